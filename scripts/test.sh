@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the sanitizer test build and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+BUILD=${QX_TEST_BUILD_DIR:-build/test}
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQX_SANITIZE=ON -DQX_BUILD_TESTS=ON \
+      -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" >/dev/null
+cmake --build "$BUILD"
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" --timeout 600
