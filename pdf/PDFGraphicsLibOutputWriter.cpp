@@ -1,0 +1,530 @@
+#include "pdf/PDFGraphicsLibOutputWriter.h"
+
+#include "platform/text/Rounding.h"
+#include "platform/text/Windows1252.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qx::pdf {
+
+namespace {
+
+const QString CRLF = QStringLiteral("\r\n");
+
+// Round half to even into int range; sizes come from callers' settings and
+// must not overflow the conversion.
+int RoundClamped(double AValue)
+{
+    if (!std::isfinite(AValue))
+        return 0;
+    const double limit = std::numeric_limits<int>::max();
+    return qx::text::roundToInt(std::clamp(AValue, -limit, limit));
+}
+
+QString Points(const TPointF &APoint)
+{
+    return TQxPDFGraphicsLibOutputWriter::ConvertFloatToString(APoint.X) + u' '
+           + TQxPDFGraphicsLibOutputWriter::ConvertFloatToString(APoint.Y);
+}
+
+QString Numbers(std::initializer_list<double> AValues)
+{
+    QString text;
+    for (double v : AValues) {
+        if (!text.isEmpty())
+            text += u' ';
+        text += TQxPDFGraphicsLibOutputWriter::ConvertFloatToString(v);
+    }
+    return text;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Stream
+
+void TQxPDFGraphicsLibOutputWriterStream::Write(QByteArrayView ABytes)
+{
+    if (ABytes.isEmpty())
+        return;
+    if (FPosition == FData.size()) {
+        FData.append(ABytes.data(), ABytes.size());
+    } else {
+        const qint64 end = FPosition + ABytes.size();
+        if (end > FData.size())
+            FData.resize(end);
+        std::copy(ABytes.begin(), ABytes.end(), FData.begin() + FPosition);
+    }
+    FPosition += ABytes.size();
+}
+
+void TQxPDFGraphicsLibOutputWriterStream::WriteString(const QString &AValue)
+{
+    Write(qx::text::toWindows1252(AValue));
+}
+
+void TQxPDFGraphicsLibOutputWriterStream::Clear()
+{
+    FData.clear();
+    FPosition = 0;
+}
+
+void TQxPDFGraphicsLibOutputWriterStream::SetPosition(qint64 APosition)
+{
+    FPosition = std::clamp<qint64>(APosition, 0, FData.size());
+}
+
+QByteArray CompressData(QByteArrayView AData)
+{
+    uLongf size = compressBound(static_cast<uLong>(AData.size()));
+    QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
+    const int rc = compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+                             reinterpret_cast<const Bytef *>(AData.data()),
+                             static_cast<uLong>(AData.size()), Z_BEST_COMPRESSION);
+    if (rc != Z_OK)
+        throw EQxPDFError(QStringLiteral("Compression error (%1)").arg(rc));
+    out.truncate(static_cast<qsizetype>(size));
+    return out;
+}
+
+std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream> CreateOutputWriterStream(const QString &AText)
+{
+    auto stream = std::make_unique<TQxPDFGraphicsLibOutputWriterStream>();
+    stream->WriteString(AText);
+    stream->SetPosition(0);
+    return stream;
+}
+
+// ---------------------------------------------------------------------------
+// Writer: life cycle and streams
+
+TQxPDFGraphicsLibOutputWriter::TQxPDFGraphicsLibOutputWriter()
+{
+    ClearProperties();
+}
+
+TQxPDFGraphicsLibOutputWriter::~TQxPDFGraphicsLibOutputWriter() = default;
+
+void TQxPDFGraphicsLibOutputWriter::ClearProperties()
+{
+    FontBase.clear();
+    FontName.clear();
+    FontRefName.clear();
+    FontGlyphRefName.clear();
+    FontUnicode = false;
+    FontSize = 0;
+    FontColor = 0;
+    FontStyle = {};
+    FontWordSpacing = 0;
+    FontCharSpacing = 0;
+    FontLeading = 0;
+    FontCharWidths.clear();
+    FontUsedCharArray = nullptr;
+}
+
+void TQxPDFGraphicsLibOutputWriter::StartNewStream(TQxGeneralPDFLibXRefObject *AReference)
+{
+    auto stream = std::make_unique<TStream>(AReference);
+    FStream = stream.get();
+    FStreams.push_back(std::move(stream));
+}
+
+void TQxPDFGraphicsLibOutputWriter::StartContentStream(TQxGeneralPDFLibXRefObject *AReference)
+{
+    FContentStream = std::make_unique<TStream>(AReference);
+}
+
+std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream>
+TQxPDFGraphicsLibOutputWriter::FinishContentStream(const QString &AReference, bool ACompress,
+                                                   const QString &AAdditionalFlags)
+{
+    if (!FContentStream) {
+        if (FStream)
+            ReplaceString(AReference, QString());
+        return nullptr;
+    }
+    std::unique_ptr<TStream> data;
+    QString dictionary;
+    if (ACompress) {
+        data = CompressStream(*FContentStream);
+        dictionary = QStringLiteral("/Length %1/Filter/FlateDecode").arg(data ? data->Size() : 0);
+    } else {
+        if (FContentStream->Size() > 0) {
+            data = std::make_unique<TStream>();
+            data->Write(FContentStream->Bytes());
+            data->SetPosition(0);
+        }
+        dictionary = QStringLiteral("/Length %1").arg(data ? data->Size() : 0);
+    }
+    FContentStream.reset();
+    ReplaceString(AReference, dictionary + AAdditionalFlags);
+    return data;
+}
+
+void TQxPDFGraphicsLibOutputWriter::AppendStream(std::unique_ptr<TStream> AStream)
+{
+    if (AStream)
+        FStreams.push_back(std::move(AStream));
+}
+
+void TQxPDFGraphicsLibOutputWriter::ClearStreams()
+{
+    FStream = nullptr;
+    FContentStream.reset();
+    FStreams.clear();
+}
+
+qint64 TQxPDFGraphicsLibOutputWriter::StreamPosition() const
+{
+    return FStream ? FStream->Position() : 0;
+}
+
+void TQxPDFGraphicsLibOutputWriter::SetStreamPosition(qint64 APosition)
+{
+    if (FStream)
+        FStream->SetPosition(APosition);
+}
+
+TQxPDFGraphicsLibOutputWriterStream *TQxPDFGraphicsLibOutputWriter::Target() const
+{
+    return FContentStream ? FContentStream.get() : FStream;
+}
+
+void TQxPDFGraphicsLibOutputWriter::WriteString(const QString &AValue)
+{
+    if (TStream *target = Target())
+        target->WriteString(AValue);
+}
+
+void TQxPDFGraphicsLibOutputWriter::Write(QByteArrayView ABytes)
+{
+    if (TStream *target = Target())
+        target->Write(ABytes);
+}
+
+void TQxPDFGraphicsLibOutputWriter::ReplaceString(const QString &ASearchValue, const QString &AValue)
+{
+    ReplaceStrings(QStringList{ASearchValue}, QStringList{AValue});
+}
+
+void TQxPDFGraphicsLibOutputWriter::ReplaceStrings(const QStringList &ASearchValues,
+                                                   const QStringList &AValues)
+{
+    if (ASearchValues.isEmpty() || AValues.isEmpty())
+        return;
+    TStream *target = Target();
+    if (!target)
+        return;
+    QString text = qx::text::fromWindows1252(target->Bytes());
+    const qsizetype count = std::min(ASearchValues.size(), AValues.size());
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!ASearchValues[i].isEmpty())
+            text.replace(ASearchValues[i], AValues[i]);
+    }
+    target->Clear();
+    target->WriteString(text);
+}
+
+std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream>
+TQxPDFGraphicsLibOutputWriter::CompressString(const QString &AValue)
+{
+    if (AValue.isEmpty())
+        return nullptr;
+    auto stream = std::make_unique<TStream>();
+    stream->Write(CompressData(qx::text::toWindows1252(AValue)));
+    stream->SetPosition(0);
+    return stream;
+}
+
+std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream>
+TQxPDFGraphicsLibOutputWriter::CompressStream(const TStream &AStream)
+{
+    if (AStream.Size() == 0)
+        return nullptr;
+    auto stream = std::make_unique<TStream>();
+    stream->Write(CompressData(AStream.Bytes()));
+    stream->SetPosition(0);
+    return stream;
+}
+
+// ---------------------------------------------------------------------------
+// Conversions
+
+QString TQxPDFGraphicsLibOutputWriter::ConvertFloatToString(double AValue)
+{
+    // Two decimals at most: Trunc(v * 100 + 0.5) / 100 in extended precision.
+    // The digits come from the integer, so no locale and no "-0" reach the
+    // file. Values beyond any page size are clamped rather than overflowing.
+    long double scaled = static_cast<long double>(AValue) * 100.0L + 0.5L;
+    if (!std::isfinite(scaled))
+        return QStringLiteral("0");
+    scaled = std::clamp(scaled, -9.0e17L, 9.0e17L);
+    const long long hundredths = static_cast<long long>(scaled);
+    const unsigned long long magnitude =
+        hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths)
+                       : static_cast<unsigned long long>(hundredths);
+    QString text;
+    if (hundredths < 0)
+        text += u'-';
+    text += QString::number(magnitude / 100);
+    const unsigned fraction = static_cast<unsigned>(magnitude % 100);
+    if (fraction != 0) {
+        text += u'.';
+        text += QChar(u'0' + fraction / 10);
+        if (fraction % 10 != 0)
+            text += QChar(u'0' + fraction % 10);
+    }
+    return text;
+}
+
+QString TQxPDFGraphicsLibOutputWriter::ConvertColorToString(TAlphaColor AValue)
+{
+    const unsigned r = (AValue >> 16) & 0xFF;
+    const unsigned g = (AValue >> 8) & 0xFF;
+    const unsigned b = AValue & 0xFF;
+    return Numbers({r / 255.0, g / 255.0, b / 255.0});
+}
+
+bool TQxPDFGraphicsLibOutputWriter::IsUnicodeString(const QString &AValue)
+{
+    return std::any_of(AValue.begin(), AValue.end(), [](QChar ch) { return ch.unicode() > 127; });
+}
+
+QString TQxPDFGraphicsLibOutputWriter::EscapeString(const QString &AValue)
+{
+    QString result;
+    result.reserve(AValue.size());
+    for (QChar ch : AValue) {
+        const char16_t code = ch.unicode();
+        if (!FontCharArrayContainsValue(code))
+            FontCharArrayAddValue(code);
+        switch (code) {
+        case 12: result += QStringLiteral("\\f"); break;
+        case 8: result += QStringLiteral("\\b"); break;
+        case 10: result += QStringLiteral("\\n"); break;
+        case 13: result += QStringLiteral("\\r"); break;
+        case 9: result += QStringLiteral("\\t"); break;
+        case u'(': result += QStringLiteral("\\("); break;
+        case u')': result += QStringLiteral("\\)"); break;
+        case u'\\': result += QStringLiteral("\\\\"); break;
+        default: result += ch; break;
+        }
+    }
+    return result;
+}
+
+QString TQxPDFGraphicsLibOutputWriter::ConvertStringToHex(const QString &AValue)
+{
+    QString result;
+    for (QChar ch : AValue) {
+        const char16_t code = ch.unicode();
+        if (code < 32)
+            continue;
+        if (!FontCharArrayContainsValue(code))
+            FontCharArrayAddValue(code);
+        const int n = FontCharArray.IndexOf(code);
+        if (n >= 0 && static_cast<size_t>(n) < FontCharWidths.size())
+            result += AddHex4(FontCharWidths[static_cast<size_t>(n)].g);
+    }
+    return result;
+}
+
+QString TQxPDFGraphicsLibOutputWriter::AddHex4(uint16_t AWordValue)
+{
+    return QStringLiteral("%1").arg(AWordValue, 4, 16, QChar(u'0')).toUpper();
+}
+
+int TQxPDFGraphicsLibOutputWriter::GetFontCharWidth(const QString &AText, int APos) const
+{
+    if (APos < 1 || APos > AText.size())
+        return 600;
+    const int n = FontCharArray.IndexOf(AText[APos - 1].unicode());
+    if (n >= 0 && static_cast<size_t>(n) < FontCharWidths.size())
+        return FontCharWidths[static_cast<size_t>(n)].w;
+    return 600;
+}
+
+bool TQxPDFGraphicsLibOutputWriter::FontCharArrayContainsValue(int32_t ACharValue) const
+{
+    if (!FontUsedCharArray || ACharValue < 32)
+        return false;
+    return FontUsedCharArray->Contains(ACharValue);
+}
+
+void TQxPDFGraphicsLibOutputWriter::FontCharArrayAddValue(int32_t ACharValue)
+{
+    if (FontUsedCharArray && ACharValue >= 32)
+        FontUsedCharArray->Add(ACharValue);
+}
+
+float TQxPDFGraphicsLibOutputWriter::TextHeight() const
+{
+    if (FontUnitsPerEm <= 0)
+        return 0;
+    return static_cast<float>(static_cast<double>(FontCapHeight) * FontSize * 96.0
+                              / (static_cast<double>(FontUnitsPerEm) * 72.0));
+}
+
+// ---------------------------------------------------------------------------
+// Operators
+
+void TQxPDFGraphicsLibOutputWriter::WriteLine(const QString &ALine)
+{
+    WriteString(ALine + CRLF);
+}
+
+void TQxPDFGraphicsLibOutputWriter::BeginText() { WriteLine(QStringLiteral("BT")); }
+
+void TQxPDFGraphicsLibOutputWriter::EndText() { WriteLine(QStringLiteral("ET")); }
+
+void TQxPDFGraphicsLibOutputWriter::MoveTextTo(const TPointF &APoint)
+{
+    WriteLine(Points(APoint) + QStringLiteral(" Td"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::MoveTo(const TPointF &APoint)
+{
+    WriteLine(Points(APoint) + QStringLiteral(" m"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::LineTo(const TPointF &APoint)
+{
+    WriteLine(Points(APoint) + QStringLiteral(" l"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::CurveTo(double AX1, double AX2, double AX3, double AX4, double AX5,
+                                            double AX6)
+{
+    WriteLine(Numbers({AX1, AX2, AX3, AX4, AX5, AX6}) + QStringLiteral(" c"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::CurveTo2(double AX1, double AX2, double AX3, double AX4)
+{
+    WriteLine(Numbers({AX1, AX2, AX3, AX4}) + QStringLiteral(" v"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::WriteMatrix(double m11, double m12, double m21, double m22,
+                                                double dx, double dy)
+{
+    WriteLine(Numbers({m11, m12, m21, m22, dx, dy}) + QStringLiteral(" cm"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::WriteMatrix(const TPointF &APoint, const TSizeF &ASize)
+{
+    WriteLine(ConvertFloatToString(ASize.Width) + QStringLiteral(" 0 0 ")
+              + ConvertFloatToString(ASize.Height) + u' ' + Points(APoint) + QStringLiteral(" cm"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::WriteRectangle(const TRectF &ARect)
+{
+    WriteLine(Numbers({ARect.Left, ARect.Top, ARect.Width(), ARect.Height()}) + QStringLiteral(" re"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::WriteFillColor(TAlphaColor AColor)
+{
+    WriteLine(ConvertColorToString(AColor) + QStringLiteral(" rg"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::WriteFontColor() { WriteFillColor(FontColor); }
+
+void TQxPDFGraphicsLibOutputWriter::WriteStrokeColor(TAlphaColor AColor)
+{
+    WriteLine(ConvertColorToString(AColor) + QStringLiteral(" RG"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::WriteStrokeWidth(double AWidth)
+{
+    WriteLine(ConvertFloatToString(AWidth) + QStringLiteral(" w"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::WriteStrokeKind(TQxGraphicsStrokeKind AKind)
+{
+    switch (AKind) {
+    case gskDash: WriteLine(QStringLiteral("[4] 1 d")); break;
+    case gskDot: WriteLine(QStringLiteral("[2] 1 d")); break;
+    case gskDashDot: WriteLine(QStringLiteral("[4 2 2 2] 2 d")); break;
+    case gskDashDotDot: WriteLine(QStringLiteral("[4 2 1 2 1 2] 2 d")); break;
+    default: WriteLine(QStringLiteral("[] 0 d")); break;
+    }
+}
+
+void TQxPDFGraphicsLibOutputWriter::WriteFont()
+{
+    WriteLine(FontRefName + u' ' + QString::number(RoundClamped(FontSize)) + QStringLiteral(" Tf"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::WriteFontLeading()
+{
+    WriteLine(ConvertFloatToString(FontLeading) + QStringLiteral(" TL"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::AddText(const QString &AValue)
+{
+    if (FontUnicode || IsUnicodeString(AValue))
+        WriteLine(u'<' + ConvertStringToHex(AValue) + QStringLiteral("> Tj"));
+    else
+        WriteLine(u'(' + EscapeString(AValue) + QStringLiteral(") Tj"));
+}
+
+void TQxPDFGraphicsLibOutputWriter::MoveTextToNextLine() { WriteLine(QStringLiteral("T*")); }
+
+void TQxPDFGraphicsLibOutputWriter::WriteTextMatrix(double m11, double m12, double m21, double m22,
+                                                    double dx, double dy)
+{
+    WriteLine(Numbers({m11, m12, m21, m22, dx, dy}) + QStringLiteral(" Tm"));
+}
+
+// ---------------------------------------------------------------------------
+// Notifications
+
+void TQxPDFGraphicsLibOutputWriter::NotifyFontChanged()
+{
+    if (OnFontChanged)
+        OnFontChanged(this);
+}
+
+void TQxPDFGraphicsLibOutputWriter::NotifyText(const QString &AValue)
+{
+    if (OnNotifyText)
+        OnNotifyText(this, AValue);
+}
+
+void TQxPDFGraphicsLibOutputWriter::NotifyUnicode(const QString &AValue)
+{
+    if (OnNotifyUnicode)
+        OnNotifyUnicode(this, AValue);
+}
+
+void TQxPDFGraphicsLibOutputWriter::NotifyURL(const TRectF &ARect, const QString &AURL)
+{
+    if (OnNotifyURL)
+        OnNotifyURL(this, ARect, AURL);
+}
+
+void TQxPDFGraphicsLibOutputWriter::NotifyBitmap(const QImage &AValue,
+                                                 TQxPDFGraphicsLibImageType AImageType, float AQuality,
+                                                 TAlphaColor ABackgroundColor, QString &ABitmapReference)
+{
+    if (OnNotifyBitmap)
+        OnNotifyBitmap(this, AValue, AImageType, AQuality, ABackgroundColor, ABitmapReference);
+}
+
+void TQxPDFGraphicsLibOutputWriter::NotifyShading(TAlphaColor AFillColor, TAlphaColor AFillColorTo,
+                                                  TQxGraphicsFillOrientation AFillOrientation,
+                                                  QString &AShadingReference)
+{
+    if (OnNotifyShading)
+        OnNotifyShading(this, AFillColor, AFillColorTo, AFillOrientation, AShadingReference);
+}
+
+void TQxPDFGraphicsLibOutputWriter::NotifyShadingRect(const TRectF &ARect)
+{
+    if (OnNotifyShadingRect)
+        OnNotifyShadingRect(this, ARect);
+}
+
+} // namespace qx::pdf

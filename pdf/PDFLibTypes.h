@@ -1,0 +1,195 @@
+#pragma once
+// Types shared by every part of the PDF core: geometry, colours, the
+// enumerations of the library interfaces, the character tables of fonts,
+// the root of the counted interfaces and the error type.
+#include <QDateTime>
+#include <QFlags>
+#include <QUuid>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+namespace qx::pdf {
+
+// 32-bit ARGB: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
+// 0 means "no colour" throughout the PDF code.
+using TAlphaColor = quint32;
+
+// Single-precision geometry as the drawing interfaces use it. The rectangle
+// is a plain record on purpose: a box may be given with Right < Left or
+// Bottom < Top and must be written back exactly as given.
+struct TPointF {
+    float X = 0;
+    float Y = 0;
+    friend bool operator==(const TPointF &, const TPointF &) = default;
+};
+
+struct TSizeF {
+    float Width = 0;
+    float Height = 0;
+    friend bool operator==(const TSizeF &, const TSizeF &) = default;
+};
+
+struct TRectF {
+    float Left = 0;
+    float Top = 0;
+    float Right = 0;
+    float Bottom = 0;
+    float Width() const { return Right - Left; }
+    float Height() const { return Bottom - Top; }
+    friend bool operator==(const TRectF &, const TRectF &) = default;
+};
+
+// Integer rectangle (font bounding boxes in 1/1000 em).
+struct TRect {
+    int Left = 0;
+    int Top = 0;
+    int Right = 0;
+    int Bottom = 0;
+    friend bool operator==(const TRect &, const TRect &) = default;
+};
+
+// Margins of the header, footer and page-number bands, in points.
+struct TQxMargins {
+    float Left = 0;
+    float Top = 0;
+    float Right = 0;
+    float Bottom = 0;
+    friend bool operator==(const TQxMargins &, const TQxMargins &) = default;
+};
+
+using TQxPDFGraphicsLibPointArray = std::vector<TPointF>;
+using TQxPDFGraphicsLibRectArray = std::vector<TRectF>;
+
+enum TFontStyle : unsigned {
+    fsBold = 0x1,
+    fsItalic = 0x2,
+    fsUnderline = 0x4,
+    fsStrikeOut = 0x8,
+};
+Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TFontStyles)
+
+enum TQxPDFGraphicsLibImageType { itOriginal, itPNG, itJPG };
+
+enum TQxPDFGraphicsLibLineBreakMode {
+    bmLineBreakModeWordWrap,
+    bmLineBreakModeCharacterWrap,
+    bmLineBreakModeClip,
+    bmLineBreakModeHeadTruncation,
+    bmLineBreakModeMiddleTruncation,
+    bmLineBreakModeTailTruncation,
+};
+
+enum TQxPDFGraphicsLibPathEndMode {
+    pemFill,
+    pemCloseFill,
+    pemStroke,
+    pemCloseStroke,
+    pemFillStroke,
+    pemCloseFillStroke,
+};
+
+enum TQxPDFLibStandard { pdfNone, pdfA1 };
+enum TQxPDFLibPageOrientation { poPortrait, poLandscape };
+enum TQxPDFLibPageNumber { pnNone, pnHeader, pnFooter };
+
+enum TQxGraphicsTextAlign { gtaCenter, gtaLeading, gtaTrailing };
+enum TQxGraphicsFillKind { gfkNone, gfkSolid, gfkGradient, gfkTexture };
+enum TQxGraphicsFillOrientation { gfoHorizontal, gfoVertical };
+enum TQxGraphicsStrokeKind { gskNone, gskSolid, gskDash, gskDot, gskDashDot, gskDashDotDot };
+
+enum TQxPDFLibPageSize {
+    psA0, psA1, psA2, psA3, psA4, psA5, psA6, psA7, psA8,
+    psB0, psB1, psB2, psB3, psB4, psB5, psB6, psB7, psB8, psB9, psB10,
+    psC2, psC3, psC4, psC5, psC6, psD0,
+    psSRA0, psSRA1, psSRA2, psSRA3, psSRA4, psRA0, psRA1, psRA2,
+    psLetter, psLegal, psLedger, psTabloid, psExecutive, psANSIC, psANSID, psANSIE,
+    psFoolscap, psSmallPost, psSheetAnd13Cap, psSheetAnd12Cap, psDemy, psLargePost,
+    psSmallmedium, psMedium, psSmallRoyal, psRoyal, psImperial,
+    psMetricCrownQuarto, psMetricCrownOctavo, psMetricLargeCrownQuarto,
+    psMetricLargeCrownOctavo, psMetricDemyQuarto, psMetricDemyOctavo,
+    psMetricRoyalQuarto, psMetricRoyalOctavo, psCustom,
+};
+inline constexpr int QxPDFLibPageSizeCount = psCustom + 1;
+
+// Character codes a font maps, ascending; the capacity of v may exceed the
+// count c of codes in use.
+struct TQxPDFGraphicsLibFontCharArray {
+    std::vector<uint16_t> v;
+    int32_t c = 0;
+
+    // Binary search for the insertion position of a code; the one's
+    // complement of the index when the code is present.
+    int FindPosition(uint16_t ACode) const;
+    // Inserts keeping the order; the index, or a negative value when the
+    // code was present already.
+    int Insert(uint16_t ACode);
+    // Index of the code, or -1.
+    int IndexOf(uint16_t ACode) const;
+};
+
+// Advance width (1/1000 em) and glyph id of one entry of a character table.
+struct TQxPDFGraphicsLibFontCharWidth {
+    uint16_t w = 0;
+    uint16_t g = 0;
+    int32_t i = 0;
+};
+static_assert(sizeof(TQxPDFGraphicsLibFontCharWidth) == 8);
+
+// Parallel, index for index, to the font's character table.
+using TQxPDFGraphicsLibFontCharWidths = std::vector<TQxPDFGraphicsLibFontCharWidth>;
+
+// The characters actually drawn with a font: ascending, each once. It drives
+// the widths, the ToUnicode map and subsetting.
+class TQxPDFGraphicsLibUsedFontCharArray {
+public:
+    bool Contains(int32_t AValue) const;
+    // Inserts the value in order when it is absent.
+    void Add(int32_t AValue);
+    void Clear() { FValues.clear(); }
+    int Count() const { return static_cast<int>(FValues.size()); }
+    bool IsEmpty() const { return FValues.empty(); }
+    int32_t operator[](int AIndex) const { return FValues[static_cast<size_t>(AIndex)]; }
+    int32_t First() const { return FValues.front(); }
+    int32_t Last() const { return FValues.back(); }
+    const std::vector<int32_t> &Values() const { return FValues; }
+    auto begin() const { return FValues.begin(); }
+    auto end() const { return FValues.end(); }
+
+private:
+    std::vector<int32_t> FValues;
+};
+
+// Root of the counted interfaces of the PDF core. An object "answers" an
+// interface when it derives from it; interfaces derive virtually from this
+// root so that any interface pointer can be cast to any other.
+class IQxInterface {
+public:
+    virtual ~IQxInterface() = default;
+};
+
+// GUID of an interface in the registry's text form: upper-case hexadecimal
+// with braces and hyphens.
+QString GUIDToString(const QUuid &AGUID);
+
+// Dates of the document information and the metadata, always in UTC:
+// PDFDateString gives 20210211143005Z, XMPDateString 2021-02-11T14:30:05Z.
+QString PDFDateString(const QDateTime &ADate);
+QString XMPDateString(const QDateTime &ADate);
+// Decimal text of the value, padded on the left with "0" to AWidth characters.
+QString PadNumber(qint64 AValue, int AWidth);
+// Milliseconds of the time of day.
+qint64 MillisecondsSinceMidnight(const QTime &ATime);
+
+// Errors of the PDF core carry a message in the platform's style.
+class EQxPDFError : public std::runtime_error {
+public:
+    explicit EQxPDFError(const QString &AMessage);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+} // namespace qx::pdf
