@@ -91,17 +91,18 @@ QString Value::kindName(Kind kind)
     return QStringLiteral("unknown");
 }
 
-void Value::expect(Kind kind) const
+template <typename T>
+const T &Value::as(Kind kind) const
 {
     if (m_kind != kind)
         throw StreamError(QStringLiteral("Invalid property value: expected %1, found %2")
                               .arg(kindName(kind), kindName(m_kind)));
+    return std::get<T>(m_data);
 }
 
 qint64 Value::toInteger() const
 {
-    expect(Kind::Integer);
-    return std::get<qint64>(m_data);
+    return as<qint64>(Kind::Integer);
 }
 
 qint32 Value::toInt32() const
@@ -122,38 +123,32 @@ quint32 Value::toColor() const
 
 bool Value::toBoolean() const
 {
-    expect(Kind::Boolean);
-    return std::get<qint64>(m_data) != 0;
+    return as<qint64>(Kind::Boolean) != 0;
 }
 
 const QString &Value::toString() const
 {
-    expect(Kind::String);
-    return std::get<QString>(m_data);
+    return as<QString>(Kind::String);
 }
 
 const QString &Value::toIdent() const
 {
-    expect(Kind::Ident);
-    return std::get<QString>(m_data);
+    return as<QString>(Kind::Ident);
 }
 
 const QStringList &Value::toSet() const
 {
-    expect(Kind::Set);
-    return std::get<QStringList>(m_data);
+    return as<QStringList>(Kind::Set);
 }
 
 const QByteArray &Value::toBinary() const
 {
-    expect(Kind::Binary);
-    return std::get<QByteArray>(m_data);
+    return as<QByteArray>(Kind::Binary);
 }
 
 const std::vector<Value> &Value::toList() const
 {
-    expect(Kind::List);
-    return std::get<std::vector<Value>>(m_data);
+    return as<std::vector<Value>>(Kind::List);
 }
 
 double Value::toReal() const
@@ -174,8 +169,7 @@ double Value::toReal() const
 
 qint64 Value::toCurrency() const
 {
-    expect(Kind::Currency);
-    return std::get<qint64>(m_data);
+    return as<qint64>(Kind::Currency);
 }
 
 } // namespace qx::objectstream

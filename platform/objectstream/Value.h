@@ -83,7 +83,8 @@ private:
     // trip GCC's uninitialised-variant false positives.
     template <typename T>
     Value(Kind kind, T &&data) : m_kind(kind), m_data(std::forward<T>(data)) {}
-    void expect(Kind kind) const;
+    // The payload of a value of that kind; raises for any other kind.
+    template <typename T> const T &as(Kind kind) const;
 
     // Kept small: a list read from a stream holds one Value per input byte
     // at worst.
