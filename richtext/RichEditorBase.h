@@ -1,0 +1,372 @@
+#pragma once
+// The editor engine: it owns the document (a TContext), the caret, the
+// selection, the undo snapshots and the settings the editing operations read.
+// It is a plain object on QtCore/QtGui; every platform service it needs
+// (measuring, the control's font and colours, client size, scrolling,
+// repainting, the bitmap containers) is a virtual host hook that the editor
+// control implements and tests fake.
+//
+// The class is spread over several source files by concern
+// (RichEditorBase*.cpp) so that each group of operations can grow on its own.
+//
+// Element ownership: the live context owns the elements. Every other link to
+// an element (caret, selections, Selected, CurrErr, LastElement, Word,
+// SelectionElements, DragCaret, FindPos) is non-owning, and an element of the
+// live document is freed only through DestroyElement, which clears all of
+// them.
+#include "richtext/AutoCorrect.h"
+#include "richtext/Caret.h"
+#include "richtext/Context.h"
+#include "richtext/Font.h"
+#include "richtext/GraphicElement.h"
+#include "richtext/PageMargin.h"
+#include "richtext/RTFEngineInterface.h"
+#include "richtext/RichTextTypes.h"
+#include "richtext/Selection.h"
+#include "richtext/StyleElement.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace qx::richtext {
+
+class TNamedPictureElement;
+
+class TQxRichEditorBase {
+public:
+    using TNotifyEvent = TNotifyEventOf<TQxRichEditorBase>;
+    using TEnterWordEvent = std::function<void(TQxRichEditorBase *Sender, const QString &AWord)>;
+    using TCorrectWordEvent =
+        std::function<void(TQxRichEditorBase *Sender, QString &AWord, bool &Error)>;
+    using TContextCorrectWordEvent = TCorrectWordEvent;
+    using TMergeFieldEvent = std::function<void(TQxRichEditorBase *Sender, const QString &MergeName,
+                                                QString &MergeValue, bool &DoMerge)>;
+
+    TQxRichEditorBase();
+    virtual ~TQxRichEditorBase();
+    TQxRichEditorBase(const TQxRichEditorBase &) = delete;
+    TQxRichEditorBase &operator=(const TQxRichEditorBase &) = delete;
+
+    // ---- life cycle ----------------------------------------------------
+    // Copies the colour and page settings of another editor, not its document.
+    void Assign(const TQxRichEditorBase *ASource);
+    // Empties the document; the selection keeps its character values.
+    virtual void Clear();
+    // Joins neighbouring text runs that are alike in every attribute.
+    void TidyElements();
+
+    // Font helpers the element accessors share.
+    static QString GetFontName(const TFont &AFont) { return AFont.Family; }
+    // Rounded half to even; 8 when that is 0.
+    static int GetFontSize(const TFont &AFont) { return RoundedFontSize(AFont); }
+    static void SetFontName(TFont &AFont, const QString &AName) { AFont.Family = AName; }
+    static void SetFontSize(TFont &AFont, int ASize) { AFont.Size = float(ASize); }
+
+    // ---- content walking (never indexes past either end) --------------------
+    TContext *Context() const { return FContext.get(); }
+    int ElementCount() const { return FContext->Count(); }
+    bool IsEmpty() const { return FContext->IsEmpty(); }
+    TREElement *FirstElement() const { return FContext->Items(0); }
+    TREElement *LastElement() const { return FContext->Items(FContext->Count() - 1); }
+    TREElement *GetElement(int AIndex) const { return FContext->Items(AIndex); }
+    int ElementIndex(const TREElement *AElement) const { return FContext->IndexOf(AElement); }
+    TREElement *NextElement(const TREElement *AElement) const;
+    TREElement *PreviousElement(const TREElement *AElement) const;
+
+    // ---- removing elements ---------------------------------------------------
+    // Removes one element with the caret and selection fix-ups of the editing
+    // operations; asks DoModified. The index it had, or -1.
+    int DeleteElement(TREElement *AElement);
+    // The one routine that frees an element of the live document: takes it out
+    // of the content, clears every link to it and, when the caret was on it,
+    // places the caret again with EnsureCaret. No DoModified, no events beyond
+    // the link changes. The index it had, or -1 when it is not in the content.
+    int DestroyElement(TREElement *AElement);
+
+    // ---- caret and selection -------------------------------------------------
+    TCaret *Caret() const { return FCaret.get(); }
+    TSelection *Selection() const { return FSelection.get(); }
+    // The word range of the spell-check iteration.
+    TSelection *CheckWord() const { return FWord.get(); }
+    // Ordered copy of the selection, filled by OrderSelection.
+    TSelection *PaintSelection() const { return FPaintSelection.get(); }
+    TCaret *DragCaret() const { return FDragCaret.get(); }
+    TCaret *TempCaret() const { return FTempCaret.get(); }
+    TSelection *TempSelection() const { return FTempSelection.get(); }
+    TCaret *FindPos() const { return FFindPos.get(); }
+    // The picture selected as an object by a click, or nullptr.
+    TREElement *Selected() const { return FSelected; }
+    void SetSelected(TREElement *AValue) { FSelected = AValue; }
+
+    void CaretToSelection();
+    void SelectionToCaret();
+    virtual void ClearSelection();
+    // Both ends none, both chars -1, then DoSelectionChanged.
+    void UnSelect();
+    virtual bool HasSelection() const;
+    bool HasTextSelection() const;
+    virtual bool IsSelectionForward() const;
+    // Copies the selection into PaintSelection in document order.
+    TSelection *OrderSelection();
+    // Places the caret on the first element when it has none; clears caret
+    // and selection links on an empty document.
+    void EnsureCaret();
+
+    // Character offsets: text runs count their displayed characters, a line
+    // break 2, other elements 0.
+    int GetSelStart(const TSelection *ASelection) const;
+    int GetSelLength(const TSelection *ASelection) const;
+    int SelStart() const { return GetSelStart(FSelection.get()); }
+    int SelLength() const { return GetSelLength(FSelection.get()); }
+    void SetSelStart(int AValue);
+    void SetSelLength(int AValue);
+
+    // ---- notification ----------------------------------------------------
+    // The modification gate: operations that change the document ask it first
+    // and do nothing when it answers false. Fires OnModified.
+    virtual bool DoModified();
+    // ModifyIndex + 1, then OnChange.
+    virtual void DoChange();
+    virtual void DoCaretChanged();
+    virtual void DoSelectionChanged();
+    // Recompute and repaint; the layout and the control fill these in.
+    virtual void RefreshContent();
+    virtual void UpdateScrollRange();
+
+    void BeginUpdate();
+    // Unbalanced calls leave the count at 0; reaching 0 updates the scroll range.
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+
+    // ---- host services: the control overrides these; the base answers as a
+    // control of no size with no containers would ----------------------------
+    // Bounding rectangle of AText laid out on one line in AFont, in ABox.
+    virtual QRectF MeasureText(const QString &AText, const TFont &AFont, const QSizeF &ABox) const;
+    // The control font: the editor's default font.
+    virtual TFont GetFont() const { return FFont; }
+    virtual void SetFont(const TFont &AFont) { FFont = AFont; }
+    // The control background colour.
+    virtual TAlphaColor GetColor() const { return FColor; }
+    virtual void SetColor(TAlphaColor AColor) { FColor = AColor; }
+    // The control's size, and its client area without the scroll bars.
+    virtual QSizeF GetControlSize() const { return QSizeF(0, 0); }
+    virtual QSizeF GetClientSize() const { return QSizeF(0, 0); }
+    virtual QPointF GetViewportPosition() const { return QPointF(0, 0); }
+    virtual void SetViewportPosition(const QPointF &APosition) {}
+    // Sets the scrolling range to the content size; true when it changed.
+    virtual bool SetScrollRange(const QSizeF &AContentSize) { return false; }
+    virtual bool IsHScrollBarVisible() const { return false; }
+    virtual bool IsVScrollBarVisible() const { return false; }
+    virtual double ScrollBarSize() const { return 0; }
+    virtual void Repaint() {}
+    // The emoticon container holds a bitmap of that name.
+    virtual bool IsEmoticonName(const QString &AName) const { return false; }
+    // The marker glyph of a symbol bullet, drawn in the symbol font; empty for
+    // the other types.
+    virtual QString GetBulletChar(TBulletType AType) const;
+    // Size of the bitmap the element's container holds under its name; 0 x 0
+    // when there is none.
+    virtual QSize GetNamedPictureSize(const TNamedPictureElement *AElement) const
+    {
+        return QSize(0, 0);
+    }
+    // The platform's own begin and end of a batch of changes.
+    virtual void PlatformBeginUpdate() {}
+    virtual void PlatformEndUpdate() {}
+
+    // ---- properties ----------------------------------------------------------
+    bool Modified() const { return FModified; }
+    void SetModified(bool AValue) { FModified = AValue; }
+    TPageMargin *PageMargin() const { return FPageMargin.get(); }
+    void SetPageMargin(const TPageMargin &AValue);
+    qint32 PageWidth() const { return FPageWidth; }
+    void SetPageWidth(qint32 AValue);
+    qint32 PageHeight() const { return FPageHeight; }
+    void SetPageHeight(qint32 AValue) { FPageHeight = AValue; }
+    bool IsMerged() const { return FIsMerged; }
+    TRichEditorAutoCorrect *AutoCorrect() const { return FAutoCorrect.get(); }
+    void SetAutoCorrect(const TRichEditorAutoReplace &AValue) { FAutoCorrect->Assign(AValue); }
+    IRichEditorRTFEngine *RTFEngine() const { return FRTFEngine.get(); }
+    std::vector<TGDIPPicture> &HTMLImageList() { return FHTMLImageList; }
+    const std::vector<std::unique_ptr<TStyleElement>> &Styles() const { return FStyles; }
+    const std::vector<TREElement *> &SelectionElements() const { return FSelectionElements; }
+    TREElement *CurrErr() const { return FCurrErr; }
+
+    QString Author() const { return FAuthor; }
+    void SetAuthor(const QString &AValue) { FAuthor = AValue; }
+    QString Comments() const { return FComments; }
+    void SetComments(const QString &AValue) { FComments = AValue; }
+    QString Tags() const { return FTags; }
+    void SetTags(const QString &AValue) { FTags = AValue; }
+    QString LastModifiedBy() const { return FLastModifiedBy; }
+    void SetLastModifiedBy(const QString &AValue) { FLastModifiedBy = AValue; }
+    TRTEProducer Producer() const { return FProducer; }
+    bool AllowFormatShortCuts() const { return FAllowFormatShortCuts; }
+    void SetAllowFormatShortCuts(bool AValue) { FAllowFormatShortCuts = AValue; }
+    bool AlwaysFocus() const { return FAlwaysFocus; }
+    void SetAlwaysFocus(bool AValue) { FAlwaysFocus = AValue; }
+    TAlphaColor HighlightColor() const { return FHighlightColor; }
+    void SetHighlightColor(TAlphaColor AValue) { FHighlightColor = AValue; }
+    TAlphaColor HighlightTextColor() const { return FHighlightTextColor; }
+    void SetHighlightTextColor(TAlphaColor AValue) { FHighlightTextColor = AValue; }
+    TAlphaColor SelectionColor() const { return FSelectionColor; }
+    void SetSelectionColor(TAlphaColor AValue) { FSelectionColor = AValue; }
+    TAlphaColor SelectionTextColor() const { return FSelectionTextColor; }
+    void SetSelectionTextColor(TAlphaColor AValue) { FSelectionTextColor = AValue; }
+    TAlphaColor URLColor() const { return FURLColor; }
+    void SetURLColor(TAlphaColor AValue) { FURLColor = AValue; }
+    bool URLUnderline() const { return FURLUnderline; }
+    void SetURLUnderline(bool AValue) { FURLUnderline = AValue; }
+    TURLOpen URLOpen() const { return FURLOpen; }
+    void SetURLOpen(TURLOpen AValue) { FURLOpen = AValue; }
+    TURLAuto URLAuto() const { return FURLAuto; }
+    void SetURLAuto(TURLAuto AValue) { FURLAuto = AValue; }
+    qint32 LineSpacing() const { return FLineSpacing; }
+    void SetLineSpacing(qint32 AValue);
+    TAlphaColor FontColor() const { return FFontColor; }
+    void SetFontColor(TAlphaColor AValue) { FFontColor = AValue; }
+    TAlphaColor DefaultColor() const { return FDefaultColor; }
+    void SetDefaultColor(TAlphaColor AValue) { FDefaultColor = AValue; }
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment AValue) { FAlignment = AValue; }
+    TTextBaseLine FontBaseline() const { return FFontBaseline; }
+    void SetFontBaseline(TTextBaseLine AValue) { FFontBaseline = AValue; }
+    TSelectionType SelectionType() const { return FSelectionType; }
+    void SetSelectionType(TSelectionType AValue) { FSelectionType = AValue; }
+    THTMLImageGeneration HTMLImages() const { return FHTMLImages; }
+    void SetHTMLImages(THTMLImageGeneration AValue) { FHTMLImages = AValue; }
+    bool SpaceAsNbsp() const { return FSpaceAsNbsp; }
+    void SetSpaceAsNbsp(bool AValue) { FSpaceAsNbsp = AValue; }
+    qint32 TabSize() const { return FTabSize; }
+    void SetTabSize(qint32 AValue) { FTabSize = AValue; }
+    bool WantTab() const { return FWantTab; }
+    void SetWantTab(bool AValue) { FWantTab = AValue; }
+    qint32 BulletSpacing() const { return FBulletSpacing; }
+    void SetBulletSpacing(qint32 AValue) { FBulletSpacing = AValue; }
+    double DPIratio() const { return FDPIratio; }
+    void SetDPIratio(double AValue) { FDPIratio = AValue; }
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool AValue) { FHideSelection = AValue; }
+    bool Clip() const { return FClip; }
+    bool DoUndo() const { return FDoUndo; }
+    void SetDoUndo(bool AValue) { FDoUndo = AValue; }
+    bool DefaultChanged() const { return FDefaultChanged; }
+    void SetDefaultChanged(bool AValue) { FDefaultChanged = AValue; }
+    qint32 ModifyIndex() const { return FModifyIndex; }
+    qint32 TextWidth() const { return FTextWidth; }
+    qint32 UndoRedoIndex() const { return FUndoRedoIndex; }
+    int UndoRedoCount() const { return int(FUndoRedo.size()); }
+
+    // ---- events ----------------------------------------------------------------
+    TNotifyEvent OnChange;
+    TEnterWordEvent OnEnterWord;
+    TCorrectWordEvent OnCorrectWord;
+    TCorrectWordEvent OnAutoCorrectWord;
+    TContextCorrectWordEvent OnContextCorrectWord;
+    TNotifyEvent OnCaretChanged;
+    TNotifyEvent OnSelectionChanged;
+    TNotifyEvent OnToolBarUpdate;
+    TNotifyEvent OnModified;
+    TMergeFieldEvent OnMergeField;
+
+protected:
+    // Called at the end of ClearSelection; the control does nothing here.
+    virtual void SelectionCleared() {}
+    // DestroyElement by index; AEnsureCaret false leaves re-placing the caret
+    // to a caller that frees many elements at once.
+    int DestroyElementAt(int AIndex, bool AEnsureCaret = true);
+    // Frees the whole live document through DestroyElementAt, then places the
+    // caret once.
+    void DestroyAllElements();
+    // Every caret, selection and plain element field that may point at an
+    // element of the live document (SelectionElements aside).
+    std::array<TCaret *, 5> CaretLinks() const;
+    std::array<TSelection *, 5> SelectionLinks() const;
+    std::array<TREElement **, 3> ElementLinks();
+
+    bool FDestroying = false;
+    TFont FFont;            // control font, unless the control overrides the hooks
+    TAlphaColor FColor = 0; // control background, likewise
+
+    TAlignment FAlignment = taLeftJustify;
+    std::unique_ptr<TContext> FContext;
+    std::unique_ptr<TContext> FMergeContext;
+    std::vector<std::unique_ptr<TContext>> FUndoRedo;
+    qint32 FUndoRedoIndex = -1;
+    std::vector<TREElement *> FSelectionElements;
+    std::vector<std::unique_ptr<TStyleElement>> FStyles;
+    TAlphaColor FURLColor = 0xFF0000FFu;
+    bool FURLUnderline = true;
+    TURLOpen FURLOpen = uoCtrl;
+    TURLAuto FURLAuto = uAuto;
+    std::unique_ptr<TSelection> FSelection;
+    std::unique_ptr<TSelection> FWord;
+    TREElement *FSelected = nullptr;
+    std::unique_ptr<TSelection> FPaintSelection;
+    std::unique_ptr<TCaret> FCaret;
+    std::unique_ptr<TCaret> FDragCaret;
+    std::unique_ptr<TCaret> FTempCaret;
+    std::unique_ptr<TSelection> FTempSelection;
+    TAlphaColor FSelectionTextColor = 0xFFFFFFFFu;
+    TAlphaColor FSelectionColor = 0xFF0000FFu;
+    TAlphaColor FHighlightColor = 0xFFFFFF00u;
+    TAlphaColor FHighlightTextColor = 0xFF000000u;
+    bool FClip = true;
+    qint32 FPageWidth = 0;
+    qint32 FPageHeight = 0;
+    std::unique_ptr<TPageMargin> FPageMargin;
+    TREElement *FLastElement = nullptr; // the element most recently appended
+    qint32 FIndent = 0;
+    std::unique_ptr<TCaret> FFindPos;
+    QString FFindText;
+    QString FReplaceText;
+    bool FFindMatchCase = false;
+    bool FDoUndo = true;
+    bool FModified = false;
+    qint32 FUpdateCount = 0;
+    qint32 FTextWidth = 0;
+    bool FClassesRegistered = false;
+    TTextBaseLine FFontBaseline = tbRegular;
+    std::unique_ptr<IRichEditorRTFEngine> FRTFEngine;
+    double FDPIratio = 1.0;
+    bool FHideSelection = false;
+    qint32 FModifyIndex = 0;
+    qint32 FLastModifyIndex = 0;
+    QImage FBuffer;
+    TAlphaColor FFontColor = claBlack;
+    TRTEProducer FProducer = pVCL;
+    QString FAuthor;
+    QString FComments;
+    QString FTags;
+    QString FLastModifiedBy;
+    bool FLastResult = false;
+    bool FDefaultChanged = false;
+    TREElement *FCurrErr = nullptr;
+    std::unique_ptr<TRichEditorAutoCorrect> FAutoCorrect;
+    TSelectionType FSelectionType = stWord;
+    THTMLImageGeneration FHTMLImages = igFile;
+    std::vector<TGDIPPicture> FHTMLImageList;
+    qint32 FTabSize = 100;
+    bool FWantTab = false;
+    qint32 FBulletSpacing = 0;
+    TAlphaColor FDefaultColor = 0;
+    bool FIsMerged = false;
+    bool FSpaceAsNbsp = true;
+    bool FAllowFormatShortCuts = true;
+    bool FAlwaysFocus = false;
+    qint32 FLineSpacing = 0;
+    bool FCaretUpdate = false;
+
+private:
+    void ClearLinksTo(const TREElement *AElement);
+    int OffsetTo(const TREElement *AElement, int AChar) const;
+};
+
+} // namespace qx::richtext

@@ -1,0 +1,26 @@
+#pragma once
+// Short text forms of a document for test expectations and failure messages:
+//   T"ab" LB T"x" TAB PIC NPIC"smile" EMO"wink" GR"id" BS BUL BE HR TBL EL
+// DumpDocument also marks the caret with | and an existing selection with
+// [ and ], in document order, e.g.  T"a[b" LB T"x|]".
+#include "richtext/Context.h"
+#include "richtext/RichEditorBase.h"
+
+#include <QString>
+#include <string>
+
+namespace qx::test {
+
+QString DumpElement(const richtext::TREElement &AElement);
+QString DumpElements(const richtext::TContext &AContext);
+QString DumpDocument(const richtext::TQxRichEditorBase &AEditor);
+
+} // namespace qx::test
+
+// Lets GoogleTest print QStrings in failure messages.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &AValue, std::ostream *AOut)
+{
+    *AOut << '"' << AValue.toStdString() << '"';
+}
+QT_END_NAMESPACE
