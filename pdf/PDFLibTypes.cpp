@@ -87,6 +87,12 @@ qint64 MillisecondsSinceMidnight(const QTime &ATime)
            + ATime.msec();
 }
 
+bool IsHTMLUnicode(const QString &AText)
+{
+    return AText.contains(QStringLiteral("</")) || AText.contains(QStringLiteral("/>"))
+           || AText.contains(QStringLiteral("<BR>"), Qt::CaseInsensitive);
+}
+
 QString GUIDToString(const QUuid &AGUID)
 {
     return AGUID.toString(QUuid::WithBraces).toUpper();

@@ -172,6 +172,35 @@ public:
     virtual ~IQxInterface() = default;
 };
 
+namespace detail {
+constexpr unsigned long long GUIDHex(const char *AText, int ACount)
+{
+    unsigned long long value = 0;
+    for (int i = 0; i < ACount; ++i) {
+        const char ch = AText[i];
+        const unsigned digit = (ch >= '0' && ch <= '9')   ? unsigned(ch - '0')
+                               : (ch >= 'A' && ch <= 'F') ? unsigned(ch - 'A' + 10)
+                               : (ch >= 'a' && ch <= 'f') ? unsigned(ch - 'a' + 10)
+                                                          : throw std::invalid_argument("GUID");
+        value = value * 16 + digit;
+    }
+    return value;
+}
+} // namespace detail
+
+// A GUID from its registry text "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}",
+// checked at compile time.
+constexpr QUuid QxGUID(const char (&AText)[39])
+{
+    using detail::GUIDHex;
+    return QUuid(uint(GUIDHex(AText + 1, 8)), ushort(GUIDHex(AText + 10, 4)),
+                 ushort(GUIDHex(AText + 15, 4)), uchar(GUIDHex(AText + 20, 2)),
+                 uchar(GUIDHex(AText + 22, 2)), uchar(GUIDHex(AText + 25, 2)),
+                 uchar(GUIDHex(AText + 27, 2)), uchar(GUIDHex(AText + 29, 2)),
+                 uchar(GUIDHex(AText + 31, 2)), uchar(GUIDHex(AText + 33, 2)),
+                 uchar(GUIDHex(AText + 35, 2)));
+}
+
 // GUID of an interface in the registry's text form: upper-case hexadecimal
 // with braces and hyphens.
 QString GUIDToString(const QUuid &AGUID);
@@ -184,6 +213,10 @@ QString XMPDateString(const QDateTime &ADate);
 QString PadNumber(qint64 AValue, int AWidth);
 // Milliseconds of the time of day.
 qint64 MillisecondsSinceMidnight(const QTime &ATime);
+
+// Whether a text is markup for the mini-HTML engine: it contains "</",
+// "/>" or "<BR>" in any letter case.
+bool IsHTMLUnicode(const QString &AText);
 
 // Errors of the PDF core carry a message in the platform's style.
 class EQxPDFError : public std::runtime_error {

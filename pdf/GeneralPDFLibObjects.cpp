@@ -1,0 +1,104 @@
+#include "pdf/GeneralPDFLibObjects.h"
+
+#include "pdf/GeneralPDFLib.h"
+#include "pdf/GeneralPDFLibPage.h"
+#include "pdf/PDFGraphicsLibOutputWriter.h"
+
+#include <typeinfo>
+
+namespace qx::pdf {
+
+int TQxGeneralPDFLibObject::XRefIndex(bool ACheckClassType) const
+{
+    if (!FPDFLib)
+        return -1;
+    return FPDFLib->XRefObjects().IndexOfObject(this, ACheckClassType);
+}
+
+QString TQxGeneralPDFLibObject::ResourceNameWithoutSlash() const
+{
+    const QString prefix = ResourcePrefix();
+    if (prefix.isEmpty())
+        return {};
+    return prefix + QString::number(XRefIndex(true));
+}
+
+QString TQxGeneralPDFLibObject::ResourceName() const
+{
+    const QString name = ResourceNameWithoutSlash();
+    return name.isEmpty() ? QString() : u'/' + name;
+}
+
+QString TQxGeneralPDFLibObject::GetReference() const
+{
+    const QString name = ResourceName();
+    const QString reference = QString::number(FNumber) + QStringLiteral(" 0 R");
+    return name.isEmpty() ? reference : name + u' ' + reference;
+}
+
+void TQxGeneralPDFLibObject::BeginObject(TQxPDFGraphicsLibOutputWriter &AOutput, const QString &ANumberText)
+{
+    AOutput.StartNewStream(FXRefObject);
+    AOutput.WriteString((ANumberText.isEmpty() ? QString::number(FNumber) : ANumberText)
+                        + QStringLiteral(" 0 obj\r\n<<"));
+}
+
+void TQxGeneralPDFLibObject::EndObject(TQxPDFGraphicsLibOutputWriter &AOutput)
+{
+    AOutput.WriteString(QStringLiteral(">>\r\nendobj\r\n"));
+}
+
+QString TQxGeneralPDFLibXRefObject::FormatValue(qint64 AValue, int ALength)
+{
+    if (AValue < 1)
+        return PadNumber(0, ALength);
+    return PadNumber(AValue, ALength);
+}
+
+QString TQxGeneralPDFLibXRefObject::GenerateXRefValue() const
+{
+    return FormatValue(FXRefOffset, 10) + u' ' + FormatValue(FXRefNumber, 5) + u' ' + FXRefType;
+}
+
+TQxGeneralPDFLibXRefObject *TQxGeneralPDFLibXRefObjects::AddObject(std::unique_ptr<TQxGeneralPDFLibObject> AObject)
+{
+    auto entry = std::make_unique<TQxGeneralPDFLibXRefObject>();
+    TQxGeneralPDFLibXRefObject *result = entry.get();
+    if (AObject) {
+        AObject->SetNumber(Count());
+        AObject->SetXRefObject(result);
+    }
+    entry->FXRefObject = std::move(AObject);
+    FItems.push_back(std::move(entry));
+    return result;
+}
+
+void TQxGeneralPDFLibXRefObjects::AddFreeHead()
+{
+    TQxGeneralPDFLibXRefObject *head = AddObject(nullptr);
+    head->FXRefType = QStringLiteral("f");
+    head->FXRefNumber = 65535;
+}
+
+int TQxGeneralPDFLibXRefObjects::IndexOfObject(const TQxGeneralPDFLibObject *AObject, bool ACheckClassType) const
+{
+    if (!AObject)
+        return -1;
+    int count = 0;
+    for (const auto &entry : FItems) {
+        const TQxGeneralPDFLibObject *object = entry->FXRefObject.get();
+        if (!ACheckClassType || (object && typeid(*object) == typeid(*AObject)))
+            ++count;
+        if (object == AObject)
+            return count - 1;
+    }
+    return -1;
+}
+
+void TQxGeneralPDFLibPages::EndDocumentReplacements(QStringList &ASearchValues, QStringList &AValues) const
+{
+    ASearchValues << QStringLiteral("{PDFPAGECHILDREFERENCE}") << QStringLiteral("{PDFPAGECOUNTREFERENCE}");
+    AValues << PDFLib()->PageKids() << QString::number(PDFLib()->GetPageCount());
+}
+
+} // namespace qx::pdf
