@@ -70,7 +70,9 @@ public:
     static void SetFontSize(TFont &AFont, int ASize) { AFont.Size = float(ASize); }
 
     // ---- content walking (never indexes past either end) --------------------
-    TContext *Context() const { return FContext.get(); }
+    // Read access for walkers and writers; the document changes only through
+    // the editor's operations.
+    const TContext *Context() const { return FContext.get(); }
     int ElementCount() const { return FContext->Count(); }
     bool IsEmpty() const { return FContext->IsEmpty(); }
     TREElement *FirstElement() const { return FContext->Items(0); }

@@ -5,9 +5,9 @@
 // [ and ], in document order, e.g.  T"a[b" LB T"x|]".
 #include "richtext/Context.h"
 #include "richtext/RichEditorBase.h"
+#include "support/QtPrinters.h"
 
 #include <QString>
-#include <string>
 
 namespace qx::test {
 
@@ -16,11 +16,3 @@ QString DumpElements(const richtext::TContext &AContext);
 QString DumpDocument(const richtext::TQxRichEditorBase &AEditor);
 
 } // namespace qx::test
-
-// Lets GoogleTest print QStrings in failure messages.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &AValue, std::ostream *AOut)
-{
-    *AOut << '"' << AValue.toStdString() << '"';
-}
-QT_END_NAMESPACE
