@@ -3,7 +3,6 @@
 #include "pdf/GeneralPDFLibInitializer.h"
 #include "platform/fonts/TrueTypeReader.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -12,13 +11,6 @@ using namespace qx::fonts;
 using namespace qx::fonts::testing;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
 
 struct Fixture
 {
@@ -109,7 +101,7 @@ TEST(TrueTypeSubset, FailureEmbedsTheSingleFace)
 
     const auto single = f.used("Tahoma", "Hello");
     single->InitializeFontFile();
-    EXPECT_EQ(single->GetTTFData(), readFile(kDejaVuDir + "DejaVuSans.ttf")) << "the whole font, as read";
+    EXPECT_EQ(single->GetTTFData(), readFontBytes(kDejaVuDir + "DejaVuSans.ttf")) << "the whole font, as read";
 
     f.provider->addFamily("NSimSun", {kWqyCollection, 1});
     const QString text = QStringLiteral("im中文");
@@ -119,7 +111,7 @@ TEST(TrueTypeSubset, FailureEmbedsTheSingleFace)
     EXPECT_LT(face->GetTTFDataLength(), qint64(face->GetTTFSize()));
     expectGlyphIdsKept(*face, text);
     EXPECT_EQ(FontProbe(face->GetTTFData()).glyphCount(),
-              FontProbe(readFile(kWqyCollection), 1).glyphCount());
+              FontProbe(readFontBytes(kWqyCollection), 1).glyphCount());
 }
 
 TEST(TrueTypeSubset, CompressedProgram)

@@ -5,6 +5,7 @@
 // of WenQuanYi Micro Hei); tests add families of their own, also fonts built
 // in memory. An unknown family matches "Arial", as a desktop substitutes a
 // default.
+#include "TestFonts.h"
 #include "platform/fonts/FontProvider.h"
 
 #include <QMap>
@@ -12,10 +13,6 @@
 #include <tuple>
 
 namespace qx::fonts::testing {
-
-inline const QString kDejaVuDir = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
-inline const QString kLiberationDir = QStringLiteral("/usr/share/fonts/truetype/liberation2/");
-inline const QString kWqyCollection = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
 
 class FakeFontProvider : public FontProvider
 {

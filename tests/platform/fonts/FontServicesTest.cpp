@@ -1,10 +1,10 @@
 #include "FontProbe.h"
 #include "SfntBuilder.h"
+#include "TestFonts.h"
 #include "platform/fonts/FontSubsetter.h"
 #include "platform/fonts/FontconfigFontProvider.h"
 #include "platform/fonts/FreeTypeMetrics.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -12,17 +12,6 @@ using namespace qx::fonts;
 using namespace qx::fonts::testing;
 
 namespace {
-
-const QString kDejaVu = "/usr/share/fonts/truetype/dejavu/";
-const QString kLiberation = "/usr/share/fonts/truetype/liberation2/";
-const QString kWqy = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
-}
 
 // Every character maps in the subset to the glyph id it has in the full face,
 // and that glyph keeps its outline.
@@ -76,12 +65,12 @@ TEST(FontconfigFontProvider, MatchesFamilyWeightAndSlant)
         uint32_t face;
     };
     const Case cases[] = {
-        {{"DejaVu Sans", 400, false}, kDejaVu + "DejaVuSans.ttf", 0},
-        {{"DejaVu Sans", 700, false}, kDejaVu + "DejaVuSans-Bold.ttf", 0},
-        {{"DejaVu Sans", 400, true}, kDejaVu + "DejaVuSans-Oblique.ttf", 0},
-        {{"Liberation Serif", 700, true}, kLiberation + "LiberationSerif-BoldItalic.ttf", 0},
-        {{"WenQuanYi Micro Hei", 400, false}, kWqy, 0},
-        {{"WenQuanYi Micro Hei Mono", 400, false}, kWqy, 1},
+        {{"DejaVu Sans", 400, false}, kDejaVuDir + "DejaVuSans.ttf", 0},
+        {{"DejaVu Sans", 700, false}, kDejaVuDir + "DejaVuSans-Bold.ttf", 0},
+        {{"DejaVu Sans", 400, true}, kDejaVuDir + "DejaVuSans-Oblique.ttf", 0},
+        {{"Liberation Serif", 700, true}, kLiberationDir + "LiberationSerif-BoldItalic.ttf", 0},
+        {{"WenQuanYi Micro Hei", 400, false}, kWqyCollection, 0},
+        {{"WenQuanYi Micro Hei Mono", 400, false}, kWqyCollection, 1},
     };
     for (const Case &c : cases) {
         const auto face = provider.matchFace(c.request);
@@ -102,10 +91,10 @@ TEST(FreeTypeMetrics, ReadsOutlineMetricsInThousandths)
         FontFaceMetrics expected;
     };
     const Case cases[] = {
-        {kDejaVu + "DejaVuSans.ttf", 0, {729, 760, -240, -1021, 1232, 1793, -463, 0, false, true}},
-        {kDejaVu + "DejaVuSans-Oblique.ttf", 0, {729, 760, -240, -1016, 1068, 1659, -350, -11, false, true}},
-        {kLiberation + "LiberationMono-Regular.ttf", 0, {659, 613, -188, -482, 981, 743, -300, 0, true, true}},
-        {kWqy, 1, {714, 765, -240, -558, 1056, 1169, -271, 0, false, true}},
+        {kDejaVuDir + "DejaVuSans.ttf", 0, {729, 760, -240, -1021, 1232, 1793, -463, 0, false, true}},
+        {kDejaVuDir + "DejaVuSans-Oblique.ttf", 0, {729, 760, -240, -1016, 1068, 1659, -350, -11, false, true}},
+        {kLiberationDir + "LiberationMono-Regular.ttf", 0, {659, 613, -188, -482, 981, 743, -300, 0, true, true}},
+        {kWqyCollection, 1, {714, 765, -240, -558, 1056, 1169, -271, 0, false, true}},
     };
     for (const Case &c : cases) {
         const auto m = readFaceMetrics({c.file, c.face});
@@ -122,13 +111,13 @@ TEST(FreeTypeMetrics, ReadsOutlineMetricsInThousandths)
 TEST(FreeTypeMetrics, NoMetricsWithoutAnOutlineFont)
 {
     EXPECT_FALSE(readFaceMetrics({"/nonexistent/font.ttf", 0}));
-    EXPECT_FALSE(readFaceMetrics({kDejaVu + "DejaVuSans.ttf", 3})) << "no such face";
+    EXPECT_FALSE(readFaceMetrics({kDejaVuDir + "DejaVuSans.ttf", 3})) << "no such face";
     EXPECT_FALSE(readFaceMetrics({"/etc/hostname", 0})) << "not a font";
 }
 
 TEST(FontSubsetter, KeepsGlyphIdsOutlinesAndShrinks)
 {
-    const QByteArray full = readFile(kDejaVu + "DejaVuSans.ttf");
+    const QByteArray full = readFontBytes(kDejaVuDir + "DejaVuSans.ttf");
     const QString text = "Hello, Wörld!";
     const auto subset = subsetFontFace(full, 0, codes(text));
     ASSERT_TRUE(subset);
@@ -140,7 +129,7 @@ TEST(FontSubsetter, KeepsGlyphIdsOutlinesAndShrinks)
 
 TEST(FontSubsetter, SubsetsTheFaceOfACollection)
 {
-    const QByteArray ttc = readFile(kWqy);
+    const QByteArray ttc = readFontBytes(kWqyCollection);
     const QString text = "Aa中文字";
     for (const uint32_t face : {0u, 1u}) {
         const auto subset = subsetFontFace(ttc, face, codes(text));
@@ -160,7 +149,7 @@ TEST(FontSubsetter, SubsetsTheFaceOfACollection)
 
 TEST(FontSubsetter, ExtractsOneFaceWhole)
 {
-    const QByteArray ttc = readFile(kWqy);
+    const QByteArray ttc = readFontBytes(kWqyCollection);
     const auto face1 = extractFontFace(ttc, 1);
     ASSERT_TRUE(face1);
     EXPECT_FALSE(isCollection(*face1));
@@ -173,14 +162,14 @@ TEST(FontSubsetter, ExtractsOneFaceWhole)
         EXPECT_EQ(extracted.glyphOf(u), original.glyphOf(u));
     EXPECT_LT(face1->size(), ttc.size());
 
-    const QByteArray single = readFile(kDejaVu + "DejaVuSans.ttf");
+    const QByteArray single = readFontBytes(kDejaVuDir + "DejaVuSans.ttf");
     EXPECT_EQ(extractFontFace(single, 0), single);
     EXPECT_FALSE(extractFontFace(ttc, 2));
 }
 
 TEST(FontSubsetter, RefusesDamagedInput)
 {
-    const QByteArray full = readFile(kDejaVu + "DejaVuSans.ttf");
+    const QByteArray full = readFontBytes(kDejaVuDir + "DejaVuSans.ttf");
     for (const QByteArray &bad : {QByteArray(), QByteArray("garbage, not a font"), full.first(12),
                                   buildSfnt({{kTagHead, headTable(1000)}})}) {
         EXPECT_FALSE(subsetFontFace(bad, 0, codes("abc")));

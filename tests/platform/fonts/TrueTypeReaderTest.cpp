@@ -1,7 +1,7 @@
 #include "SfntBuilder.h"
+#include "TestFonts.h"
 #include "platform/fonts/TrueTypeReader.h"
 
-#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace qx::fonts;
@@ -24,13 +24,6 @@ uint16_t chosenMarker(const QByteArray &cmap)
         return 0;
     const auto table = readCmapFormat4(cmap, *offset);
     return table && !table->isEmpty() ? table->front().code : 0;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
-    return f.readAll();
 }
 
 } // namespace
@@ -198,7 +191,7 @@ TEST(TrueTypeReader, RejectsDamagedDirectories)
 
 TEST(TrueTypeReader, ReadsInstalledFontAndSurvivesTruncation)
 {
-    const QByteArray file = readFile("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const QByteArray file = readFontBytes(kDejaVuDir + "DejaVuSans.ttf");
     const auto cmap = findTable(file, 0, kTagCmap);
     ASSERT_TRUE(cmap);
     const auto offset = chooseUnicodeSubtable(*cmap);
