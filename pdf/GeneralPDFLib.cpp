@@ -166,10 +166,10 @@ void TQxGeneralPDFLib::WritePDFAObjects(const QDateTime &ANow)
 
     TQxPDFAMetadataValues values;
     values.Producer = FProducer;
-    values.CreatorTool = FCreator;
-    values.Title = FTitle;
-    values.Author = FAuthor;
-    values.Subject = FSubject;
+    values.CreatorTool = InfoText(FCreator);
+    values.Title = InfoText(FTitle);
+    values.Author = InfoText(FAuthor);
+    values.Subject = InfoText(FSubject);
     // Equal to the information dictionary's keywords, as PDF/A requires.
     values.Keywords = KeywordsText();
     values.Date = XMPDateString(ANow);
@@ -186,11 +186,11 @@ void TQxGeneralPDFLib::WriteInfo(const QDateTime &ANow)
     const QString date = QStringLiteral("(D:") + PDFDateString(ANow) + u')';
     FInfo = FXRefObjects.AddObjectClass<TQxGeneralPDFLibInfo>(this);
     FInfo->BeginObject(out);
-    out.WriteString(QStringLiteral("/Producer <>") + QStringLiteral("/Author ") + InfoValue(FAuthor)
-                    + QStringLiteral("/CreationDate ") + date + QStringLiteral("/Creator ") + InfoValue(FCreator)
-                    + QStringLiteral("/Keywords ") + InfoValue(KeywordsText()) + QStringLiteral("/Subject ")
-                    + InfoValue(FSubject) + QStringLiteral("/Title ") + InfoValue(FTitle)
-                    + QStringLiteral("/ModDate ") + date);
+    out.WriteString(QStringLiteral("/Producer <>") + QStringLiteral("/Author ") + InfoValue(InfoText(FAuthor))
+                    + QStringLiteral("/CreationDate ") + date + QStringLiteral("/Creator ")
+                    + InfoValue(InfoText(FCreator)) + QStringLiteral("/Keywords ") + InfoValue(KeywordsText())
+                    + QStringLiteral("/Subject ") + InfoValue(InfoText(FSubject)) + QStringLiteral("/Title ")
+                    + InfoValue(InfoText(FTitle)) + QStringLiteral("/ModDate ") + date);
     TQxGeneralPDFLibObject::EndObject(out);
 }
 
@@ -199,7 +199,14 @@ QString TQxGeneralPDFLib::KeywordsText() const
     QString text;
     for (const QString &line : FKeywords)
         text += line + u' ';
-    return TrimControls(text);
+    return InfoText(TrimControls(text));
+}
+
+QString TQxGeneralPDFLib::InfoText(const QString &AValue) const
+{
+    // PDF/A needs the dictionary to agree with the metadata packet, which
+    // cannot carry every character.
+    return FPDFStandard == pdfA1 ? XmlCompatibleText(AValue) : AValue;
 }
 
 // ---------------------------------------------------------------------------

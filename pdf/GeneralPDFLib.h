@@ -222,6 +222,7 @@ private:
     void WriteTrailer(QByteArray &AFile);
     QString FileIdentifier(const QDateTime &ANow);
     QString KeywordsText() const;
+    QString InfoText(const QString &AValue) const;
     static void SaveFile(const QString &AFileName, const QByteArray &AFile);
     void ResetDocument();
 

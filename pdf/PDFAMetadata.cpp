@@ -15,13 +15,11 @@ bool IsXmlChar(char32_t ch)
 }
 
 // Escapes the characters XML reserves and drops those XML cannot carry at
-// all (controls, lone surrogates), which would make the packet ill-formed.
+// all, which would make the packet ill-formed.
 QString XmlText(const QString &AValue, bool AInAttribute)
 {
     QString result;
-    for (char32_t ch : AValue.toUcs4()) {
-        if (!IsXmlChar(ch))
-            continue;
+    for (char32_t ch : XmlCompatibleText(AValue).toUcs4()) {
         switch (ch) {
         case U'&': result += QStringLiteral("&amp;"); break;
         case U'<': result += QStringLiteral("&lt;"); break;
@@ -53,6 +51,16 @@ QString Description(const QString &APrefix, const QString &ANamespace, const QSt
 }
 
 } // namespace
+
+QString XmlCompatibleText(const QString &AValue)
+{
+    QString result;
+    for (char32_t ch : AValue.toUcs4()) {
+        if (IsXmlChar(ch))
+            result += QString::fromUcs4(&ch, 1);
+    }
+    return result;
+}
 
 QByteArray BuildXMPPacket(const TQxPDFAMetadataValues &AValues)
 {

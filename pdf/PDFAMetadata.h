@@ -18,6 +18,11 @@ struct TQxPDFAMetadataValues {
     QString Date;
 };
 
+// The text without the characters XML cannot carry (controls other than tab,
+// line feed and carriage return; lone surrogates). The packet holds values
+// in this form, and so must the information dictionary it has to agree with.
+QString XmlCompatibleText(const QString &AValue);
+
 // The packet as UTF-8, on one line.
 QByteArray BuildXMPPacket(const TQxPDFAMetadataValues &AValues);
 

@@ -1,0 +1,17 @@
+#pragma once
+// Runs the real PDF tools over bytes a test produced: qpdf --check must pass
+// without warnings and pdfinfo must open the file. A missing tool fails the
+// test rather than skipping it.
+#include <QByteArray>
+#include <QString>
+
+namespace qx::pdf::test {
+
+// Checks the file with both tools and reports every problem as a test
+// failure; returns pdfinfo's output (empty when it failed).
+QString CheckPdfWithTools(const QByteArray &APdf);
+
+// A value of pdfinfo's output ("Title:", "Author:", ...), trimmed.
+QString PdfInfoField(const QString &APdfInfoOutput, const QString &AField);
+
+} // namespace qx::pdf::test
