@@ -136,10 +136,10 @@ void TQxGeneralPDFLib::BeginDocument(const QString &FileName)
     out.WriteString(QStringLiteral("/Type/Pages/Kids[{PDFPAGECHILDREFERENCE}]/Count {PDFPAGECOUNTREFERENCE}"));
     TQxGeneralPDFLibObject::EndObject(out);
 
-    FDocumentDate = FClock();
+    const QDateTime now = FClock();
     if (FPDFStandard == pdfA1)
-        WritePDFAObjects(FDocumentDate);
-    WriteInfo(FDocumentDate);
+        WritePDFAObjects(now);
+    WriteInfo(now);
 }
 
 void TQxGeneralPDFLib::WritePDFAObjects(const QDateTime &ANow)

@@ -232,7 +232,6 @@ private:
     int FPageCount = 0;
     QString FPDFFileName;
     qint64 FXRefAddress = 0;
-    QDateTime FDocumentDate;
 
     // Objects.
     TQxGeneralPDFLibXRefObjects FXRefObjects;

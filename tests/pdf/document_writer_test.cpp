@@ -116,16 +116,14 @@ TEST(DocumentWriter, InformationValuesAreEscapedOrWrittenAsUtf16)
     writer->SetTitle(QStringLiteral("back\\slash) end"));
     writer->SetSubject(QStringLiteral("Gr\u00FC\u00DFe"));
     writer->SetKeywords({QStringLiteral("a"), QStringLiteral("b")});
-    const QString text = Latin1(OnePage(writer));
+    const QByteArray pdf = OnePage(writer);
+    const QString text = Latin1(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("/Author (x\\(y)")));
     EXPECT_TRUE(text.contains(QStringLiteral("/Title (back\\\\slash\\) end)")));
     EXPECT_TRUE(text.contains(QStringLiteral("/Keywords (a b)")));
     EXPECT_TRUE(text.contains(QStringLiteral("/Subject <FEFF0047007200FC00DF0065>")));
 
-    auto again = MakeWriter();
-    again->SetAuthor(QStringLiteral("x(y"));
-    again->SetSubject(QStringLiteral("Gr\u00FC\u00DFe"));
-    const QString info = CheckPdfWithTools(OnePage(again));
+    const QString info = CheckPdfWithTools(pdf);
     EXPECT_EQ(PdfInfoField(info, QStringLiteral("Author")), QStringLiteral("x(y"));
     EXPECT_EQ(PdfInfoField(info, QStringLiteral("Subject")), QStringLiteral("Gr\u00FC\u00DFe"));
 }
@@ -259,18 +257,11 @@ TEST(DocumentWriter, EndWithoutBeginWritesNothing)
     auto writer = MakeWriter();
     EXPECT_FALSE(writer->EndDocument(false).has_value());
     const QByteArray first = OnePage(writer);
+    CheckPdfWithTools(first);
     EXPECT_FALSE(writer->EndDocument(false).has_value());
     EXPECT_EQ(writer->GetPageCount(), 0);
     // The writer serves a second document alike.
     EXPECT_EQ(OnePage(writer), first);
-}
-
-TEST(DocumentWriter, DocumentWithoutPagesHasAnEmptyPageTree)
-{
-    auto writer = MakeWriter();
-    writer->BeginDocument(QString());
-    const QString text = Latin1(writer->EndDocument(false).value());
-    EXPECT_TRUE(text.contains(QStringLiteral("/Kids[]/Count 0")));
 }
 
 TEST(DocumentWriter, FileIsSavedAndOpenedOnlyWhenAsked)

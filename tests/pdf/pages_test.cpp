@@ -89,6 +89,7 @@ TEST(Pages, PageSizeAndOrientationSetAllFiveBoxes)
         auto writer = MakeWriter();
         c.setup(*writer);
         const QByteArray pdf = OnePage(writer);
+        CheckPdfWithTools(pdf);
         const Boxes boxes = FirstPageBoxes(pdf);
         const QString expected = QString::fromLatin1(c.box);
         for (const QString &box : {boxes.Media, boxes.Art, boxes.Bleed, boxes.Crop, boxes.Trim})
@@ -222,7 +223,7 @@ TEST(Pages, MarkupBandsAndVetoedBands)
         [&](IQxCustomPDFLib *, int, const QString &, const TRectF &, const auto &) { footerAfter = true; });
     w.writer->BeginDocument(QString());
     w.writer->NewPage();
-    w.writer->EndDocument(false);
+    CheckPdfWithTools(w.writer->EndDocument(false).value());
     ASSERT_EQ(w.graphics->Texts.size(), 2u);
     EXPECT_TRUE(w.graphics->Texts[0].Html && w.graphics->Texts[0].Calculate);
     EXPECT_TRUE(w.graphics->Texts[1].Html && !w.graphics->Texts[1].Calculate);

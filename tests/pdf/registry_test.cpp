@@ -1,6 +1,7 @@
 // The service registry, the factory services and wrappers, and the state
 // objects every graphics library starts from.
 #include "FakeGraphicsLib.h"
+#include "PdfToolCheck.h"
 
 #include "pdf/GeneralPDFLib.h"
 #include "pdf/GeneralPDFLibService.h"
@@ -130,7 +131,9 @@ TEST_F(Registry, SecondRegistrationReceivesTheFirstService)
     ASSERT_NE(lib, nullptr);
     lib->BeginDocument(QString());
     lib->NewPage();
-    EXPECT_TRUE(lib->EndDocument(false).value_or(QByteArray()).startsWith("%PDF-1.7"));
+    const QByteArray pdf = lib->EndDocument(false).value_or(QByteArray());
+    EXPECT_TRUE(pdf.startsWith("%PDF-1.7"));
+    CheckPdfWithTools(pdf);
 
     UnregisterGeneralPDFLibService();
     EXPECT_EQ(GeneralPDFLibService(), nullptr);
