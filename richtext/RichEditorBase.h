@@ -19,6 +19,7 @@
 #include "richtext/Context.h"
 #include "richtext/Font.h"
 #include "richtext/GraphicElement.h"
+#include "richtext/MemoState.h"
 #include "richtext/PageMargin.h"
 #include "richtext/RTFEngineInterface.h"
 #include "richtext/RichTextTypes.h"
@@ -33,7 +34,15 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+class QIODevice;
+
+namespace qx::objectstream {
+class ObjectReader;
+class ObjectWriter;
+} // namespace qx::objectstream
 
 namespace qx::richtext {
 
@@ -182,6 +191,37 @@ public:
     // The platform's own begin and end of a batch of changes.
     virtual void PlatformBeginUpdate() {}
     virtual void PlatformEndUpdate() {}
+
+    // ---- native stream ---------------------------------------------------------
+    // The editor's own document format. Readers parse the whole input before
+    // they change the document: damaged input raises (StreamError) and leaves
+    // the document as it was. A document stream ends at the first position
+    // that does not begin a record; the stream is left there.
+    void SaveToStream(QIODevice &AStream);
+    // Written atomically: a failed save leaves the previous file as it was.
+    void SaveToFile(const QString &FileName);
+    // The state record and the selected elements; a run the selection
+    // covers in part goes as a copy of the selected characters.
+    void SaveSelectionToStream(QIODevice &AStream);
+    void LoadFromStream(QIODevice &AStream);
+    // Appends the stream's elements and applies its state; Internal skips
+    // the modification gate.
+    void LoadFromStream(QIODevice &AStream, bool Internal);
+    void AppendFile(const QString &FileName);
+    void LoadFromFile(const QString &FileName);
+    // Element pairs without a state record, inserted at the caret with their
+    // font sizes multiplied by f.
+    void InsertFromStream(QIODevice &AStream, double f);
+    void InsertSelectionFromStream(QIODevice &AStream);
+    // Moves the stream past one state record.
+    void ReadMemoState(QIODevice &AStream);
+    void CaptureMemoState(TMemoState &AState) const;
+    // Indexes outside the content give no element; character indexes and
+    // scroll offsets are kept inside their ranges.
+    void ApplyMemoState(const TMemoState &AState, bool InsertOnly);
+    // The stream's bytes as Windows-1252 text, one character a byte.
+    QString ContentAsRTE();
+    void SetContentAsRTE(const QString &AValue);
 
     // ---- properties ----------------------------------------------------------
     bool Modified() const { return FModified; }
@@ -369,6 +409,18 @@ protected:
 private:
     void ClearLinksTo(const TREElement *AElement);
     int OffsetTo(const TREElement *AElement, int AChar) const;
+
+    // ---- native stream ---------------------------------------------------------
+    struct TLoadedDocument;
+    void RegisterClasses();
+    void WriteStateRecord(objectstream::ObjectWriter &AWriter) const;
+    void WriteElementRecords(objectstream::ObjectWriter &AWriter,
+                             const std::vector<TREElement *> &AElements) const;
+    TLoadedDocument ReadDocument(objectstream::ObjectReader &AReader);
+    std::optional<TLoadedDocument> ReadDocumentFile(const QString &AFileName);
+    void AppendDocument(TLoadedDocument &ADocument);
+    void LoadDocumentFile(std::optional<TLoadedDocument> &ADocument);
+    void InsertElements(std::vector<std::unique_ptr<TREElement>> &AElements, double f);
 };
 
 } // namespace qx::richtext
