@@ -47,6 +47,11 @@ class ObjectWriter;
 namespace qx::richtext {
 
 class TNamedPictureElement;
+// Used by the editing operations.
+class TTextElement;
+class TLineBreakElement;
+class TTabElement;
+class TBulletElement;
 
 class TQxRichEditorBase {
 public:
@@ -100,6 +105,165 @@ public:
     // places the caret again with EnsureCaret. No DoModified, no events beyond
     // the link changes. The index it had, or -1 when it is not in the content.
     int DestroyElement(TREElement *AElement);
+
+    // ---- adding and inserting ------------------------------------------------
+    // The Add family appends at the end of the document (building a document
+    // from code); the Insert family works at the caret (typing, pasting,
+    // readers). Every primitive asks DoModified and answers nullptr, with the
+    // document unchanged, when it is refused.
+    TTextElement *AddText(const QString &AValue);
+    TTextElement *AddText(const QString &AValue, TAlphaColor AColor);
+    TTextElement *AddText(const QString &AValue, TAlignment AAlignment);
+    TTextElement *AddText(const QString &AValue, TAlphaColor AColor, TAlphaColor BkColor);
+    TTextElement *AddText(const QString &AValue, const TFont &AFont);
+    TTextElement *AddText(const QString &AValue, int AFontSize, const QString &AFontName,
+                          TFontStyles AFontStyle);
+    TTextElement *AddText(const QString &AValue, int AFontSize, const QString &AFontName,
+                          TFontStyles AFontStyle, TAlignment AAlignment);
+    void AddHyperlink(const QString &AValue, const QString &AURL);
+    void AddLine(TAlphaColor AColor, int AWidth, TPenStyle APenStyle);
+    TLineBreakElement *AddLineBreak();
+    TTabElement *AddTab();
+    // A line break, then a list marker.
+    void AddBullet(TBulletType AType);
+    // Pictures that cannot be decoded raise std::runtime_error before
+    // anything is added.
+    TPictureElement *AddImage(const QString &FileName, int AWidth = 0, int AHeight = 0);
+    TPictureElement *AddImage(const TPicture &Picture, int AWidth = 0, int AHeight = 0);
+    void AddGraphic(int AWidth, int AHeight, const QString &AID);
+    void AddNamedPicture(int AWidth, int AHeight, const QString &AName);
+    void AddEmoticonPicture(int AWidth, int AHeight, const QString &AName);
+    // CR makes a line break, LF is ignored, TAB makes a tab or a blank.
+    void AddMultiLineText(const QString &AValue);
+
+    // Appends AElement (Modified, LastElement, DoChange; the caret lands on
+    // the first element when it had none).
+    TREElement *AddElement(std::unique_ptr<TREElement> AElement);
+    // Appends ANew in the font of the element before it; no DoChange.
+    TREElement *AppendElement(std::unique_ptr<TREElement> ANew);
+    template <class T>
+    T *AppendElement()
+    {
+        return static_cast<T *>(AppendElement(std::make_unique<T>()));
+    }
+    // A copy of the last element's attributes, without gate or events; the
+    // caret goes after it.
+    TLineBreakElement *AppendLineBreak();
+    // Appends when AIndex is past the end.
+    TREElement *InsertElementAt(int AIndex, std::unique_ptr<TREElement> AElement);
+    // ANew takes AElement's font; with no AElement, the control font (and the
+    // end, or the start, of the document).
+    TREElement *InsertElementAfter(TREElement *AElement, std::unique_ptr<TREElement> ANew);
+    TREElement *InsertElementBefore(TREElement *AElement, std::unique_ptr<TREElement> ANew);
+    template <class T>
+    T *InsertClassAfter(TREElement *AElement)
+    {
+        return static_cast<T *>(InsertElementAfter(AElement, std::make_unique<T>()));
+    }
+    template <class T>
+    T *InsertClassBefore(TREElement *AElement)
+    {
+        return static_cast<T *>(InsertElementBefore(AElement, std::make_unique<T>()));
+    }
+    template <class T>
+    T *InsertClassAt(int AIndex)
+    {
+        return static_cast<T *>(InsertElementAt(AIndex, std::make_unique<T>()));
+    }
+    // A run in the editor defaults at AIndex.
+    TTextElement *InsertText(int AIndex, const QString &AValue);
+    // Straight into the list: no gate, no events.
+    TTabElement *InsertTab(int AIndex);
+    TLineBreakElement *InsertLineBreakAt(int AIndex);
+
+    // Puts AElement at the caret, splitting a text run when the caret is
+    // inside one, and moves the caret after it.
+    TREElement *InsertElementAtCaret(std::unique_ptr<TREElement> AElement);
+    // With URLAuto, the URLs in AValue become runs of their own with their URL.
+    TTextElement *InsertText(const QString &AValue);
+    // Line ends (CR, LF, CR LF, LF CR) make line breaks; the runs take the
+    // editor defaults. The result is the last run.
+    TTextElement *InsertMultiLineText(const QString &AValue);
+    TLineBreakElement *InsertLineBreak();
+    // The Tab key: part of a typing run.
+    TTabElement *InsertTab();
+    // The typing path.
+    virtual void InsertChar(QChar ch);
+    virtual void InsertChar(const QString &value);
+    // Fitted to the page, unless an explicit size above 0 is given.
+    TPictureElement *InsertImage(const QString &FileName, int AWidth, int AHeight);
+    TPictureElement *InsertImage(QIODevice &AStream);
+    TPictureElement *InsertImage(const TPicture &Picture, int AWidth, int AHeight);
+    TGraphicElement *InsertGraphic(const QString &ID, int AWidth, int AHeight);
+    TNamedPictureElement *InsertNamedPicture(const QString &AName, int AWidth, int AHeight);
+    TEmoticonPictureElement *InsertEmoticonPicture(const QString &AName, int AWidth, int AHeight);
+
+    // Enter outside a list; Shift+Enter passes CopyAlignment true.
+    void InsertParagraphBreak(bool CopyAlignment, int AIndent, bool SkipWordCheck);
+    // Enter inside a list.
+    void ContinueList(TBulletType AType, int AIndent);
+    // The worker of both; the new line break, or nullptr when none was made.
+    TLineBreakElement *BreakParagraph(bool DoBullet, TBulletType BulletType, bool SkipWordCheck,
+                                      bool CopyAlignment, int BulletIndent);
+
+    // Formats that new text takes while DefaultChanged is set.
+    TAlphaColor GetDefaultFontColor() const { return FFontColor; }
+    float GetDefaultFontSize() const { return GetFont().Size; }
+    QString GetDefaultFontName() const { return GetFont().Family; }
+
+    // Contains "://" or "mailto:".
+    virtual bool IsURL(const QString &S) const;
+    // Words up to and including their first blank; a word holding a URL
+    // becomes a piece of its own without its blanks, which go to the
+    // neighbouring plain pieces.
+    QStringList SplitURLText(const QString &AValue) const;
+
+    // ---- deleting ------------------------------------------------------------
+    // Removes the caret element; the caret goes to the end of the element
+    // before it, or to the start of the one after.
+    void DeleteCaretElement();
+    // The Delete key.
+    void DeleteChar();
+    // The Backspace key.
+    virtual void DeleteBackward();
+    // Deletes the selected range and keeps the lists paired; fires OnChange
+    // once.
+    virtual void DeleteSelection();
+    // Deletes the picture selected as an object.
+    void DeleteSelected();
+
+    // List queries: the first marker at or after (before) AElement, nullptr
+    // when a list end comes first.
+    TBulletElement *NextBullet(TREElement *AElement) const;
+    TBulletElement *PreviousBullet(TREElement *AElement) const;
+    bool IsCaretInBulletList(TBulletType &AType, int &AIndex, int &AIndent) const;
+    // One character to the left; false when the caret could not move.
+    bool MoveCaretLeft();
+
+    // ---- hooks of editing into other groups of operations --------------------
+    // Each does nothing (or the least its group documents) until its group
+    // fills it in.
+    // Undo snapshot of the live document (filled by undo).
+    virtual void PushUndo();
+    // List numbering and line breaks in front of markers (layout).
+    void RenumberBulletList(TREElement *AElement);
+    void EnsureListBreaks(TREElement *AElement);
+    // The width lines are broken at (layout).
+    virtual int GetUsableWidth() const;
+    // Takes the caret's item or list out of list form (filled by bullets).
+    void RemoveBullet(TBulletType AType);
+    // URL of every selected element (filled by selection attributes).
+    void SetSelectionHyperlink(const QString &AURL);
+    // The word around APosition in AElement, reaching into neighbouring
+    // runs; ASelect selects it; AStart receives its start (filled by
+    // navigation).
+    virtual QString CollectWord(TREElement *AElement, int APosition, bool ASelect, bool ASpaceOnly,
+                                int *AStart = nullptr);
+    virtual QString SelectWordAtCaret();
+    // The auto-replace list and correction events, and the word event, for
+    // the word before the caret (filled by plain text and correction).
+    virtual void CorrectWordAtCaret();
+    virtual void EnterWordAtCaret();
 
     // ---- caret and selection -------------------------------------------------
     TCaret *Caret() const { return FCaret.get(); }
@@ -409,6 +573,22 @@ protected:
 private:
     void ClearLinksTo(const TREElement *AElement);
     int OffsetTo(const TREElement *AElement, int AChar) const;
+
+    // ---- editing helpers -----------------------------------------------------
+    void TypeIntoRun(TTextElement *ARun, const QString &AValue);
+    void TypeNextTo(TREElement *AElement, const QString &AValue);
+    // Emoticon test and word-end steps after AValue went into ARun before
+    // AEnd; ARun, or nullptr when a host event or the emoticon took it away.
+    TTextElement *AfterTyping(TTextElement *ARun, int AEnd, const QString &AValue,
+                              bool ABeforeWasWordEnd, bool &AURLRemoved);
+    bool ReplaceEmoticon(TTextElement *ARun, int AEnd, bool ABlankTyped);
+    void KeepCaretVisible(const QString &AValue);
+    TTextElement *InsertRunAtCaret(const QString &AValue);
+    TPictureElement *InsertPicture(const TPicture &APicture, int AWidth, int AHeight);
+    std::unique_ptr<TBulletElement> NewMarker(TBulletType AType, const TREElement &AStyle) const;
+    bool DeleteRange();
+    void MoveListStartBefore(TREElement *AStart, TBulletElement *AMarker);
+    void FireCorrectWord(TTextElement *ARun, const QString &AText);
 
     // ---- native stream ---------------------------------------------------------
     struct TLoadedDocument;

@@ -36,6 +36,12 @@ void FakeRichEditor::UpdateScrollRange()
     TQxRichEditorBase::UpdateScrollRange();
 }
 
+void FakeRichEditor::PushUndo()
+{
+    ++UndoPushes;
+    TQxRichEditorBase::PushUndo();
+}
+
 TREElement *FakeRichEditor::AppendRaw(std::unique_ptr<TREElement> AElement)
 {
     return FContext->Append(std::move(AElement));

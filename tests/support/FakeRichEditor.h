@@ -27,6 +27,8 @@ public:
     bool DoModified() override;
     void RefreshContent() override;
     void UpdateScrollRange() override;
+    // Counts snapshot pushes, then pushes as the editor does.
+    void PushUndo() override;
 
     // Appends an element directly, without the gate or any event, so tests can
     // set up a document before the operation under test.
@@ -44,6 +46,7 @@ public:
     int ModifiedAsked = 0;
     int Refreshes = 0;
     int ScrollRangeUpdates = 0;
+    int UndoPushes = 0;
 };
 
 } // namespace qx::test
