@@ -98,8 +98,6 @@ void TQxRichEditorBase::DoSelectionChanged()
 
 void TQxRichEditorBase::RefreshContent() {}
 
-void TQxRichEditorBase::UpdateScrollRange() {}
-
 void TQxRichEditorBase::BeginUpdate()
 {
     PlatformBeginUpdate();

@@ -19,6 +19,7 @@
 #include "richtext/Context.h"
 #include "richtext/Font.h"
 #include "richtext/GraphicElement.h"
+#include "richtext/LayoutLine.h"
 #include "richtext/MemoState.h"
 #include "richtext/PageMargin.h"
 #include "richtext/RTFEngineInterface.h"
@@ -355,6 +356,62 @@ public:
     // The platform's own begin and end of a batch of changes.
     virtual void PlatformBeginUpdate() {}
     virtual void PlatformEndUpdate() {}
+
+    // ---- layout and hit-testing ----------------------------------------------
+    // No line table is kept: each user of geometry walks the lines from the
+    // top again with MeasureLine, and every length comes from MeasureText, so
+    // a control may cache widths there without changing any result.
+    // (RenumberBulletList, EnsureListBreaks and GetUsableWidth are declared
+    // with the editing hooks above.)
+    using TLineVisitor = std::function<bool(const TLineMetrics &ALine)>;
+    // PageMargin plus 2 pixels.
+    int LeftMargin() const;
+    int TopMargin() const;
+    // Breaks off the line that starts at element AElement, word AWord, for
+    // the usable width AWidth; with AY not -1 the line's first element gets
+    // its position. A line always takes at least one word or element.
+    void MeasureLine(int AElement, int AWord, int AY, int AWidth, TLineMetrics &ALine);
+    // Measures the lines from the top at the usable width, each with its
+    // Top; AVisit answers false to stop.
+    void LayoutLines(const TLineVisitor &AVisit);
+    // The line painter without drawing: stores in the elements the positions
+    // the hit tests read, the selection flags and the caret's geometry. A
+    // paint draws each line from AAfterLine, which answers false to stop.
+    // True when the caret was placed.
+    bool LayoutContent(bool AStopAtCaret = false, const TLineVisitor &AAfterLine = {});
+    // The steps of LayoutContent, for a paint that walks the lines itself:
+    // BeginPlacing, then PlaceLine for each line in order, then EndPlacing.
+    TPlaceState BeginPlacing();
+    void PlaceLine(const TLineMetrics &ALine, TPlaceState &AState);
+    void EndPlacing(TPlaceState &AState);
+    // Lays the whole content out; StopAtHeight ends below the control.
+    QSize CalcContentSize(bool StopAtHeight);
+    int ContentHeight();
+    // Hard breaks (rules too) plus one; 0 for an empty document.
+    int LineCount() const;
+    void ScrollToCaret();
+    void SetPageSize(TPageSize APageSize);
+    // Hit tests. Points are content coordinates, except XYToCaret's, which
+    // are the control's and get the scroll offsets added.
+    bool XYToElement(int X, int Y, TREElement *&el) const;
+    // Caret index in the text run el at the point, or -1; CX and CY receive
+    // the character's x and its row's top.
+    int XYToChar(int X, int Y, TREElement *el, int &CX, int &CY);
+    QString XYToWord(int X, int Y);
+    QString XYToWord(int X, int Y, TREElement *el);
+    // Moves the caret to the point; with TestSelection nothing moves and
+    // IsSelected tells whether the point lies in the selection.
+    void XYToCaret(double X, double Y, bool TestSelection, bool &IsSelected);
+
+    // Measuring primitives, all through MeasureText, all rounded half to even.
+    int SampleHeight(const TFont &AFont) const;
+    int FontLineHeight(const TFont &AFont) const;
+    int DescentAllowance(const TFont &AFont) const;
+    int MeasureWidth(const QString &AText, const TFont &AFont) const;
+    // Caret index in AText nearest to AOffset pixels from its start.
+    int CharAtOffset(const QString &AText, const TFont &AFont, int AOffset) const;
+    // Sets the control's width and height (SetPageSize).
+    virtual void SetControlSize(const QSizeF &ASize) {}
 
     // ---- native stream ---------------------------------------------------------
     // The editor's own document format. Readers parse the whole input before

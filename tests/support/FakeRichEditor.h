@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <QSize>
+#include <vector>
 
 namespace qx::test {
 
@@ -23,6 +24,13 @@ public:
     void SetViewportPosition(const QPointF &APosition) override { ViewportPosition = APosition; }
     bool IsEmoticonName(const QString &AName) const override { return Emoticons.contains(AName); }
     QSize GetNamedPictureSize(const richtext::TNamedPictureElement *AElement) const override;
+    void SetControlSize(const QSizeF &ASize) override { ControlSize = ASize; }
+    // Records each scroll range set; the platform never reports a change.
+    bool SetScrollRange(const QSizeF &AContentSize) override
+    {
+        ScrollRanges.push_back(AContentSize);
+        return false;
+    }
 
     bool DoModified() override;
     void RefreshContent() override;
@@ -46,6 +54,7 @@ public:
     int ModifiedAsked = 0;
     int Refreshes = 0;
     int ScrollRangeUpdates = 0;
+    std::vector<QSizeF> ScrollRanges;
     int UndoPushes = 0;
 };
 
