@@ -184,19 +184,26 @@ int TQxRichEditorBase::CharAtOffset(const QString &AText, const TFont &AFont, in
     if (AOffset <= 1)
         return 0;
     // The boundary nearest the offset: the first one whose next character
-    // reaches past the offset with its middle. A surrogate pair is one
-    // character.
+    // reaches past the offset with its middle. That test only turns true
+    // further on, so a binary search keeps a long word to a few measures. A
+    // surrogate pair is one character.
     const int length = int(AText.size());
-    int n = 0;
-    while (n < length) {
+    auto boundary = [&](int n) { return n > 0 && n < length && AText[n].isLowSurrogate() ? n - 1 : n; };
+    auto reaches = [&](int n) {
         const int step = AText[n].isHighSurrogate() && n + 1 < length ? 2 : 1;
-        const double middle =
-            MeasureWidth(AText.left(n), AFont) + MeasureWidth(AText.mid(n, step), AFont) / 2.0;
-        if (middle >= AOffset)
-            return n;
-        n += step;
+        return MeasureWidth(AText.left(n), AFont) + MeasureWidth(AText.mid(n, step), AFont) / 2.0
+               >= AOffset;
+    };
+    int low = 0;
+    int high = length;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (reaches(boundary(middle)))
+            high = middle;
+        else
+            low = middle + 1;
     }
-    return length;
+    return low == length ? length : boundary(low);
 }
 
 int TQxRichEditorBase::GetUsableWidth() const

@@ -292,3 +292,23 @@ TEST(HitTest, ScrollToCaret)
         EXPECT_EQ(ed.ViewportPosition, QPointF(0, c.viewportY));
     }
 }
+
+TEST(HitTest, CharAtOffsetIsTheNearestBoundary)
+{
+    struct Case {
+        QString text;
+        int offset;
+        int index;
+    };
+    const QString pair = QString::fromUtf8("a\xF0\x9F\x98\x80" "b"); // a, one surrogate pair, b
+    const Case cases[] = {
+        {"abcdef", 1, 0},  {"abcdef", 3, 0},  {"abcdef", 4, 1},   {"abcdef", 10, 1},
+        {"abcdef", 11, 2}, {"abcdef", 38, 5}, {"abcdef", 39, 6},  {"abcdef", 500, 6},
+        {"", 20, 0},       {pair, 12, 1},     {pair, 15, 3},      {pair, 20, 3},
+    };
+    FakeRichEditor ed;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.text.toStdString() << " at " << c.offset);
+        EXPECT_EQ(ed.CharAtOffset(c.text, TFont(), c.offset), c.index);
+    }
+}
