@@ -42,13 +42,11 @@ bool isCaretStop(const TREElement *AElement)
            || ElementIs<TTabElement>(AElement) || isPictureLike(AElement);
 }
 
-} // namespace
-
-// ---- list queries ------------------------------------------------------------------
-
-TBulletElement *TQxRichEditorBase::NextBullet(TREElement *AElement) const
+// The first marker from AElement on in one direction, within its list.
+TBulletElement *markerFrom(const TQxRichEditorBase &AEditor, TREElement *AElement, bool AForward)
 {
-    for (TREElement *e = liveElement(*this, AElement); e; e = NextElement(e)) {
+    for (TREElement *e = liveElement(AEditor, AElement); e;
+         e = AForward ? AEditor.NextElement(e) : AEditor.PreviousElement(e)) {
         if (auto *marker = ElementAs<TBulletElement>(e))
             return marker;
         if (ElementIs<TBulletEnd>(e))
@@ -57,15 +55,18 @@ TBulletElement *TQxRichEditorBase::NextBullet(TREElement *AElement) const
     return nullptr;
 }
 
+} // namespace
+
+// ---- list queries ------------------------------------------------------------------
+
+TBulletElement *TQxRichEditorBase::NextBullet(TREElement *AElement) const
+{
+    return markerFrom(*this, AElement, true);
+}
+
 TBulletElement *TQxRichEditorBase::PreviousBullet(TREElement *AElement) const
 {
-    for (TREElement *e = liveElement(*this, AElement); e; e = PreviousElement(e)) {
-        if (auto *marker = ElementAs<TBulletElement>(e))
-            return marker;
-        if (ElementIs<TBulletEnd>(e))
-            return nullptr;
-    }
-    return nullptr;
+    return markerFrom(*this, AElement, false);
 }
 
 bool TQxRichEditorBase::IsCaretInBulletList(TBulletType &AType, int &AIndex, int &AIndent) const

@@ -21,11 +21,37 @@ using namespace editing;
 
 namespace {
 
-std::unique_ptr<TTextElement> newRun(const QString &AValue)
+std::unique_ptr<TTextElement> newRun(const QString &AValue, const TFont &AFont = TFont(),
+                                     TAlphaColor ATextColor = claBlack,
+                                     TAlignment AAlignment = taLeftJustify,
+                                     TTextBaseLine ABaseline = tbRegular)
 {
     auto run = std::make_unique<TTextElement>();
     run->Text = AValue;
+    run->Font = AFont;
+    run->TextColor = ATextColor;
+    run->Alignment = AAlignment;
+    run->Baseline = ABaseline;
     return run;
+}
+
+template <class T>
+std::unique_ptr<T> newNamedPicture(const QString &AName, int AWidth, int AHeight)
+{
+    auto picture = std::make_unique<T>();
+    picture->Name = AName;
+    picture->Width = AWidth;
+    picture->Height = AHeight;
+    return picture;
+}
+
+std::unique_ptr<TGraphicElement> newGraphic(const QString &AID, int AWidth, int AHeight)
+{
+    auto graphic = std::make_unique<TGraphicElement>();
+    graphic->ID = AID;
+    graphic->Width = AWidth;
+    graphic->Height = AHeight;
+    return graphic;
 }
 
 // Decoding stays within Qt's image allocation limit; a picture that cannot
@@ -53,6 +79,22 @@ TREElement *formatSource(const TQxRichEditorBase &AEditor, TREElement *AElement)
     while (e && boundary(e, forward))
         e = forward ? AEditor.NextElement(e) : AEditor.PreviousElement(e);
     return e;
+}
+
+// ANew next to AElement in its font; without AElement, in the control font
+// at the end (after) or the start (before) of the document.
+TREElement *insertBeside(TQxRichEditorBase &AEditor, TREElement *AElement,
+                         std::unique_ptr<TREElement> ANew, bool AAfter)
+{
+    if (!ANew)
+        return nullptr;
+    const int index = AEditor.ElementIndex(AElement);
+    if (index < 0) {
+        ANew->Font = AEditor.GetFont();
+        return AEditor.InsertElementAt(AAfter ? AEditor.ElementCount() : 0, std::move(ANew));
+    }
+    ANew->Font = AElement->Font;
+    return AEditor.InsertElementAt(index + (AAfter ? 1 : 0), std::move(ANew));
 }
 
 } // namespace
@@ -106,11 +148,7 @@ TTextElement *TQxRichEditorBase::AddText(const QString &AValue)
 
 TTextElement *TQxRichEditorBase::AddText(const QString &AValue, TAlphaColor AColor)
 {
-    auto run = newRun(AValue);
-    run->Alignment = FAlignment;
-    run->TextColor = AColor;
-    run->Font = GetFont();
-    run->Baseline = FFontBaseline;
+    auto run = newRun(AValue, GetFont(), AColor, FAlignment, FFontBaseline);
     if (FDefaultChanged)
         run->Color = GetColor();
     return static_cast<TTextElement *>(AddElement(std::move(run)));
@@ -118,66 +156,42 @@ TTextElement *TQxRichEditorBase::AddText(const QString &AValue, TAlphaColor ACol
 
 TTextElement *TQxRichEditorBase::AddText(const QString &AValue, TAlignment AAlignment)
 {
-    auto run = newRun(AValue);
-    run->Alignment = AAlignment;
-    run->Font = GetFont();
-    run->TextColor = claBlack;
-    run->Baseline = FFontBaseline;
-    return static_cast<TTextElement *>(AddElement(std::move(run)));
+    return static_cast<TTextElement *>(
+        AddElement(newRun(AValue, GetFont(), claBlack, AAlignment, FFontBaseline)));
 }
 
 TTextElement *TQxRichEditorBase::AddText(const QString &AValue, TAlphaColor AColor,
                                          TAlphaColor BkColor)
 {
-    auto run = newRun(AValue);
-    run->Alignment = FAlignment;
-    run->TextColor = AColor;
+    auto run = newRun(AValue, GetFont(), AColor, FAlignment, FFontBaseline);
     run->Color = BkColor;
-    run->Font = GetFont();
-    run->Baseline = FFontBaseline;
     return static_cast<TTextElement *>(AddElement(std::move(run)));
 }
 
 TTextElement *TQxRichEditorBase::AddText(const QString &AValue, const TFont &AFont)
 {
-    auto run = newRun(AValue);
-    run->Alignment = FAlignment;
-    run->Font = AFont;
-    run->Baseline = FFontBaseline;
-    run->TextColor = claBlack;
-    return static_cast<TTextElement *>(AddElement(std::move(run)));
+    return static_cast<TTextElement *>(
+        AddElement(newRun(AValue, AFont, claBlack, FAlignment, FFontBaseline)));
 }
 
 TTextElement *TQxRichEditorBase::AddText(const QString &AValue, int AFontSize,
                                          const QString &AFontName, TFontStyles AFontStyle)
 {
-    auto run = newRun(AValue);
-    run->Font.Family = AFontName;
-    run->Font.Size = float(AFontSize);
-    run->Font.Style = AFontStyle;
-    run->TextColor = claBlack;
-    return static_cast<TTextElement *>(AddElement(std::move(run)));
+    return AddText(AValue, AFontSize, AFontName, AFontStyle, taLeftJustify);
 }
 
 TTextElement *TQxRichEditorBase::AddText(const QString &AValue, int AFontSize,
                                          const QString &AFontName, TFontStyles AFontStyle,
                                          TAlignment AAlignment)
 {
-    auto run = newRun(AValue);
-    run->Font.Family = AFontName;
-    run->Font.Size = float(AFontSize);
-    run->Font.Style = AFontStyle;
-    run->TextColor = claBlack;
-    run->Alignment = AAlignment;
-    return static_cast<TTextElement *>(AddElement(std::move(run)));
+    const TFont font{AFontName, float(AFontSize), AFontStyle};
+    return static_cast<TTextElement *>(AddElement(newRun(AValue, font, claBlack, AAlignment)));
 }
 
 void TQxRichEditorBase::AddHyperlink(const QString &AValue, const QString &AURL)
 {
-    auto run = newRun(AValue);
-    run->Alignment = taLeftJustify;
+    auto run = newRun(AValue, GetFont());
     run->URL = AURL;
-    run->Font = GetFont();
     AddElement(std::move(run));
     RefreshContent();
 }
@@ -233,29 +247,17 @@ TPictureElement *TQxRichEditorBase::AddImage(const TPicture &Picture, int AWidth
 
 void TQxRichEditorBase::AddGraphic(int AWidth, int AHeight, const QString &AID)
 {
-    auto graphic = std::make_unique<TGraphicElement>();
-    graphic->Width = AWidth;
-    graphic->Height = AHeight;
-    graphic->ID = AID;
-    AddElement(std::move(graphic));
+    AddElement(newGraphic(AID, AWidth, AHeight));
 }
 
 void TQxRichEditorBase::AddNamedPicture(int AWidth, int AHeight, const QString &AName)
 {
-    auto picture = std::make_unique<TNamedPictureElement>();
-    picture->Width = AWidth;
-    picture->Height = AHeight;
-    picture->Name = AName;
-    AddElement(std::move(picture));
+    AddElement(newNamedPicture<TNamedPictureElement>(AName, AWidth, AHeight));
 }
 
 void TQxRichEditorBase::AddEmoticonPicture(int AWidth, int AHeight, const QString &AName)
 {
-    auto picture = std::make_unique<TEmoticonPictureElement>();
-    picture->Width = AWidth;
-    picture->Height = AHeight;
-    picture->Name = AName;
-    AddElement(std::move(picture));
+    AddElement(newNamedPicture<TEmoticonPictureElement>(AName, AWidth, AHeight));
 }
 
 void TQxRichEditorBase::AddMultiLineText(const QString &AValue)
@@ -304,38 +306,19 @@ TREElement *TQxRichEditorBase::InsertElementAt(int AIndex, std::unique_ptr<TREEl
 TREElement *TQxRichEditorBase::InsertElementAfter(TREElement *AElement,
                                                   std::unique_ptr<TREElement> ANew)
 {
-    if (!ANew)
-        return nullptr;
-    const int index = ElementIndex(AElement);
-    if (index < 0) {
-        ANew->Font = GetFont();
-        return InsertElementAt(ElementCount(), std::move(ANew));
-    }
-    ANew->Font = AElement->Font;
-    return InsertElementAt(index + 1, std::move(ANew));
+    return insertBeside(*this, AElement, std::move(ANew), true);
 }
 
 TREElement *TQxRichEditorBase::InsertElementBefore(TREElement *AElement,
                                                    std::unique_ptr<TREElement> ANew)
 {
-    if (!ANew)
-        return nullptr;
-    const int index = ElementIndex(AElement);
-    if (index < 0) {
-        ANew->Font = GetFont();
-        return InsertElementAt(0, std::move(ANew));
-    }
-    ANew->Font = AElement->Font;
-    return InsertElementAt(index, std::move(ANew));
+    return insertBeside(*this, AElement, std::move(ANew), false);
 }
 
 TTextElement *TQxRichEditorBase::InsertText(int AIndex, const QString &AValue)
 {
-    auto run = newRun(AValue);
-    run->Alignment = taLeftJustify;
-    run->Font = GetFont();
-    run->TextColor = GetDefaultFontColor();
-    return static_cast<TTextElement *>(InsertElementAt(AIndex, std::move(run)));
+    return static_cast<TTextElement *>(
+        InsertElementAt(AIndex, newRun(AValue, GetFont(), GetDefaultFontColor())));
 }
 
 TTabElement *TQxRichEditorBase::InsertTab(int AIndex)
@@ -414,12 +397,9 @@ TREElement *TQxRichEditorBase::InsertElementAtCaret(std::unique_ptr<TREElement> 
 TTextElement *TQxRichEditorBase::InsertRunAtCaret(const QString &AValue)
 {
     TREElement *before = liveCaretElement(*this);
-    auto run = newRun(AValue);
-    run->Alignment = FAlignment;
-    run->TextColor = GetDefaultFontColor();
+    auto run = newRun(AValue, GetFont(), GetDefaultFontColor(), FAlignment);
     if (GetColor() != FDefaultColor)
         run->Color = GetColor();
-    run->Font = GetFont();
     auto *inserted = static_cast<TTextElement *>(InsertElementAtCaret(std::move(run)));
     if (!inserted)
         return nullptr;
@@ -607,11 +587,8 @@ TPictureElement *TQxRichEditorBase::InsertImage(const TPicture &Picture, int AWi
 
 TGraphicElement *TQxRichEditorBase::InsertGraphic(const QString &ID, int AWidth, int AHeight)
 {
-    auto graphic = std::make_unique<TGraphicElement>();
-    graphic->ID = ID;
-    graphic->Width = AWidth;
-    graphic->Height = AHeight;
-    auto *inserted = static_cast<TGraphicElement *>(InsertElementAtCaret(std::move(graphic)));
+    auto *inserted =
+        static_cast<TGraphicElement *>(InsertElementAtCaret(newGraphic(ID, AWidth, AHeight)));
     RefreshContent();
     return inserted;
 }
@@ -619,21 +596,15 @@ TGraphicElement *TQxRichEditorBase::InsertGraphic(const QString &ID, int AWidth,
 TNamedPictureElement *TQxRichEditorBase::InsertNamedPicture(const QString &AName, int AWidth,
                                                             int AHeight)
 {
-    auto picture = std::make_unique<TNamedPictureElement>();
-    picture->Name = AName;
-    picture->Width = AWidth;
-    picture->Height = AHeight;
-    return static_cast<TNamedPictureElement *>(InsertElementAtCaret(std::move(picture)));
+    return static_cast<TNamedPictureElement *>(InsertElementAtCaret(
+        newNamedPicture<TNamedPictureElement>(AName, AWidth, AHeight)));
 }
 
 TEmoticonPictureElement *TQxRichEditorBase::InsertEmoticonPicture(const QString &AName,
                                                                   int AWidth, int AHeight)
 {
-    auto picture = std::make_unique<TEmoticonPictureElement>();
-    picture->Name = AName;
-    picture->Width = AWidth;
-    picture->Height = AHeight;
-    return static_cast<TEmoticonPictureElement *>(InsertElementAtCaret(std::move(picture)));
+    return static_cast<TEmoticonPictureElement *>(InsertElementAtCaret(
+        newNamedPicture<TEmoticonPictureElement>(AName, AWidth, AHeight)));
 }
 
 // ---- URLs ------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 
 using namespace qx::richtext;
 using qx::test::DocBuilder;
+using qx::test::DumpAfter;
 using qx::test::DumpDocument;
 using qx::test::DumpElements;
 using qx::test::FakeRichEditor;
@@ -23,6 +24,13 @@ using qx::test::FakeRichEditor;
 namespace {
 
 using Build = std::function<void(DocBuilder &)>;
+
+// One row of an editing table: a document, and what it becomes.
+struct EditCase {
+    const char *What;
+    Build Doc;
+    const char *Expected;
+};
 
 const TAlphaColor Red = 0xFFFF0000u;
 
@@ -134,14 +142,13 @@ TEST(InsertChar, TypingPathByCaretPosition)
          u'x', "T\"f\" T\"x|\""},
     };
     for (const auto &c : cases) {
-        FakeRichEditor ed;
-        DocBuilder b(ed);
-        c.Doc(b);
-        ed.InsertChar(c.Typed);
-        EXPECT_EQ(DumpDocument(ed), QString::fromUtf8(c.Expected)) << c.What;
-        EXPECT_TRUE(ed.Modified()) << c.What;
-        EXPECT_EQ(ed.UndoPushes, 1) << c.What;
-        EXPECT_FALSE(ed.DoUndo()) << c.What;
+        auto type = [&](FakeRichEditor &ed) {
+            ed.InsertChar(c.Typed);
+            EXPECT_TRUE(ed.Modified()) << c.What;
+            EXPECT_EQ(ed.UndoPushes, 1) << c.What;
+            EXPECT_FALSE(ed.DoUndo()) << c.What;
+        };
+        EXPECT_EQ(DumpAfter(c.Doc, type), QString::fromUtf8(c.Expected)) << c.What;
     }
 }
 
@@ -293,11 +300,7 @@ TEST(AddMultiLineText, IgnoresLineFeeds)
 
 TEST(InsertTab, PlacesTheTabByCaretPosition)
 {
-    const struct {
-        const char *What;
-        Build Doc;
-        const char *Expected;
-    } cases[] = {
+    const EditCase cases[] = {
         {"inside a run", [](DocBuilder &b) { b.T("abcd", redBold).Caret(2); },
          "T\"ab\" TAB| T\"cd\""},
         {"start of a run", [](DocBuilder &b) { b.T("ab", redBold).Caret(0); }, "TAB| T\"ab\""},
@@ -306,17 +309,16 @@ TEST(InsertTab, PlacesTheTabByCaretPosition)
         {"empty document", [](DocBuilder &) {}, "TAB|"},
     };
     for (const auto &c : cases) {
-        FakeRichEditor ed;
-        DocBuilder b(ed);
-        c.Doc(b);
-        TTabElement *tab = ed.InsertTab();
-        EXPECT_EQ(DumpDocument(ed), QString::fromUtf8(c.Expected)) << c.What;
-        ASSERT_NE(tab, nullptr) << c.What;
-        EXPECT_EQ(ed.UndoPushes, 1) << c.What;
-        // Next to a run the tab takes the run's font.
-        if (ed.ElementCount() > 1 && !ed.GetElement(0)->CN().contains(u"Picture")) {
-            EXPECT_EQ(tab->Font.Style, TFontStyles(fsBold)) << c.What;
-        }
+        auto tab = [&](FakeRichEditor &ed) {
+            TTabElement *inserted = ed.InsertTab();
+            ASSERT_NE(inserted, nullptr) << c.What;
+            EXPECT_EQ(ed.UndoPushes, 1) << c.What;
+            // Next to a run the tab takes the run's font.
+            if (ed.ElementCount() > 1 && !ed.GetElement(0)->CN().contains(u"Picture")) {
+                EXPECT_EQ(inserted->Font.Style, TFontStyles(fsBold)) << c.What;
+            }
+        };
+        EXPECT_EQ(DumpAfter(c.Doc, tab), QString::fromUtf8(c.Expected)) << c.What;
     }
 }
 
@@ -378,11 +380,7 @@ TEST(InsertImage, FromFileAndStreamAndUnreadableInput)
 
 TEST(InsertElementAtCaret, PlacementAndCaretByCaretElement)
 {
-    const struct {
-        const char *What;
-        Build Doc;
-        const char *Expected;
-    } cases[] = {
+    const EditCase cases[] = {
         {"before a picture", [](DocBuilder &b) { b.Pic(1, 1).Caret(0); }, "GR\"g\" |PIC"},
         {"after a picture", [](DocBuilder &b) { b.Pic(1, 1).Caret(1); }, "PIC GR\"g\"|"},
         {"after a line break", [](DocBuilder &b) { b.LB().Caret(1); }, "LB |GR\"g\""},
@@ -390,11 +388,10 @@ TEST(InsertElementAtCaret, PlacementAndCaretByCaretElement)
         {"empty document", [](DocBuilder &) {}, "GR\"g\"|"},
     };
     for (const auto &c : cases) {
-        FakeRichEditor ed;
-        DocBuilder b(ed);
-        c.Doc(b);
-        EXPECT_NE(ed.InsertGraphic(QStringLiteral("g"), 5, 5), nullptr) << c.What;
-        EXPECT_EQ(DumpDocument(ed), QString::fromUtf8(c.Expected)) << c.What;
+        auto graphic = [&](FakeRichEditor &ed) {
+            EXPECT_NE(ed.InsertGraphic(QStringLiteral("g"), 5, 5), nullptr) << c.What;
+        };
+        EXPECT_EQ(DumpAfter(c.Doc, graphic), QString::fromUtf8(c.Expected)) << c.What;
     }
 }
 
@@ -460,11 +457,7 @@ TEST(AppendLineBreak, CopiesTheLastElementAndTakesTheCaret)
 
 TEST(BreakParagraph, EnterByCaretPosition)
 {
-    const struct {
-        const char *What;
-        Build Doc;
-        const char *Expected;
-    } cases[] = {
+    const EditCase cases[] = {
         {"start of a run", [](DocBuilder &b) { b.T("ab").Caret(0); }, "LB| T\"ab\""},
         {"middle of a run", [](DocBuilder &b) { b.T("ab").Caret(1); }, "T\"a\" LB T\"|b\""},
         {"end of a run", [](DocBuilder &b) { b.T("ab").Caret(2); }, "T\"ab\" LB|"},
@@ -477,12 +470,11 @@ TEST(BreakParagraph, EnterByCaretPosition)
          "BS BUL T\"a\" LB BE|"},
     };
     for (const auto &c : cases) {
-        FakeRichEditor ed;
-        DocBuilder b(ed);
-        c.Doc(b);
-        ed.InsertParagraphBreak(false, 0, true);
-        EXPECT_EQ(DumpDocument(ed), QString::fromUtf8(c.Expected)) << c.What;
-        EXPECT_EQ(ed.UndoPushes, 1) << c.What;
+        auto enter = [&](FakeRichEditor &ed) {
+            ed.InsertParagraphBreak(false, 0, true);
+            EXPECT_EQ(ed.UndoPushes, 1) << c.What;
+        };
+        EXPECT_EQ(DumpAfter(c.Doc, enter), QString::fromUtf8(c.Expected)) << c.What;
     }
 }
 

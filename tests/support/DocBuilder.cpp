@@ -1,5 +1,7 @@
 #include "support/DocBuilder.h"
 
+#include "support/ElementDump.h"
+
 namespace qx::test {
 
 using namespace richtext;
@@ -106,6 +108,16 @@ DocBuilder &DocBuilder::SelTo(int AChar)
     FEditor.Selection()->SetToElement(FLast);
     FEditor.Selection()->SetToChar(AChar);
     return *this;
+}
+
+QString DumpAfter(const std::function<void(DocBuilder &)> &ABuild,
+                  const std::function<void(FakeRichEditor &)> &AEdit)
+{
+    FakeRichEditor editor;
+    DocBuilder builder(editor);
+    ABuild(builder);
+    AEdit(editor);
+    return DumpDocument(editor);
 }
 
 } // namespace qx::test

@@ -54,4 +54,9 @@ private:
     richtext::TREElement *FLast = nullptr;
 };
 
+// Builds a document with ABuild in a fresh editor, applies AEdit to it and
+// returns DumpDocument of the result: one row of an editing table.
+QString DumpAfter(const std::function<void(DocBuilder &)> &ABuild,
+                  const std::function<void(FakeRichEditor &)> &AEdit);
+
 } // namespace qx::test
