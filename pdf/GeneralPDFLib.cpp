@@ -1,5 +1,6 @@
 #include "pdf/GeneralPDFLib.h"
 
+#include "pdf/GeneralPDFLibInitializer.h"
 #include "pdf/GeneralPDFLibPage.h"
 #include "pdf/PDFAMetadata.h"
 
@@ -56,10 +57,11 @@ QString TrimControls(const QString &AValue)
 
 } // namespace
 
-TQxGeneralPDFLib::TQxGeneralPDFLib()
-    : FOutput(std::make_unique<TQxPDFGraphicsLibOutputWriter>())
+TQxGeneralPDFLib::TQxGeneralPDFLib(std::shared_ptr<qx::fonts::FontProvider> AFontProvider)
+    : FOutput(std::make_unique<TQxPDFGraphicsLibOutputWriter>()),
+      FInitializer(std::make_unique<TQxGeneralPDFLibInitializer>(std::move(AFontProvider)))
 {
-    FFontFallBackList << QStringLiteral("Tahoma") << QStringLiteral("SimSun") << QStringLiteral("Arial Unicode MS");
+    FInitializer->InitializeFontFallBackList(FFontFallBackList);
     FClock = [] { return QDateTime::currentDateTimeUtc(); };
     FRandomSource = [] { return static_cast<int32_t>(QRandomGenerator::system()->bounded(2147483647u)); };
     FFileOpener = [](const QString &AFileName) { QDesktopServices::openUrl(QUrl::fromLocalFile(AFileName)); };

@@ -11,10 +11,15 @@
 
 #include <memory>
 
+namespace qx::fonts {
+class FontProvider;
+}
+
 namespace qx::pdf {
 
 class TQxGeneralPDFLibPage;
 class TQxGeneralPDFLibFont;
+class TQxGeneralPDFLibInitializer;
 
 class TQxGeneralPDFLib : public IQxCustomPDFLib {
 public:
@@ -25,7 +30,8 @@ public:
     using TRandomSource = std::function<int32_t()>;
     using TFileOpener = std::function<void(const QString &AFileName)>;
 
-    TQxGeneralPDFLib();
+    // The fonts come from the given provider; without one, from the system's.
+    explicit TQxGeneralPDFLib(std::shared_ptr<qx::fonts::FontProvider> AFontProvider = nullptr);
     ~TQxGeneralPDFLib() override;
 
     void SetClock(TClock AValue) { FClock = std::move(AValue); }
@@ -150,6 +156,14 @@ public:
     bool GetEmbedFonts() override { return FEmbedFonts; }
     void SetFontFallBackList(const QStringList &AValue) override { FFontFallBackList = AValue; }
     QStringList &GetFontFallBackList() override { return FFontFallBackList; }
+    // The family the PDF uses for a requested one: itself when installed,
+    // else the first installed fall-back, else the last fall-back.
+    QString ResolveFontName(const QString &AName) const;
+    // The first active font of that PDF name (letter case counts) and kind.
+    TQxGeneralPDFLibFont *FindFont(const QString &AName, bool AUnicode) const;
+    // Every font of the document, in the order made.
+    const std::vector<TQxGeneralPDFLibFont *> &FontList() const { return FFontList; }
+    TQxGeneralPDFLibFont *ActiveFont() const { return FActiveFont; }
 
     // Attached libraries.
     void SetPDFGraphicsLib(const std::shared_ptr<IQxCustomPDFGraphicsLib> &AValue) override { FPDFGraphicsLib = AValue; }
@@ -189,6 +203,12 @@ protected:
     void UpdateFont(bool AUnicode);
     void DoNotifyUnicode(const QString &AValue);
     void SubsetFonts();
+    // Renames the graphics font without selecting a PDF font for the change.
+    void SetGraphicsFontName(const QString &AName);
+    TQxGeneralPDFLibFont *MakeFont(const QString &ABase, const QString &AName, float ASize, TFontStyles AStyle);
+    void AddFontCompanions(TQxGeneralPDFLibFont *AFont);
+    void HandFontToOutput(TQxGeneralPDFLibFont *AFont);
+    void ForgetActiveFontWhenUnused();
 
     // Resources requested while drawing.
     void DoNotifyBitmap(const QImage &AValue, TQxPDFGraphicsLibImageType AImageType, float AQuality,
@@ -302,6 +322,7 @@ private:
     TQxPDFLibNewPageStartedEvent FOnNewPageStarted;
 
     // Fonts.
+    std::unique_ptr<TQxGeneralPDFLibInitializer> FInitializer;
     QStringList FFontFallBackList;
     bool FBlockFontUpdate = false;
     bool FEmbedFonts = true;

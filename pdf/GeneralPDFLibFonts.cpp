@@ -2,20 +2,197 @@
 // switch to a composite font, and subsetting before the document ends.
 #include "pdf/GeneralPDFLib.h"
 
+#include "pdf/GeneralPDFLibFont.h"
+#include "pdf/GeneralPDFLibPage.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+
 namespace qx::pdf {
 
-// No PDF font objects are made yet: pages carry no font resource and text
-// is measured with the writer's default width.
+namespace {
+
+// Underline and strike-out are drawn, not part of the face.
+QString StyleSuffix(TFontStyles AStyle)
+{
+    const bool bold = AStyle.testFlag(fsBold);
+    const bool italic = AStyle.testFlag(fsItalic);
+    if (bold && italic)
+        return QStringLiteral(",BoldItalic");
+    if (bold)
+        return QStringLiteral(",Bold");
+    if (italic)
+        return QStringLiteral(",Italic");
+    return {};
+}
+
+QString WithoutBlanks(QString AValue)
+{
+    return AValue.remove(u' ');
+}
+
+} // namespace
+
+QString TQxGeneralPDFLib::ResolveFontName(const QString &AName) const
+{
+    const qx::fonts::FontProvider *provider = FInitializer->GetFontProvider();
+    const auto installed = [provider](const QString &AFamily) {
+        return provider && provider->isFamilyInstalled(AFamily);
+    };
+    if (installed(AName))
+        return AName;
+    const auto fallBack = std::find_if(FFontFallBackList.begin(), FFontFallBackList.end(), installed);
+    if (fallBack != FFontFallBackList.end())
+        return *fallBack;
+    return FFontFallBackList.isEmpty() ? AName : FFontFallBackList.last();
+}
+
+TQxGeneralPDFLibFont *TQxGeneralPDFLib::FindFont(const QString &AName, bool AUnicode) const
+{
+    const auto found = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
+        return !AFont->IsInactive() && AFont->FName == AName && AFont->FUnicode == AUnicode;
+    });
+    return found != FFontList.end() ? *found : nullptr;
+}
+
+void TQxGeneralPDFLib::SetGraphicsFontName(const QString &AName)
+{
+    if (!FPDFGraphicsLib)
+        return;
+    const bool blocked = FBlockFontUpdate;
+    FBlockFontUpdate = true;
+    auto restore = qScopeGuard([&] { FBlockFontUpdate = blocked; });
+    FPDFGraphicsLib->GetFont().SetName(AName);
+}
+
 void TQxGeneralPDFLib::UpdateFont(bool AUnicode)
 {
+    // Outside a document there is no object list to add fonts to.
+    if (FBlockFontUpdate || !FDocumentStarted || !FPDFGraphicsLib || !FOutput)
+        return;
+    TQxPDFGraphicsLibFont &graphicsFont = FPDFGraphicsLib->GetFont();
+    TQxPDFGraphicsLibOutputWriter &out = *FOutput;
+    const QString resolved = ResolveFontName(graphicsFont.Name());
+    SetGraphicsFontName(resolved);
+
+    TQxGeneralPDFLibFont *font = nullptr;
+    if (out.FontBase == resolved && graphicsFont.Style() == out.FontStyle && !AUnicode && !out.FontUnicode)
+        font = FindFont(out.FontName, false);
+    if (!font) {
+        out.FontBase = WithoutBlanks(resolved);
+        out.FontName = out.FontBase + StyleSuffix(graphicsFont.Style());
+        font = FindFont(out.FontName, AUnicode);
+        if (!font)
+            font = MakeFont(resolved, out.FontName, graphicsFont.Size(), graphicsFont.Style());
+        AddFontCompanions(font);
+    }
+
+    FActiveFont = font;
+    if (FActivePage && std::find(FActivePage->FFontList.begin(), FActivePage->FFontList.end(), font)
+                           == FActivePage->FFontList.end())
+        FActivePage->FFontList.push_back(font);
+    HandFontToOutput(font);
+}
+
+TQxGeneralPDFLibFont *TQxGeneralPDFLib::MakeFont(const QString &ABase, const QString &AName, float ASize,
+                                                 TFontStyles AStyle)
+{
+    auto *font =
+        FXRefObjects.AddObjectClass<TQxGeneralPDFLibFont>(this, FInitializer.get(), ABase, AName, ASize, AStyle);
+    FFontList.push_back(font);
+    font->InitializeFontData();
+    return font;
+}
+
+void TQxGeneralPDFLib::AddFontCompanions(TQxGeneralPDFLibFont *AFont)
+{
+    if (!AFont->FFontDescriptor)
+        AFont->FFontDescriptor = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontDescriptor>(this, AFont);
+    if (AFont->FUnicode && !AFont->FFontUnicode)
+        AFont->FFontUnicode = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontUnicode>(this, AFont);
+    if (AFont->FUnicode && !AFont->FFontDescendant)
+        AFont->FFontDescendant = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontDescendant>(this, AFont);
+    if (FEmbedFonts && AFont->FTrueType && !AFont->FFontFile)
+        AFont->FFontFile = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontFile>(this, AFont);
+    if (AFont->FUnicode && AFont->FFontFile && FPDFStandard == pdfA1 && !AFont->FFontCIDSet)
+        AFont->FFontCIDSet = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontCIDSet>(this, AFont);
+}
+
+void TQxGeneralPDFLib::HandFontToOutput(TQxGeneralPDFLibFont *AFont)
+{
+    TQxPDFGraphicsLibOutputWriter &out = *FOutput;
+    const TQxPDFGraphicsLibFont &graphicsFont = FPDFGraphicsLib->GetFont();
+    out.FontRefName = AFont ? AFont->ResourceName() : QString();
+    out.FontSize = graphicsFont.Size();
+    out.FontColor = graphicsFont.Color();
+    out.FontStyle = graphicsFont.Style();
+    out.FontLeading = graphicsFont.Size();
+    out.FontWordSpacing = 0;
+    out.FontCharSpacing = 0;
+    out.FontEmbedding = FEmbedFonts;
+    if (!AFont) {
+        out.FontCapHeight = 0;
+        out.FontUnitsPerEm = 0;
+        out.FontUnicode = false;
+        return;
+    }
+    TQxPDFGraphicsLibUsedFontCharArray *used = AFont->Initializer().GetUsedCharArray();
+    // Every text selects the font again; the tables, large for CJK fonts,
+    // are copied only when the writer holds another font's.
+    if (out.FontUsedCharArray != used) {
+        out.FontCharArray = AFont->CharArray();
+        out.FontCharWidths = AFont->Initializer().GetCharWidths();
+        out.FontUsedCharArray = used;
+    }
+    out.FontUnicode = AFont->FUnicode;
+    out.FontCapHeight = AFont->FCapHeight;
+    out.FontUnitsPerEm = AFont->FUnitsPerEm;
+}
+
+void TQxGeneralPDFLib::ForgetActiveFontWhenUnused()
+{
+    if (FActiveFont && FActiveFont->UsedChars().IsEmpty()) {
+        FActiveFont->SetInactive(true);
+        FActiveFont = nullptr;
+    }
 }
 
 void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
 {
+    if (!FOutput || !FActiveFont || !FPDFGraphicsLib)
+        return;
+    for (const QString &entry : FFontFallBackList) {
+        if (!FActiveFont || FActiveFont->HasAllChars(AValue))
+            break;
+        const QString candidate = ResolveFontName(entry);
+        // Fall-backs that are not installed resolve to the same family; a
+        // font of the name just tested would fail the same test.
+        if (WithoutBlanks(candidate) + StyleSuffix(FPDFGraphicsLib->GetFont().Style()) == FActiveFont->FName)
+            continue;
+        ForgetActiveFontWhenUnused();
+        SetGraphicsFontName(candidate);
+        UpdateFont(true);
+    }
+    if (FActiveFont && !FActiveFont->FUnicode) {
+        const QString family = FActiveFont->FBase;
+        ForgetActiveFontWhenUnused();
+        SetGraphicsFontName(ResolveFontName(family));
+        UpdateFont(true);
+        if (FActiveFont) {
+            FActiveFont->FUnicode = true;
+            UpdateFont(true);
+        }
+    }
 }
 
 void TQxGeneralPDFLib::SubsetFonts()
 {
+    for (int i = 0; i < FXRefObjects.Count(); ++i) {
+        auto *file = dynamic_cast<TQxGeneralPDFLibFontFile *>(FXRefObjects[i].FXRefObject.get());
+        if (file && !file->IsInactive())
+            file->FFont->Initializer().InitializeFontFile();
+    }
 }
 
 } // namespace qx::pdf

@@ -106,7 +106,8 @@ TQxGeneralPDFLibInitializer::~TQxGeneralPDFLibInitializer() = default;
 
 void TQxGeneralPDFLibInitializer::InitializeFontFallBackList(QStringList &AList) const
 {
-    AList << QStringLiteral("Tahoma") << QStringLiteral("SimSun") << QStringLiteral("Arial Unicode MS");
+    AList << QStringLiteral("Tahoma") << QStringLiteral("SimSun") << QStringLiteral("Arial Unicode MS")
+          << QStringLiteral("DejaVu Sans") << QStringLiteral("WenQuanYi Micro Hei");
 }
 
 // ---------------------------------------------------------------------------

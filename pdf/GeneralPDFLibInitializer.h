@@ -63,7 +63,9 @@ public:
     TQxGeneralPDFLibInitializer(const TQxGeneralPDFLibInitializer &) = delete;
     TQxGeneralPDFLibInitializer &operator=(const TQxGeneralPDFLibInitializer &) = delete;
 
-    // Appends "Tahoma", "SimSun" and "Arial Unicode MS".
+    // Appends "Tahoma", "SimSun" and "Arial Unicode MS", then "DejaVu Sans"
+    // and "WenQuanYi Micro Hei", which a stock Linux desktop has, so that
+    // accented and CJK text finds glyphs where the first three are missing.
     void InitializeFontFallBackList(QStringList &AList) const;
 
     // The font services every font of the writer uses; also answers which

@@ -31,22 +31,45 @@ ToolRun RunTool(const QString &AProgram, const QStringList &AArguments)
     return run;
 }
 
-} // namespace
-
-QString CheckPdfWithTools(const QByteArray &APdf)
+// The bytes as a file in the folder; empty when that failed.
+QString WritePdfFile(const QTemporaryDir &ADir, const QByteArray &APdf)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid()) {
+    if (!ADir.isValid()) {
         ADD_FAILURE() << "no temporary folder";
         return {};
     }
-    const QString path = dir.filePath(QStringLiteral("check.pdf"));
+    const QString path = ADir.filePath(QStringLiteral("check.pdf"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(APdf) != APdf.size()) {
         ADD_FAILURE() << "cannot write " << path.toStdString();
         return {};
     }
-    file.close();
+    return path;
+}
+
+} // namespace
+
+QString RunPdfTool(const QString &AProgram, const QStringList &AArguments, const QByteArray &APdf)
+{
+    QTemporaryDir dir;
+    const QString path = WritePdfFile(dir, APdf);
+    if (path.isEmpty())
+        return {};
+    QStringList arguments{path};
+    if (AProgram == QStringLiteral("pdftotext"))
+        arguments << QStringLiteral("-");
+    const ToolRun run = RunTool(AProgram, AArguments + arguments);
+    EXPECT_TRUE(run.started) << AProgram.toStdString() << " is not installed (scripts/setup.sh installs it)";
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    return run.output;
+}
+
+QString CheckPdfWithTools(const QByteArray &APdf)
+{
+    QTemporaryDir dir;
+    const QString path = WritePdfFile(dir, APdf);
+    if (path.isEmpty())
+        return {};
 
     const ToolRun qpdf = RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), path});
     if (!qpdf.started) {

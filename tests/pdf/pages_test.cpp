@@ -207,7 +207,8 @@ TEST(Pages, EveryNewPageGetsHeaderFooterAndPageNumber)
     ExpectRect(header.Rect, {5, 14, 607, 26}, "header");
     // The graphics state is given back after the bands.
     EXPECT_EQ(w.graphics->Alignment(), gtaCenter);
-    EXPECT_EQ(w.graphics->Font().Name(), QStringLiteral("Body"));
+    // Font selection names the graphics font after the family it resolved to.
+    EXPECT_EQ(w.graphics->Font().Name(), w.writer->ResolveFontName(QStringLiteral("Body")));
     CheckPdfWithTools(pdf);
 }
 

@@ -120,7 +120,8 @@ TEST(TrueTypeInitializer, FallBackListAndFontRequest)
     Fixture f;
     QStringList list{"Verdana"};
     f.main.InitializeFontFallBackList(list);
-    EXPECT_EQ(list, (QStringList{"Verdana", "Tahoma", "SimSun", "Arial Unicode MS"}));
+    EXPECT_EQ(list, (QStringList{"Verdana", "Tahoma", "SimSun", "Arial Unicode MS", "DejaVu Sans",
+                                 "WenQuanYi Micro Hei"}));
 
     const QString longName = "A Family Name Longer Than Thirty One Characters";
     const TQxGeneralPDFLibFontInitializer font(&f.main, longName, fsBold | fsItalic | fsUnderline, 12);

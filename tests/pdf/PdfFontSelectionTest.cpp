@@ -1,0 +1,183 @@
+// Which PDF font the writer picks for the graphics font: name resolution,
+// style suffixes, finding a font again, and the walk through the fall-back
+// list for text the current font cannot show.
+#include "PdfFontTest.h"
+#include "PdfToolCheck.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx::pdf;
+using namespace qx::pdf::test;
+using qx::fonts::testing::FakeFontProvider;
+using qx::fonts::testing::kLiberationDir;
+
+TEST(PdfFontSelection, ResolveFontName)
+{
+    FontWriter w;
+    const struct {
+        const char *name;
+        QStringList fallBack;
+        const char *resolved;
+    } cases[] = {
+        {"Arial", {"Tahoma", "SimSun"}, "Arial"},
+        {"arial", {"Tahoma", "SimSun"}, "arial"},
+        {"Frobnitz", {"Tahoma", "SimSun"}, "Tahoma"},
+        {"Frobnitz", {"Nope", "SimSun", "Tahoma"}, "SimSun"},
+        {"Frobnitz", {"Nope", "Gone"}, "Gone"},
+        {"Frobnitz", {}, "Frobnitz"},
+    };
+    for (const auto &c : cases) {
+        w.writer->SetFontFallBackList(c.fallBack);
+        EXPECT_EQ(w.writer->ResolveFontName(QString::fromLatin1(c.name)), QString::fromLatin1(c.resolved)) << c.name;
+    }
+}
+
+TEST(PdfFontSelection, PdfNameCarriesTheStyle)
+{
+    auto provider = std::make_shared<FakeFontProvider>();
+    provider->addFamily(QStringLiteral("Times New Roman"), {kLiberationDir + "LiberationSerif-Bold.ttf", 0});
+    FontWriter w(provider);
+    w.Begin();
+    const struct {
+        const char *family;
+        TFontStyles style;
+        const char *pdfName;
+        const char *graphicsName;
+    } cases[] = {
+        {"Arial", {}, "Arial", "Arial"},
+        {"Arial", fsBold, "Arial,Bold", "Arial"},
+        {"Arial", fsItalic, "Arial,Italic", "Arial"},
+        {"Arial", fsBold | fsItalic, "Arial,BoldItalic", "Arial"},
+        {"Arial", fsBold | fsItalic | fsUnderline, "Arial,BoldItalic", "Arial"},
+        {"Arial", fsUnderline | fsStrikeOut, "Arial", "Arial"},
+        {"Times New Roman", fsBold, "TimesNewRoman,Bold", "Times New Roman"},
+        {"Frobnitz", fsItalic, "Tahoma,Italic", "Tahoma"},
+    };
+    for (const auto &c : cases) {
+        w.SelectFont(QString::fromLatin1(c.family), c.style);
+        EXPECT_EQ(w.Out().FontName, QString::fromLatin1(c.pdfName)) << c.family;
+        EXPECT_EQ(w.writer->ActiveFont()->FName, QString::fromLatin1(c.pdfName)) << c.family;
+        EXPECT_EQ(w.graphics->Font().Name(), QString::fromLatin1(c.graphicsName)) << c.family;
+        EXPECT_EQ(w.writer->ActiveFont()->FBase, QString::fromLatin1(c.graphicsName)) << c.family;
+    }
+    // Underline and strike-out found the fonts made for the face alone.
+    EXPECT_EQ(w.writer->FontList().size(), 6u);
+    EXPECT_EQ(w.Out().FontRefName, QStringLiteral("/FT5"));
+}
+
+TEST(PdfFontSelection, SameFontIsFoundAgain)
+{
+    auto provider = std::make_shared<FakeFontProvider>();
+    provider->addFamily(QStringLiteral("Times New Roman"), {kLiberationDir + "LiberationSerif-Regular.ttf", 0});
+    FontWriter w(provider);
+    w.Begin();
+    w.Draw(QStringLiteral("Hello"));
+    w.Draw(QStringLiteral("World"));
+    w.SelectFont(QStringLiteral("Times New Roman"));
+    w.Draw(QStringLiteral("Serif"));
+    w.SelectFont(QStringLiteral("Arial"));
+    w.Draw(QStringLiteral("Again"));
+    w.writer->NewPage();
+    w.SelectFont(QStringLiteral("Times New Roman"));
+    w.Draw(QStringLiteral("Serif"));
+    EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple", "TimesNewRoman simple"}));
+
+    TQxGeneralPDFLibFont *arial = w.writer->FontList()[0];
+    EXPECT_EQ(w.writer->FindFont(QStringLiteral("Arial"), false), arial);
+    EXPECT_EQ(w.writer->FindFont(QStringLiteral("arial"), false), nullptr);
+    EXPECT_EQ(w.writer->FindFont(QStringLiteral("Arial"), true), nullptr);
+    // What the output writer measures and writes with comes from the font.
+    EXPECT_EQ(w.Out().FontUsedCharArray, w.writer->FontList()[1]->Initializer().GetUsedCharArray());
+    EXPECT_EQ(w.Out().FontSize, 12);
+    EXPECT_EQ(w.Out().FontLeading, 12);
+    EXPECT_EQ(w.Out().FontCapHeight, w.writer->FontList()[1]->FCapHeight);
+    EXPECT_EQ(w.Out().FontUnitsPerEm, 2048);
+    EXPECT_EQ(w.Out().GetFontCharWidth(QStringLiteral("S"), 1), 556);
+    arial->SetInactive(true);
+    EXPECT_EQ(w.writer->FindFont(QStringLiteral("Arial"), false), nullptr);
+    arial->SetInactive(false);
+
+    const QByteArray pdf = w.End();
+    CheckPdfWithTools(pdf);
+    // Both pages list both fonts; the used characters of each gather across pages.
+    EXPECT_EQ(Latin1(pdf).count(QStringLiteral("/Font<</FT0 5 0 R/FT1 9 0 R>>")), 2);
+    EXPECT_TRUE(ObjectText(pdf, 5).contains(QStringLiteral("/FirstChar 65/LastChar 114/")));
+    EXPECT_TRUE(ObjectText(pdf, 9).contains(QStringLiteral("/FirstChar 83/LastChar 114/")));
+}
+
+// Chinese text in Arial on a system with Tahoma and SimSun: Arial lacks it,
+// Tahoma is made and lacks it, SimSun is made and has it; the three unused
+// fonts drop out and a second SimSun becomes the composite font.
+TEST(PdfFontFallBack, ChineseTextWalksTheFallBackList)
+{
+    FontWriter w;
+    w.Begin();
+    w.Draw(QStringLiteral("\u4E2D\u6587"));
+    EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple inactive", "Tahoma simple inactive", "SimSun simple inactive",
+                                      "SimSun composite"}));
+    EXPECT_EQ(w.graphics->Font().Name(), QStringLiteral("SimSun"));
+    EXPECT_TRUE(w.Out().FontUnicode);
+
+    // Later text of the same kind finds the composite font; plain text a new simple one.
+    w.Draw(QStringLiteral("\u6587\u5B57"));
+    w.Draw(QStringLiteral("abc"));
+    w.Draw(QStringLiteral("\u5B57"));
+    EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple inactive", "Tahoma simple inactive", "SimSun simple inactive",
+                                      "SimSun composite", "SimSun simple"}));
+
+    const QByteArray pdf = w.End();
+    CheckPdfWithTools(pdf);
+    // 5-7 Arial, 8 the content, 9-11 Tahoma, 12-14 SimSun (font, descriptor,
+    // program), 15-19 the composite SimSun with its descriptor, program,
+    // ToUnicode map and CID font, 20-22 the simple SimSun.
+    const QStringList xref = XRefLines(pdf);
+    ASSERT_EQ(xref.size(), 23);
+    EXPECT_EQ(xref[0], QStringLiteral("0000000005 65535 f"));
+    const int freeEntries[] = {5, 6, 7, 9, 10, 11, 12, 13, 14};
+    for (int n = 1; n < xref.size(); ++n) {
+        const bool free = std::find(std::begin(freeEntries), std::end(freeEntries), n) != std::end(freeEntries);
+        EXPECT_EQ(xref[n].endsWith(QStringLiteral(" f")), free) << n;
+        EXPECT_EQ(ObjectText(pdf, n).isEmpty(), free) << n;
+    }
+    EXPECT_EQ(xref[14], QStringLiteral("0000000000 00000 f"));
+    EXPECT_TRUE(Latin1(pdf).contains(QStringLiteral("/Font<</FT3 15 0 R/FT4 20 0 R>>")));
+    EXPECT_TRUE(ObjectText(pdf, 15).startsWith(QStringLiteral("<</Type/Font/BaseFont/SimSun/Subtype/Type0")));
+    EXPECT_TRUE(ObjectText(pdf, 19).startsWith(QStringLiteral("<</Type/Font/Subtype/CIDFontType2")));
+    const QByteArray content = StreamData(pdf, 8);
+    EXPECT_TRUE(content.contains("BT\r\n/FT3 12 Tf\r\n0 0 0 rg\r\n72 700 Td\r\n<"));
+    EXPECT_TRUE(content.contains("/FT4 12 Tf\r\n0 0 0 rg\r\n72 700 Td\r\n(abc) Tj\r\n"));
+}
+
+// A used font stays; when no fall-back has the character the walk ends on the
+// last entry, and entries that resolve to the font just tested are not tried again.
+TEST(PdfFontFallBack, TextNoFontHasEndsOnTheLastFallBack)
+{
+    FontWriter w;
+    w.Begin();
+    w.Draw(QStringLiteral("Hello"));
+    const QString emoji = QStringLiteral("\U0001F600");
+    w.Draw(emoji);
+    EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple", "Tahoma simple inactive", "SimSun simple inactive",
+                                      "Tahoma simple inactive", "Tahoma composite"}));
+    EXPECT_EQ(w.graphics->Font().Name(), QStringLiteral("Tahoma"));
+    // Nothing maps the character: no glyph is written and it measures 600.
+    EXPECT_EQ(w.Out().GetFontCharWidth(emoji, 1), 600);
+    const QByteArray pdf = w.End();
+    CheckPdfWithTools(pdf);
+    EXPECT_TRUE(StreamData(pdf, 8).contains("<> Tj"));
+    EXPECT_TRUE(ObjectText(pdf, 5).contains(QStringLiteral("/FirstChar 72/LastChar 111/")));
+}
+
+TEST(PdfFontFallBack, NothingHappensWithoutAFont)
+{
+    FontWriter w;
+    w.writer->BeginDocument(QString());
+    // Before the first page no font is active, so there is nothing to switch from.
+    w.Out().NotifyUnicode(QStringLiteral("\u4E2D"));
+    EXPECT_TRUE(w.writer->FontList().empty());
+    w.End();
+    // Outside a document a font change makes no objects.
+    w.SelectFont(QStringLiteral("Tahoma"));
+    EXPECT_TRUE(w.writer->FontList().empty());
+    EXPECT_EQ(w.writer->XRefObjects().Count(), 0);
+}
