@@ -27,6 +27,7 @@
 #include "richtext/Selection.h"
 #include "richtext/StyleElement.h"
 
+#include <QBrush>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -39,6 +40,7 @@
 #include <vector>
 
 class QIODevice;
+class QPainter;
 
 namespace qx::objectstream {
 class ObjectReader;
@@ -412,6 +414,97 @@ public:
     int CharAtOffset(const QString &AText, const TFont &AFont, int AOffset) const;
     // Sets the control's width and height (SetPageSize).
     virtual void SetControlSize(const QSizeF &ASize) {}
+
+    // ---- painting (RichEditorBase_Paint.cpp) -----------------------------------
+    // A paint walks the lines from the top as the placing pass does, draws the
+    // visible ones into the off-screen buffer and leaves in the elements the
+    // positions the hit tests read. The primitives draw with QPainter in
+    // screen coordinates; glyphs go through DrawTextFragment, because only the
+    // control turns a TFont into a platform font.
+    enum TGraphicSelectionStyle { gsRect, gsCircle };
+    // The handles around a picture selected as an object.
+    struct TGraphicSelection {
+        TAlphaColor Color = claWhite;
+        TAlphaColor BorderColor = 0xFF808080u;
+        TGraphicSelectionStyle Style = gsRect;
+    };
+    // Paints the content into Buffer(). While CaretUpdate is set (a caret
+    // blink) the buffer is left as it is.
+    virtual void Paint();
+    // Scroll range, one unclipped paint, ScrollToCaret.
+    void RefreshAll();
+    // When the document changed since the last call: places every line now,
+    // so that the caller reads fresh positions, and repaints unclipped.
+    void RepaintIfModified();
+    const QImage &Buffer() const { return FBuffer; }
+    bool CaretUpdate() const { return FCaretUpdate; }
+    void SetCaretUpdate(bool AValue) { FCaretUpdate = AValue; }
+    // The caret's visible blink phase.
+    bool DoCaret() const { return FDoCaret; }
+    void SetDoCaret(bool AValue) { FDoCaret = AValue; }
+    const QBrush &Fill() const { return FFill; }
+    void SetFill(const QBrush &AValue) { FFill = AValue; RefreshContent(); }
+    const QBrush &Stroke() const { return FStroke; }
+    void SetStroke(const QBrush &AValue) { FStroke = AValue; RefreshContent(); }
+    double StrokeThickness() const { return FStrokeThickness; }
+    void SetStrokeThickness(double AValue) { FStrokeThickness = AValue; RefreshContent(); }
+    TGraphicSelection &GraphicSelection() { return FGraphicSelection; }
+    // Characters of the caret's run, ending at the caret, that an input
+    // method is composing; 0 when none.
+    int CompositionLength() const { return FCompositionLength; }
+    void SetCompositionLength(int AValue) { FCompositionLength = AValue; }
+    // The rectangle a graphic element placed at AAt is drawn in.
+    QRectF GraphicRect(const TCustomGraphicElement &AGraphic, const QPoint &AAt) const;
+
+    // Drawing primitives. DrawElement draws one placed piece: a word of a
+    // text run (AFragment, from display character AOffset) or a whole element.
+    virtual void DrawElement(QPainter &ACanvas, TREElement *AElement, const QString &AFragment,
+                             int AOffset, const TLineMetrics &ALine, int AX, int AY);
+    // Glyphs of AText in AFont and AColor, bottom-aligned in ARect.
+    virtual void DrawTextFragment(QPainter &ACanvas, const QString &AText, const TFont &AFont,
+                                  const QRect &ARect, TAlphaColor AColor) {}
+    virtual void DrawCaret(QPainter &ACanvas);
+    virtual void DrawDragCaret(QPainter &ACanvas);
+    virtual void DrawBackground(QPainter &ACanvas);
+    virtual void DrawGraphicSelection(QPainter &ACanvas, const QRectF &ARect);
+    virtual void DrawMargins(QPainter &ACanvas);
+    virtual void DrawSelectionBar(QPainter &ACanvas, int AX, TREElement *AElement, int AY,
+                                  int AHeight);
+    // Draws a TGraphicElement; false when nobody did (it shows a red cross).
+    virtual bool DrawGraphic(QPainter &ACanvas, const QRectF &ARect, const QString &AID)
+    {
+        return false;
+    }
+    // The bitmap a named or emoticon picture shows; null when its container
+    // has none of that name.
+    virtual QImage GetNamedPicture(const TNamedPictureElement *AElement) const { return QImage(); }
+    virtual bool IsControlFocused() const { return false; }
+    // Device pixels per pixel of the buffer.
+    virtual double BufferScale() const { return 1.0; }
+
+protected:
+    virtual void BeginBuffer();
+    virtual void EndBuffer() {}
+    virtual void NewBitmap();
+    bool FDoCaret = true;
+    QBrush FFill{QColor::fromRgba(claWhite)};
+    QBrush FStroke{QColor::fromRgba(0xFF808080u)};
+    double FStrokeThickness = 1;
+    TGraphicSelection FGraphicSelection;
+    int FCompositionLength = 0;
+
+private:
+    void PaintLine(QPainter &ACanvas, const TLineMetrics &ALine, int ADX, int ADY);
+    void FinishCaret();
+    void DrawTextRun(QPainter &ACanvas, TTextElement &ARun, const QString &AFragment, int AOffset,
+                     const TLineMetrics &ALine, int AX, int AY);
+    void DrawBulletMarker(QPainter &ACanvas, TBulletElement &ABullet, const TLineMetrics &ALine,
+                          int AX, int AY);
+    void DrawGraphicElement(QPainter &ACanvas, TCustomGraphicElement &AGraphic, int AX, int AY);
+    void StoreSelectionPoint(bool AFirst, const QPoint &APoint);
+
+public:
+    // ---- end of painting ------------------------------------------------------
 
     // ---- native stream ---------------------------------------------------------
     // The editor's own document format. Readers parse the whole input before

@@ -1,0 +1,355 @@
+// Creation, properties, the host hooks of scrolling and sizing, tool bars,
+// links and style.
+#include "richtext/control/RichEditor.h"
+
+#include "richtext/GraphicElement.h"
+#include "richtext/control/RichEditorTouch.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMessageBox>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
+
+namespace qx::richtext {
+
+namespace {
+
+bool defaultOpener(const QUrl &AUrl)
+{
+    return QDesktopServices::openUrl(AUrl);
+}
+
+bool defaultConfirmation(QWidget *AParent, const QString &AText)
+{
+    // Only No cancels.
+    return QMessageBox::warning(AParent, QString(), AText, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No)
+           != QMessageBox::No;
+}
+
+} // namespace
+
+TQxRichEditor::TQxRichEditor(QWidget *AParent)
+    : QAbstractScrollArea(AParent),
+      FUrlOpener(defaultOpener),
+      FConfirmation(defaultConfirmation)
+{
+    setObjectName(QStringLiteral("RichEditor1"));
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setMouseTracking(true);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->grabGesture(Qt::TapAndHoldGesture);
+    viewport()->grabGesture(Qt::PanGesture);
+
+    FFontColor = claBlack;
+    FBlinkTimer = new QTimer(this);
+    FBlinkTimer->setObjectName(QStringLiteral("BlinkTimer"));
+    FBlinkTimer->setInterval(BlinkInterval);
+    connect(FBlinkTimer, &QTimer::timeout, this, &TQxRichEditor::BlinkTick);
+    FBlinkTimer->start();
+
+    FLeftSelectionPoint = new TQxSelectionPoint(viewport(), true);
+    FLeftSelectionPoint->setObjectName(QStringLiteral("leftselectionpointstyle"));
+    FRightSelectionPoint = new TQxSelectionPoint(viewport(), false);
+    FRightSelectionPoint->setObjectName(QStringLiteral("rightselectionpointstyle"));
+    for (TQxSelectionPoint *point : {FLeftSelectionPoint, FRightSelectionPoint}) {
+        const bool left = point == FLeftSelectionPoint;
+        point->OnDrag = [this, left](const QPoint &APoint) { MoveSelectionPoint(left, APoint); };
+        point->OnRelease = [this] { SelectionPointReleased(); };
+    }
+    FLoupe = new TQxLoupe(viewport());
+
+    BuildPopupMenu();
+    resize(400, 300);
+}
+
+TQxRichEditor::~TQxRichEditor()
+{
+    // The engine's destructor clears the document, and its hooks must not
+    // reach the widget parts, which are already going.
+    FDestroying = true;
+    FToolBars.clear();
+    FBlinkTimer->stop();
+}
+
+// ---- properties ----------------------------------------------------------------------
+
+void TQxRichEditor::SetReadOnly(bool AValue)
+{
+    FReadOnly = AValue;
+    for (QAction *action : FPopupMenu->actions())
+        action->setVisible(!AValue || action->data().toInt() == ptCopy);
+    RefreshContent();
+}
+
+void TQxRichEditor::SetAdaptToStyle(bool AValue)
+{
+    FAdaptToStyle = AValue;
+    if (AValue)
+        ApplyStyle();
+}
+
+void TQxRichEditor::SetCanFocus(bool AValue)
+{
+    FCanFocus = AValue;
+    setFocusPolicy(AValue ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void TQxRichEditor::SetFontColor(TAlphaColor AValue)
+{
+    TQxRichEditorBase::SetFontColor(AValue);
+    RefreshContent();
+}
+
+QString TQxRichEditor::Version()
+{
+    return QStringLiteral("1.0");
+}
+
+// ---- scrolling and sizing hooks -------------------------------------------------------------
+
+QSizeF TQxRichEditor::GetControlSize() const
+{
+    return QSizeF(size());
+}
+
+QSizeF TQxRichEditor::GetClientSize() const
+{
+    return QSizeF(viewport()->size());
+}
+
+QPointF TQxRichEditor::GetViewportPosition() const
+{
+    return QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void TQxRichEditor::SetViewportPosition(const QPointF &APosition)
+{
+    horizontalScrollBar()->setValue(LayoutPixels(APosition.x()));
+    verticalScrollBar()->setValue(LayoutPixels(APosition.y()));
+}
+
+bool TQxRichEditor::SetScrollRange(const QSizeF &AContentSize)
+{
+    const QSize view = viewport()->size();
+    QScrollBar *h = horizontalScrollBar();
+    QScrollBar *v = verticalScrollBar();
+    const int hMax = std::max(0, LayoutPixels(AContentSize.width()) - view.width());
+    const int vMax = std::max(0, LayoutPixels(AContentSize.height()) - view.height());
+    h->setRange(0, hMax);
+    h->setPageStep(std::max(1, view.width()));
+    h->setSingleStep(20);
+    v->setRange(0, vMax);
+    v->setPageStep(std::max(1, view.height()));
+    v->setSingleStep(20);
+    // The bars come and go in the platform's own layout pass, which resizes
+    // the viewport; resizeEvent measures again then.
+    return false;
+}
+
+bool TQxRichEditor::IsHScrollBarVisible() const
+{
+    return horizontalScrollBar()->isVisibleTo(this);
+}
+
+bool TQxRichEditor::IsVScrollBarVisible() const
+{
+    return verticalScrollBar()->isVisibleTo(this);
+}
+
+double TQxRichEditor::ScrollBarSize() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
+void TQxRichEditor::SetControlSize(const QSizeF &ASize)
+{
+    resize(LayoutPixels(ASize.width()), LayoutPixels(ASize.height()));
+}
+
+void TQxRichEditor::Repaint()
+{
+    RefreshContent();
+}
+
+void TQxRichEditor::RefreshContent()
+{
+    // Only scheduled: nothing is laid out in the middle of an edit.
+    FNeedsPaint = true;
+    FCaretUpdate = false;
+    if (!FDestroying)
+        viewport()->update();
+}
+
+void TQxRichEditor::UpdateScrollRange()
+{
+    if (FDestroying)
+        return;
+    TQxRichEditorBase::UpdateScrollRange();
+    // Measuring the content size resets the stored positions.
+    RefreshContent();
+}
+
+void TQxRichEditor::resizeEvent(QResizeEvent *AEvent)
+{
+    QAbstractScrollArea::resizeEvent(AEvent);
+    UpdateScrollRange();
+}
+
+void TQxRichEditor::scrollContentsBy(int, int)
+{
+    RefreshContent();
+}
+
+// ---- containers ---------------------------------------------------------------------
+
+bool TQxRichEditor::IsEmoticonName(const QString &AName) const
+{
+    return FEmoticons && FEmoticons->Contains(AName);
+}
+
+QImage TQxRichEditor::GetNamedPicture(const TNamedPictureElement *AElement) const
+{
+    if (!AElement)
+        return QImage();
+    const TQxBitmapContainer *container = ElementIs<TEmoticonPictureElement>(AElement)
+                                              ? FEmoticons.data()
+                                              : FBitmapContainer.data();
+    return container ? container->FindBitmap(AElement->Name) : QImage();
+}
+
+QSize TQxRichEditor::GetNamedPictureSize(const TNamedPictureElement *AElement) const
+{
+    const QImage bitmap = GetNamedPicture(AElement);
+    return bitmap.isNull() ? QSize(0, 0) : bitmap.size();
+}
+
+QString TQxRichEditor::GetBulletChar(TBulletType AType) const
+{
+    switch (AType) {
+    case btCircle: return QStringLiteral("\u2022");
+    case btSquare: return QStringLiteral("\u25AA");
+    case btArrow: return QStringLiteral("\u2794");
+    case btTick: return QStringLiteral("\u2713");
+    case btStar: return QStringLiteral("\u2605");
+    default: return QString();
+    }
+}
+
+// ---- tool bars, events, links ---------------------------------------------------------------------
+
+void TQxRichEditor::AddToolBar(IQxRichEditorToolBar *AToolBar)
+{
+    if (AToolBar && std::find(FToolBars.begin(), FToolBars.end(), AToolBar) == FToolBars.end())
+        FToolBars.push_back(AToolBar);
+}
+
+void TQxRichEditor::RemoveToolBar(IQxRichEditorToolBar *AToolBar)
+{
+    std::erase(FToolBars, AToolBar);
+}
+
+void TQxRichEditor::DoSelectionChanged()
+{
+    TQxRichEditorBase::DoSelectionChanged();
+    // A tool bar may take itself off the list while it updates.
+    const std::vector<IQxRichEditorToolBar *> toolBars = FToolBars;
+    for (IQxRichEditorToolBar *toolBar : toolBars)
+        if (std::find(FToolBars.begin(), FToolBars.end(), toolBar) != FToolBars.end())
+            toolBar->UpdateToolBar(this);
+    UpdateSelectionPoints();
+}
+
+void TQxRichEditor::DoImageNotFound(const QString &ImageName)
+{
+    if (OnImageNotFound)
+        OnImageNotFound(this, ImageName);
+}
+
+void TQxRichEditor::DoClickHyperlink(const QString &URL, const QString &Text)
+{
+    if (OnClickHyperlink) {
+        OnClickHyperlink(this, URL);
+        return;
+    }
+    OpenLink(URL == QLatin1String("#") ? Text : URL);
+}
+
+void TQxRichEditor::OpenLink(const QString &ATarget)
+{
+    const QString target = ATarget.trimmed();
+    if (target.isEmpty())
+        return;
+    QUrl url(target, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const bool webOrMail = url.isValid()
+                           && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
+                               || scheme == QLatin1String("mailto"));
+    if (!webOrMail) {
+        // Links in documents are outside input: a file, a program or another
+        // scheme opens only when the user, shown the target, says Yes.
+        const QString question =
+            QStringLiteral("This link does not lead to a web page or an e-mail address:\n\n%1\n\n"
+                           "Open it anyway?")
+                .arg(target);
+        if (!FConfirmation || !FConfirmation(this, question))
+            return;
+        // No scheme, or a drive letter, names a file.
+        if (!url.isValid() || scheme.size() <= 1)
+            url = QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
+    }
+    if (FUrlOpener)
+        FUrlOpener(url);
+}
+
+// ---- style ---------------------------------------------------------------------------------
+
+void TQxRichEditor::ApplyStyle()
+{
+    if (!FAdaptToStyle)
+        return;
+    const QPalette colors = palette();
+    FFill = colors.brush(QPalette::Base);
+    SetColor(0);
+    FStroke = colors.brush(QPalette::Mid);
+    FSelectionColor = colors.color(QPalette::Highlight).rgba() | claAlphaMask;
+    SetFontColor(colors.color(QPalette::Text).rgba() | claAlphaMask);
+    FCaret->Color = FFontColor;
+    RefreshContent();
+}
+
+void TQxRichEditor::ResetStyle()
+{
+    FFill = QBrush(QColor::fromRgba(claWhite));
+    FStroke = QBrush(QColor::fromRgba(0xFF808080u));
+    SetFontColor(claBlack);
+}
+
+void TQxRichEditor::changeEvent(QEvent *AEvent)
+{
+    QAbstractScrollArea::changeEvent(AEvent);
+    switch (AEvent->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+        ApplyStyle();
+        break;
+    case QEvent::FontChange:
+        ClearMeasureCache();
+        UpdateScrollRange();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace qx::richtext

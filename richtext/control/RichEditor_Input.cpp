@@ -1,0 +1,326 @@
+// The keyboard, focus, the context menu and input-method composition.
+#include "richtext/control/RichEditor.h"
+
+#include "richtext/GraphicElement.h"
+#include "richtext/TextElement.h"
+#include "richtext/control/RichEditorKeys.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QTimer>
+#include <algorithm>
+
+namespace qx::richtext {
+
+namespace {
+
+bool isTypedText(const QString &AText)
+{
+    return !AText.isEmpty() && std::all_of(AText.begin(), AText.end(), [](QChar c) {
+        return c.unicode() >= 0x20 && c.unicode() != 0x7F;
+    });
+}
+
+} // namespace
+
+// ---- keyboard and focus ---------------------------------------------------------------------
+
+void TQxRichEditor::keyPressEvent(QKeyEvent *AEvent)
+{
+    if (FReadOnly) {
+        AEvent->ignore();
+        return;
+    }
+    if (AEvent->key() == Qt::Key_Tab || AEvent->key() == Qt::Key_Backtab) {
+        // Tab reaches the editor only with WantTab (focusNextPrevChild).
+        if (FWantTab && AEvent->key() == Qt::Key_Tab)
+            InsertTab();
+        AEvent->accept();
+        return;
+    }
+    const int key = VirtualKeyOf(AEvent->key());
+    const TShiftState shift = ShiftStateOf(AEvent->modifiers());
+    const QString text = AEvent->text();
+    const bool typed = isTypedText(text) && ModifierCode(shift) != 2 && ModifierCode(shift) != 3;
+    bool handled = false;
+    if (typed && text.size() > 1) {
+        // A character beyond one UTF-16 unit (or several at once) goes in
+        // whole, after the key's own handling.
+        handled = KeyDown(key, QChar(), shift);
+        InsertChar(text);
+        handled = true;
+    } else {
+        handled = KeyDown(key, typed ? text.front() : QChar(), shift);
+    }
+    AEvent->setAccepted(handled || typed);
+}
+
+void TQxRichEditor::keyReleaseEvent(QKeyEvent *AEvent)
+{
+    QAbstractScrollArea::keyReleaseEvent(AEvent);
+    RestartBlink();
+}
+
+void TQxRichEditor::PauseCaretBlink()
+{
+    FDoCaret = true;
+    FBlinkTimer->stop();
+    FRestartBlinkOnPaint = true;
+}
+
+bool TQxRichEditor::focusNextPrevChild(bool ANext)
+{
+    // With WantTab the Tab key stays here and inserts a tab.
+    if (FWantTab)
+        return false;
+    return QAbstractScrollArea::focusNextPrevChild(ANext);
+}
+
+void TQxRichEditor::focusInEvent(QFocusEvent *AEvent)
+{
+    QAbstractScrollArea::focusInEvent(AEvent);
+    if (!FCaret->Element || FCaret->CharIndex() == -1) {
+        FCaret->Element = nullptr;
+        FCaret->SetCharIndex(0);
+    }
+    RestartBlink();
+    RefreshContent();
+}
+
+void TQxRichEditor::focusOutEvent(QFocusEvent *AEvent)
+{
+    QAbstractScrollArea::focusOutEvent(AEvent);
+    HideLoupe();
+    RefreshContent();
+}
+
+// ---- context menu ---------------------------------------------------------------------------------
+
+void TQxRichEditor::BuildPopupMenu()
+{
+    FPopupMenu = new QMenu(this);
+    FPopupMenu->setObjectName(QStringLiteral("PopupMenu"));
+    auto item = [](QMenu *AMenu, const QString &ACaption, int ATag, const QString &AIcon,
+                   auto AAction) {
+        QAction *action = AMenu->addAction(QIcon::fromTheme(AIcon), ACaption);
+        action->setData(ATag);
+        QObject::connect(action, &QAction::triggered, AMenu, AAction);
+    };
+    auto separator = [](QMenu *AMenu, int ATag) { AMenu->addSeparator()->setData(ATag); };
+
+    item(FPopupMenu, QStringLiteral("Clear"), ptClear, QStringLiteral("edit-clear"), [this] {
+        Clear();
+        RefreshContent();
+    });
+    separator(FPopupMenu, 1);
+    item(FPopupMenu, QStringLiteral("Cut"), ptCut, QStringLiteral("edit-cut"),
+         [this] { CutToClipboard(); });
+    item(FPopupMenu, QStringLiteral("Copy"), ptCopy, QStringLiteral("edit-copy"),
+         [this] { CopySelectionOrPicture(); });
+    item(FPopupMenu, QStringLiteral("Paste"), ptPaste, QStringLiteral("edit-paste"), [this] {
+        PasteFromClipboard();
+        RefreshContent();
+    });
+    separator(FPopupMenu, 5);
+    QMenu *align = FPopupMenu->addMenu(QStringLiteral("Align"));
+    align->menuAction()->setData(ptAlign);
+    item(align, QStringLiteral("Left"), ptLeft, QStringLiteral("format-justify-left"),
+         [this] { SetSelectionAlignment(taLeftJustify); });
+    item(align, QStringLiteral("Center"), ptCenter, QStringLiteral("format-justify-center"),
+         [this] { SetSelectionAlignment(taCenter); });
+    item(align, QStringLiteral("Right"), ptRight, QStringLiteral("format-justify-right"),
+         [this] { SetSelectionAlignment(taRightJustify); });
+    connect(FPopupMenu, &QMenu::aboutToShow, this, &TQxRichEditor::UpdatePopupMenu);
+}
+
+QAction *TQxRichEditor::PopupItem(int ATag) const
+{
+    for (QAction *action : FPopupMenu->actions()) {
+        if (action->data().toInt() == ATag && !action->isSeparator())
+            return action;
+        if (QMenu *sub = action->menu())
+            for (QAction *subAction : sub->actions())
+                if (subAction->data().toInt() == ATag)
+                    return subAction;
+    }
+    return nullptr;
+}
+
+void TQxRichEditor::UpdatePopupMenu()
+{
+    const bool something = HasSelection() || FSelected;
+    if (QAction *cut = PopupItem(ptCut))
+        cut->setEnabled(something);
+    if (QAction *copy = PopupItem(ptCopy))
+        copy->setEnabled(something);
+    if (QAction *paste = PopupItem(ptPaste))
+        paste->setEnabled(ClipboardHasContent());
+}
+
+void TQxRichEditor::contextMenuEvent(QContextMenuEvent *AEvent)
+{
+    FPopupMenu->exec(AEvent->globalPos());
+    AEvent->accept();
+}
+
+void TQxRichEditor::SetSelectionAlignment(TAlignment AAlignment)
+{
+    SetSelectionAttribute(AAlignment);
+    UpdateScrollRange();
+}
+
+// ---- clipboard call points ------------------------------------------------------------------
+
+void TQxRichEditor::CopySelectionOrPicture()
+{
+    if (auto *picture = ElementAs<TPictureElement>(FSelected))
+        CopyBitmapToClipboard(picture->Picture());
+    else if (!FSelected)
+        CopyToClipboard();
+}
+
+void TQxRichEditor::CutToClipboard()
+{
+    if (auto *picture = ElementAs<TPictureElement>(FSelected)) {
+        CopyBitmapToClipboard(picture->Picture());
+        DeleteSelection();
+        DeleteSelected();
+    } else {
+        CopyToClipboard();
+        DeleteSelection();
+    }
+}
+
+bool TQxRichEditor::ClipboardHasContent() const
+{
+    // Stand-in until the clipboard work tests its own formats.
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    return data && (data->hasText() || data->hasImage());
+}
+
+// ---- input-method composition ---------------------------------------------------------------
+
+void TQxRichEditor::inputMethodEvent(QInputMethodEvent *AEvent)
+{
+    if (FReadOnly) {
+        AEvent->ignore();
+        return;
+    }
+    const QString preedit = AEvent->preeditString();
+    const QString commit = AEvent->commitString();
+    if (FComposing && (preedit.isEmpty() || !commit.isEmpty()))
+        EndComposition(commit);
+    else if (!commit.isEmpty())
+        InsertChar(commit);
+    if (!preedit.isEmpty()) {
+        if (!FComposing)
+            BeginComposition();
+        UpdateComposition(preedit);
+    }
+    AEvent->accept();
+}
+
+void TQxRichEditor::BeginComposition()
+{
+    EnsureCaret();
+    if (HasSelection())
+        DeleteSelection();
+    FComposing = true;
+    FCompositionText.clear();
+    FCompositionLength = 0;
+}
+
+void TQxRichEditor::RemoveCompositionText()
+{
+    const QString composed = FCompositionText;
+    const int length = int(composed.size());
+    auto *run = ElementAs<TTextElement>(FCaret->Element);
+    const int caret = FCaret->CharIndex();
+    FCompositionText.clear();
+    FCompositionLength = 0;
+    // Only what this composition put there is taken out again.
+    if (!run || length == 0 || caret < length || caret > run->Text.size()
+        || run->Text.mid(caret - length, length) != composed)
+        return;
+    run->Text.remove(caret - length, length);
+    FCaret->SetCharIndex(caret - length);
+    if (run->Text.isEmpty())
+        DeleteCaretElement();
+    CaretToSelection();
+}
+
+void TQxRichEditor::UpdateComposition(const QString &AText)
+{
+    RemoveCompositionText();
+    if (AText.isEmpty() || !DoModified())
+        return;
+    if (auto *run = ElementAs<TTextElement>(FCaret->Element)) {
+        const int caret = std::clamp(FCaret->CharIndex(), 0, int(run->Text.size()));
+        run->Text.insert(caret, AText);
+        FCaret->SetCharIndex(caret + int(AText.size()));
+    } else if (TTextElement *run = InsertText(AText)) {
+        FCaret->Element = run;
+        FCaret->SetCharIndex(int(run->Text.size()));
+    }
+    if (!ElementIs<TTextElement>(FCaret->Element))
+        return;
+    FCompositionText = AText;
+    FCompositionLength = int(AText.size());
+    FModified = true;
+    CaretToSelection();
+    UpdateScrollRange();
+    // Keep the composition in view.
+    LayoutContent(true);
+    const double top = GetViewportPosition().y();
+    if (FCaret->XY.y() < top || FCaret->XY.y() + FCaret->LH > top + GetClientSize().height())
+        ScrollToCaret();
+    RefreshContent();
+}
+
+void TQxRichEditor::EndComposition(const QString &ACommit)
+{
+    RemoveCompositionText();
+    FComposing = false;
+    // What the input method settles on goes in as typed.
+    if (!ACommit.isEmpty())
+        InsertChar(ACommit);
+    RefreshContent();
+}
+
+QVariant TQxRichEditor::inputMethodQuery(Qt::InputMethodQuery AQuery) const
+{
+    const QPointF view = GetViewportPosition();
+    const QPoint scroll(LayoutPixels(view.x()), LayoutPixels(view.y()));
+    const QPoint origin = viewport()->geometry().topLeft();
+    const QString selected =
+        HasSelection() ? const_cast<TQxRichEditor *>(this)->SelectedText() : QString();
+    switch (AQuery) {
+    case Qt::ImEnabled:
+        return !FReadOnly;
+    case Qt::ImCurrentSelection:
+    case Qt::ImSurroundingText:
+        return selected;
+    case Qt::ImAnchorPosition:
+        return 0;
+    case Qt::ImCursorPosition:
+        return int(selected.size());
+    case Qt::ImCursorRectangle:
+    case Qt::ImAnchorRectangle: {
+        if (!HasSelection())
+            return QRect(FCaret->XY - scroll + origin, QSize(1, std::max(1, FCaret->LH)));
+        return QRect(FSelection->FromXY - scroll + origin, FSelection->ToXY - scroll + origin)
+            .normalized();
+    }
+    case Qt::ImHints:
+        return int(FSingleLine ? Qt::ImhNone : Qt::ImhMultiLine);
+    default:
+        return QAbstractScrollArea::inputMethodQuery(AQuery);
+    }
+}
+
+} // namespace qx::richtext

@@ -1,0 +1,433 @@
+// Mouse, wheel, gestures and the touch aids: selecting by dragging, picking
+// and resizing pictures by their corners, opening links, the hover cursor.
+#include "richtext/control/RichEditor.h"
+
+#include "richtext/BulletElement.h"
+#include "richtext/GraphicElement.h"
+#include "richtext/LineBreakElement.h"
+#include "richtext/TabElement.h"
+#include "richtext/TextElement.h"
+#include "richtext/control/RichEditorTouch.h"
+
+#include "platform/text/Rounding.h"
+
+#include <QGestureEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTapAndHoldGesture>
+#include <QTimer>
+#include <QWheelEvent>
+#include <cmath>
+
+namespace qx::richtext {
+
+namespace {
+
+// How near a corner of a picture the pointer must be to resize it.
+constexpr int CornerReach = 3;
+// Dragging within this distance of the top or bottom scrolls by it.
+constexpr int AutoScrollBand = 20;
+
+QPoint contentPoint(const TQxRichEditorBase &AEditor, const QPoint &APoint)
+{
+    const QPointF view = AEditor.GetViewportPosition();
+    return QPoint(LayoutAdd(APoint.x(), LayoutPixels(view.x())),
+                  LayoutAdd(APoint.y(), LayoutPixels(view.y())));
+}
+
+bool isResizeCursor(Qt::CursorShape AShape)
+{
+    return AShape == Qt::SizeFDiagCursor || AShape == Qt::SizeBDiagCursor;
+}
+
+} // namespace
+
+// ---- Qt events ----------------------------------------------------------------------------
+
+void TQxRichEditor::mousePressEvent(QMouseEvent *AEvent)
+{
+    QAbstractScrollArea::mousePressEvent(AEvent);
+    if (AEvent->button() != Qt::LeftButton)
+        return;
+    FMouseFollowsTouch = AEvent->source() != Qt::MouseEventNotSynthesized
+                         || AEvent->pointingDevice()->type() == QInputDevice::DeviceType::TouchScreen;
+    MouseDown(AEvent->position(), AEvent->modifiers());
+    AEvent->accept();
+}
+
+void TQxRichEditor::mouseDoubleClickEvent(QMouseEvent *AEvent)
+{
+    if (AEvent->button() != Qt::LeftButton || !FAllowSelect) {
+        QAbstractScrollArea::mouseDoubleClickEvent(AEvent);
+        return;
+    }
+    // The first click of the pair has placed the caret.
+    SelectWordAtCaret();
+    FMouseDown = false;
+    Repaint();
+    DoSelectionChanged();
+    AEvent->accept();
+}
+
+void TQxRichEditor::mouseMoveEvent(QMouseEvent *AEvent)
+{
+    QAbstractScrollArea::mouseMoveEvent(AEvent);
+    MouseMove(AEvent->position(), AEvent->modifiers());
+    UpdateSelectionPoints();
+}
+
+void TQxRichEditor::mouseReleaseEvent(QMouseEvent *AEvent)
+{
+    QAbstractScrollArea::mouseReleaseEvent(AEvent);
+    if (AEvent->button() == Qt::LeftButton)
+        MouseUp();
+}
+
+void TQxRichEditor::wheelEvent(QWheelEvent *AEvent)
+{
+    FDoCaret = false;
+    FBlinkTimer->stop();
+    if (!FSingleLine) {
+        const int step = FCaret->LH > 0 ? FCaret->LH : 20;
+        const int delta = AEvent->angleDelta().y();
+        QScrollBar *bar = verticalScrollBar();
+        if (delta < 0)
+            bar->setValue(bar->value() + step);
+        else if (delta > 0)
+            bar->setValue(bar->value() - step);
+        RefreshContent();
+    }
+    RestartBlink();
+    AEvent->accept();
+}
+
+bool TQxRichEditor::viewportEvent(QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::Gesture && HandleGesture(AEvent))
+        return true;
+    return QAbstractScrollArea::viewportEvent(AEvent);
+}
+
+// ---- mouse down, move, up ------------------------------------------------------------------------
+
+void TQxRichEditor::MouseDown(const QPointF &APoint, Qt::KeyboardModifiers AModifiers)
+{
+    EnsurePainted();
+    TREElement *const oldElement = FCaret->Element;
+    const int oldIndex = FCaret->CharIndex();
+    FImageResize = isResizeCursor(viewport()->cursor().shape());
+    FResized = false;
+    FMouseDown = true;
+    if (FCanFocus)
+        setFocus(Qt::MouseFocusReason);
+    FMousePos = APoint.toPoint();
+    bool selected = false;
+    XYToCaret(APoint.x(), APoint.y(), false, selected);
+    OpenLinkAtCaret(AModifiers);
+
+    if (!FAllowSelect) {
+        FMouseDown = false;
+        return;
+    }
+    FDoCaret = true;
+    FBlinkTimer->stop();
+    const QPoint content = contentPoint(*this, FMousePos);
+    TREElement *el = nullptr;
+    XYToElement(content.x(), content.y(), el);
+    if (ElementIs<TCustomGraphicElement>(el)) {
+        // A click on a picture selects it as an object.
+        SetSelected(el);
+        FSelection->SetFromElement(el);
+        FSelection->SetFromChar(0);
+        FSelection->SetToElement(el);
+        FSelection->SetToChar(1);
+        RefreshContent();
+    } else {
+        SetSelected(nullptr);
+    }
+    if (AModifiers.testFlag(Qt::ShiftModifier) && oldElement && ElementIndex(oldElement) >= 0) {
+        FSelection->SetFromElement(oldElement);
+        FSelection->SetFromChar(oldIndex);
+        FSelection->SetToElement(FCaret->Element);
+        FSelection->SetToChar(FCaret->CharIndex());
+        FSelection->FromXY = oldElement->XY;
+        FSelection->ToXY = FCaret->XY;
+    }
+    UpdateSelectionPoints();
+}
+
+void TQxRichEditor::OpenLinkAtCaret(Qt::KeyboardModifiers AModifiers)
+{
+    const TREElement *el = FCaret->Element;
+    if (!el || el->URL.isEmpty() || FURLOpen == uoNone)
+        return;
+    const bool open = FReadOnly || !FAllowSelect || FURLOpen == uoClick
+                      || (FURLOpen == uoCtrl && AModifiers.testFlag(Qt::ControlModifier))
+                      || (FURLOpen == uoAlt && AModifiers.testFlag(Qt::AltModifier));
+    if (open) {
+        // The handler may change the document: take the texts first.
+        const QString url = el->URL;
+        const QString text = el->Text;
+        DoClickHyperlink(url, text);
+    }
+}
+
+void TQxRichEditor::MouseMove(const QPointF &APoint, Qt::KeyboardModifiers AModifiers)
+{
+    EnsurePainted();
+    const int horizontal = FPageMargin->Horizontal();
+    const int vertical = FPageMargin->Vertical();
+    const QSize client = viewport()->size();
+    QPoint point = APoint.toPoint();
+    const bool outside = point.x() < horizontal || point.y() < vertical
+                         || point.x() > client.width() - horizontal || point.y() > client.height();
+    // Kept inside the page.
+    if (point.x() < horizontal)
+        point.setX(horizontal + 3);
+    if (point.y() < vertical)
+        point.setY(vertical + 3);
+    if (point.x() > client.width() - horizontal)
+        point.setX(client.width() - horizontal);
+    if (point.y() > client.height())
+        point.setY(client.height());
+    const QPoint content = contentPoint(*this, point);
+    TREElement *el = nullptr;
+    XYToElement(content.x(), content.y(), el);
+
+    if (!FMouseDown) {
+        UpdateHoverCursor(el, content, outside);
+        return;
+    }
+    if (!el && !FSelected)
+        return;
+    if (FImageResize && ElementIs<TCustomGraphicElement>(FSelected))
+        ResizeSelected(point, AModifiers);
+    else if (el)
+        DragSelectionTo(el, content);
+    FCaret->Element = FSelection->ToElement();
+    FCaret->SetCharIndex(FSelection->ToChar());
+    RefreshContent();
+    QScrollBar *bar = verticalScrollBar();
+    if (point.y() < AutoScrollBand)
+        bar->setValue(bar->value() - AutoScrollBand);
+    else if (point.y() > client.height() - AutoScrollBand)
+        bar->setValue(bar->value() + AutoScrollBand);
+}
+
+void TQxRichEditor::DragSelectionTo(TREElement *AElement, const QPoint &AContent)
+{
+    TREElement *target = AElement;
+    int index = 0;
+    if (auto *run = ElementAs<TTextElement>(AElement)) {
+        index = run->IndexAtEnd();
+        if (run->XYE == QPoint() || AContent.y() < run->XYE.y()) {
+            int cx = 0;
+            int cy = 0;
+            const int at = XYToChar(AContent.x(), AContent.y(), run, cx, cy);
+            index = at >= 0 ? at : (AContent.x() < run->XY.x() ? 0 : run->IndexAtEnd());
+        }
+    } else if (auto *graphic = ElementAs<TCustomGraphicElement>(AElement)) {
+        const double middle = GraphicRect(*graphic, graphic->XY).center().x();
+        index = AContent.x() > middle ? 1 : 0;
+    } else if (auto *tab = ElementAs<TTabElement>(AElement)) {
+        index = AContent.x() < LayoutAdd(tab->XY.x(), tab->Width / 2) ? 0 : 1;
+    } else if (ElementIs<TLineBreakElement>(AElement)
+               && AContent.y() >= LayoutAdd(AElement->XY.y(), AElement->LH)) {
+        // Below the break's row: the start of what follows it.
+        TREElement *next = NextElement(AElement);
+        while (ElementIs<TBulletStart>(next) || ElementIs<TBulletElement>(next))
+            next = NextElement(next);
+        if (!next || ElementIs<TLineBreakElement>(next))
+            index = 1;
+        else
+            target = next;
+    }
+    FSelection->SetToElement(target);
+    FSelection->SetToChar(index);
+}
+
+void TQxRichEditor::ResizeSelected(const QPoint &APoint, Qt::KeyboardModifiers AModifiers)
+{
+    auto *picture = ElementAs<TPictureElement>(FSelected);
+    auto *graphic = ElementAs<TGraphicElement>(FSelected);
+    if (!picture && !graphic) {
+        FMousePos = APoint;
+        return;
+    }
+    if (!FResized && !DoModified())
+        return;
+    double dx = APoint.x() - FMousePos.x();
+    double dy = APoint.y() - FMousePos.y();
+    switch (FResizeCorner) {
+    case irTopLeft: dx = -dx; dy = -dy; break;
+    case irTopRight: dy = -dy; break;
+    case irBottomLeft: dx = -dx; break;
+    case irBottomRight: break;
+    }
+    const int width = picture ? picture->PictureWidth() : graphic->Width;
+    const int height = picture ? picture->PictureHeight() : graphic->Height;
+    if (AModifiers.testFlag(Qt::ControlModifier) && picture && width > 0 && height > 0) {
+        // The larger change decides; the other side follows the picture's
+        // own proportions.
+        if (std::abs(dx) >= std::abs(dy))
+            dy = dx * height / width;
+        else
+            dx = dy * width / height;
+    }
+    const int newWidth = text::roundToInt(width + dx);
+    const int newHeight = text::roundToInt(height + dy);
+    if (newWidth > 0) {
+        if (picture)
+            picture->SetPictureWidth(newWidth);
+        else
+            graphic->Width = newWidth;
+    }
+    if (newHeight > 0) {
+        if (picture)
+            picture->SetPictureHeight(newHeight);
+        else
+            graphic->Height = newHeight;
+    }
+    FResized = true;
+    FModified = true;
+    FMousePos = APoint;
+    UpdateScrollRange();
+}
+
+void TQxRichEditor::UpdateHoverCursor(TREElement *AElement, const QPoint &AContent, bool AOutside)
+{
+    QWidget *view = viewport();
+    const Qt::CursorShape current = view->cursor().shape();
+    if (!isResizeCursor(current) && current != Qt::PointingHandCursor && current != Qt::ArrowCursor)
+        FRestoreCursor = current;
+    Qt::CursorShape shape = FRestoreCursor;
+    if (AOutside) {
+        shape = Qt::ArrowCursor;
+    } else if (auto *graphic = ElementAs<TCustomGraphicElement>(AElement)) {
+        shape = Qt::PointingHandCursor;
+        const QRectF rect = GraphicRect(*graphic, graphic->XY);
+        const std::pair<QPointF, TImageResizeCorner> corners[] = {
+            {rect.topLeft(), irTopLeft},
+            {rect.topRight(), irTopRight},
+            {rect.bottomLeft(), irBottomLeft},
+            {rect.bottomRight(), irBottomRight},
+        };
+        for (const auto &[corner, which] : corners)
+            if (std::abs(AContent.x() - corner.x()) <= CornerReach
+                && std::abs(AContent.y() - corner.y()) <= CornerReach) {
+                FResizeCorner = which;
+                shape = which == irTopLeft || which == irBottomRight ? Qt::SizeFDiagCursor
+                                                                     : Qt::SizeBDiagCursor;
+                break;
+            }
+    } else if (AElement && !AElement->URL.isEmpty()) {
+        const QRect drawn(AElement->XY, AElement->XYE);
+        if (drawn.contains(AContent))
+            shape = Qt::PointingHandCursor;
+    }
+    if (!FAllowSelect && shape == Qt::IBeamCursor)
+        shape = Qt::ArrowCursor;
+    if (shape != current)
+        view->setCursor(shape);
+}
+
+void TQxRichEditor::MouseUp()
+{
+    const bool resized = FResized;
+    FImageResize = false;
+    FResized = false;
+    FMouseDown = false;
+    RestartBlink();
+    HideLoupe();
+    Repaint();
+    if (resized)
+        DoChange();
+    FMouseFollowsTouch = false;
+    if (HasSelection())
+        DoSelectionChanged();
+}
+
+// ---- gestures and touch aids -----------------------------------------------------------------
+
+bool TQxRichEditor::HandleGesture(QEvent *AEvent)
+{
+    auto *event = static_cast<QGestureEvent *>(AEvent);
+    if (QGesture *pan = event->gesture(Qt::PanGesture)) {
+        event->accept(pan);
+        return true;
+    }
+    auto *hold = static_cast<QTapAndHoldGesture *>(event->gesture(Qt::TapAndHoldGesture));
+    if (!hold)
+        return false;
+    if (hold->state() == Qt::GestureStarted || hold->state() == Qt::GestureUpdated) {
+        if (FCanFocus)
+            setFocus(Qt::OtherFocusReason);
+        FMouseFollowsTouch = true;
+        ShowLoupe(viewport()->mapFromGlobal(hold->position().toPoint()));
+    }
+    event->accept(hold);
+    return true;
+}
+
+void TQxRichEditor::ShowLoupe(const QPoint &APoint)
+{
+    EnsurePainted();
+    FLoupe->ShowAt(Buffer(), APoint, LoupeZoom);
+}
+
+void TQxRichEditor::HideLoupe()
+{
+    FLoupe->hide();
+}
+
+void TQxRichEditor::UpdateSelectionPoints()
+{
+    if (FDestroying || !FLeftSelectionPoint)
+        return;
+    if (!HasSelection()) {
+        FLeftSelectionPoint->hide();
+        FRightSelectionPoint->hide();
+        return;
+    }
+    const QPointF view = GetViewportPosition();
+    const QPoint scroll(LayoutPixels(view.x()), LayoutPixels(view.y()));
+    const bool forward = IsSelectionForward();
+    const QPoint start = (forward ? FSelection->FromXY : FSelection->ToXY) - scroll;
+    const QPoint end = (forward ? FSelection->ToXY : FSelection->FromXY) - scroll;
+    FLeftSelectionPoint->PlaceAt(start);
+    FRightSelectionPoint->PlaceAt(end);
+    FLeftSelectionPoint->show();
+    FRightSelectionPoint->show();
+}
+
+void TQxRichEditor::MoveSelectionPoint(bool ALeft, const QPoint &APoint)
+{
+    EnsurePainted();
+    // The point dragged takes the new caret; the other end stays.
+    const bool forward = IsSelectionForward();
+    const bool keepTo = ALeft == forward;
+    TREElement *const keptElement = keepTo ? FSelection->ToElement() : FSelection->FromElement();
+    const int keptChar = keepTo ? FSelection->ToChar() : FSelection->FromChar();
+    bool selected = false;
+    XYToCaret(APoint.x(), APoint.y(), false, selected);
+    if (keepTo) {
+        FSelection->SetToElement(keptElement);
+        FSelection->SetToChar(keptChar);
+    } else {
+        FSelection->SetFromElement(keptElement);
+        FSelection->SetFromChar(keptChar);
+        FSelection->SetToElement(FCaret->Element);
+        FSelection->SetToChar(FCaret->CharIndex());
+    }
+    ShowLoupe(APoint);
+    EnsurePainted();
+    (ALeft ? FLeftSelectionPoint : FRightSelectionPoint)->PlaceAt(APoint);
+}
+
+void TQxRichEditor::SelectionPointReleased()
+{
+    HideLoupe();
+    DoSelectionChanged();
+}
+
+} // namespace qx::richtext
