@@ -21,6 +21,7 @@
 #include "richtext/GraphicElement.h"
 #include "richtext/LayoutLine.h"
 #include "richtext/MemoState.h"
+#include "richtext/NavigationTypes.h"
 #include "richtext/PageMargin.h"
 #include "richtext/RTFEngineInterface.h"
 #include "richtext/RichTextTypes.h"
@@ -537,6 +538,104 @@ public:
     QString ContentAsRTE();
     void SetContentAsRTE(const QString &AValue);
 
+    // ---- navigation, keyboard and word selection (RichEditorBase_Navigate*.cpp)
+    // The control's key press: Key is a virtual-key code (NavigationTypes.h),
+    // KeyChar the character the key types, or null. True when the key did
+    // something.
+    bool KeyDown(int Key, QChar KeyChar, TShiftState Shift);
+    // The navigation worker: Key a virtual-key code, Modifier a ModifierCode.
+    void NavigateKey(int Key, int Modifier);
+    // No element, character 0.
+    void ClearCaret();
+    // The document's first or last position; the selection collapses there.
+    void SetCaret(TCaretPosition APosition);
+    // The character offset CharPos, counted as SelStart counts.
+    void SetCaret(int CharPos);
+    void GotoLineBegin();
+    void GotoLineEnd();
+    void GotoTextBegin();
+    void GotoTextEnd();
+    void ScrollToBegin();
+    void ScrollToEnd();
+    // Nothing on an empty document.
+    void SelectAll();
+    void SelectElement(TREElement *AElement);
+    // Offsets count a line break as CR LF and any other element as its Text.
+    void SelectText(int FromChar, int ALength);
+    // A touch selection point dragged to (X, Y) in control coordinates; X and
+    // Y receive where that point stands afterwards.
+    void UpdateSelectionPoint(bool LeftSel, int &X, int &Y);
+    QString WordAtCaret();
+    // The word of the text run at a point (content coordinates); empty
+    // elsewhere.
+    QString WordAtXY(int X, int Y);
+    QString SelectWordAtXY(int X, int Y);
+    // Host hooks of the keyboard: the control's ReadOnly and SingleLine, and
+    // its caret blink, which a typed character pauses until the next paint.
+    virtual bool IsReadOnly() const { return false; }
+    virtual bool IsSingleLine() const { return false; }
+    virtual void PauseCaretBlink() {}
+    // A character typed while an input method composes (CompositionLength
+    // above 0) takes the composition's last character away instead.
+    virtual void DropCompositionChar();
+    // The clipboard as the keyboard reaches it (filled by the clipboard).
+    virtual void CopyToClipboard() {}
+    virtual void CopyBitmapToClipboard(const TPicture &ABitmap) {}
+    virtual QString PasteFromClipboard() { return QString(); }
+
+    // ---- find and replace, merge fields, spelling errors (RichEditorBase_Find*.cpp)
+    // A search runs from the caret (the First forms from the document's
+    // start) through neighbouring text runs joined into one text, never
+    // across another element, and selects the match. Find and Replace start
+    // from the document's start again after a failed search.
+    bool Find(const QString &AText, bool MatchCase);
+    bool FindFirst(const QString &AText, bool MatchCase);
+    bool FindNext();
+    bool Replace(const QString &AText, const QString &AReplacement, bool MatchCase);
+    bool ReplaceFirst(const QString &AText, const QString &AReplacement, bool MatchCase);
+    bool ReplaceNext();
+    // True when at least one replacement was made.
+    bool ReplaceAll(const QString &AText, const QString &AReplacement, bool MatchCase);
+    // Marks every match; true when there was one.
+    bool Highlight(const QString &AText, bool MatchCase);
+    void UnHighlight();
+    bool LastResult() const { return FLastResult; }
+    QString FindText() const { return FFindText; }
+    QString ReplaceText() const { return FReplaceText; }
+    bool FindMatchCase() const { return FFindMatchCase; }
+
+    // One "name=value" line of a merge list with the picture it carries, if
+    // any.
+    struct TMergeItem {
+        QString Line;
+        QImage Picture;
+    };
+    using TMergeList = std::vector<TMergeItem>;
+    // The selected elements become one run standing for the field AMergeName.
+    void SetSelectionMergeField(const QString &AMergeName);
+    // Fills the fields from the list or OnMergeField, keeping the document
+    // with its fields for UnMerge. Merging again starts from the fields.
+    virtual void Merge(const TMergeList &NamesAndValues);
+    void UnMerge();
+    // Field names in document order, repeats included.
+    void GetMergeFields(QStringList &AList) const;
+    virtual void DoMergeField(const QString &AMergeName, QString &AValue, bool &DoMerge);
+
+    // Runs marked as spelling errors; none of these pushes a snapshot or sets
+    // Modified.
+    int ErrorCount() const;
+    virtual void ClearErrors();
+    // Selects the error run found in the given direction (CurrErr).
+    void SelectError(TErrorSelection ErrorSelection);
+    void IgnoreSelectedError(const QString &ErrorWord);
+    void IgnoreAllErrors(const QString &ErrorWord);
+    void CorrectSelectedError(const QString &NewWord);
+    void CorrectAllErrors(const QString &ErrorWord, const QString &NewWord);
+    // The words of the document one by one, each one's place in CheckWord;
+    // empty at the end.
+    QString CheckFirstWord();
+    QString CheckNextWord();
+
     // ---- properties ----------------------------------------------------------
     bool Modified() const { return FModified; }
     void SetModified(bool AValue) { FModified = AValue; }
@@ -721,6 +820,20 @@ protected:
     bool FCaretUpdate = false;
 
 private:
+    // ---- navigation and search helpers -----------------------------------------
+    // Dispatch of the keys that edit or reach the clipboard.
+    void DeleteKey(int AModifier);
+    void CopyKey();
+    void CutKey();
+    void PasteKey();
+    // One search from element AStart, skipping AOffset characters of the text
+    // joined there; replaces the match with *AReplacement when given.
+    bool SearchText(int AStart, int AOffset, const QString &AText, bool MatchCase,
+                    const QString *AReplacement);
+    bool ReplaceMatch(const QString &AReplacement);
+    void RestoreMergeFields();
+    // ---- end of navigation and search helpers
+
     void ClearLinksTo(const TREElement *AElement);
     int OffsetTo(const TREElement *AElement, int AChar) const;
 

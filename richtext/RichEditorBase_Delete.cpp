@@ -35,13 +35,6 @@ private:
     TQxRichEditorBase::TNotifyEvent FSaved;
 };
 
-// Elements the caret steps onto when it moves left.
-bool isCaretStop(const TREElement *AElement)
-{
-    return ElementIs<TTextElement>(AElement) || ElementIs<TLineBreakElement>(AElement)
-           || ElementIs<TTabElement>(AElement) || isPictureLike(AElement);
-}
-
 // The first marker from AElement on in one direction, within its list.
 TBulletElement *markerFrom(const TQxRichEditorBase &AEditor, TREElement *AElement, bool AForward)
 {
@@ -90,29 +83,6 @@ bool TQxRichEditorBase::IsCaretInBulletList(TBulletType &AType, int &AIndex, int
         }
     }
     return false;
-}
-
-bool TQxRichEditorBase::MoveCaretLeft()
-{
-    TREElement *c = liveCaretElement(*this);
-    if (!c) {
-        if (IsEmpty())
-            return false;
-        placeCaret(*FCaret, FirstElement(), 0);
-    } else if (FCaret->CharIndex() > 0) {
-        FCaret->SetCharIndex(FCaret->CharIndex() - 1);
-    } else {
-        TREElement *p = PreviousElement(c);
-        while (p && !isCaretStop(p) && PreviousElement(p))
-            p = PreviousElement(p);
-        if (!p)
-            return false;
-        placeCaret(*FCaret, p, ElementIs<TTextElement>(p) ? std::max(0, endIndex(p) - 1) : 0);
-    }
-    FCaret->EOL = false;
-    CaretToSelection();
-    RefreshContent();
-    return true;
 }
 
 // ---- single elements and characters ------------------------------------------------

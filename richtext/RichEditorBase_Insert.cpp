@@ -1128,18 +1128,7 @@ void TQxRichEditorBase::RemoveBullet(TBulletType AType) {}
 // filled by selection attributes
 void TQxRichEditorBase::SetSelectionHyperlink(const QString &AURL) {}
 
-// filled by navigation
-QString TQxRichEditorBase::CollectWord(TREElement *AElement, int APosition, bool ASelect,
-                                       bool ASpaceOnly, int *AStart)
-{
-    return QString();
-}
-
-// filled by navigation
-QString TQxRichEditorBase::SelectWordAtCaret()
-{
-    return QString();
-}
+// CollectWord and SelectWordAtCaret: RichEditorBase_NavigateWords.cpp
 
 // filled by plain text and correction
 void TQxRichEditorBase::CorrectWordAtCaret() {}
