@@ -20,6 +20,7 @@ namespace qx::pdf {
 class TQxGeneralPDFLibPage;
 class TQxGeneralPDFLibFont;
 class TQxGeneralPDFLibInitializer;
+class TQxGeneralPDFLibShading;
 
 class TQxGeneralPDFLib : public IQxCustomPDFLib {
 public:
@@ -261,7 +262,9 @@ private:
     TQxGeneralPDFLibObject *FDestOutputProfile = nullptr;
     TQxGeneralPDFLibPage *FActivePage = nullptr;
     TQxGeneralPDFLibFont *FActiveFont = nullptr;
-    TQxGeneralPDFLibObject *FActiveShading = nullptr;
+    // The gradient made last; the rectangle notification that follows a
+    // gradient fill gives it its extent.
+    TQxGeneralPDFLibShading *FActiveShading = nullptr;
 
     std::unique_ptr<TQxPDFGraphicsLibOutputWriter> FOutput;
 

@@ -17,18 +17,6 @@ QString Reference(const TQxGeneralPDFLibObject *AObject)
     return QString::number(AObject->Number()) + QStringLiteral(" 0 R");
 }
 
-// Dictionary, then the data as a stream of its own, as every stream object
-// of the writer is laid out.
-void WriteStreamObject(TQxGeneralPDFLibObject &AObject, TQxPDFGraphicsLibOutputWriter &AOutput,
-                       const QString &ADictionary, std::unique_ptr<TStream> AData)
-{
-    AObject.BeginObject(AOutput);
-    AOutput.WriteString(ADictionary + QStringLiteral(">>\r\nstream\r\n"));
-    AOutput.AppendStream(std::move(AData));
-    AOutput.StartNewStream();
-    AOutput.WriteString(QStringLiteral("\r\nendstream\r\nendobj\r\n"));
-}
-
 void WriteCompressedStreamObject(TQxGeneralPDFLibObject &AObject, TQxPDFGraphicsLibOutputWriter &AOutput,
                                  QByteArrayView AData)
 {
@@ -36,7 +24,7 @@ void WriteCompressedStreamObject(TQxGeneralPDFLibObject &AObject, TQxPDFGraphics
     data->Write(CompressData(AData));
     data->SetPosition(0);
     const QString dictionary = QStringLiteral("/Length %1/Filter/FlateDecode").arg(data->Size());
-    WriteStreamObject(AObject, AOutput, dictionary, std::move(data));
+    AObject.WriteStreamObject(AOutput, dictionary, std::move(data));
 }
 
 bool IsRegularNameByte(unsigned char AByte)
@@ -244,7 +232,7 @@ void TQxGeneralPDFLibFontFile::Write(TQxPDFGraphicsLibOutputWriter &AOutput)
     const qint64 length1 = initializer.GetTTFDataLength();
     initializer.CompressTTFData();
     const qint64 length = initializer.GetTTFDataCompressedLength();
-    WriteStreamObject(*this, AOutput, QStringLiteral("/Length %1/Length1 %2/Filter/FlateDecode").arg(length).arg(length1),
+    WriteStreamObject(AOutput, QStringLiteral("/Length %1/Length1 %2/Filter/FlateDecode").arg(length).arg(length1),
                       initializer.TakeTTFDataCompressed());
 }
 

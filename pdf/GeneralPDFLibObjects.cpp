@@ -4,9 +4,28 @@
 #include "pdf/GeneralPDFLibPage.h"
 #include "pdf/PDFGraphicsLibOutputWriter.h"
 
+#include "platform/text/Rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <typeinfo>
 
 namespace qx::pdf {
+
+QString PDFWholeNumber(float AValue)
+{
+    if (!std::isfinite(AValue))
+        return QStringLiteral("0");
+    const double limit = std::numeric_limits<int>::max();
+    return QString::number(qx::text::roundToInt(std::clamp<double>(AValue, -limit, limit)));
+}
+
+QString PDFWholeNumbers(const TRectF &ABox)
+{
+    return PDFWholeNumber(ABox.Left) + u' ' + PDFWholeNumber(ABox.Top) + u' ' + PDFWholeNumber(ABox.Right) + u' '
+           + PDFWholeNumber(ABox.Bottom);
+}
 
 int TQxGeneralPDFLibObject::XRefIndex(bool ACheckClassType) const
 {
@@ -46,6 +65,23 @@ void TQxGeneralPDFLibObject::BeginObject(TQxPDFGraphicsLibOutputWriter &AOutput,
 void TQxGeneralPDFLibObject::EndObject(TQxPDFGraphicsLibOutputWriter &AOutput)
 {
     AOutput.WriteString(QStringLiteral(">>\r\nendobj\r\n"));
+}
+
+void TQxGeneralPDFLibObject::WriteDictionaryObject(TQxPDFGraphicsLibOutputWriter &AOutput, const QString &ADictionary)
+{
+    BeginObject(AOutput);
+    AOutput.WriteString(ADictionary);
+    EndObject(AOutput);
+}
+
+void TQxGeneralPDFLibObject::WriteStreamObject(TQxPDFGraphicsLibOutputWriter &AOutput, const QString &ADictionary,
+                                               std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream> AData)
+{
+    BeginObject(AOutput);
+    AOutput.WriteString(ADictionary + QStringLiteral(">>\r\nstream\r\n"));
+    AOutput.AppendStream(std::move(AData));
+    AOutput.StartNewStream();
+    AOutput.WriteString(QStringLiteral("\r\nendstream\r\nendobj\r\n"));
 }
 
 QString TQxGeneralPDFLibXRefObject::FormatValue(qint64 AValue, int ALength)

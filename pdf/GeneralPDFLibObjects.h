@@ -15,6 +15,14 @@ namespace qx::pdf {
 class TQxGeneralPDFLib;
 class TQxGeneralPDFLibXRefObject;
 class TQxPDFGraphicsLibOutputWriter;
+class TQxPDFGraphicsLibOutputWriterStream;
+
+// A value of a box, rectangle or coordinate array: rounded to a whole
+// number, halves to even; values beyond an int are clamped, and those that
+// are not numbers written as 0.
+QString PDFWholeNumber(float AValue);
+// Left, Top, Right and Bottom as whole numbers separated by blanks.
+QString PDFWholeNumbers(const TRectF &ABox);
 
 // The passes in which EndDocument writes the objects made during the
 // document, in this order.
@@ -63,6 +71,12 @@ public:
     void BeginObject(TQxPDFGraphicsLibOutputWriter &AOutput, const QString &ANumberText = {});
     // ">>" CR LF "endobj" CR LF.
     static void EndObject(TQxPDFGraphicsLibOutputWriter &AOutput);
+    // A whole object of one dictionary.
+    void WriteDictionaryObject(TQxPDFGraphicsLibOutputWriter &AOutput, const QString &ADictionary);
+    // A whole stream object: the dictionary, then the data as a stream of
+    // its own, as every stream object of the writer is laid out.
+    void WriteStreamObject(TQxPDFGraphicsLibOutputWriter &AOutput, const QString &ADictionary,
+                           std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream> AData);
 
 private:
     TQxGeneralPDFLib *FPDFLib = nullptr;

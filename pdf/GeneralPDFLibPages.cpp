@@ -5,33 +5,16 @@
 #include "pdf/GeneralPDFLibPage.h"
 #include "pdf/PDFLibPageSizes.h"
 #include "pdf/PDFPageNumberFormat.h"
-#include "platform/text/Rounding.h"
 
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 namespace qx::pdf {
 
 namespace {
 
 const QString ContentLengthPlaceholder = QStringLiteral("{PDFPAGECONTENTLENGTHREFERENCE}");
-
-QString BoxValue(float AValue)
-{
-    if (!std::isfinite(AValue))
-        return QStringLiteral("0");
-    const double limit = std::numeric_limits<int>::max();
-    return QString::number(qx::text::roundToInt(std::clamp<double>(AValue, -limit, limit)));
-}
-
-QString Box(const TRectF &ABox)
-{
-    return BoxValue(ABox.Left) + u' ' + BoxValue(ABox.Top) + u' ' + BoxValue(ABox.Right) + u' '
-           + BoxValue(ABox.Bottom);
-}
 
 QString References(const std::vector<TQxGeneralPDFLibObject *> &AObjects, const QString &ASeparator)
 {
@@ -86,9 +69,10 @@ void TQxGeneralPDFLib::NewPage()
     page->FInsertPageNumber = FPageCount;
     FActivePage = page;
     page->BeginObject(out, QStringLiteral("{PDFPAGEREFERENCE}"));
-    out.WriteString(QStringLiteral("/Type/Page/Parent 2 0 R/MediaBox[") + Box(media) + QStringLiteral("]/ArtBox[")
-                    + Box(art) + QStringLiteral("]/BleedBox[") + Box(bleed) + QStringLiteral("]/CropBox[") + Box(crop)
-                    + QStringLiteral("]/TrimBox[") + Box(trim)
+    out.WriteString(QStringLiteral("/Type/Page/Parent 2 0 R/MediaBox[") + PDFWholeNumbers(media)
+                    + QStringLiteral("]/ArtBox[") + PDFWholeNumbers(art) + QStringLiteral("]/BleedBox[")
+                    + PDFWholeNumbers(bleed) + QStringLiteral("]/CropBox[") + PDFWholeNumbers(crop)
+                    + QStringLiteral("]/TrimBox[") + PDFWholeNumbers(trim)
                     + QStringLiteral("]/Contents {PDFPAGECONTENTREFERENCE} 0 R/ProcSet[/PDF/Text/ImageC]"
                                      "/Annots[{PDFPAGEANNOTATIONSREFERENCE}]/Resources<</XObject<<"
                                      "{PDFPAGEXOBJECTREFERENCE}>>/Font<<{PDFPAGEFONTREFERENCE}>>/Pattern<<"
