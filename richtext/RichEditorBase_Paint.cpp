@@ -137,22 +137,30 @@ void drawPicture(QPainter &ACanvas, const QRectF &ATarget, const QImage &AImage)
 
 // ---- buffer ------------------------------------------------------------------------
 
+namespace {
+
+// The buffer covers the client area in device pixels.
+std::pair<QSize, double> bufferGeometry(const TQxRichEditorBase &AEditor)
+{
+    const QSizeF client = AEditor.GetClientSize();
+    const double scale = AEditor.BufferScale() > 0 ? AEditor.BufferScale() : 1.0;
+    return {QSize(std::clamp(LayoutPixels(client.width() * scale), 1, MaxBufferSide),
+                  std::clamp(LayoutPixels(client.height() * scale), 1, MaxBufferSide)),
+            scale};
+}
+
+} // namespace
+
 void TQxRichEditorBase::NewBitmap()
 {
-    const QSizeF client = GetClientSize();
-    const double scale = BufferScale() > 0 ? BufferScale() : 1.0;
-    const QSize size(std::clamp(LayoutPixels(client.width() * scale), 1, MaxBufferSide),
-                     std::clamp(LayoutPixels(client.height() * scale), 1, MaxBufferSide));
+    const auto [size, scale] = bufferGeometry(*this);
     FBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     FBuffer.setDevicePixelRatio(scale);
 }
 
 void TQxRichEditorBase::BeginBuffer()
 {
-    const QSizeF client = GetClientSize();
-    const double scale = BufferScale() > 0 ? BufferScale() : 1.0;
-    const QSize size(std::clamp(LayoutPixels(client.width() * scale), 1, MaxBufferSide),
-                     std::clamp(LayoutPixels(client.height() * scale), 1, MaxBufferSide));
+    const auto [size, scale] = bufferGeometry(*this);
     if (FBuffer.isNull() || FBuffer.size() != size || FBuffer.devicePixelRatio() != scale)
         NewBitmap();
 }
@@ -313,7 +321,6 @@ void TQxRichEditorBase::DrawTextRun(QPainter &ACanvas, TTextElement &ARun, const
         font.Style |= fsUnderline;
     const int height = ALine.Height;
     const int textBottom = LayoutAdd(AY, height - textLift(ARun, ALine));
-    const QPoint scroll = viewportOffset(*this);
 
     // The fragment in three parts: before the selection, selected, after.
     auto [selFrom, selTo] = selectedDisplayRange(ARun, length);
@@ -360,9 +367,9 @@ void TQxRichEditorBase::DrawTextRun(QPainter &ACanvas, TTextElement &ARun, const
         }
         if (selected) {
             if (&ARun == ordered.FromElement() && from == selFrom)
-                StoreSelectionPoint(true, QPoint(left + scroll.x(), AY + height + scroll.y()));
+                StoreSelectionPoint(true, QPoint(left, AY + height));
             if (&ARun == ordered.ToElement() && to == selTo)
-                StoreSelectionPoint(false, QPoint(right + scroll.x(), AY + height + scroll.y()));
+                StoreSelectionPoint(false, QPoint(right, AY + height));
         }
     }
 
@@ -557,8 +564,7 @@ void TQxRichEditorBase::DrawSelectionBar(QPainter &ACanvas, int AX, TREElement *
                                          int AHeight)
 {
     ACanvas.fillRect(QRect(AX, AY, 2, AHeight), qColor(FSelectionColor));
-    const QPoint scroll = viewportOffset(*this);
-    const QPoint point(AX + scroll.x(), AY + AHeight + scroll.y());
+    const QPoint point(AX, AY + AHeight);
     if (FPaintSelection->ToElement() == AElement)
         StoreSelectionPoint(false, point);
     else if (FPaintSelection->FromElement() == AElement)
@@ -569,7 +575,8 @@ void TQxRichEditorBase::StoreSelectionPoint(bool AFirst, const QPoint &APoint)
 {
     // FromXY and ToXY belong to the selection's own ends: the first end in
     // the document is its From only when the selection runs forward. Both
-    // are the bottom of the row at that end, where a touch point hangs.
+    // are the bottom of the row at that end, where a touch point hangs, in
+    // the control's coordinates.
     const bool forward = IsSelectionForward();
     (AFirst == forward ? FSelection->FromXY : FSelection->ToXY) = APoint;
 }

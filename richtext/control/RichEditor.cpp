@@ -328,13 +328,6 @@ void TQxRichEditor::ApplyStyle()
     RefreshContent();
 }
 
-void TQxRichEditor::ResetStyle()
-{
-    FFill = QBrush(QColor::fromRgba(claWhite));
-    FStroke = QBrush(QColor::fromRgba(0xFF808080u));
-    SetFontColor(claBlack);
-}
-
 void TQxRichEditor::changeEvent(QEvent *AEvent)
 {
     QAbstractScrollArea::changeEvent(AEvent);

@@ -8,7 +8,7 @@
 //
 // The control is spread over RichEditor*.cpp by concern.
 #include "richtext/RichEditorBase.h"
-#include "richtext/control/BitmapContainer.h"
+#include "richtext/BitmapContainer.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>
@@ -130,8 +130,6 @@ public:
     // With AdaptToStyle, the palette gives the fill, stroke, selection and
     // text colours.
     void ApplyStyle();
-    // Fill, stroke and font colour back to the control's own defaults.
-    void ResetStyle();
 
     // ---- engine hooks ----------------------------------------------------------------
     QRectF MeasureText(const QString &AText, const TFont &AFont, const QSizeF &ABox) const override;
@@ -175,6 +173,7 @@ public:
     void PauseCaretBlink() override;
 
 protected:
+    void EndBuffer() override;
     void paintEvent(QPaintEvent *AEvent) override;
     void resizeEvent(QResizeEvent *AEvent) override;
     void scrollContentsBy(int ADX, int ADY) override;

@@ -150,8 +150,10 @@ void TQxRichEditor::MouseDown(const QPointF &APoint, Qt::KeyboardModifiers AModi
         FSelection->SetFromChar(oldIndex);
         FSelection->SetToElement(FCaret->Element);
         FSelection->SetToChar(FCaret->CharIndex());
-        FSelection->FromXY = oldElement->XY;
-        FSelection->ToXY = FCaret->XY;
+        // The points in the control's coordinates, at the bottom of the row.
+        const QPoint scroll = contentPoint(*this, QPoint());
+        FSelection->FromXY = oldElement->XY + QPoint(0, oldElement->LH) - scroll;
+        FSelection->ToXY = FCaret->XY + QPoint(0, FCaret->LH) - scroll;
     }
     UpdateSelectionPoints();
 }
@@ -389,11 +391,9 @@ void TQxRichEditor::UpdateSelectionPoints()
         FRightSelectionPoint->hide();
         return;
     }
-    const QPointF view = GetViewportPosition();
-    const QPoint scroll(LayoutPixels(view.x()), LayoutPixels(view.y()));
     const bool forward = IsSelectionForward();
-    const QPoint start = (forward ? FSelection->FromXY : FSelection->ToXY) - scroll;
-    const QPoint end = (forward ? FSelection->ToXY : FSelection->FromXY) - scroll;
+    const QPoint start = forward ? FSelection->FromXY : FSelection->ToXY;
+    const QPoint end = forward ? FSelection->ToXY : FSelection->FromXY;
     FLeftSelectionPoint->PlaceAt(start);
     FRightSelectionPoint->PlaceAt(end);
     FLeftSelectionPoint->show();
@@ -403,25 +403,11 @@ void TQxRichEditor::UpdateSelectionPoints()
 void TQxRichEditor::MoveSelectionPoint(bool ALeft, const QPoint &APoint)
 {
     EnsurePainted();
-    // The point dragged takes the new caret; the other end stays.
-    const bool forward = IsSelectionForward();
-    const bool keepTo = ALeft == forward;
-    TREElement *const keptElement = keepTo ? FSelection->ToElement() : FSelection->FromElement();
-    const int keptChar = keepTo ? FSelection->ToChar() : FSelection->FromChar();
-    bool selected = false;
-    XYToCaret(APoint.x(), APoint.y(), false, selected);
-    if (keepTo) {
-        FSelection->SetToElement(keptElement);
-        FSelection->SetToChar(keptChar);
-    } else {
-        FSelection->SetFromElement(keptElement);
-        FSelection->SetFromChar(keptChar);
-        FSelection->SetToElement(FCaret->Element);
-        FSelection->SetToChar(FCaret->CharIndex());
-    }
+    int x = APoint.x();
+    int y = APoint.y();
+    UpdateSelectionPoint(ALeft, x, y);
     ShowLoupe(APoint);
-    EnsurePainted();
-    (ALeft ? FLeftSelectionPoint : FRightSelectionPoint)->PlaceAt(APoint);
+    (ALeft ? FLeftSelectionPoint : FRightSelectionPoint)->PlaceAt(QPoint(x, y));
 }
 
 void TQxRichEditor::SelectionPointReleased()

@@ -154,6 +154,12 @@ void TQxRichEditor::paintEvent(QPaintEvent *)
     }
 }
 
+void TQxRichEditor::EndBuffer()
+{
+    // The paint has just stored where the selection's ends are.
+    UpdateSelectionPoints();
+}
+
 void TQxRichEditor::BlinkTick()
 {
     FDoCaret = !FDoCaret;

@@ -235,6 +235,55 @@ TEST(Control, HoverCursorOverPicturesAndLinks)
     EXPECT_EQ(e.ed.viewport()->cursor().shape(), Qt::PointingHandCursor);
 }
 
+TEST(Control, SelectionPointsHangAtTheEndsAndDragThem)
+{
+    Editor e;
+    TTextElement *run = e.ed.AddText("hello world again");
+    QWidget *view = e.ed.viewport();
+    auto *left = view->findChild<QWidget *>("leftselectionpointstyle");
+    auto *right = view->findChild<QWidget *>("rightselectionpointstyle");
+    auto *loupe = view->findChild<QWidget *>("Loupe");
+    ASSERT_TRUE(left && right && loupe);
+    EXPECT_FALSE(left->isVisible());
+
+    e.press({e.xAfter("hello ") + 1, 8});
+    e.drag({e.xAfter("hello world") - 1, 8});
+    e.release({e.xAfter("hello world") - 1, 8});
+    e.ed.EnsurePainted();
+    ASSERT_EQ(e.ed.SelLength(), 5);
+    EXPECT_TRUE(left->isVisible());
+    EXPECT_TRUE(right->isVisible());
+    const int bottom = run->XY.y() + run->LH;
+    EXPECT_EQ(left->x() + left->width() / 2, e.xAfter("hello "));
+    EXPECT_EQ(left->y(), bottom);
+    EXPECT_EQ(right->x() + right->width() / 2, e.xAfter("hello world"));
+
+    // Dragging the right point to just left of the boundary after "ag"
+    // moves the selection's end there; the loupe shows meanwhile.
+    auto send = [&](QEvent::Type AType, const QPoint &AAim, Qt::MouseButtons AButtons) {
+        const QPoint local = right->mapFromParent(AAim + QPoint(0, right->height() / 2 + 4));
+        QMouseEvent event(AType, QPointF(local), QPointF(right->mapToGlobal(local)),
+                          AType == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, AButtons,
+                          Qt::NoModifier);
+        QApplication::sendEvent(right, &event);
+    };
+    const QPoint aim(e.xAfter("hello world ag") - 1, 8);
+    send(QEvent::MouseButtonPress, aim, Qt::LeftButton);
+    send(QEvent::MouseMove, aim, Qt::LeftButton);
+    EXPECT_TRUE(loupe->isVisible());
+    send(QEvent::MouseButtonRelease, aim, Qt::NoButton);
+    EXPECT_FALSE(loupe->isVisible());
+    EXPECT_EQ(e.ed.SelStart(), 6);
+    EXPECT_EQ(e.ed.SelLength(), 8);
+    EXPECT_EQ(right->x() + right->width() / 2, e.xAfter("hello world ag"));
+
+    // No selection, no points.
+    e.click({2, 8});
+    e.ed.EnsurePainted();
+    EXPECT_FALSE(left->isVisible());
+    EXPECT_FALSE(right->isVisible());
+}
+
 // ---- context menu ------------------------------------------------------------------------
 
 TEST(Control, ContextMenuItemsAndTheReadOnlyRule)

@@ -1,7 +1,8 @@
 #pragma once
-// Bitmaps kept under names, for the pictures a document names instead of
-// holding them (named pictures and emoticons). A control that links to a
-// container forgets it when the container goes away.
+// Bitmaps kept under names, for pictures that a document or a markup names
+// instead of holding them: the editor control's named pictures and
+// emoticons, the HTML reader's and the PDF export's pictures. A holder that
+// links to a container keeps a QPointer, so it forgets one that goes away.
 #include <QImage>
 #include <QObject>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "richtext/control/BitmapContainer.h"
+#include "richtext/BitmapContainer.h"
 
 #include <algorithm>
 
