@@ -12,6 +12,8 @@
 #include "platform/text/Rounding.h"
 
 #include <QGestureEvent>
+#include <QGuiApplication>
+#include <QInputMethod>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTapAndHoldGesture>
@@ -344,6 +346,9 @@ void TQxRichEditor::MouseUp()
     Repaint();
     if (resized)
         DoChange();
+    if (FMouseFollowsTouch || HasSelection())
+        // The input method learns where the selection ends up.
+        QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     FMouseFollowsTouch = false;
     if (HasSelection())
         DoSelectionChanged();
@@ -413,6 +418,7 @@ void TQxRichEditor::MoveSelectionPoint(bool ALeft, const QPoint &APoint)
 void TQxRichEditor::SelectionPointReleased()
 {
     HideLoupe();
+    QGuiApplication::inputMethod()->update(Qt::ImQueryInput);
     DoSelectionChanged();
 }
 
