@@ -256,13 +256,16 @@ TQxPDFGraphicsLibOutputWriter::CompressStream(const TStream &AStream)
 
 QString TQxPDFGraphicsLibOutputWriter::ConvertFloatToString(double AValue)
 {
-    // Two decimals at most: Trunc(v * 100 + 0.5) / 100 in extended precision.
-    // The digits come from the integer, so no locale and no "-0" reach the
-    // file. Values beyond any page size are clamped rather than overflowing.
+    // Two decimals at most, halves upwards: Floor(v * 100 + 0.5) / 100 in
+    // extended precision. Cutting towards zero instead would move every
+    // negative value up by almost a hundredth (-1 would become -0.99, and a
+    // rotation matrix would no longer be one). The digits come from the
+    // integer, so no locale and no "-0" reach the file. Values beyond any
+    // page size are clamped rather than overflowing.
     long double scaled = static_cast<long double>(AValue) * 100.0L + 0.5L;
     if (!std::isfinite(scaled))
         return QStringLiteral("0");
-    scaled = std::clamp(scaled, -9.0e17L, 9.0e17L);
+    scaled = std::clamp(std::floor(scaled), -9.0e17L, 9.0e17L);
     const long long hundredths = static_cast<long long>(scaled);
     const unsigned long long magnitude =
         hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths)

@@ -9,6 +9,7 @@
 #include "pdf/PDFGraphicsFillStroke.h"
 #include "pdf/PDFGraphicsLibFont.h"
 #include "pdf/PDFLibTypes.h"
+#include "pdf/PDFRichTextLibTypes.h"
 
 #include <QImage>
 #include <QStringList>
@@ -48,6 +49,49 @@ public:
     virtual TRectF DrawRichText(const TRectF &ARect, bool ACalculate) = 0;
     virtual int DrawRichText(const TRectF &ARect, int AColumns, float APadding, bool ACalculate) = 0;
     virtual int DrawRichText(const TQxPDFGraphicsLibRectArray &ARects, float APadding, bool ACalculate) = 0;
+
+    // Attributes over the characters AStart .. AStart + ALength - 1.
+    virtual void SetURL(const QString &AValue, int AStart, int ALength) = 0;
+    // An AHeight of -1 stands for the bitmap's own height.
+    virtual void SetBitmap(const QImage &AValue, float AHeight, int AStart, int ALength) = 0;
+    virtual void SetBitmapFile(const QString &AFileName, float AHeight, int AStart, int ALength) = 0;
+    virtual void SetBaselineOffset(float AValue, int AStart, int ALength) = 0;
+    virtual void SetSuperscript(int AStart, int ALength) = 0;
+    virtual void SetSubscript(int AStart, int ALength) = 0;
+    virtual void SetStrokeColor(TAlphaColor AValue, int AStart, int ALength) = 0;
+    virtual void SetStrokeWidth(float AValue, int AStart, int ALength) = 0;
+    virtual void SetUnderline(TQxPDFRichTextLibUnderlineStyles AValue, int AStart, int ALength) = 0;
+    virtual void SetUnderlineColor(TAlphaColor AValue, int AStart, int ALength) = 0;
+    virtual void SetStrikethrough(TQxPDFRichTextLibUnderlineStyles AValue, int AStart, int ALength) = 0;
+    virtual void SetStrikethroughColor(TAlphaColor AValue, int AStart, int ALength) = 0;
+    // An ASize of -1 keeps the size.
+    virtual void SetFont(const QString &AName, float ASize, int AStart, int ALength) = 0;
+    virtual void SetToolTip(const QString &AValue, int AStart, int ALength) = 0;
+    virtual void SetFontSize(float AValue, int AStart, int ALength) = 0;
+    virtual void SetBackgroundColor(TAlphaColor AValue, int AStart, int ALength) = 0;
+    virtual void SetForegroundColor(TAlphaColor AValue, int AStart, int ALength) = 0;
+    virtual void SetBold(bool AValue, int AStart, int ALength) = 0;
+    virtual void SetItalic(bool AValue, int AStart, int ALength) = 0;
+    virtual void SetParagraphStyle(const TQxPDFRichTextLibParagraphStyle &AValue, int AStart, int ALength) = 0;
+
+    virtual QString GetURL(int AStart, int ALength) = 0;
+    virtual QImage GetBitmap(int AStart, int ALength) = 0;
+    virtual QString GetBitmapFile(int AStart, int ALength) = 0;
+    virtual float GetBaselineOffset(int AStart, int ALength) = 0;
+    virtual TAlphaColor GetStrokeColor(int AStart, int ALength) = 0;
+    virtual float GetStrokeWidth(int AStart, int ALength) = 0;
+    virtual TQxPDFRichTextLibUnderlineStyles GetUnderline(int AStart, int ALength) = 0;
+    virtual TAlphaColor GetUnderlineColor(int AStart, int ALength) = 0;
+    virtual TQxPDFRichTextLibUnderlineStyles GetStrikethrough(int AStart, int ALength) = 0;
+    virtual TAlphaColor GetStrikethroughColor(int AStart, int ALength) = 0;
+    virtual void GetFont(int AStart, int ALength, QString &AFamily, QString &AName, float &ASize) = 0;
+    virtual QString GetToolTip(int AStart, int ALength) = 0;
+    virtual float GetFontSize(int AStart, int ALength) = 0;
+    virtual TAlphaColor GetBackgroundColor(int AStart, int ALength) = 0;
+    virtual TAlphaColor GetForegroundColor(int AStart, int ALength) = 0;
+    virtual bool GetBold(int AStart, int ALength) = 0;
+    virtual bool GetItalic(int AStart, int ALength) = 0;
+    virtual TQxPDFRichTextLibParagraphStyle GetParagraphStyle(int AStart, int ALength) = 0;
 };
 
 // Drawing in top-down page coordinates (origin top left, y downwards, points).

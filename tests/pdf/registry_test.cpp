@@ -7,6 +7,7 @@
 #include "pdf/GeneralPDFLibService.h"
 #include "pdf/PDFCoreModules.h"
 #include "pdf/PDFLibServices.h"
+#include "pdf/PDFRichTextLib.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ protected:
     }
 };
 
-class FakeRichTextLib : public IQxCustomPDFRichTextLib {
+class FakeRichTextLib : public TQxGeneralPDFRichTextLib {
 public:
     void SetText(const QString &AValue) override { FText = AValue; }
     QString GetText() override { return FText; }

@@ -1,0 +1,441 @@
+// Graphics library: text at a point, wrapped in a rectangle, flowing
+// through rectangles or columns, link text, and the mini-HTML entry points.
+// Widths come from the character widths of the PDF font the document
+// writer selected for the text, never from a platform layout.
+#include "pdf/GeneralPDFGraphicsLib.h"
+
+#include "pdf/GeneralPDFGraphicsLibHTMLEngine.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <cmath>
+
+namespace qx::pdf {
+
+namespace {
+
+// A line is this many font sizes high; its baseline lies one size below
+// its top, underline and strike-out 0.8 and 0.5 of the line below it.
+constexpr float LineHeightFactor = 1.4f;
+constexpr float UnderlineFactor = 1.12f;
+constexpr float StrikeOutFactor = 0.7f;
+constexpr float DecorationWidthFactor = 0.05f;
+constexpr float PointTextExtent = 10000;
+
+bool IsBreak(QChar AChar)
+{
+    return AChar == u'\r' || AChar == u'\n';
+}
+
+bool EndsWithBlank(const QString &AText)
+{
+    return !AText.isEmpty() && AText.back() == u' ';
+}
+
+// Control characters are neither drawn nor kept in a font's character
+// list; a line made only of them would select a font for nothing.
+bool HasSomethingToDraw(const QString &AText)
+{
+    return std::any_of(AText.begin(), AText.end(), [](QChar ch) { return ch.unicode() >= 32; });
+}
+
+// Removes the break a line ends with; true when there was one.
+bool StripBreak(QString &ALine)
+{
+    const qsizetype n = ALine.size();
+    if (n >= 2 && IsBreak(ALine[n - 1]) && IsBreak(ALine[n - 2]) && ALine[n - 1] != ALine[n - 2]) {
+        ALine.chop(2);
+        return true;
+    }
+    if (n >= 1 && IsBreak(ALine[n - 1])) {
+        ALine.chop(1);
+        return true;
+    }
+    return false;
+}
+
+// Cuts a text into tokens: a word with the blank that ends it, a word with
+// the CR or LF that ends it, or the text's tail. The second character of a
+// CR LF or LF CR pair is an empty token, so a pair breaks the line once; a
+// following pair is a break of its own (a blank line), which is why the
+// tokenizer remembers whether the last token ended on the first half of a
+// pair. Copying it saves the position, to put a token back.
+class TTextTokens {
+public:
+    explicit TTextTokens(const QString &AText) : FText(&AText) {}
+
+    bool AtEnd() const { return FPosition >= FText->size(); }
+    qsizetype Remaining() const { return FText->size() - FPosition; }
+
+    QString Next()
+    {
+        const QString &text = *FText;
+        const qsizetype start = FPosition;
+        if (start >= text.size())
+            return {};
+        const QChar open = FOpenBreak;
+        FOpenBreak = QChar();
+        if (IsBreak(text[start]) && !open.isNull() && text[start] != open) {
+            ++FPosition;
+            return {};
+        }
+        for (qsizetype i = start; i < text.size(); ++i) {
+            const QChar ch = text[i];
+            if (ch == u' ' || IsBreak(ch)) {
+                if (IsBreak(ch))
+                    FOpenBreak = ch;
+                FPosition = i + 1;
+                return text.mid(start, i + 1 - start);
+            }
+        }
+        FPosition = text.size();
+        return text.mid(start);
+    }
+
+private:
+    const QString *FText;
+    qsizetype FPosition = 0;
+    QChar FOpenBreak;
+};
+
+// Whether a line at this baseline would end below the rectangle; compared
+// in whole points cut towards zero.
+bool BelowBottom(float ABaseline, float ALimit, float ALineHeight)
+{
+    return std::trunc(double(ABaseline)) < std::trunc(double(ALimit) + ALineHeight);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Measuring
+
+void TQxGeneralPDFGraphicsLib::NotifyTextComing(const QString &AText)
+{
+    // The document writer selects a font that maps every character, a
+    // composite one when the text needs it, before anything is measured.
+    if (NeedsUnicode(AText))
+        FOutput->NotifyUnicode(AText);
+    else
+        FOutput->NotifyText(AText);
+}
+
+bool TQxGeneralPDFGraphicsLib::NeedsUnicode(const QString &AText) const
+{
+    return FOutput && TQxPDFGraphicsLibOutputWriter::IsUnicodeString(AText);
+}
+
+// Width in points of the character at 1-based APos with the spacing it
+// carries.
+float TQxGeneralPDFGraphicsLib::CharWidth(const QString &AText, int APos) const
+{
+    const int width = FOutput->GetFontCharWidth(AText, APos);
+    float result = static_cast<float>(width) * FOutput->FontSize / 1000;
+    if (width > 0)
+        result += static_cast<float>(FOutput->FontCharSpacing);
+    if (AText[APos - 1] == u' ' && APos != AText.size() && FOutput->FontWordSpacing > 0)
+        result += static_cast<float>(FOutput->FontWordSpacing);
+    return result;
+}
+
+float TQxGeneralPDFGraphicsLib::TextWidth(const QString &AText) const
+{
+    float result = 0;
+    for (int pos = 1; pos <= AText.size(); ++pos) {
+        if (!IsBreak(AText[pos - 1]))
+            result += CharWidth(AText, pos);
+    }
+    return result - static_cast<float>(FOutput->FontCharSpacing);
+}
+
+// A word's share of a line: its width, and the writer's word spacing after
+// its blank.
+float TQxGeneralPDFGraphicsLib::WordWidth(const QString &AWord) const
+{
+    float width = TextWidth(AWord);
+    if (EndsWithBlank(AWord))
+        width += static_cast<float>(FOutput->FontWordSpacing);
+    return width;
+}
+
+int TQxGeneralPDFGraphicsLib::CharsThatFit(const QString &AText, float AWidth) const
+{
+    float total = 0;
+    int count = 0;
+    for (int pos = 1; pos <= AText.size(); ++pos) {
+        total += CharWidth(AText, pos);
+        if (total > AWidth)
+            break;
+        ++count;
+    }
+    return count;
+}
+
+float TQxGeneralPDFGraphicsLib::AlignedX(float ALeft, float ARight, float ALineWidth) const
+{
+    switch (FAlignment) {
+    case gtaTrailing: return ARight - ALineWidth;
+    case gtaCenter: return ALeft + (ARight - ALeft - ALineWidth) / 2;
+    case gtaLeading: break;
+    }
+    return ALeft;
+}
+
+// ---------------------------------------------------------------------------
+// Writing one line
+
+void TQxGeneralPDFGraphicsLib::WriteTextLine(const QString &AText, float AX, float ABaseline, float ALineWidth,
+                                             bool ALeading)
+{
+    if (!HasSomethingToDraw(AText))
+        return;
+    FOutput->BeginText();
+    FOutput->WriteFont();
+    FOutput->WriteFontColor();
+    if (ALeading)
+        FOutput->WriteFontLeading();
+    FOutput->MoveTextTo({AX, ABaseline});
+    FOutput->AddText(AText);
+    FOutput->EndText();
+    DrawTextDecoration(AX, FlipY(ABaseline) - FOutput->FontSize, ALineWidth);
+}
+
+void TQxGeneralPDFGraphicsLib::DrawTextDecoration(float AX, float ATop, float AWidth)
+{
+    const TFontStyles style = FFont->Style();
+    if (!style.testAnyFlags(TFontStyles(fsUnderline) | fsStrikeOut))
+        return;
+    // The lines borrow the stroke (its kind and dash) in the text's colour.
+    const TAlphaColor keptColor = FStroke->Color();
+    const float keptWidth = FStroke->Width();
+    auto restore = qScopeGuard([&] {
+        FStroke->SetColor(keptColor);
+        FStroke->SetWidth(keptWidth);
+    });
+    FStroke->SetColor(FFont->Color());
+    FStroke->SetWidth(DecorationWidthFactor * FFont->Size());
+    const float fs = FOutput->FontSize;
+    if (style.testFlag(fsUnderline)) {
+        const float y = ATop + UnderlineFactor * fs;
+        DrawLine({AX, y}, {AX + AWidth, y});
+    }
+    if (style.testFlag(fsStrikeOut)) {
+        const float y = ATop + StrikeOutFactor * fs;
+        DrawLine({AX, y}, {AX + AWidth, y});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Plain text
+
+TRectF TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TPointF &APoint, bool ACalculate)
+{
+    if (std::any_of(AText.begin(), AText.end(), IsBreak))
+        return DrawText(AText, TRectF{APoint.X, APoint.Y, APoint.X + PointTextExtent, APoint.Y + PointTextExtent},
+                        ACalculate);
+    if (!FOutput)
+        return {};
+    NotifyTextComing(AText);
+    const float fs = FOutput->FontSize;
+    const float width = TextWidth(AText);
+    if (!ACalculate)
+        WriteTextLine(AText, APoint.X, FlipY(APoint.Y) - fs, width, false);
+    FTextRect = {APoint.X, APoint.Y, APoint.X + width, APoint.Y + LineHeightFactor * fs};
+    return FTextRect;
+}
+
+TRectF TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TRectF &ARect, bool ACalculate)
+{
+    if (!FOutput)
+        return {};
+    NotifyTextComing(AText);
+    const float fs = FOutput->FontSize;
+    const float lineHeight = LineHeightFactor * fs;
+    const float left = ARect.Left;
+    const float right = ARect.Right;
+    float baseline = FlipY(ARect.Top) - fs;
+    const float limit = FlipY(ARect.Bottom) - fs;
+    float maxWidth = 0;
+    int count = 0;
+
+    const auto placeLine = [&](const QString &ALine, float ALineWidth) {
+        ++count;
+        maxWidth = std::max(maxWidth, ALineWidth);
+        if (!ACalculate)
+            WriteTextLine(ALine, AlignedX(left, right, ALineWidth), baseline, ALineWidth, true);
+    };
+
+    TTextTokens tokens(AText);
+    QString line = tokens.Next();
+    float lineWidth = WordWidth(line);
+    while (!tokens.AtEnd()) {
+        const bool broke = StripBreak(line);
+        const QString word = tokens.Next();
+        // A line that holds nothing yet takes the word even when it is too
+        // wide; only a line with text in it is closed for lack of room.
+        if (broke || (!line.isEmpty() && left + lineWidth + TextWidth(word) > right)) {
+            if (!line.isEmpty()) {
+                placeLine(line.left(CharsThatFit(line, right - left)), lineWidth);
+                lineWidth = 0;
+            }
+            line.clear();
+            baseline -= lineHeight;
+            // The first line is always drawn; a measurement goes on to the
+            // end of the text.
+            if (!ACalculate && BelowBottom(baseline, limit, lineHeight))
+                break;
+        }
+        lineWidth += WordWidth(word);
+        line += word;
+    }
+
+    // The last line is broken into pieces by characters when it is too wide.
+    StripBreak(line);
+    for (int n = CharsThatFit(line, right - left); n > 0; n = CharsThatFit(line, right - left)) {
+        placeLine(line.left(n), lineWidth);
+        line.remove(0, n);
+        baseline -= lineHeight;
+    }
+
+    FTextRect = {left, ARect.Top, left + maxWidth, ARect.Top + static_cast<float>(count) * lineHeight};
+    return FTextRect;
+}
+
+int TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TQxPDFGraphicsLibRectArray &ARects,
+                                       float APadding, bool ACalculate)
+{
+    if (!FOutput)
+        return 0;
+    NotifyTextComing(AText);
+    const float fs = FOutput->FontSize;
+    const float lineHeight = LineHeightFactor * fs;
+    TTextTokens tokens(AText);
+    for (const TRectF &rect : ARects) {
+        const float left = rect.Left + APadding;
+        const float right = rect.Right - APadding;
+        float baseline = FlipY(rect.Top) - fs;
+        const float limit = FlipY(rect.Bottom) - fs;
+        const auto writeLine = [&](const QString &ALine, float ALineWidth) {
+            if (!ACalculate)
+                WriteTextLine(ALine.left(CharsThatFit(ALine, right - left)), AlignedX(left, right, ALineWidth),
+                              baseline, ALineWidth, true);
+        };
+
+        QString line = tokens.Next();
+        float lineWidth = WordWidth(line);
+        while (!tokens.AtEnd()) {
+            const bool broke = StripBreak(line);
+            const TTextTokens beforeWord = tokens;
+            const QString word = tokens.Next();
+            if (broke || (!line.isEmpty() && left + lineWidth + TextWidth(word) > right)) {
+                if (!line.isEmpty()) {
+                    writeLine(line, lineWidth);
+                    lineWidth = 0;
+                }
+                line.clear();
+                baseline -= lineHeight;
+                // This rectangle is full: the word goes to the next one. The
+                // empty second half of a CR LF belongs to the break just
+                // taken and is not given back.
+                if (BelowBottom(baseline, limit, lineHeight)) {
+                    if (!word.isEmpty())
+                        tokens = beforeWord;
+                    break;
+                }
+            }
+            lineWidth += WordWidth(word);
+            line += word;
+        }
+        StripBreak(line);
+        if (!line.isEmpty())
+            writeLine(line, lineWidth);
+    }
+    return static_cast<int>(tokens.Remaining());
+}
+
+int TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TRectF &ARect, int AColumns, float APadding,
+                                       bool ACalculate)
+{
+    return DrawText(AText, ColumnRects(ARect, AColumns), APadding, ACalculate);
+}
+
+TRectF TQxGeneralPDFGraphicsLib::CalculateText(const QString &AText)
+{
+    return DrawText(AText, TPointF{0, 0}, true);
+}
+
+TRectF TQxGeneralPDFGraphicsLib::CalculateText(const QString &AText, const TRectF &ARect)
+{
+    return DrawText(AText, ARect, true);
+}
+
+int TQxGeneralPDFGraphicsLib::CalculateText(const QString &AText, const TRectF &ARect, int AColumns,
+                                            float APadding)
+{
+    return DrawText(AText, ARect, AColumns, APadding, true);
+}
+
+int TQxGeneralPDFGraphicsLib::CalculateText(const QString &AText, const TQxPDFGraphicsLibRectArray &ARects,
+                                            float APadding)
+{
+    return DrawText(AText, ARects, APadding, true);
+}
+
+// ---------------------------------------------------------------------------
+// Links
+
+void TQxGeneralPDFGraphicsLib::DrawURL(const QString &AText, const QString &AURL, const TRectF &ARect)
+{
+    if (!FOutput)
+        return;
+    TQxPDFGraphicsLibFont kept;
+    kept.Assign(*FFont);
+    auto restore = qScopeGuard([&] { FFont->Assign(kept); });
+    FFont->Assign(*FURLFont);
+
+    const TRectF used = DrawText(AText, ARect, false);
+    const float width = used.Width();
+    const float height = used.Height();
+    float x = ARect.Left;
+    switch (FAlignment) {
+    case gtaCenter: x = ARect.Left + (ARect.Right - ARect.Left - width) / 2; break;
+    case gtaTrailing: x = ARect.Right - width; break;
+    case gtaLeading: break;
+    }
+    FOutput->NotifyURL({x, FlipY(ARect.Top) - height, x + width, FlipY(ARect.Top)}, AURL);
+}
+
+// ---------------------------------------------------------------------------
+// Mini-HTML
+
+TRectF TQxGeneralPDFGraphicsLib::DrawHTMLText(const QString &AText, const TRectF &ARect, bool APaging,
+                                              float AScale, bool ACalculate)
+{
+    const std::shared_ptr<IQxPDFGraphicsLibHTMLEngine> engine = PDFGraphicsLibHTMLEngine();
+    FTextRect = engine ? engine->DrawHTMLText(FPDFLib.lock(), AText, ARect, FBitmapContainer, APaging, AScale,
+                                              ACalculate)
+                       : TRectF{};
+    return FTextRect;
+}
+
+TRectF TQxGeneralPDFGraphicsLib::DrawHTMLText(const QString &AText, const TPointF &APoint, float AScale,
+                                              bool ACalculate)
+{
+    const std::shared_ptr<IQxPDFGraphicsLibHTMLEngine> engine = PDFGraphicsLibHTMLEngine();
+    FTextRect = engine ? engine->DrawHTMLText(FPDFLib.lock(), AText, APoint, FBitmapContainer, AScale, ACalculate)
+                       : TRectF{};
+    return FTextRect;
+}
+
+TRectF TQxGeneralPDFGraphicsLib::CalculateHTMLText(const QString &AText, float AScale)
+{
+    return DrawHTMLText(AText, TPointF{0, 0}, AScale, true);
+}
+
+TRectF TQxGeneralPDFGraphicsLib::CalculateHTMLText(const QString &AText, const TRectF &ARect, float AScale)
+{
+    return DrawHTMLText(AText, ARect, false, AScale, true);
+}
+
+} // namespace qx::pdf
