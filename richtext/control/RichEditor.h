@@ -213,7 +213,7 @@ private:
     void MouseDown(const QPointF &APoint, Qt::KeyboardModifiers AModifiers);
     void MouseMove(const QPointF &APoint, Qt::KeyboardModifiers AModifiers);
     void MouseUp();
-    void DragSelectionTo(TREElement *AElement, const QPoint &AContent);
+    void DragSelectionTo(const QPoint &APoint);
     void ResizeSelected(const QPoint &APoint, Qt::KeyboardModifiers AModifiers);
     void UpdateHoverCursor(TREElement *AElement, const QPoint &AContent, bool AOutside);
     bool HandleGesture(QEvent *AEvent);

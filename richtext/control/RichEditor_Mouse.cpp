@@ -2,11 +2,7 @@
 // and resizing pictures by their corners, opening links, the hover cursor.
 #include "richtext/control/RichEditor.h"
 
-#include "richtext/BulletElement.h"
 #include "richtext/GraphicElement.h"
-#include "richtext/LineBreakElement.h"
-#include "richtext/TabElement.h"
-#include "richtext/TextElement.h"
 #include "richtext/control/RichEditorTouch.h"
 
 #include "platform/text/Rounding.h"
@@ -207,7 +203,7 @@ void TQxRichEditor::MouseMove(const QPointF &APoint, Qt::KeyboardModifiers AModi
     if (FImageResize && ElementIs<TCustomGraphicElement>(FSelected))
         ResizeSelected(point, AModifiers);
     else if (el)
-        DragSelectionTo(el, content);
+        DragSelectionTo(point);
     FCaret->Element = FSelection->ToElement();
     FCaret->SetCharIndex(FSelection->ToChar());
     RefreshContent();
@@ -218,36 +214,16 @@ void TQxRichEditor::MouseMove(const QPointF &APoint, Qt::KeyboardModifiers AModi
         bar->setValue(bar->value() + AutoScrollBand);
 }
 
-void TQxRichEditor::DragSelectionTo(TREElement *AElement, const QPoint &AContent)
+void TQxRichEditor::DragSelectionTo(const QPoint &APoint)
 {
-    TREElement *target = AElement;
-    int index = 0;
-    if (auto *run = ElementAs<TTextElement>(AElement)) {
-        index = run->IndexAtEnd();
-        if (run->XYE == QPoint() || AContent.y() < run->XYE.y()) {
-            int cx = 0;
-            int cy = 0;
-            const int at = XYToChar(AContent.x(), AContent.y(), run, cx, cy);
-            index = at >= 0 ? at : (AContent.x() < run->XY.x() ? 0 : run->IndexAtEnd());
-        }
-    } else if (auto *graphic = ElementAs<TCustomGraphicElement>(AElement)) {
-        const double middle = GraphicRect(*graphic, graphic->XY).center().x();
-        index = AContent.x() > middle ? 1 : 0;
-    } else if (auto *tab = ElementAs<TTabElement>(AElement)) {
-        index = AContent.x() < LayoutAdd(tab->XY.x(), tab->Width / 2) ? 0 : 1;
-    } else if (ElementIs<TLineBreakElement>(AElement)
-               && AContent.y() >= LayoutAdd(AElement->XY.y(), AElement->LH)) {
-        // Below the break's row: the start of what follows it.
-        TREElement *next = NextElement(AElement);
-        while (ElementIs<TBulletStart>(next) || ElementIs<TBulletElement>(next))
-            next = NextElement(next);
-        if (!next || ElementIs<TLineBreakElement>(next))
-            index = 1;
-        else
-            target = next;
-    }
-    FSelection->SetToElement(target);
-    FSelection->SetToChar(index);
+    // The selection's end goes where a click would put the caret; its start
+    // stays.
+    TREElement *const from = FSelection->FromElement();
+    const int fromChar = FSelection->FromChar();
+    bool selected = false;
+    XYToCaret(APoint.x(), APoint.y(), false, selected);
+    FSelection->SetFromElement(from);
+    FSelection->SetFromChar(fromChar);
 }
 
 void TQxRichEditor::ResizeSelected(const QPoint &APoint, Qt::KeyboardModifiers AModifiers)
