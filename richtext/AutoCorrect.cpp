@@ -16,4 +16,16 @@ void TRichEditorAutoReplace::Assign(const TRichEditorAutoReplace &ASource)
     FNewValue = ASource.FNewValue;
 }
 
+bool TRichEditorAutoReplace::FindReplacement(const QString &AWord, QString &AReplacement) const
+{
+    const QString word = CaseSensitive ? AWord : AWord.toLower();
+    bool found = false;
+    for (qsizetype i = 0; i < FOldValue.size() && i < FNewValue.size(); ++i)
+        if (word == (CaseSensitive ? FOldValue.at(i) : FOldValue.at(i).toLower())) {
+            AReplacement = FNewValue.at(i);
+            found = true;
+        }
+    return found;
+}
+
 } // namespace qx::richtext

@@ -13,6 +13,11 @@ public:
     // Copies Active, CaseSensitive and both lists.
     void Assign(const TRichEditorAutoReplace &ASource);
 
+    // The replacement of AWord: the NewValue of the last OldValue entry that
+    // matches it (case-insensitively unless CaseSensitive) and has a NewValue
+    // at its position. False when none does. Active is not consulted.
+    bool FindReplacement(const QString &AWord, QString &AReplacement) const;
+
     const QStringList &OldValue() const { return FOldValue; }
     const QStringList &NewValue() const { return FNewValue; }
     void SetOldValue(const QStringList &AValue) { FOldValue = AValue; }

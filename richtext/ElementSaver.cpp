@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <stdexcept>
@@ -98,6 +99,15 @@ TFontStyles fontStyleOf(const Value &AValue)
     return style;
 }
 
+// A font size is kept as a float and read back rounded to an int: beyond
+// 2^24 points the float no longer holds the integer, and the rounding of a
+// larger one leaves the int range. No real font comes near either.
+int boundedFontSize(const Value &AValue)
+{
+    constexpr int kLimit = 1 << 24;
+    return std::clamp(AValue.toInt32(), -kLimit, kLimit);
+}
+
 // ---- pictures --------------------------------------------------------------
 
 QByteArray encodePng(const QImage &APicture)
@@ -162,7 +172,7 @@ const std::array<StoredProperty<TMemoState>, 19> kStateProperties = {{
     {"FontName", [](const TMemoState &o) { return Value::string(o.FontName()); },
      [](TMemoState &o, const Value &v) { o.SetFontName(v.toString()); }},
     {"FontSize", [](const TMemoState &o) { return Value::integer(o.FontSize()); },
-     [](TMemoState &o, const Value &v) { o.SetFontSize(v.toInt32()); }},
+     [](TMemoState &o, const Value &v) { o.SetFontSize(boundedFontSize(v)); }},
     {"FontStyle", [](const TMemoState &o) { return fontStyleValue(o.FontStyle()); },
      [](TMemoState &o, const Value &v) { o.SetFontStyle(fontStyleOf(v)); }},
     {"TextColorC", [](const TMemoState &o) { return Value::color(o.TextColorC()); },
@@ -193,7 +203,7 @@ const std::array<StoredProperty<TREElement>, 17> kElementProperties = {{
     {"FontName", [](const TREElement &o) { return Value::string(o.FontName()); },
      [](TREElement &o, const Value &v) { o.SetFontName(v.toString()); }},
     {"FontSize", [](const TREElement &o) { return Value::integer(o.FontSize()); },
-     [](TREElement &o, const Value &v) { o.SetFontSize(v.toInt32()); }},
+     [](TREElement &o, const Value &v) { o.SetFontSize(boundedFontSize(v)); }},
     {"FontStyle", [](const TREElement &o) { return fontStyleValue(o.FontStyle()); },
      [](TREElement &o, const Value &v) { o.SetFontStyle(fontStyleOf(v)); }},
     QX_BOOL(TREElement, "Highlight", Highlight),

@@ -14,6 +14,7 @@
 // SelectionElements, DragCaret, FindPos) is non-owning, and an element of the
 // live document is freed only through DestroyElement, which clears all of
 // them.
+#include "platform/text/ByteOrderMark.h"
 #include "richtext/AutoCorrect.h"
 #include "richtext/Caret.h"
 #include "richtext/Context.h"
@@ -515,8 +516,8 @@ public:
     void SaveToStream(QIODevice &AStream);
     // Written atomically: a failed save leaves the previous file as it was.
     void SaveToFile(const QString &FileName);
-    // The state record and the selected elements; a run the selection
-    // covers in part goes as a copy of the selected characters.
+    // The state record and the selected elements; splits the runs at the
+    // selection's ends.
     void SaveSelectionToStream(QIODevice &AStream);
     void LoadFromStream(QIODevice &AStream);
     // Appends the stream's elements and applies its state; Internal skips
@@ -635,6 +636,33 @@ public:
     // empty at the end.
     QString CheckFirstWord();
     QString CheckNextWord();
+
+    // ---- plain text ------------------------------------------------------------
+    // CR LF is the only line separator. The text of the content: runs give
+    // their characters, line breaks (rules too) CR LF, other elements nothing.
+    QString ContentAsPlainText() const;
+    void SetContentAsPlainText(const QString &AValue) {}
+    // Every element's Text, line breaks as CR LF.
+    QString PlainText() const;
+    virtual QString SelectedText();
+    // The whole document through SelectedText; the selection is kept.
+    QString Text();
+    // Windows-1252 without a byte-order mark; nothing is added at the end.
+    void SaveToText(const QString &AFileName);
+    // Line by line in AEncoding: its byte-order mark first, then every line
+    // followed by CR LF.
+    void SaveToText(const QString &AFileName, text::TextEncoding AEncoding);
+    // Replaces the document with the file's lines, each ending in a line
+    // break; UTF-8 or UTF-16 by their byte-order mark, else Windows-1252.
+    // The file is read whole first: a file that cannot be read raises and
+    // leaves the document as it was.
+    void LoadFromTextFile(const QString &FileName);
+    void LoadFromTextFile(const QString &FileName, text::TextEncoding AEncoding);
+    // Word-end correction uses these (filled by navigation and by selection
+    // attributes): replace the word at the caret by AValue, moving the caret
+    // by AIndex; mark the selected text as a spelling error or not.
+    virtual void UpdateWordAndIndexAtCaret(const QString &AValue, int AIndex, bool SpaceOnly);
+    virtual void SetSelectionError(bool AError);
 
     // ---- properties ----------------------------------------------------------
     bool Modified() const { return FModified; }
@@ -864,6 +892,14 @@ private:
     void AppendDocument(TLoadedDocument &ADocument);
     void LoadDocumentFile(std::optional<TLoadedDocument> &ADocument);
     void InsertElements(std::vector<std::unique_ptr<TREElement>> &AElements, double f);
+
+    // ---- plain text ------------------------------------------------------------
+    void LoadText(const QString &AText);
+    // Cuts the runs that hold URLs into text, URL and text runs.
+    void DetectURLs();
+    // The text run and character index the word before the caret is
+    // collected around; nullptr when there is none.
+    TTextElement *WordBeforeCaret(int &APosition) const;
 };
 
 } // namespace qx::richtext

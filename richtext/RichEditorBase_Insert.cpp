@@ -1130,10 +1130,6 @@ void TQxRichEditorBase::SetSelectionHyperlink(const QString &AURL) {}
 
 // CollectWord and SelectWordAtCaret: RichEditorBase_NavigateWords.cpp
 
-// filled by plain text and correction
-void TQxRichEditorBase::CorrectWordAtCaret() {}
-
-// filled by plain text and correction
-void TQxRichEditorBase::EnterWordAtCaret() {}
+// CorrectWordAtCaret and EnterWordAtCaret: RichEditorBase_Text.cpp
 
 } // namespace qx::richtext

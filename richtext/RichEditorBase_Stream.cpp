@@ -9,6 +9,7 @@
 #include "richtext/RichEditorBase.h"
 
 #include "richtext/BulletElement.h"
+#include "richtext/DocumentFile.h"
 #include "richtext/ElementFactory.h"
 #include "richtext/ElementSaver.h"
 #include "richtext/LineBreakElement.h"
@@ -22,10 +23,9 @@
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 
@@ -137,24 +137,10 @@ std::vector<std::unique_ptr<TREElement>> readElementPairs(ObjectReader &AReader)
     return elements;
 }
 
-QByteArray readWholeFile(const QString &AFileName)
-{
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open file \"%1\". %2")
-                                     .arg(QDir::toNativeSeparators(AFileName), file.errorString())
-                                     .toStdString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw std::runtime_error(QStringLiteral("Error reading file \"%1\". %2")
-                                     .arg(QDir::toNativeSeparators(AFileName), file.errorString())
-                                     .toStdString());
-    return bytes;
-}
-
 int scaledFontSize(int ASize, double AFactor)
 {
-    return text::roundToInt(ASize * AFactor);
+    constexpr double kMax = std::numeric_limits<int>::max();
+    return text::roundToInt(std::clamp(ASize * AFactor, -kMax, kMax));
 }
 
 // The nearest list marker at or before AElement, walking back and giving up
@@ -220,11 +206,12 @@ void TQxRichEditorBase::ApplyMemoState(const TMemoState &AState, bool InsertOnly
     if (InsertOnly)
         return;
     // Indexes come from outside: an element that is not there is none, and
-    // a character index is kept inside its element.
+    // a character index is kept inside its element (without one it names no
+    // position, and -1 keeps its meaning of "nothing").
     const auto place = [this](int AIndex, int AChar, auto ASetElement, auto ASetChar) {
         TREElement *element = GetElement(AIndex);
         ASetElement(element);
-        ASetChar(element ? std::clamp(AChar, 0, element->IndexAtEnd()) : 0);
+        ASetChar(element ? std::clamp(AChar, 0, element->IndexAtEnd()) : AChar);
     };
     place(
         AState.Caret, AState.CaretIndex, [this](TREElement *e) { FCaret->Element = e; },
@@ -279,54 +266,9 @@ void TQxRichEditorBase::SaveSelectionToStream(QIODevice &AStream)
     RegisterClasses();
     ObjectWriter writer;
     WriteStateRecord(writer);
-    if (!FCaret->Element)
-        EnsureCaret();
-    if (!FSelection->FromElement() && !FSelection->ToElement() && FCaret->Element)
-        CaretToSelection();
-    // The ends of the selection that cover part of a run are written as
-    // copies holding the selected characters: the same records as splitting
-    // the runs would give, with the document left as it was.
-    std::vector<std::unique_ptr<TREElement>> partial;
-    std::vector<TREElement *> elements;
-    const auto part = [&](TREElement *ASource, int AFrom, int ALength) {
-        std::unique_ptr<TREElement> copy = ASource->Clone();
-        copy->Assign(ASource);
-        copy->Text = ASource->Text.mid(AFrom, std::max(0, ALength));
-        elements.push_back(copy.get());
-        partial.push_back(std::move(copy));
-    };
-    const TSelection &s = *OrderSelection();
-    TREElement *from = s.FromElement();
-    TREElement *to = s.ToElement();
-    const int fromChar = s.FromChar();
-    const int toChar = s.ToChar();
-    if (from && ElementIs<TTextElement>(from)) {
-        // A merge field's first displayed character is its opening bracket.
-        const int startLimit = from->MergeRef.isEmpty() ? 1 : 2;
-        const int length = int(from->Text.size());
-        if (fromChar < startLimit) {
-            if (to == from && toChar < length)
-                part(from, 0, toChar);
-            else
-                elements.push_back(from);
-        } else if (fromChar < length) {
-            part(from, fromChar, to == from ? toChar - fromChar : length - fromChar);
-        }
-    } else if (from) {
-        elements.push_back(from);
-    }
-    if (to && to != from) {
-        const int last = ElementIndex(to);
-        for (int i = ElementIndex(from) + 1; i > 0 && i < last; ++i)
-            elements.push_back(GetElement(i));
-        if (!ElementIs<TTextElement>(to))
-            elements.push_back(to);
-        else if (toChar > 0 && toChar < int(to->Text.size()))
-            part(to, 0, toChar);
-        else if (toChar > 0)
-            elements.push_back(to);
-    }
-    WriteElementRecords(writer, elements);
+    // Splits the runs at the selection's ends, so that whole elements go.
+    CollectSelectionElements(stDefault);
+    WriteElementRecords(writer, FSelectionElements);
     writeAll(AStream, writer.data());
 }
 
@@ -347,16 +289,10 @@ void TQxRichEditorBase::SaveToStream(QIODevice &AStream)
 
 void TQxRichEditorBase::SaveToFile(const QString &FileName)
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
-                                     .arg(QDir::toNativeSeparators(FileName), file.errorString())
-                                     .toStdString());
-    SaveToStream(file);
-    if (!file.commit())
-        throw std::runtime_error(QStringLiteral("Cannot create file \"%1\". %2")
-                                     .arg(QDir::toNativeSeparators(FileName), file.errorString())
-                                     .toStdString());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
+    WriteFileAtomically(FileName, buffer.data());
 }
 
 QString TQxRichEditorBase::ContentAsRTE()
@@ -434,7 +370,7 @@ void TQxRichEditorBase::LoadFromStream(QIODevice &AStream, bool Internal)
 std::optional<TQxRichEditorBase::TLoadedDocument>
 TQxRichEditorBase::ReadDocumentFile(const QString &AFileName)
 {
-    const QByteArray bytes = readWholeFile(AFileName);
+    const QByteArray bytes = ReadWholeFile(AFileName);
     if (bytes.isEmpty())
         return std::nullopt;
     ObjectReader reader(bytes);
@@ -481,9 +417,7 @@ void TQxRichEditorBase::LoadFromFile(const QString &FileName)
     RegisterClasses();
     std::optional<TLoadedDocument> document = ReadDocumentFile(FileName);
     Clear();
-    // The undo list goes with the document it described.
-    FUndoRedo.clear();
-    FUndoRedoIndex = -1;
+    ResetUndoRedo();
     LoadDocumentFile(document);
 }
 
