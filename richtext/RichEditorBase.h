@@ -245,6 +245,67 @@ public:
     // One character to the left; false when the caret could not move.
     bool MoveCaretLeft();
 
+    // ---- selection attributes (RichEditorBase_Attributes.cpp) ---------------
+    // Queries report the format at the caret element, or the editor defaults
+    // while DefaultChanged is set or there is no caret element. Setters apply a
+    // format to the selection, widened by SelectionType when it is empty; with
+    // nothing selected the ones that have a default change it and set
+    // DefaultChanged, so that the format applies to the next typed text.
+    // Splits the text runs at the selection ends and fills SelectionElements
+    // with the whole elements in between, in document order.
+    void CollectSelectionElements(TSelectionType ASelectionType);
+    bool IsSelectionBold() const;
+    bool IsSelectionItalic() const;
+    bool IsSelectionUnderline() const;
+    bool IsSelectionStrikeOut() const;
+    bool IsSelectionSubscript() const;
+    bool IsSelectionSuperscript() const;
+    bool IsSelectionUppercase() const;
+    bool IsSelectionLowercase() const;
+    bool IsSelectionLeft() const;
+    bool IsSelectionCenter() const;
+    bool IsSelectionRight() const;
+    bool IsSelectionError() const;
+    QString GetSelectionFontName() const;
+    int GetSelectionFontSize() const;
+    TAlphaColor GetSelectionTextColor() const;
+    TAlphaColor GetSelectionBkColor() const;
+    int GetSelectionIndent() const;
+    void SetSelectionBold(bool DoBold);
+    void SetSelectionItalic(bool DoItalic);
+    void SetSelectionUnderline(bool DoUnderline);
+    void SetSelectionStrikeOut(bool DoStrikeOut);
+    void SetSelectionSubscript(bool DoSubScript);
+    void SetSelectionSuperscript(bool DoSuperScript);
+    // 0 stands for the default text colour.
+    void SetSelectionColor(TAlphaColor AColor);
+    // 0 stands for the control colour.
+    void SetSelectionBkColor(TAlphaColor AColor);
+    void SetSelectionFontName(const QString &AName);
+    void SetSelectionFontSize(int ASize);
+    // The font keeps no character set, so only list markers are renumbered.
+    void SetSelectionFontCharset(int ACharset);
+    void SetSelectionUppercase(bool DoUppercase);
+    void SetSelectionLowercase(bool DoLowercase);
+    void SetSelectionNoCase(bool DoNoCase);
+    // (SetSelectionError is declared with plain text, SetSelectionHyperlink
+    // with the editing hooks.)
+    void SetSelectionHighlight();
+    void SetSelectionHint(const QString &AHint);
+    void SetSelectionLine(bool DoLine);
+    // Error mark of the selected runs without the modification gate.
+    void SetSelectionAttribute(bool AError);
+    // The paragraph at the caret, or every element of the selection.
+    void SetSelectionAttribute(TAlignment AAlignment);
+    // Font and colours of the selected characters; colours of 0 mean none.
+    void SetSelectionAttribute(const TFont &AFont, TAlphaColor AColor, TAlphaColor BkColor = 0);
+    void SetSelectionAttribute(const QString &AFontName, int AFontSize, TFontStyles AFontStyle,
+                               TAlphaColor AColor, TAlphaColor BkColor = 0);
+    void SetDefaultFontColor(TAlphaColor AColor);
+    // The word at the caret and the caret's offset in it (navigation;
+    // the stWord widening reads it).
+    virtual void GetWordAndIndexAtCaret(QString &AValue, int &AIndex, bool SpaceOnly);
+
     // ---- hooks of editing into other groups of operations --------------------
     // Each does nothing (or the least its group documents) until its group
     // fills it in.
@@ -269,6 +330,50 @@ public:
     // the word before the caret (filled by plain text and correction).
     virtual void CorrectWordAtCaret();
     virtual void EnterWordAtCaret();
+
+    // ---- bullets and indentation (RichEditorBase_Bullets.cpp) ----------------
+    // A list runs from a TBulletStart to its TBulletEnd; each item begins with
+    // a marker and ends with the line break of its paragraph.
+    // The Type of the first marker of the caret's list; btNone outside a list.
+    TBulletType GetSelectionBullet() const;
+    // Some element of the ordered selection has an indent to take away.
+    bool CanUnindent();
+    // PreviousBullet, else NextBullet.
+    TBulletElement *ListBulletOf(TREElement *AElement) const;
+    // The first item's marker of the list around AElement; nullptr on a list
+    // end or outside a list.
+    TBulletElement *FirstBulletOfList(TREElement *AElement) const;
+    // Indent 0 for AElement and what follows it up to the next marker or list
+    // end.
+    void ClearIndents(TREElement *AElement);
+    // Makes the paragraphs of the selection (or the caret's) a list; inside a
+    // list of the same type removes it, of another type changes its type.
+    void SetSelectionBullets(TBulletType AType);
+    void SetSelectionBullets(TBulletType AType, const QString &AFontName);
+    void RemoveSelectionBullets();
+    // Every marker of the caret's list takes AType (AFontName is not applied).
+    void ChangeListType(TBulletType AType, const QString &AFontName);
+    // A one-item list around the selected elements, or at the end; no
+    // snapshot, no modification gate.
+    TBulletElement *InsertBullet(TBulletType AType);
+    // Adds AIndent to the indent of the selected elements, never below their
+    // marker column, and to the start indent of the lists among them, never
+    // below 0.
+    void SetSelectionIndent(int AIndent);
+
+    // ---- undo and redo (RichEditorBase_Undo.cpp) -------------------------------
+    // Whole-document snapshots; PushUndo (above) saves the state before a
+    // change. Undo first saves a live state that differs from the current
+    // snapshot, so that Redo can return to it.
+    void RestoreUndo();
+    void Undo();
+    void Redo();
+    // True exactly when Undo (Redo) would change the document.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Back to the state after creation: no snapshots, the next typing starts
+    // a run.
+    void ResetUndoRedo();
 
     // ---- caret and selection -------------------------------------------------
     TCaret *Caret() const { return FCaret.get(); }
@@ -539,6 +644,33 @@ public:
     QString ContentAsRTE();
     void SetContentAsRTE(const QString &AValue);
 
+    // ---- plain text ------------------------------------------------------------
+    // CR LF is the only line separator. The text of the content: runs give
+    // their characters, line breaks (rules too) CR LF, other elements nothing.
+    QString ContentAsPlainText() const;
+    void SetContentAsPlainText(const QString &AValue) {}
+    // Every element's Text, line breaks as CR LF.
+    QString PlainText() const;
+    virtual QString SelectedText();
+    // The whole document through SelectedText; the selection is kept.
+    QString Text();
+    // Windows-1252 without a byte-order mark; nothing is added at the end.
+    void SaveToText(const QString &AFileName);
+    // Line by line in AEncoding: its byte-order mark first, then every line
+    // followed by CR LF.
+    void SaveToText(const QString &AFileName, text::TextEncoding AEncoding);
+    // Replaces the document with the file's lines, each ending in a line
+    // break; UTF-8 or UTF-16 by their byte-order mark, else Windows-1252.
+    // The file is read whole first: a file that cannot be read raises and
+    // leaves the document as it was.
+    void LoadFromTextFile(const QString &FileName);
+    void LoadFromTextFile(const QString &FileName, text::TextEncoding AEncoding);
+    // Word-end correction uses these (filled by navigation and by selection
+    // attributes): replace the word at the caret by AValue, moving the caret
+    // by AIndex; mark the selected text as a spelling error or not.
+    virtual void UpdateWordAndIndexAtCaret(const QString &AValue, int AIndex, bool SpaceOnly);
+    virtual void SetSelectionError(bool AError);
+
     // ---- navigation, keyboard and word selection (RichEditorBase_Navigate*.cpp)
     // The control's key press: Key is a virtual-key code (NavigationTypes.h),
     // KeyChar the character the key types, or null. True when the key did
@@ -637,33 +769,6 @@ public:
     QString CheckFirstWord();
     QString CheckNextWord();
 
-    // ---- plain text ------------------------------------------------------------
-    // CR LF is the only line separator. The text of the content: runs give
-    // their characters, line breaks (rules too) CR LF, other elements nothing.
-    QString ContentAsPlainText() const;
-    void SetContentAsPlainText(const QString &AValue) {}
-    // Every element's Text, line breaks as CR LF.
-    QString PlainText() const;
-    virtual QString SelectedText();
-    // The whole document through SelectedText; the selection is kept.
-    QString Text();
-    // Windows-1252 without a byte-order mark; nothing is added at the end.
-    void SaveToText(const QString &AFileName);
-    // Line by line in AEncoding: its byte-order mark first, then every line
-    // followed by CR LF.
-    void SaveToText(const QString &AFileName, text::TextEncoding AEncoding);
-    // Replaces the document with the file's lines, each ending in a line
-    // break; UTF-8 or UTF-16 by their byte-order mark, else Windows-1252.
-    // The file is read whole first: a file that cannot be read raises and
-    // leaves the document as it was.
-    void LoadFromTextFile(const QString &FileName);
-    void LoadFromTextFile(const QString &FileName, text::TextEncoding AEncoding);
-    // Word-end correction uses these (filled by navigation and by selection
-    // attributes): replace the word at the caret by AValue, moving the caret
-    // by AIndex; mark the selected text as a spelling error or not.
-    virtual void UpdateWordAndIndexAtCaret(const QString &AValue, int AIndex, bool SpaceOnly);
-    virtual void SetSelectionError(bool AError);
-
     // ---- properties ----------------------------------------------------------
     bool Modified() const { return FModified; }
     void SetModified(bool AValue) { FModified = AValue; }
@@ -700,7 +805,8 @@ public:
     TAlphaColor HighlightTextColor() const { return FHighlightTextColor; }
     void SetHighlightTextColor(TAlphaColor AValue) { FHighlightTextColor = AValue; }
     TAlphaColor SelectionColor() const { return FSelectionColor; }
-    void SetSelectionColor(TAlphaColor AValue) { FSelectionColor = AValue; }
+    // SetSelectionColor is the text colour of the selected text.
+    void SetSelectionColorProperty(TAlphaColor AValue) { FSelectionColor = AValue; }
     TAlphaColor SelectionTextColor() const { return FSelectionTextColor; }
     void SetSelectionTextColor(TAlphaColor AValue) { FSelectionTextColor = AValue; }
     TAlphaColor URLColor() const { return FURLColor; }
@@ -900,6 +1006,23 @@ private:
     // The text run and character index the word before the caret is
     // collected around; nullptr when there is none.
     TTextElement *WordBeforeCaret(int &APosition) const;
+
+    // ---- bullets and undo --------------------------------------------------------
+    // Copies the elements of ASource to the end of ATarget; ATarget's caret
+    // and selection land on the copies of the elements that ACaret and
+    // ASelection point at (none when they point at none of them).
+    static void CopyContent(const TContext &ASource, TContext &ATarget, const TCaret &ACaret,
+                            const TSelection &ASelection);
+    // The snapshot Undo (Redo) would restore, or -1.
+    int UndoTarget() const;
+    int RedoTarget() const;
+    bool LiveMatchesSnapshot(int AIndex) const;
+    // The item of the caret leaves its list (RemoveBullet without a selection).
+    void RemoveCaretItem();
+    void DissolveCaretList();
+    // Turns the paragraphs of elements AFirst to ALast into one list; the
+    // last marker made, or nullptr when the range holds no paragraph.
+    TBulletElement *MakeList(TBulletType AType, const QString &AFontName, int AFirst, int ALast);
 };
 
 } // namespace qx::richtext

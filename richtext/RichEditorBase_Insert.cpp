@@ -66,21 +66,6 @@ QImage readPicture(QImageReader &AReader, const QString &AWhat)
     return image;
 }
 
-// The element whose format text typed next to AElement takes: the nearest
-// one that is not a paragraph or list boundary.
-TREElement *formatSource(const TQxRichEditorBase &AEditor, TREElement *AElement)
-{
-    auto boundary = [](const TREElement *e, bool forward) {
-        return ElementIs<TLineBreakElement>(e) || ElementIs<TBulletElement>(e)
-               || (forward ? ElementIs<TBulletEnd>(e) : ElementIs<TBulletStart>(e));
-    };
-    const bool forward = AEditor.ElementIndex(AElement) == 0;
-    TREElement *e = AElement;
-    while (e && boundary(e, forward))
-        e = forward ? AEditor.NextElement(e) : AEditor.PreviousElement(e);
-    return e;
-}
-
 // ANew next to AElement in its font; without AElement, in the control font
 // at the end (after) or the start (before) of the document.
 TREElement *insertBeside(TQxRichEditorBase &AEditor, TREElement *AElement,
@@ -1117,16 +1102,9 @@ TLineBreakElement *TQxRichEditorBase::BreakParagraph(bool DoBullet, TBulletType 
 
 // ---- hooks that other groups of operations fill in ---------------------------------
 
-// filled by undo
-void TQxRichEditorBase::PushUndo() {}
-
 // RenumberBulletList, EnsureListBreaks and GetUsableWidth: RichEditorBase_Layout.cpp
 
-// filled by bullets
-void TQxRichEditorBase::RemoveBullet(TBulletType AType) {}
-
-// filled by selection attributes
-void TQxRichEditorBase::SetSelectionHyperlink(const QString &AURL) {}
+// SetSelectionHyperlink: RichEditorBase_Attributes.cpp
 
 // CollectWord and SelectWordAtCaret: RichEditorBase_NavigateWords.cpp
 

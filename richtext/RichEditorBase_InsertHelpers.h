@@ -1,7 +1,9 @@
 #pragma once
 // Small position helpers that the inserting and deleting operations share.
+#include "richtext/BulletElement.h"
 #include "richtext/Caret.h"
 #include "richtext/GraphicElement.h"
+#include "richtext/LineBreakElement.h"
 #include "richtext/RichEditorBase.h"
 
 #include <QStringView>
@@ -36,6 +38,21 @@ inline int endIndex(const TREElement *AElement)
 inline bool isPictureLike(const TREElement *AElement)
 {
     return ElementIs<TCustomGraphicElement>(AElement);
+}
+
+// The element whose format text typed next to AElement takes: the nearest
+// one that is not a paragraph or list boundary.
+inline TREElement *formatSource(const TQxRichEditorBase &AEditor, TREElement *AElement)
+{
+    auto boundary = [](const TREElement *e, bool forward) {
+        return ElementIs<TLineBreakElement>(e) || ElementIs<TBulletElement>(e)
+               || (forward ? ElementIs<TBulletEnd>(e) : ElementIs<TBulletStart>(e));
+    };
+    const bool forward = AEditor.ElementIndex(AElement) == 0;
+    TREElement *e = AElement;
+    while (e && boundary(e, forward))
+        e = forward ? AEditor.NextElement(e) : AEditor.PreviousElement(e);
+    return e;
 }
 
 // Characters that end a word while typing.

@@ -370,7 +370,7 @@ TEST(RichEditorBase, AssignCopiesSettingsNotTheDocument)
     DocBuilder(source).T("keep");
     source.SetHighlightColor(1);
     source.SetHighlightTextColor(2);
-    source.SetSelectionColor(3);
+    source.SetSelectionColorProperty(3);
     source.SetSelectionTextColor(4);
     source.SetURLColor(5);
     source.SetPageWidth(600);
