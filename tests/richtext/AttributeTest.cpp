@@ -150,8 +150,9 @@ TEST(SelectionAttributes, EverySetterFollowsItsOwnRules)
             EXPECT_EQ(ed.ModifiedAsked, c.AsksModified ? 1 : 0);
             EXPECT_EQ(ed.UndoPushes, c.PushesWithElements);
             EXPECT_EQ(DumpDocument(ed), q("T\"[abcd|]\""));
-            if (c.OnElement)
+            if (c.OnElement) {
                 EXPECT_TRUE(c.OnElement(*ed.FirstElement(), ed));
+            }
             EXPECT_FALSE(ed.DefaultChanged());
         }
         if (c.AsksModified) {
@@ -160,8 +161,9 @@ TEST(SelectionAttributes, EverySetterFollowsItsOwnRules)
             ed.AllowModify = false;
             c.Set(ed);
             EXPECT_EQ(ed.UndoPushes, 0);
-            if (c.OnElement)
+            if (c.OnElement) {
                 EXPECT_FALSE(c.OnElement(*ed.FirstElement(), ed));
+            }
         }
         {
             AttrEditor ed;
@@ -177,12 +179,14 @@ TEST(SelectionAttributes, EverySetterFollowsItsOwnRules)
             EXPECT_EQ(DumpDocument(ed), q("T\"abcd|\""));
             EXPECT_EQ(ed.DefaultChanged(), c.DefaultChanged);
             EXPECT_EQ(ed.UndoPushes, c.PushesWithNothing);
-            if (c.OnNothing)
+            if (c.OnNothing) {
                 EXPECT_TRUE(c.OnNothing(ed));
-            else if (!c.DefaultChanged)
+            } else if (!c.DefaultChanged) {
                 EXPECT_EQ(ed.GetFont(), font);
-            if (c.OnElement)
+            }
+            if (c.OnElement) {
                 EXPECT_EQ(c.OnElement(*ed.FirstElement(), ed), c.FormatsTheCaretParagraph);
+            }
         }
     }
 }
