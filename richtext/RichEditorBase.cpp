@@ -63,6 +63,8 @@ void TQxRichEditorBase::Clear()
     TFont font = GetFont();
     font.Style = {};
     SetFont(font);
+    // A new or loaded document cannot be undone into the one it replaced.
+    ResetUndoRedo();
     UpdateScrollRange();
 }
 
