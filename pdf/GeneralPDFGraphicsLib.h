@@ -4,10 +4,10 @@
 // writer, and asks the document writer for fonts, images, gradients and
 // links through the writer's notifications. Without a writer it draws
 // nothing.
-#include "pdf/GeneralPDFGraphicsLibBitmapContainer.h"
 #include "pdf/PDFGraphicsLibBase.h"
 #include "pdf/PDFGraphicsLibOutputWriter.h"
 #include "pdf/PDFLibInterfaces.h"
+#include "richtext/BitmapContainer.h"
 
 #include <initializer_list>
 
@@ -171,7 +171,8 @@ private:
     bool NeedsUnicode(const QString &AText) const;
     float CharWidth(const QString &AText, int APos) const;
     float TextWidth(const QString &AText) const;
-    int CharsThatFit(const QString &AText, float AWidth) const;
+    // How many characters of AText from the 0-based AFrom fit in AWidth.
+    int CharsThatFit(const QString &AText, int AFrom, float AWidth) const;
     float AlignedX(float ALeft, float ARight, float ALineWidth) const;
     void WriteTextLine(const QString &AText, float AX, float ABaseline, float ALineWidth, bool ALeading);
     void DrawTextDecoration(float AX, float ATop, float AWidth);

@@ -159,11 +159,11 @@ float TQxGeneralPDFGraphicsLib::WordWidth(const QString &AWord) const
     return width;
 }
 
-int TQxGeneralPDFGraphicsLib::CharsThatFit(const QString &AText, float AWidth) const
+int TQxGeneralPDFGraphicsLib::CharsThatFit(const QString &AText, int AFrom, float AWidth) const
 {
     float total = 0;
     int count = 0;
-    for (int pos = 1; pos <= AText.size(); ++pos) {
+    for (int pos = AFrom + 1; pos <= AText.size(); ++pos) {
         total += CharWidth(AText, pos);
         if (total > AWidth)
             break;
@@ -276,7 +276,7 @@ TRectF TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TRectF &AR
         // wide; only a line with text in it is closed for lack of room.
         if (broke || (!line.isEmpty() && left + lineWidth + TextWidth(word) > right)) {
             if (!line.isEmpty()) {
-                placeLine(line.left(CharsThatFit(line, right - left)), lineWidth);
+                placeLine(line.left(CharsThatFit(line, 0, right - left)), lineWidth);
                 lineWidth = 0;
             }
             line.clear();
@@ -292,9 +292,10 @@ TRectF TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TRectF &AR
 
     // The last line is broken into pieces by characters when it is too wide.
     StripBreak(line);
-    for (int n = CharsThatFit(line, right - left); n > 0; n = CharsThatFit(line, right - left)) {
-        placeLine(line.left(n), lineWidth);
-        line.remove(0, n);
+    int from = 0;
+    for (int n = CharsThatFit(line, from, right - left); n > 0; n = CharsThatFit(line, from, right - left)) {
+        placeLine(line.mid(from, n), lineWidth);
+        from += n;
         baseline -= lineHeight;
     }
 
@@ -318,7 +319,7 @@ int TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TQxPDFGraphic
         const float limit = FlipY(rect.Bottom) - fs;
         const auto writeLine = [&](const QString &ALine, float ALineWidth) {
             if (!ACalculate)
-                WriteTextLine(ALine.left(CharsThatFit(ALine, right - left)), AlignedX(left, right, ALineWidth),
+                WriteTextLine(ALine.left(CharsThatFit(ALine, 0, right - left)), AlignedX(left, right, ALineWidth),
                               baseline, ALineWidth, true);
         };
 

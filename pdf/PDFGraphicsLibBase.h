@@ -10,8 +10,6 @@
 
 namespace qx::pdf {
 
-class TQxBitmapContainer;
-
 class TQxPDFGraphicsLibBase : public virtual IQxInterface {
 public:
     ~TQxPDFGraphicsLibBase() override;

@@ -20,7 +20,6 @@
 
 namespace qx::pdf {
 
-class TQxBitmapContainer;
 class TQxPDFGraphicsLibOutputWriter;
 class IQxCustomPDFLib;
 class IQxCustomPDFGraphicsLib;

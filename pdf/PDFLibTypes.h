@@ -12,7 +12,15 @@
 #include <stdexcept>
 #include <vector>
 
+namespace qx::richtext {
+class TQxBitmapContainer;
+}
+
 namespace qx::pdf {
+
+// Pictures handed to the PDF core under names; the editor's container, so
+// that an export and the editor share one kind.
+using TQxBitmapContainer = qx::richtext::TQxBitmapContainer;
 
 // 32-bit ARGB: alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
 // 0 means "no colour" throughout the PDF code.

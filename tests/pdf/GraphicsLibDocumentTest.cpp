@@ -60,6 +60,10 @@ TEST(GraphicsLibDocument, LatinAccentedAndChineseTextReadBack)
         const QByteArray pdf = writer->EndDocument(false).value_or(QByteArray());
         ASSERT_FALSE(pdf.isEmpty()) << c.name;
         CheckPdfWithTools(pdf);
+        // The picture, the gradient and the link became objects of the page.
+        for (const char *object :
+             {"/Subtype/Image", "/PatternType 2", "/ShadingType 2", "/URI(https://example.org/a\\(b\\))"})
+            EXPECT_TRUE(pdf.contains(object)) << c.name << ": " << object;
         const QString text =
             RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
         for (const QString &line : {latin, accented, chinese, QStringLiteral("Quillex site")})
@@ -130,4 +134,31 @@ TEST(GraphicsLibDocument, RichTextLibraryKeepsTheTextAndAnswersDefaults)
     EXPECT_EQ(f.lib->DrawRichText(TRectF{0, 0, 100, 100}, 3, 2, false), 0);
     EXPECT_EQ(f.lib->DrawRichText(TQxPDFGraphicsLibRectArray{{0, 0, 100, 100}}, 2, true), 0);
     EXPECT_TRUE(f.Lines().isEmpty());
+}
+
+TEST(GraphicsLibDocument, NewPageRequestsAndFontChangesReachTheirListeners)
+{
+    // The mini-HTML engine asks for a page through the graphics library;
+    // the PDF library component, listening, starts it.
+    const auto lib = TQxPDFGraphicsLibBase::New<TQxGeneralPDFGraphicsLib>();
+    lib->NotifyNewPage();
+    std::vector<IQxInterface *> senders;
+    lib->SetOnNotifyNewPage([&](IQxInterface *ASender) { senders.push_back(ASender); });
+    lib->NotifyNewPage();
+    ASSERT_EQ(senders.size(), 1u);
+    EXPECT_EQ(dynamic_cast<TQxGeneralPDFGraphicsLib *>(senders[0]), lib.get());
+
+    // A changed graphics font makes the document writer select a PDF font.
+    const std::shared_ptr<TQxGeneralPDFLib> writer =
+        MakeWriter(std::make_shared<qx::fonts::testing::FakeFontProvider>());
+    writer->SetPDFGraphicsLib(lib);
+    writer->SetPDFInitializationLib(lib);
+    writer->BeginDocument(QString());
+    writer->NewPage();
+    lib->GetFont().SetName(QStringLiteral("Tahoma"));
+    lib->GetFont().SetSize(20);
+    EXPECT_EQ(writer->Output().FontName, QStringLiteral("Tahoma"));
+    EXPECT_EQ(writer->Output().FontSize, 20);
+    EXPECT_EQ(lib->GetPageHeight(), 792);
+    EXPECT_EQ(lib->GetPageWidth(), 612);
 }

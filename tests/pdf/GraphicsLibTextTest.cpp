@@ -211,7 +211,12 @@ struct FakeHTMLEngine : IQxPDFGraphicsLibHTMLEngine {
     {
         PDFLib = APDFLib;
         Container = ABitmapContainer;
-        Calls << QStringLiteral("rect %1 %2 %3 %4 %5").arg(AText).arg(ARect.Left).arg(APaging).arg(AScale).arg(ACalculate);
+        Calls << QStringLiteral("rect %1 %2 %3 %4 %5")
+                     .arg(AText)
+                     .arg(ARect.Left)
+                     .arg(APaging)
+                     .arg(AScale)
+                     .arg(ACalculate);
         return {ARect.Left, ARect.Top, ARect.Left + 40, ARect.Top + 20};
     }
     TRectF DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib, const QString &AText, const TPointF &APoint,
