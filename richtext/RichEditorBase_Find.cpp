@@ -7,6 +7,7 @@
 #include "richtext/TextElement.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qx::richtext {
 
@@ -23,6 +24,19 @@ QString foldCase(const QString &AText)
     for (QChar &c : folded)
         c = c.toUpper();
     return folded;
+}
+
+// Where a search from the caret begins: its element, skipping the caret's
+// position so that the occurrence found last is not found again; the
+// document's start without a caret, or with AMayWrap after a failed search
+// or from the document's very end.
+std::pair<int, int> caretSearchStart(const TQxRichEditorBase &AEditor, bool AMayWrap)
+{
+    const TREElement *c = liveCaretElement(AEditor);
+    const int at = AEditor.Caret()->CharIndex();
+    if (!c || (AMayWrap && (!AEditor.LastResult() || (c == AEditor.LastElement() && at >= endIndex(c)))))
+        return {0, 0};
+    return {AEditor.ElementIndex(c), at + 1};
 }
 
 } // namespace
@@ -151,10 +165,8 @@ bool TQxRichEditorBase::Find(const QString &AText, bool MatchCase)
 {
     if (AText.isEmpty() || IsEmpty())
         return false;
-    TREElement *c = liveCaretElement(*this);
-    const bool wrap = !c || !FLastResult || (c == LastElement() && FCaret->CharIndex() >= endIndex(c));
-    FLastResult = wrap ? SearchText(0, 0, AText, MatchCase, nullptr)
-                       : SearchText(ElementIndex(c), FCaret->CharIndex() + 1, AText, MatchCase, nullptr);
+    const auto [start, skip] = caretSearchStart(*this, true);
+    FLastResult = SearchText(start, skip, AText, MatchCase, nullptr);
     return FLastResult;
 }
 
@@ -171,10 +183,8 @@ bool TQxRichEditorBase::FindNext()
 {
     if (FFindText.isEmpty() || IsEmpty())
         return false;
-    TREElement *c = liveCaretElement(*this);
-    FLastResult = c ? SearchText(ElementIndex(c), FCaret->CharIndex() + 1, FFindText, FFindMatchCase,
-                                 nullptr)
-                    : SearchText(0, 0, FFindText, FFindMatchCase, nullptr);
+    const auto [start, skip] = caretSearchStart(*this, false);
+    FLastResult = SearchText(start, skip, FFindText, FFindMatchCase, nullptr);
     return FLastResult;
 }
 
@@ -182,11 +192,8 @@ bool TQxRichEditorBase::Replace(const QString &AText, const QString &AReplacemen
 {
     if (AText.isEmpty() || IsEmpty())
         return false;
-    TREElement *c = liveCaretElement(*this);
-    const bool wrap = !c || !FLastResult || (c == LastElement() && FCaret->CharIndex() >= endIndex(c));
-    FLastResult = wrap ? SearchText(0, 0, AText, MatchCase, &AReplacement)
-                       : SearchText(ElementIndex(c), FCaret->CharIndex() + 1, AText, MatchCase,
-                                    &AReplacement);
+    const auto [start, skip] = caretSearchStart(*this, true);
+    FLastResult = SearchText(start, skip, AText, MatchCase, &AReplacement);
     return FLastResult;
 }
 
@@ -205,10 +212,8 @@ bool TQxRichEditorBase::ReplaceNext()
     if (FFindText.isEmpty() || IsEmpty())
         return false;
     const QString replacement = FReplaceText;
-    TREElement *c = liveCaretElement(*this);
-    FLastResult = c ? SearchText(ElementIndex(c), FCaret->CharIndex() + 1, FFindText, FFindMatchCase,
-                                 &replacement)
-                    : SearchText(0, 0, FFindText, FFindMatchCase, &replacement);
+    const auto [start, skip] = caretSearchStart(*this, false);
+    FLastResult = SearchText(start, skip, FFindText, FFindMatchCase, &replacement);
     return FLastResult;
 }
 

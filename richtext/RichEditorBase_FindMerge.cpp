@@ -29,6 +29,12 @@ void TQxRichEditorBase::SetSelectionMergeField(const QString &AMergeName)
     CollectSelectionElements(stDefault);
     // Deleting takes elements out of SelectionElements.
     const std::vector<TREElement *> collected = FSelectionElements;
+    // The joined text must not stay beside the runs it came from when the
+    // deletions are refused.
+    if (collected.size() > 1 && !DoModified()) {
+        RefreshContent();
+        return;
+    }
     if (!collected.empty()) {
         PushUndo();
         TREElement *field = collected.front();

@@ -256,6 +256,12 @@ TEST(MergeFields, SelectionBecomesOneField)
     EXPECT_EQ(DumpElements(*ed.Context()), "T\"say \" T\"he\" T\"llo a\" T\"ll\"");
     EXPECT_EQ(ed.GetElement(2)->MergeRef, "Greeting");
     EXPECT_EQ(ed.UndoPushes, 1);
+
+    FakeRichEditor refused;
+    DocBuilder(refused).T("ab").SelFrom(0).T("cd", bold).SelTo(2);
+    refused.AllowModify = false;
+    refused.SetSelectionMergeField("F");
+    EXPECT_EQ(DumpElements(*refused.Context()), "T\"ab\" T\"cd\"") << "no text twice";
 }
 
 TEST(SpellErrors, SelectInEveryDirectionAndCorrect)
