@@ -397,6 +397,9 @@ TTextElement *TQxRichEditorBase::InsertRunAtCaret(const QString &AValue)
         inserted->Font.Size = GetDefaultFontSize();
         inserted->Font.Family = GetDefaultFontName();
         inserted->FontCharset = 0;
+        // The baseline is one of the defaults a format chosen with nothing
+        // selected sets; without it a subscript chosen before typing was lost.
+        inserted->Baseline = FFontBaseline;
     }
     return inserted;
 }

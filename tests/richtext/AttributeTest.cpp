@@ -221,6 +221,20 @@ TEST(SelectionAttributes, BoldAtTheEndOfAWordWaitsForTheNextTypedText)
     }
 }
 
+TEST(SelectionAttributes, BaselineChosenWithNothingSelectedReachesTheNextTypedText)
+{
+    AttrEditor ed;
+    DocBuilder(ed).T("one two").Caret(3);
+    ed.SetSelectionSubscript(true);
+    EXPECT_TRUE(ed.IsSelectionSubscript());
+    ed.InsertChar(u'x');
+    const auto *typed = dynamic_cast<const TTextElement *>(ed.GetElement(1));
+    ASSERT_NE(typed, nullptr);
+    EXPECT_EQ(typed->Text, "x");
+    EXPECT_EQ(typed->Baseline, tbSubscript);
+    EXPECT_EQ(ed.GetElement(0)->Baseline, tbRegular);
+}
+
 TEST(SelectionAttributes, SelectionAcrossTwoRunsEndsOnTheChangedCharacters)
 {
     for (const bool backwards : {false, true}) {
