@@ -11,6 +11,7 @@
 #include "richtext/TextElement.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace qx::richtext {
@@ -393,15 +394,6 @@ QPoint scrollLimit(TQxRichEditorBase &AEditor)
                   std::max(0, LayoutPixels(content.height() - client.height())));
 }
 
-void scrollTo(TQxRichEditorBase &AEditor, double AX, double AY)
-{
-    const QPoint limit = scrollLimit(AEditor);
-    const QPointF target(std::clamp(AX, 0.0, double(limit.x())),
-                         std::clamp(AY, 0.0, double(limit.y())));
-    if (target != AEditor.GetViewportPosition())
-        AEditor.SetViewportPosition(target);
-}
-
 } // namespace
 
 void TQxRichEditorBase::NavigateKey(int Key, int Modifier)
@@ -440,6 +432,16 @@ void TQxRichEditorBase::NavigateKey(int Key, int Modifier)
         XYToCaret(AX, AY, false, unused);
     };
     const QSizeF client = GetClientSize();
+    // Scrolling stays within the content, measured once a key.
+    std::optional<QPoint> limit;
+    auto scrollTo = [&](double AX, double AY) {
+        if (!limit)
+            limit = scrollLimit(*this);
+        const QPointF target(std::clamp(AX, 0.0, double(limit->x())),
+                             std::clamp(AY, 0.0, double(limit->y())));
+        if (target != GetViewportPosition())
+            SetViewportPosition(target);
+    };
     // Formatting shortcuts set the defaults that the next typed text takes.
     bool keepDefaults = false;
 
@@ -448,7 +450,7 @@ void TQxRichEditorBase::NavigateKey(int Key, int Modifier)
         const QPoint at = place();
         const QPointF view = GetViewportPosition();
         if (view.y() > 0) {
-            scrollTo(*this, view.x(), view.y() - client.height());
+            scrollTo(view.x(), view.y() - client.height());
             moveTo(at.x(), at.y());
         } else {
             moveTo(LeftMargin(), TopMargin() + 2);
@@ -457,11 +459,11 @@ void TQxRichEditorBase::NavigateKey(int Key, int Modifier)
         break;
     }
     case vk::Next: {
-        const QPoint limit = scrollLimit(*this);
+        limit = scrollLimit(*this);
         const QPoint at = place();
         const QPointF view = GetViewportPosition();
-        if (view.y() < limit.y()) {
-            scrollTo(*this, view.x(), view.y() + client.height());
+        if (view.y() < limit->y()) {
+            scrollTo(view.x(), view.y() + client.height());
             moveTo(at.x(), LayoutAdd(at.y(), FCaret->LH));
         } else {
             moveTo(LayoutPixels(client.width()) - 1, LayoutPixels(client.height()) - 1);
@@ -471,7 +473,7 @@ void TQxRichEditorBase::NavigateKey(int Key, int Modifier)
     }
     case vk::End:
         if (Modifier <= 1) {
-            scrollTo(*this, 1000, GetViewportPosition().y());
+            scrollTo(1000, GetViewportPosition().y());
             const QPoint at = place();
             moveTo(LayoutPixels(client.width()) - LeftMargin() - 4, LayoutAdd(at.y(), 4));
             FCaret->EOL = true;
@@ -485,7 +487,7 @@ void TQxRichEditorBase::NavigateKey(int Key, int Modifier)
         } else {
             if (Modifier == 2) {
                 ClearSelection();
-                scrollTo(*this, 0, MaxLayoutLength);
+                scrollTo(0, MaxLayoutLength);
             }
             if (TREElement *last = LastElement())
                 placeCaret(*FCaret, last, endIndex(last));
@@ -497,7 +499,7 @@ void TQxRichEditorBase::NavigateKey(int Key, int Modifier)
         break;
     case vk::Home:
         if (Modifier <= 1) {
-            scrollTo(*this, 0, GetViewportPosition().y());
+            scrollTo(0, GetViewportPosition().y());
             const QPoint at = place();
             moveTo(LeftMargin(), LayoutAdd(at.y(), 4));
             FCaret->EOL = false;
@@ -505,7 +507,7 @@ void TQxRichEditorBase::NavigateKey(int Key, int Modifier)
         } else {
             if (Modifier == 2) {
                 ClearSelection();
-                scrollTo(*this, 0, 0);
+                scrollTo(0, 0);
             }
             if (TREElement *first = FirstElement())
                 placeCaret(*FCaret, first, 0);
@@ -544,7 +546,7 @@ void TQxRichEditorBase::NavigateKey(int Key, int Modifier)
                 y = caret.y() + FCaret->LH + tm - client.height();
         }
         if (x != view.x() || y != view.y())
-            scrollTo(*this, x, y);
+            scrollTo(x, y);
         break;
     }
     case vk::Up:
@@ -558,7 +560,7 @@ void TQxRichEditorBase::NavigateKey(int Key, int Modifier)
             const QPoint now = place();
             if (now.y() - FCaret->LH - 4 < TopMargin()) {
                 const QPointF view = GetViewportPosition();
-                scrollTo(*this, view.x(), view.y() - FCaret->LH);
+                scrollTo(view.x(), view.y() - FCaret->LH);
             }
         }
         break;
@@ -572,7 +574,7 @@ void TQxRichEditorBase::NavigateKey(int Key, int Modifier)
             const QPoint now = place();
             if (now.y() + 2 * FCaret->LH + 4 > GetControlSize().height()) {
                 const QPointF view = GetViewportPosition();
-                scrollTo(*this, view.x(), view.y() + FCaret->LH);
+                scrollTo(view.x(), view.y() + FCaret->LH);
             }
         }
         break;
