@@ -63,8 +63,11 @@ void TQxRichEditorBase::Clear()
     TFont font = GetFont();
     font.Style = {};
     SetFont(font);
-    // A new or loaded document cannot be undone into the one it replaced.
+    // A new or loaded document cannot be undone into the one it replaced,
+    // nor un-merged back into it.
     ResetUndoRedo();
+    FMergeContext->Clear();
+    FIsMerged = false;
     UpdateScrollRange();
 }
 

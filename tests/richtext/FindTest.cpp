@@ -237,6 +237,20 @@ TEST(MergeFields, MergeAndUnMergeRoundTrip)
     EXPECT_EQ(ed.FirstElement()->Text, "Hi ");
 }
 
+TEST(MergeFields, ANewDocumentCannotBeUnMergedIntoTheOldOne)
+{
+    FakeRichEditor ed;
+    DocBuilder(ed).T("Dear ").T("Name", field);
+    ed.Merge({{"Name=Ann", {}}});
+    ASSERT_TRUE(ed.IsMerged());
+
+    ed.Clear();
+    DocBuilder(ed).T("new text");
+    EXPECT_FALSE(ed.IsMerged());
+    ed.UnMerge();
+    EXPECT_EQ(DumpElements(*ed.Context()), "T\"new text\"");
+}
+
 TEST(MergeFields, WithoutEntryOrHandlerTheFieldEmpties)
 {
     FakeRichEditor ed;
