@@ -33,26 +33,30 @@ QByteArray save(TQxRichEditorBase &AEditor)
     return buffer.data();
 }
 
-bool atRecord(const QByteArray &ABytes, qint64 APos)
+// Runs one reader over the bytes. A failure must leave the editor empty; a
+// success must stop at the end or where the bytes no longer begin a record.
+template <class TRead>
+bool readChecked(TQxRichEditorBase &AEditor, const QByteArray &ABytes, TRead ARead)
 {
-    return ABytes.mid(APos, 4) == "TPF0";
+    QBuffer buffer;
+    buffer.setData(ABytes);
+    buffer.open(QIODevice::ReadOnly);
+    try {
+        ARead(buffer);
+    } catch (const std::runtime_error &) {
+        check(AEditor.IsEmpty());
+        return false;
+    }
+    check(buffer.pos() <= ABytes.size());
+    check(buffer.atEnd() || ABytes.mid(buffer.pos(), 4) != "TPF0");
+    return true;
 }
 
 void checkLoad(const QByteArray &ABytes)
 {
     TQxRichEditorBase editor;
-    QBuffer buffer;
-    buffer.setData(ABytes);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        editor.LoadFromStream(buffer);
-    } catch (const std::runtime_error &) {
-        check(editor.IsEmpty());
-        return;
-    }
-    check(buffer.pos() <= ABytes.size());
-    check(buffer.pos() == ABytes.size() || !atRecord(ABytes, buffer.pos()));
-    if (ABytes.isEmpty())
+    if (!readChecked(editor, ABytes, [&](QIODevice &AStream) { editor.LoadFromStream(AStream); })
+        || ABytes.isEmpty())
         return;
 
     // The first saves may normalise (tidying joins runs; an empty string is
@@ -61,11 +65,10 @@ void checkLoad(const QByteArray &ABytes)
     QByteArray previous = save(editor);
     for (int round = 0; round < 2; ++round) {
         TQxRichEditorBase again;
-        QBuffer in;
-        in.setData(previous);
-        in.open(QIODevice::ReadOnly);
-        again.LoadFromStream(in);
-        check(in.atEnd());
+        check(readChecked(again, previous, [&](QIODevice &AStream) {
+            again.LoadFromStream(AStream);
+            check(AStream.atEnd());
+        }));
         check(again.ElementCount() == editor.ElementCount());
         const QByteArray next = save(again);
         check(round == 0 || next == previous);
@@ -76,16 +79,7 @@ void checkLoad(const QByteArray &ABytes)
 void checkInsert(const QByteArray &ABytes)
 {
     TQxRichEditorBase editor;
-    QBuffer buffer;
-    buffer.setData(ABytes);
-    buffer.open(QIODevice::ReadOnly);
-    try {
-        editor.InsertFromStream(buffer, 4.0 / 3.0);
-    } catch (const std::runtime_error &) {
-        check(editor.IsEmpty());
-        return;
-    }
-    check(buffer.pos() == ABytes.size() || !atRecord(ABytes, buffer.pos()));
+    readChecked(editor, ABytes, [&](QIODevice &AStream) { editor.InsertFromStream(AStream, 4.0 / 3.0); });
 }
 
 } // namespace

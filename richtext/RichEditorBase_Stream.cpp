@@ -231,7 +231,13 @@ void TQxRichEditorBase::ApplyMemoState(const TMemoState &AState, bool InsertOnly
     SetFont(AState.DefaultFont);
     SetFontColor(AState.TextColorC());
     RefreshContent();
-    SetViewportPosition(QPointF(std::max(0, AState.Left), std::max(0, AState.Top)));
+    const QSize content = CalcContentSize(false);
+    const QSizeF client = GetClientSize();
+    const auto inRange = [](int AOffset, double AContent, double AClient) {
+        return std::clamp(double(AOffset), 0.0, std::max(0.0, AContent - AClient));
+    };
+    SetViewportPosition(QPointF(inRange(AState.Left, content.width(), client.width()),
+                                inRange(AState.Top, content.height(), client.height())));
 }
 
 void TQxRichEditorBase::ReadMemoState(QIODevice &AStream)

@@ -42,12 +42,20 @@ QByteArray saved(TQxRichEditorBase &AEditor)
     return buffer.data();
 }
 
+// A stream to read from, positioned at its start.
+struct Input {
+    explicit Input(const QByteArray &ABytes)
+    {
+        Buffer.setData(ABytes);
+        Buffer.open(QIODevice::ReadOnly);
+    }
+    QBuffer Buffer;
+};
+
 void load(TQxRichEditorBase &AEditor, const QByteArray &ABytes)
 {
-    QBuffer buffer;
-    buffer.setData(ABytes);
-    buffer.open(QIODevice::ReadOnly);
-    AEditor.LoadFromStream(buffer);
+    Input in(ABytes);
+    AEditor.LoadFromStream(in.Buffer);
 }
 
 // A short string of the format: length byte, then the ASCII bytes.
@@ -234,6 +242,7 @@ TEST(StreamRoundTrip, EveryElementKindAndTheStateSurvive)
     const QByteArray first = saved(a);
 
     FakeRichEditor b;
+    b.ControlSize = QSizeF(400, 20); // so that the document can scroll by 40
     load(b, first);
     EXPECT_EQ(DumpDocument(b), DumpDocument(a));
     EXPECT_EQ(saved(b), first); // every stored property came back
@@ -358,7 +367,7 @@ TEST(StreamLoad, StateIndexesAndScrollOffsetsAreKeptInRange)
     state.SelectionTo = 7;
     state.SelectionToIndex = 3;
     state.Top = -50;
-    state.Left = -1;
+    state.Left = 1000;
     FakeRichEditor ed;
     load(ed, stateRecord(state) + textPair("abc") + elementRecord("TLineBreakElement", {}));
     EXPECT_EQ(ed.Caret()->Element, ed.GetElement(0));
@@ -367,6 +376,17 @@ TEST(StreamLoad, StateIndexesAndScrollOffsetsAreKeptInRange)
     EXPECT_EQ(ed.Selection()->FromChar(), 0);
     EXPECT_EQ(ed.Selection()->ToElement(), nullptr);
     EXPECT_EQ(ed.ViewportPosition, QPointF(0, 0));
+
+    // A document taller than the control scrolls as far as its end.
+    state = version1();
+    state.Top = 100000;
+    QByteArray tall = stateRecord(state);
+    for (int i = 0; i < 100; ++i)
+        tall += textPair("line") + elementRecord("TLineBreakElement", {});
+    FakeRichEditor high;
+    load(high, tall);
+    EXPECT_GT(high.ViewportPosition.y(), 0);
+    EXPECT_EQ(high.ViewportPosition.y(), high.CalcContentSize(false).height() - high.GetClientSize().height());
 }
 
 TEST(StreamLoad, DamagedPairsAreSkippedAndTheRestLoads)
@@ -415,14 +435,12 @@ TEST(StreamLoad, BytesAfterTheDocumentStayInTheStream)
     const QByteArray document = saved(source);
     for (const QByteArray &tail : {QByteArray("line one\r\nline two\r\n"), QByteArray("TP"), QByteArray("T"),
                                   QByteArray("TPF")}) {
-        QBuffer buffer;
-        buffer.setData(document + tail);
-        buffer.open(QIODevice::ReadOnly);
+        Input in(document + tail);
         FakeRichEditor ed;
-        ed.LoadFromStream(buffer);
+        ed.LoadFromStream(in.Buffer);
         EXPECT_EQ(DumpElements(*ed.Context()), "T\"doc\"");
-        EXPECT_EQ(buffer.pos(), document.size());
-        EXPECT_EQ(buffer.readAll(), tail);
+        EXPECT_EQ(in.Buffer.pos(), document.size());
+        EXPECT_EQ(in.Buffer.readAll(), tail);
     }
 }
 
@@ -485,10 +503,8 @@ TEST(StreamLoad, ClosedGateLoadsNothing)
     ed.AllowModify = false;
     load(ed, saved(source));
     EXPECT_TRUE(ed.IsEmpty());
-    QBuffer buffer;
-    buffer.setData(saved(source));
-    buffer.open(QIODevice::ReadOnly);
-    ed.LoadFromStream(buffer, true);
+    Input in(saved(source));
+    ed.LoadFromStream(in.Buffer, true);
     EXPECT_EQ(ed.ElementCount(), 1);
 }
 
@@ -548,9 +564,8 @@ TEST(StreamInsert, CaretInsideARunSplitsItEvenWithoutPairs)
 {
     FakeRichEditor ed;
     DocBuilder(ed).T("abcd").Caret(2);
-    QBuffer empty;
-    empty.open(QIODevice::ReadOnly);
-    ed.InsertFromStream(empty, 1.0);
+    Input empty{QByteArray()};
+    ed.InsertFromStream(empty.Buffer, 1.0);
     EXPECT_EQ(DumpDocument(ed), "T\"ab\" T\"cd|\"");
 }
 
@@ -558,13 +573,11 @@ TEST(StreamInsert, PairsGoInAtTheCaretWithScaledSizes)
 {
     FakeRichEditor ed;
     DocBuilder(ed).T("abcd").Caret(2);
-    QBuffer buffer;
-    buffer.setData(textPair("X", 9) + elementRecord("TLineBreakElement", {}) + textPair("Y", 9) + "tail");
-    buffer.open(QIODevice::ReadOnly);
-    ed.InsertFromStream(buffer, 4.0 / 3.0);
+    Input in(textPair("X", 9) + elementRecord("TLineBreakElement", {}) + textPair("Y", 9) + "tail");
+    ed.InsertFromStream(in.Buffer, 4.0 / 3.0);
     EXPECT_EQ(DumpDocument(ed), "T\"ab\" T\"X\" LB T\"Y|\" T\"cd\"");
     EXPECT_EQ(ed.GetElement(1)->FontSize(), 12);
-    EXPECT_EQ(buffer.readAll(), "tail");
+    EXPECT_EQ(in.Buffer.readAll(), "tail");
 }
 
 TEST(StreamInsert, ListItemsPastedIntoAListLoseTheirMarkers)
@@ -574,20 +587,16 @@ TEST(StreamInsert, ListItemsPastedIntoAListLoseTheirMarkers)
     {
         FakeRichEditor ed;
         DocBuilder(ed).BS().Bullet().T("item").Caret(4).BE();
-        QBuffer buffer;
-        buffer.setData(list);
-        buffer.open(QIODevice::ReadOnly);
-        ed.InsertFromStream(buffer, 1.0);
+        Input in(list);
+        ed.InsertFromStream(in.Buffer, 1.0);
         // More of the stream followed the run, so the caret went on past it.
         EXPECT_EQ(DumpDocument(ed), "BS BUL T\"item\" BUL T\"new\" BE|");
     }
     {
         FakeRichEditor ed; // on a marker the first pasted marker goes too
         DocBuilder(ed).BS().Bullet().Caret(1).T("item").BE();
-        QBuffer buffer;
-        buffer.setData(list);
-        buffer.open(QIODevice::ReadOnly);
-        ed.InsertFromStream(buffer, 1.0);
+        Input in(list);
+        ed.InsertFromStream(in.Buffer, 1.0);
         EXPECT_EQ(DumpDocument(ed), "BS BUL T\"new\" T\"item|\" BE");
     }
 }
@@ -596,10 +605,8 @@ TEST(StreamInsert, GarbageRaisesBeforeTheRunIsSplit)
 {
     FakeRichEditor ed;
     DocBuilder(ed).T("abcd").Caret(2);
-    QBuffer buffer;
-    buffer.setData(textPair("X").left(30));
-    buffer.open(QIODevice::ReadOnly);
-    EXPECT_THROW(ed.InsertFromStream(buffer, 1.0), StreamError);
+    Input in(textPair("X").left(30));
+    EXPECT_THROW(ed.InsertFromStream(in.Buffer, 1.0), StreamError);
     EXPECT_EQ(DumpDocument(ed), "T\"ab|cd\"");
 }
 
