@@ -47,23 +47,23 @@ namespace {
 // 4/3 as the double the older producer's point sizes are scaled by.
 constexpr double kVCLScale = 1.3333333333333333;
 
-// The bytes from a device's position to its end, parsed by an ObjectReader.
-// On destruction the device is left just after the bytes the reader consumed.
+// The bytes from a device's position to its end (on a device that cannot
+// seek, the bytes it has to hand), parsed by an ObjectReader. On destruction
+// the device is left just after the bytes the reader consumed.
 class DeviceInput {
 public:
     explicit DeviceInput(QIODevice &ADevice)
-        : FDevice(ADevice), FStart(ADevice.pos()), FBytes(ADevice.readAll()), Reader(FBytes)
+        : FDevice(ADevice), FStart(ADevice.pos()),
+          FBytes(ADevice.isSequential() ? ADevice.peek(ADevice.bytesAvailable()) : ADevice.readAll()),
+          Reader(FBytes)
     {
     }
     ~DeviceInput()
     {
-        const qsizetype consumed = Reader.position();
-        if (!FDevice.isSequential()) {
-            FDevice.seek(FStart + consumed);
-            return;
-        }
-        for (qsizetype i = FBytes.size() - 1; i >= consumed; --i)
-            FDevice.ungetChar(FBytes.at(i));
+        if (FDevice.isSequential())
+            FDevice.skip(Reader.position());
+        else
+            FDevice.seek(FStart + Reader.position());
     }
     DeviceInput(const DeviceInput &) = delete;
     DeviceInput &operator=(const DeviceInput &) = delete;

@@ -442,6 +442,27 @@ TEST(StreamLoad, BytesAfterTheDocumentStayInTheStream)
         EXPECT_EQ(in.Buffer.pos(), document.size());
         EXPECT_EQ(in.Buffer.readAll(), tail);
     }
+
+    // A device that cannot seek keeps the bytes after the document too.
+    struct Pipe : QIODevice {
+        QByteArray Data;
+        bool isSequential() const override { return true; }
+        qint64 bytesAvailable() const override { return Data.size() + QIODevice::bytesAvailable(); }
+        qint64 readData(char *AData, qint64 AMax) override
+        {
+            const qint64 n = std::min<qint64>(AMax, Data.size());
+            std::copy_n(Data.constData(), n, AData);
+            Data.remove(0, n);
+            return n;
+        }
+        qint64 writeData(const char *, qint64) override { return -1; }
+    } pipe;
+    pipe.Data = document + "text lines";
+    pipe.open(QIODevice::ReadOnly);
+    FakeRichEditor ed;
+    ed.LoadFromStream(pipe);
+    EXPECT_EQ(ed.ElementCount(), 1);
+    EXPECT_EQ(pipe.readAll(), "text lines");
 }
 
 TEST(StreamLoad, TruncatedStreamsRaiseAndLeaveTheDocumentAlone)
