@@ -1,0 +1,495 @@
+// Parsing of the mini-HTML markup into items. The markup is document text,
+// so every step consumes input and every index is checked.
+#include "pdf/PDFGraphicsLibHTMLEngine.h"
+
+#include "platform/text/Rounding.h"
+#include "richtext/BitmapContainer.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <QImageReader>
+
+#include <limits>
+
+namespace qx::pdf {
+
+void TQxPDFGraphicsLibHTMLLine::Reset()
+{
+    FTextColor = 0xFF000000;
+    FFontSize = -1;
+    FFontStyle = {};
+    FLineBreak = false;
+    FHasImage = false;
+    FFontName.clear();
+    FIsURL = false;
+    FText.clear();
+    FURL.clear();
+    FBackgroundColor = 0;
+    FBitmapHeight = 0;
+    FBitmapWidth = 0;
+    FSuperscript = false;
+    FSubscript = false;
+    FTextAlign = gtaLeading;
+    FOffset = 0;
+    FBullet = false;
+}
+
+namespace {
+
+int HexDigit(QChar AChar)
+{
+    const char16_t c = AChar.unicode();
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
+    return -1;
+}
+
+[[noreturn]] void RaiseConvertError(const QString &AValue)
+{
+    throw EQxPDFError(QStringLiteral("'%1' is not a valid color value").arg(AValue));
+}
+
+int HexByte(const QString &AValue, qsizetype AIndex, bool ADouble)
+{
+    const int hi = AIndex < AValue.size() ? HexDigit(AValue[AIndex]) : -1;
+    const int lo = ADouble ? hi : (AIndex + 1 < AValue.size() ? HexDigit(AValue[AIndex + 1]) : -1);
+    if (hi < 0 || lo < 0)
+        RaiseConvertError(AValue);
+    return hi * 16 + lo;
+}
+
+TAlphaColor HTMLToColor(const QString &AValue)
+{
+    const bool shortForm = AValue.size() == 4;
+    const int r = shortForm ? HexByte(AValue, 1, true) : HexByte(AValue, 1, false);
+    const int g = shortForm ? HexByte(AValue, 2, true) : HexByte(AValue, 3, false);
+    const int b = shortForm ? HexByte(AValue, 3, true) : HexByte(AValue, 5, false);
+    return 0xFF000000u | TAlphaColor(r) << 16 | TAlphaColor(g) << 8 | TAlphaColor(b);
+}
+
+TAlphaColor TextToColor(const QString &AValue)
+{
+    const QColor color = QColor::fromString(AValue.trimmed());
+    return color.isValid() ? TAlphaColor(color.rgba()) : 0xFF000000u;
+}
+
+// An attribute of a tag: found when its name occurs in the upper-cased tag
+// text; its value lies between the next two double quotes.
+struct Attribute {
+    bool Found = false;
+    QString Value;
+};
+
+// The text between the first two double quotes from AFrom on; empty when
+// there are not two.
+QString QuotedValue(const QString &AText, qsizetype AFrom)
+{
+    const qsizetype open = AText.indexOf(u'"', AFrom);
+    const qsizetype close = open < 0 ? -1 : AText.indexOf(u'"', open + 1);
+    return close < 0 ? QString() : AText.mid(open + 1, close - open - 1);
+}
+
+Attribute FindAttribute(const QString &ATag, const QString &AUpper, const QString &AName, bool AKeepCase,
+                        qsizetype AValueSearchFrom = -1)
+{
+    const qsizetype at = AUpper.indexOf(AName);
+    if (at < 0)
+        return {};
+    const qsizetype from = AValueSearchFrom >= 0 ? AValueSearchFrom : at + AName.size();
+    return {true, QuotedValue(AKeepCase ? ATag : AUpper, from)};
+}
+
+TQxGraphicsTextAlign AlignOf(const QString &AValue, TQxGraphicsTextAlign ACurrent)
+{
+    TQxGraphicsTextAlign align = ACurrent;
+    if (AValue.contains(u"RIGHT"))
+        align = gtaTrailing;
+    if (AValue.contains(u"LEFT"))
+        align = gtaLeading;
+    if (AValue.contains(u"CENTER"))
+        align = gtaCenter;
+    return align;
+}
+
+// The integer reading of HTMLAttributeToInt; AStrict also asks that nothing
+// but the number is there.
+bool ReadInt(const QString &AValue, int &AResult, bool AStrict)
+{
+    qsizetype i = 0;
+    while (!AStrict && i < AValue.size() && AValue[i] == u' ')
+        ++i;
+    bool negative = false;
+    if (i < AValue.size() && (AValue[i] == u'-' || AValue[i] == u'+'))
+        negative = AValue[i++] == u'-';
+    int base = 10;
+    if (i < AValue.size() && AValue[i] == u'$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < AValue.size() && AValue[i] == u'0' && (AValue[i + 1] == u'x' || AValue[i + 1] == u'X')) {
+        base = 16;
+        i += 2;
+    }
+    qint64 value = 0;
+    qsizetype digits = 0;
+    for (; i < AValue.size(); ++i, ++digits) {
+        const int d = HexDigit(AValue[i]);
+        if (d < 0 || d >= base)
+            break;
+        // Outside input: saturate rather than overflow.
+        value = std::min<qint64>(value * base + d, std::numeric_limits<int>::max());
+    }
+    if (digits == 0 || (AStrict && i < AValue.size()))
+        return false;
+    AResult = int(negative ? -value : value);
+    return true;
+}
+
+void ApplyFontAttributes(TQxPDFGraphicsLibHTMLLine &AItem, const QString &ATag, bool AParagraph)
+{
+    const QString upper = ATag.toUpper();
+    if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("ALIGN"), false); a.Found)
+        AItem.FTextAlign = AlignOf(a.Value, AItem.FTextAlign);
+    if (!AParagraph)
+        if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("FACE"), true); a.Found)
+            AItem.FFontName = a.Value;
+    if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("INDENT"), false); a.Found)
+        AItem.FOffset = float(HTMLAttributeToInt(a.Value));
+    if (AParagraph) {
+        if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("BGCOLOR"), false); a.Found)
+            AItem.FBackgroundColor = HTMLColorToAlphaColor(a.Value);
+        return;
+    }
+    if (upper.contains(u"BULLET"))
+        AItem.FBullet = true;
+    if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral(" COLOR"), false); !a.Value.isEmpty())
+        AItem.FTextColor = HTMLColorToAlphaColor(a.Value);
+    if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("BGCOLOR"), false); !a.Value.isEmpty())
+        AItem.FBackgroundColor = HTMLColorToAlphaColor(a.Value);
+    const qsizetype size = upper.indexOf(u"SIZE");
+    const qsizetype equals = size < 0 ? -1 : upper.indexOf(u'=', size);
+    if (equals >= 0)
+        if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("SIZE"), false, equals);
+            !a.Value.isEmpty()) {
+            static constexpr int sizes[] = {8, 10, 12, 14, 16};
+            const int value = HTMLAttributeToInt(a.Value);
+            AItem.FFontSize = value >= 1 && value <= 5 ? sizes[value - 1] : value;
+        }
+}
+
+QImage LoadPicture(const QString &AFileName)
+{
+    QImageReader reader(AFileName);
+    QImage image;
+    if (!reader.read(&image))
+        throw EQxPDFError(QStringLiteral("Cannot read picture file \"%1\": %2").arg(AFileName, reader.errorString()));
+    return image;
+}
+
+void AppendPicture(const QString &ATag, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *AContainer)
+{
+    const QString upper = ATag.toUpper();
+    const QString source = FindAttribute(ATag, upper, QStringLiteral("SRC"), true).Value;
+    const TQxGraphicsTextAlign align =
+        AlignOf(FindAttribute(ATag, upper, QStringLiteral("ALIGN"), false).Value, gtaLeading);
+    const int w = HTMLAttributeToInt(FindAttribute(ATag, upper, QStringLiteral("WIDTH"), false).Value);
+    const int h = HTMLAttributeToInt(FindAttribute(ATag, upper, QStringLiteral("HEIGHT"), false).Value);
+
+    QImage picture;
+    if (source.toUpper().contains(u"FILE://")) {
+        const QString fileName = source.mid(7);
+        if (QFileInfo(fileName).isFile())
+            picture = LoadPicture(fileName);
+    }
+    if (!source.contains(u':') && AContainer)
+        picture = AContainer->FindBitmap(source);
+    if (picture.isNull())
+        return;
+
+    const double pw = picture.width();
+    const double ph = picture.height();
+    double width = 0;
+    double height = 0;
+    if (w < 0 || h < 0) {
+    } else if (w > 0 && h > 0) {
+        width = w;
+        height = h;
+    } else if (w > 0) {
+        width = w;
+        height = qx::text::roundHalfEven(w / pw * ph);
+    } else if (h > 0) {
+        width = qx::text::roundHalfEven(h / ph * pw);
+        height = h;
+    } else {
+        width = pw;
+        height = ph;
+    }
+    auto item = std::make_unique<TQxPDFGraphicsLibHTMLImage>();
+    item->FBitmap = picture;
+    item->FBitmapWidth = float(width);
+    item->FBitmapHeight = float(height);
+    item->FTextAlign = align;
+    AItems.push_back(std::move(item));
+}
+
+QString BulletFor(const QString &AListType)
+{
+    static const std::pair<const char16_t *, const char16_t *> bullets[] = {
+        {u"CIRCLE", u"\u2022"}, {u"SQUARE", u"\u25AA"}, {u"STAR", u"\u2605"},
+        {u"ARROW", u"\u2192"},  {u"TICK", u"\u2713"},
+    };
+    for (const auto &[type, bullet] : bullets)
+        if (AListType == QStringView(type))
+            return QString::fromUtf16(bullet) + u' ';
+    return QStringLiteral("- ");
+}
+
+QChar UpperAt(const QString &AText, qsizetype AIndex)
+{
+    return AIndex < AText.size() ? AText[AIndex].toUpper() : QChar();
+}
+
+} // namespace
+
+TAlphaColor HTMLColorToAlphaColor(const QString &AValue)
+{
+    return AValue.startsWith(u'#') ? HTMLToColor(AValue) : TextToColor(AValue);
+}
+
+int HTMLAttributeToInt(const QString &AValue)
+{
+    int value = 0;
+    return ReadInt(AValue, value, false) ? value : 0;
+}
+
+QString UnwrapHashMarker(const QString &AText)
+{
+    QString text = AText;
+    const qsizetype at = text.indexOf(u"<#");
+    if (at < 0)
+        return text;
+    text.remove(at, 1);
+    const qsizetype close = text.indexOf(u'>', at);
+    if (close >= 0)
+        text.remove(close, 1);
+    return text;
+}
+
+QString LineBreaksToHTML(const QString &AText, bool AToBreakTag)
+{
+    QString text = AText;
+    text.replace(u'\r', AToBreakTag ? QStringLiteral("<BR>") : QString());
+    text.remove(u'\n');
+    return text;
+}
+
+void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *ABitmapContainer)
+{
+    auto pending = std::make_unique<TQxPDFGraphicsLibHTMLLine>();
+    bool link = false;
+    QString linkTarget;
+    bool hidden = false;
+    QString bullet;
+    QString listType;
+    bool endOfStep = false;
+
+    const auto appendBreak = [&] { AItems.push_back(std::make_unique<TQxPDFGraphicsLibHTMLLineBreak>()); };
+
+    while (!AText.isEmpty() && !endOfStep) {
+        const qsizetype open = AText.indexOf(u'<');
+        const qsizetype runLength = open < 0 ? AText.size() : open;
+        if (runLength > 0) {
+            QString run = AText.left(runLength);
+            AText.remove(0, runLength);
+            run.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+            run.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+            run.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+            if (!hidden) {
+                pending->FText = bullet + run;
+                pending->FIsURL = link;
+                pending->FHasImage = false;
+                if (link) {
+                    pending->FTextColor = 0xFF0000FF;
+                    pending->FURL = linkTarget;
+                    pending->FFontStyle |= fsUnderline;
+                }
+                AItems.push_back(std::move(pending));
+                pending = std::make_unique<TQxPDFGraphicsLibHTMLLine>();
+                if (!bullet.isEmpty()) {
+                    appendBreak();
+                    bullet.clear();
+                }
+            }
+        }
+        if (!AText.startsWith(u'<'))
+            continue;
+        if (AText.size() <= 2) {
+            AText.clear();
+            break;
+        }
+
+        const qsizetype close = AText.indexOf(u'>');
+        const QString tag = close < 0 ? AText : AText.left(close + 1);
+        const QString upper = tag.toUpper();
+        const bool closing = AText[1] == u'/' && AText.size() > 3;
+        if (closing) {
+            switch (UpperAt(AText, 2).unicode()) {
+            case u'A':
+                link = false;
+                break;
+            case u'B':
+                if (AText[3] == u'>')
+                    pending->FFontStyle &= ~TFontStyles(fsBold);
+                break;
+            case u'F':
+                pending->Reset();
+                break;
+            case u'I':
+                if (AText[3] == u'>')
+                    pending->FFontStyle &= ~TFontStyles(fsItalic);
+                else
+                    endOfStep = true;
+                break;
+            case u'L':
+            case u'P':
+                appendBreak();
+                endOfStep = true;
+                break;
+            case u'S': {
+                const QChar next = UpperAt(AText, 3);
+                if (next == u'U') {
+                    pending->FSubscript = false;
+                    pending->FSuperscript = false;
+                } else if (next != u'H') {
+                    pending->FFontStyle &= ~TFontStyles(fsStrikeOut);
+                }
+                break;
+            }
+            case u'U':
+                pending->FFontStyle &= ~TFontStyles(fsUnderline | fsStrikeOut);
+                break;
+            case u'Z':
+                hidden = false;
+                break;
+            default:
+                break;
+            }
+        } else {
+            const QChar second = UpperAt(AText, 2);
+            switch (UpperAt(AText, 1).unicode()) {
+            case u'A':
+                if (upper.contains(u"HREF")) {
+                    linkTarget = FindAttribute(tag, upper, QStringLiteral("HREF"), true).Value;
+                    link = true;
+                }
+                break;
+            case u'B':
+                if (upper.startsWith(u"<B>")) {
+                    pending->FFontStyle |= fsBold;
+                } else if (second == u'R') {
+                    appendBreak();
+                    endOfStep = true;
+                }
+                break;
+            case u'F':
+                ApplyFontAttributes(*pending, tag.mid(5), false);
+                break;
+            case u'H':
+                if (second == u'R') {
+                    auto rule = std::make_unique<TQxPDFGraphicsLibHTMLLineBreak>();
+                    rule->FIsLine = true;
+                    const Attribute color = FindAttribute(tag, upper, QStringLiteral("COLOR"), true);
+                    rule->FLineColor = color.Found ? HTMLColorToAlphaColor(color.Value) : 0xFF000000u;
+                    AItems.push_back(std::move(rule));
+                    endOfStep = true;
+                }
+                break;
+            case u'I':
+                if (upper.startsWith(u"<I>")) {
+                    pending->FFontStyle |= fsItalic;
+                } else if (second == u'N') {
+                    // The value follows an "x" attribute name; a value that is
+                    // not a whole number leaves the indent as it was.
+                    const qsizetype x = upper.indexOf(u'X');
+                    int offset = 0;
+                    if (ReadInt(QuotedValue(upper, x + 2), offset, true))
+                        pending->FOffset = float(offset);
+                } else if (second == u'M') {
+                    AppendPicture(tag.mid(2), AItems, ABitmapContainer);
+                }
+                break;
+            case u'L': {
+                bullet.clear();
+                const QString rest = tag.mid(2);
+                const Attribute type = FindAttribute(rest, rest.toUpper(), QStringLiteral("TYPE"), false);
+                if (type.Found)
+                    listType = type.Value;
+                bullet = BulletFor(listType);
+                break;
+            }
+            case u'P':
+                ApplyFontAttributes(*pending, tag.mid(2), true);
+                break;
+            case u'S':
+                if (upper.startsWith(u"<S>"))
+                    pending->FFontStyle |= fsStrikeOut;
+                else if (upper.startsWith(u"<SUB>"))
+                    pending->FSubscript = true;
+                else if (upper.startsWith(u"<SUP>"))
+                    pending->FSuperscript = true;
+                break;
+            case u'U':
+                if (upper.startsWith(u"<U>"))
+                    pending->FFontStyle |= fsUnderline;
+                else
+                    endOfStep = true;
+                break;
+            case u'Z':
+                hidden = true;
+                break;
+            default:
+                break;
+            }
+        }
+        AText.remove(0, tag.size());
+    }
+}
+
+TQxPDFGraphicsLibHTMLLines TQxPDFGraphicsLibHTMLEngine::ParseHTML(const QString &AHTML,
+                                                                  TQxBitmapContainer *ABitmapContainer)
+{
+    static const std::pair<QString, QString> references[] = {
+        {QStringLiteral("&amp;"), QStringLiteral("&")},      {QStringLiteral("&quot;"), QStringLiteral("\"")},
+        {QStringLiteral("&sect;"), QStringLiteral("\u00A7")}, {QStringLiteral("&permil;"), QStringLiteral("\u2030")},
+        {QStringLiteral("&reg;"), QStringLiteral("\u00AE")},  {QStringLiteral("&copy;"), QStringLiteral("\u00A9")},
+        {QStringLiteral("&para;"), QStringLiteral("\u00B6")}, {QStringLiteral("&trade;"), QStringLiteral("\u2122")},
+        {QStringLiteral("&euro;"), QStringLiteral("\u20AC")}, {QStringLiteral("&pound;"), QStringLiteral("\u00A3")},
+        {QStringLiteral("&dollar;"), QStringLiteral("$")},
+    };
+    QString text = AHTML;
+    // Every replacement is shorter than its reference, so the passes end.
+    if (text.contains(u'&')) {
+        bool changed = true;
+        while (changed) {
+            changed = false;
+            for (const auto &[reference, replacement] : references) {
+                const qsizetype at = text.indexOf(reference, 0, Qt::CaseInsensitive);
+                if (at >= 0) {
+                    text.replace(at, reference.size(), replacement);
+                    changed = true;
+                }
+            }
+        }
+    }
+    text = LineBreaksToHTML(UnwrapHashMarker(text), true);
+
+    TQxPDFGraphicsLibHTMLLines items;
+    while (!text.isEmpty())
+        ParseHTMLTags(text, items, ABitmapContainer);
+    return items;
+}
+
+} // namespace qx::pdf
