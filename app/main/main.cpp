@@ -1,9 +1,23 @@
-// Program entry: creates the application and shows the main window.
+// Program entry: registers the PDF services, creates the application and
+// shows the main window.
+#include "pdf/PDFCoreModules.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
+namespace {
+
+// The PDF services live from before the first window until after the last.
+struct PDFCoreModulesScope {
+    PDFCoreModulesScope() { qx::pdf::InitializePDFCoreModules(); }
+    ~PDFCoreModulesScope() { qx::pdf::FinalizePDFCoreModules(); }
+};
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    PDFCoreModulesScope pdfModules;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex"));
 
