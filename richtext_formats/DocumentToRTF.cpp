@@ -1,0 +1,206 @@
+#include "richtext_formats/DocumentToRTF.h"
+
+#include "richtext_formats/RTFEngine.h"
+
+#include "richtext/BulletElement.h"
+#include "richtext/GraphicElement.h"
+#include "richtext/LineBreakElement.h"
+#include "richtext/RichEditorBase.h"
+#include "richtext/TabElement.h"
+#include "richtext/TextElement.h"
+
+namespace qx::richtext {
+
+namespace {
+
+const bool kRegistered = [] {
+    RegisterRTFEngine();
+    return true;
+}();
+
+// The formatting last written, so that each element writes only what changes.
+class TRTFWalk {
+public:
+    TRTFWalk(TQxRichEditorBase &AEditor, TRTFEngine &AEngine)
+        : FEditor(AEditor), FEngine(AEngine), FFont(AEditor.GetFont()), FTextColor(AEditor.FontColor()),
+          FBackground(AEditor.GetColor())
+    {
+    }
+
+    void Element(const TREElement &E)
+    {
+        Link(E);
+        if (ElementIs<TLineBreakElement>(&E)) {
+            const TREElement *next = FEditor.NextElement(&E);
+            if (next && !ElementIs<TBulletElement>(next) && !ElementIs<TBulletEnd>(next)) {
+                if (FListOpen)
+                    FEngine.AddLine();
+                else
+                    FEngine.AddNewLine();
+            }
+        }
+        if (E.Indent != FIndent) {
+            FIndent = E.Indent;
+            if (!ElementIs<TBulletEnd>(&E))
+                FEngine.AddIndent(FIndent);
+        }
+        if (E.Alignment != FAlignment) {
+            FAlignment = E.Alignment;
+            FEngine.AddHAlignment(FAlignment);
+        }
+        if (TQxRichEditorBase::GetFontName(E.Font) != FFontName) {
+            FFontName = TQxRichEditorBase::GetFontName(E.Font);
+            FEngine.AddFont(E.Font);
+        }
+        if (TQxRichEditorBase::GetFontSize(E.Font) != FFontSize) {
+            FFontSize = TQxRichEditorBase::GetFontSize(E.Font);
+            FEngine.AddFontSize(2 * FFontSize);
+        }
+        if (const auto *picture = ElementAs<TPictureElement>(&E))
+            FEngine.AddBitmap(picture->Picture(), FEditor.GetColor());
+        if (ElementIs<TTabElement>(&E))
+            FEngine.AddTab();
+        if (ElementIs<TTextElement>(&E))
+            Text(E);
+        if (ElementIs<TBulletEnd>(&E) && FListOpen) {
+            FEngine.EndBullet();
+            FListOpen = false;
+        }
+        if (const auto *bullet = ElementAs<TBulletElement>(&E))
+            Bullet(*bullet);
+    }
+
+    // A link whose text was still being gathered when the walk ended.
+    void Finish() { FlushLink(); }
+
+private:
+    void Link(const TREElement &E)
+    {
+        if (E.URL == FLinkURL)
+            return;
+        FlushLink();
+        FLinkURL = E.URL;
+        FLinkText.clear();
+    }
+
+    void FlushLink()
+    {
+        if (!FLinkURL.isEmpty())
+            FEngine.AddHyperLink(FLinkURL, FLinkText, FFont, FEditor.URLColor());
+    }
+
+    void Style(bool AWanted, bool &AInForce, void (TRTFEngine::*AWrite)(bool))
+    {
+        if (AWanted != AInForce) {
+            AInForce = AWanted;
+            (FEngine.*AWrite)(AWanted);
+        }
+    }
+
+    void Text(const TREElement &E)
+    {
+        if (E.Baseline != FBaseline) {
+            FBaseline = E.Baseline;
+            switch (FBaseline) {
+            case tbSubscript: FEngine.AddSubScript(); break;
+            case tbSuperScript: FEngine.AddSuperScript(); break;
+            case tbRegular: FEngine.AddNormalScript(); break;
+            }
+        }
+        const TFontStyles style = E.Font.Style;
+        Style(style.testFlag(fsBold), FBold, &TRTFEngine::AddBold);
+        Style(style.testFlag(fsStrikeOut), FStrikeOut, &TRTFEngine::AddStrikeOut);
+        Style(style.testFlag(fsItalic), FItalic, &TRTFEngine::AddItalic);
+        Style(style.testFlag(fsUnderline), FUnderline, &TRTFEngine::AddUnderLine);
+        if (E.TextColor != FTextColor) {
+            FTextColor = E.TextColor;
+            FEngine.AddForeColor(FTextColor);
+        }
+        const TAlphaColor background = E.Color == 0 ? claWhite : E.Color;
+        if (background != FBackground) {
+            FBackground = background;
+            FEngine.AddBackGroundColor(FBackground);
+        }
+        if (!FLinkURL.isEmpty())
+            FLinkText += E.Text;
+        else
+            FEngine.AddText(E.Text);
+    }
+
+    void Bullet(const TBulletElement &E)
+    {
+        if (E.TextColor != FTextColor) {
+            FTextColor = FEditor.FontColor();
+            FEngine.AddForeColor(FTextColor);
+        }
+        if (E.Color != FBackground) {
+            FBackground = FEditor.GetColor();
+            FEngine.AddBackGroundColor(FBackground);
+        }
+        const bool number = E.Type == btNumber;
+        if (!FListOpen)
+            FEngine.StartBullet(number, QStringLiteral("Symbol"), int(E.Type), E.TextColor);
+        else
+            FEngine.NextBullet(number, E.Index);
+        FListOpen = true;
+    }
+
+    TQxRichEditorBase &FEditor;
+    TRTFEngine &FEngine;
+    const TFont FFont;
+    int FIndent = 0;
+    TAlignment FAlignment = taLeftJustify;
+    QString FFontName;
+    int FFontSize = 0;
+    TTextBaseLine FBaseline = tbRegular;
+    bool FBold = false;
+    bool FItalic = false;
+    bool FUnderline = false;
+    bool FStrikeOut = false;
+    TAlphaColor FTextColor;
+    TAlphaColor FBackground;
+    bool FListOpen = false;
+    QString FLinkURL;
+    QString FLinkText;
+};
+
+} // namespace
+
+void RegisterRTFEngine()
+{
+    (void)kRegistered;
+    RegisterRTFEngineFactory([] { return std::make_unique<TRTFEngine>(); });
+}
+
+QString BuildRTF(TQxRichEditorBase &AEditor, bool AsSelection)
+{
+    AEditor.TidyElements();
+    // An editor made before the factory was registered has no engine; it
+    // still gets its RTF, from an engine of this export's own.
+    std::unique_ptr<TRTFEngine> local;
+    auto *engine = dynamic_cast<TRTFEngine *>(AEditor.RTFEngine());
+    if (!engine) {
+        local = std::make_unique<TRTFEngine>();
+        engine = local.get();
+    }
+    engine->Clear();
+    engine->AddFont(AEditor.GetFont());
+    engine->AddForeColor(AEditor.FontColor());
+
+    std::vector<TREElement *> walk;
+    if (AsSelection) {
+        AEditor.CollectSelectionElements(stDefault);
+        walk = AEditor.SelectionElements();
+    } else {
+        walk.reserve(size_t(AEditor.ElementCount()));
+        for (int i = 0; i < AEditor.ElementCount(); ++i)
+            walk.push_back(AEditor.GetElement(i));
+    }
+    TRTFWalk state(AEditor, *engine);
+    for (const TREElement *element : walk)
+        state.Element(*element);
+    state.Finish();
+    return engine->GetText();
+}
+
+} // namespace qx::richtext

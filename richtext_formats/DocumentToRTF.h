@@ -1,0 +1,23 @@
+#pragma once
+// Walks an editor's elements into RTF through the editor's own engine, whose
+// tables carry over from one export to the next.
+#include <QString>
+
+namespace qx::richtext {
+
+class TQxRichEditorBase;
+class TRTFEngine;
+
+// The whole document (AsSelection false) or the selection, after tidying the
+// runs. With AsSelection the editor's selection-element list is refilled and
+// keeps the walked elements.
+QString BuildRTF(TQxRichEditorBase &AEditor, bool AsSelection);
+inline QString ContentAsRTF(TQxRichEditorBase &AEditor) { return BuildRTF(AEditor, false); }
+inline QString SelectionAsRTF(TQxRichEditorBase &AEditor) { return BuildRTF(AEditor, true); }
+
+// Makes TRTFEngine the engine that every editor created from now on owns.
+// Linking this library already does it; the call is for hosts that want it
+// explicit.
+void RegisterRTFEngine();
+
+} // namespace qx::richtext

@@ -1,0 +1,141 @@
+#pragma once
+// Builds an RTF document piece by piece. Callers feed words and text in
+// document order; the font, colour and list tables grow as things are used
+// and are written whole into every GetText, so one engine can serve every
+// export of its editor.
+#include "richtext_formats/RTFEngineTables.h"
+
+#include "richtext/RTFEngineInterface.h"
+
+#include <QImage>
+#include <QIODevice>
+#include <optional>
+
+namespace qx::richtext {
+
+enum class TTextAlign { Center, Leading, Trailing };
+
+class TRTFEngine : public IRichEditorRTFEngine {
+public:
+    TRTFEngine() = default;
+
+    // Empties the body; tables and every remembered value stay.
+    void Clear() { FText.clear(); }
+
+    void AddText(const QString &T) { WriteBodyItem(T, kText); }
+    void AddNewLine();
+    void AddLine();
+    void AddParagraph(int LeftInd, int RightInd);
+    void AddTab() { WriteBodyItem(QStringLiteral("\\tab"), kWord); }
+    void AddPageBreak() { WriteBodyItem(QStringLiteral("\\par\\page "), kWord); }
+    void AddBold(bool Value);
+    void AddItalic(bool Value);
+    void AddUnderLine(bool Value);
+    void AddStrikeOut(bool Value);
+    // Value is in half-points.
+    void AddFontSize(int Value);
+    void AddFont(const TFont &AFont) { AddFontName(AFont.Family); }
+    void AddFontName(const QString &FontName);
+    void AddForeColor(TAlphaColor Clr);
+    void AddHighLightColor(TAlphaColor Clr);
+    void AddBackGroundColor(TAlphaColor Clr);
+    void AddIndent(int Indent);
+    void AddHAlignment(TAlignment Align);
+    void AddHAlignment(TTextAlign Align);
+    void AddSubScript() { WriteBodyItem(QStringLiteral("\\sub\\dn4"), kWord); }
+    void AddSuperScript() { WriteBodyItem(QStringLiteral("\\super\\up4"), kWord); }
+    void AddNormalScript() { WriteBodyItem(QStringLiteral("\\up0\\nosupersub"), kWord); }
+    void AddHyperLink(const QString &Link, const QString &Text, const TFont &AFont,
+                      TAlphaColor URLColor = 0xFF0000FFu);
+    // Appends a PNG picture group (each side cut to 500 pixels) and returns it.
+    QString AddBitmap(const QImage &ABmp, TAlphaColor Bkg);
+
+    void StartBullet(bool Number, const QString &FontName, int CharNo, TAlphaColor Color);
+    void NextBullet(bool Number, int Index);
+    void EndBullet();
+
+    void StartTable(TAlignment Align, bool WithBorders);
+    void AddColumn(int ColWidth);
+    void StartRow();
+    void NextCell();
+    void AddCellColor(TAlphaColor Clr);
+    void EndRow();
+    void AddRow();
+    void EndTable();
+    void ReDefColWidth();
+
+    QString GetText() const;
+    void GetBuffer(QString &Buffer, QString &FontTable, QString &ColorTable) const;
+    // GetText and CR LF in the ANSI code page, written atomically; raises
+    // std::runtime_error ("Cannot Create " + FileName) when that fails.
+    void SaveToFile(const QString &FileName) const;
+    // GetText at the device's position, one byte per code unit; no line end.
+    void SaveToStream(QIODevice *st) const;
+
+    static int PixelsToTwips(int pixels);
+    static int TwipsToPixels(int twips);
+
+    TRTFHeader &Header() { return FRTFHeader; }
+    const TRTFHeader &Header() const { return FRTFHeader; }
+    bool Bold() const { return FBold; }
+    bool Italic() const { return FItalic; }
+    bool UnderLine() const { return FUnderLine; }
+    bool StrikeOut() const { return FStrikeOut; }
+    int FontSize() const { return FFontSize; }
+    TAlphaColor ForeColor() const { return FForeColor; }
+    TAlphaColor HighLightColor() const { return FHighLightColor; }
+    TAlphaColor BackColor() const { return FBackColor; }
+    TTextAlign HAlignment() const { return FHAlignment; }
+    bool BulletStarted() const { return FStartBullet; }
+
+private:
+    enum Kind {
+        kWord = 0,
+        kLineEnd = 1,
+        kAlign = 2,
+        kTable = 5,
+        kColumn = 6,
+        kRowStart = 7,
+        kCellEnd = 8,
+        kListEnd = 11,
+        kText = 100
+    };
+    struct TColumn {
+        std::optional<TAlphaColor> Color;
+        int RightEdge = 0;
+    };
+
+    void WriteBodyItem(const QString &S, int AKind);
+    // Fields and pictures go straight into the body: no delimiter, no "\pard",
+    // and the line-end and keyword state stay as they were.
+    void AppendDirect(const QString &S) { FText += S; }
+    QString TableAlignWord() const;
+    QString BorderWords() const;
+
+    TRTFHeader FRTFHeader;
+    bool FNewLine = true;
+    bool FIsPreviouseKW = true;
+    QString FText;
+    bool FStartTable = false;
+    int FTableWidth = 0;
+    bool FStartRow = false;
+    bool FBold = false;
+    bool FItalic = false;
+    bool FUnderLine = false;
+    TTextAlign FHAlignment = TTextAlign::Leading;
+    int FFontSize = 12;
+    TAlphaColor FForeColor = claBlack;
+    bool FStrikeOut = false;
+    bool FStartBullet = false;
+    QString FBulletChar;
+    QString FBulletFont;
+    TAlignment FTableAlignment = taLeftJustify;
+    int FCurrentCol = -1;
+    int FTotalCol = 0;
+    std::vector<TColumn> FColColorList;
+    TAlphaColor FHighLightColor = 0;
+    bool FWithBorders = false;
+    TAlphaColor FBackColor = claWhite;
+};
+
+} // namespace qx::richtext
