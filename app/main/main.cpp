@@ -1,6 +1,7 @@
 // Program entry: registers the PDF services, creates the application and
 // shows the main window.
 #include "pdf/PDFCoreModules.h"
+#include "richtext_formats/DocumentToRTF.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -18,6 +19,7 @@ struct PDFCoreModulesScope {
 int main(int argc, char *argv[])
 {
     PDFCoreModulesScope pdfModules;
+    qx::richtext::RegisterRTFEngine(); // every editor owns one
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex"));
 
