@@ -2,6 +2,7 @@
 
 #include "pdf/GeneralPDFGraphicsLibService.h"
 #include "pdf/GeneralPDFLibService.h"
+#include "pdf/PDFGraphicsLibHTMLEngine.h"
 #include "pdf/PDFLibPlatformServices.h"
 #include "pdf/PDFRichTextLib.h"
 
@@ -11,6 +12,7 @@ void InitializePDFCoreModules()
 {
     TQxPDFLibPlatformServices::Reset();
     RegisterGeneralPDFRichTextLibService();
+    SetPDFGraphicsLibHTMLEngine(std::make_shared<TQxPDFGraphicsLibHTMLEngineAdapter>());
     RegisterGeneralPDFGraphicsLibService();
     RegisterGeneralPDFLibService();
 }
@@ -19,6 +21,7 @@ void FinalizePDFCoreModules()
 {
     UnregisterGeneralPDFLibService();
     UnregisterGeneralPDFGraphicsLibService();
+    SetPDFGraphicsLibHTMLEngine(nullptr);
     UnregisterGeneralPDFRichTextLibService();
     TQxPDFLibPlatformServices::Release();
 }

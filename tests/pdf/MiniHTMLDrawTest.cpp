@@ -1,0 +1,205 @@
+// Layout of mini-HTML through the graphics library of a whole document:
+// flow, wrapping, rules, backgrounds, paging, measuring, and the file that
+// results read back by the real PDF tools.
+#include "../platform/fonts/FakeFontProvider.h"
+#include "GraphicsLibTest.h"
+#include "PdfTestWriter.h"
+#include "PdfToolCheck.h"
+
+#include "pdf/PDFCoreModules.h"
+#include "pdf/PDFGraphicsLibHTMLEngine.h"
+
+#include <QRegularExpression>
+#include <QScopeGuard>
+
+using namespace qx::pdf;
+using namespace qx::pdf::test;
+
+namespace {
+
+struct Document {
+    std::shared_ptr<TQxGeneralPDFLib> writer = MakeWriter(std::make_shared<qx::fonts::testing::FakeFontProvider>());
+    std::shared_ptr<TQxGeneralPDFGraphicsLib> lib = TQxPDFGraphicsLibBase::New<TQxGeneralPDFGraphicsLib>();
+
+    Document()
+    {
+        writer->SetPDFGraphicsLib(lib);
+        writer->SetPDFGraphicsExLib(lib);
+        writer->SetPDFInitializationLib(lib);
+        lib->SetPDFLib(writer);
+        // What the PDF library component does with a page request.
+        lib->SetOnNotifyNewPage([this](IQxInterface *) { writer->NewPage(); });
+        writer->SetHeader(QString());
+        writer->SetFooter(QString());
+        writer->BeginDocument(QString());
+        writer->NewPage();
+    }
+
+    TRectF Draw(const QString &AHTML, const TRectF &ARect, bool APaging = false, bool ACalculate = false)
+    {
+        return TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(writer, AHTML, ARect, nullptr, APaging, 1, ACalculate);
+    }
+
+    QString Content() const { return QString::fromLatin1(writer->Output().ContentStream()->Bytes()); }
+
+    // Top of each text line drawn, in page coordinates (y downwards), with
+    // the font size it was set in.
+    struct Placed {
+        float X;
+        float Top;
+        float Size;
+    };
+    std::vector<Placed> TextPositions() const
+    {
+        std::vector<Placed> placed;
+        float size = 0;
+        static const QRegularExpression op(QStringLiteral(R"((\S+) Tf|(\S+) (\S+) Td)"));
+        for (auto it = op.globalMatch(Content()); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            if (m.capturedLength(1) > 0)
+                size = m.captured(1).toFloat();
+            else
+                placed.push_back({m.captured(2).toFloat(), 792 - m.captured(3).toFloat() - size, size});
+        }
+        return placed;
+    }
+
+    float Width(const QString &AText) { return lib->CalculateText(AText).Width(); }
+};
+
+TEST(MiniHTMLDraw, RunsFlowAndWrapWithinTheRectangle)
+{
+    Document d;
+    const TRectF rect{50, 100, 250, 700};
+    const float hello = [&] {
+        d.lib->GetFont().SetStyle(fsBold);
+        const float w = d.Width(QStringLiteral("Hello"));
+        d.lib->GetFont().SetStyle({});
+        return w;
+    }();
+    const QString longRun = QStringLiteral(" and a run long enough to wrap over more than one line here");
+    const TRectF used = d.Draw(QStringLiteral("<b>Hello</b>") + longRun + QStringLiteral("<font size=\"20\">end"), rect);
+
+    const auto placed = d.TextPositions();
+    ASSERT_GE(placed.size(), 4u) << d.Content().toStdString();
+    // The run goes on after "Hello"; its continuation lines start at the
+    // left edge, each one line below the one before.
+    EXPECT_FLOAT_EQ(placed[0].X, 50);
+    EXPECT_NEAR(placed[0].Top, 100, 1e-3);
+    EXPECT_NEAR(placed[1].X, 50 + hello, 1e-2);
+    EXPECT_NEAR(placed[1].Top, 100, 1e-3);
+    const float lineHeight = 1.4f * 12;
+    for (std::size_t i = 2; i + 1 < placed.size(); ++i) {
+        EXPECT_FLOAT_EQ(placed[i].X, 50) << i;
+        EXPECT_NEAR(placed[i].Top, 100 + (i - 1) * lineHeight, 1e-2) << i;
+    }
+    // "end" continues the last line of the run, at 20 points.
+    EXPECT_EQ(placed.back().Size, 20);
+    EXPECT_GT(placed.back().X, 50);
+    EXPECT_NEAR(placed.back().Top, placed[placed.size() - 2].Top, 1e-3);
+    EXPECT_LE(used.Right, 250);
+    EXPECT_NEAR(used.Bottom, placed.back().Top + 1.4f * 20, 1e-2);
+
+    // Measuring gives the same rectangle and writes nothing.
+    const QString before = d.Content();
+    EXPECT_TRUE(RectNear(
+        d.Draw(QStringLiteral("<b>Hello</b>") + longRun + QStringLiteral("<font size=\"20\">end"), rect, true, true),
+        used));
+    EXPECT_EQ(d.Content(), before);
+    EXPECT_EQ(d.writer->GetPageCount(), 1);
+
+    EXPECT_EQ(d.Draw(QString(), rect), (TRectF{50, 100, 0, 0}));
+}
+
+TEST(MiniHTMLDraw, IndentsBulletsAndSubscripts)
+{
+    Document d;
+    const TRectF rect{50, 100, 550, 700};
+    d.Draw(QStringLiteral("<font indent=\"20\" bullet>* </font><font indent=\"20\">x</font><br>"
+                          "<font size=\"12\"><sub>2</sub></font>"),
+           rect);
+    const auto placed = d.TextPositions();
+    ASSERT_EQ(placed.size(), 3u) << d.Content().toStdString();
+    // The bullet hangs left of the indent by its own width.
+    EXPECT_NEAR(placed[0].X, 50 + 20 - d.Width(QStringLiteral("* ")), 1e-2);
+    EXPECT_NEAR(placed[1].X, 50 + 20, 1e-2);
+    // round(12 x 0.7) = 8 points, moved down by 0.7 of its own line.
+    EXPECT_EQ(placed[2].Size, 8);
+    EXPECT_NEAR(placed[2].Top, 100 + 1.4f * 12 + 0.7f * 1.4f * 8, 1e-2);
+}
+
+TEST(MiniHTMLDraw, RulesAndBackgrounds)
+{
+    Document d;
+    const TRectF rect{50, 100, 550, 700};
+    const TRectF before = d.Draw(QStringLiteral("<hr color=\"#FF0000\">"), rect);
+    // Before any text the rule ends at x = 0 and adds 2 points.
+    EXPECT_EQ(before, (TRectF{50, 100, 0, 2}));
+    EXPECT_TRUE(d.Content().contains(QStringLiteral("1 0 0 RG"))) << d.Content().toStdString();
+    EXPECT_TRUE(d.Content().contains(QStringLiteral("50 692 m\r\n0 692 l"))) << d.Content().toStdString();
+
+    Document e;
+    const TRectF used = e.Draw(QStringLiteral("<font bgcolor=\"#00FF00\">ab</font><hr>"), rect);
+    const float ab = e.Width(QStringLiteral("ab"));
+    EXPECT_NEAR(used.Right, 50 + ab, 1e-2);
+    EXPECT_NEAR(used.Bottom, 100 + 1.4f * 12 + 2, 1e-2);
+    EXPECT_TRUE(e.Content().contains(QStringLiteral("0 1 0 rg"))) << e.Content().toStdString();
+    // The background fills the text's own box: one line high, from the left.
+    EXPECT_TRUE(e.Content().contains(QStringLiteral("50 675.2 l\r\nh\r\nf"))) << e.Content().toStdString();
+}
+
+TEST(MiniHTMLDraw, StateIsRestoredAndPagingStartsNewPages)
+{
+    Document d;
+    TQxPDFGraphicsLibFont &font = d.lib->GetFont();
+    font.SetName(QStringLiteral("Tahoma"));
+    font.SetSize(11);
+    d.lib->GetFill().SetColor(0xFF123456);
+    d.lib->GetStroke().SetWidth(3);
+    d.lib->SetLineBreakMode(bmLineBreakModeClip);
+    // Ten lines of 1.4 x 11 points in a rectangle that holds five.
+    QString lines;
+    for (int i = 0; i < 10; ++i)
+        lines += QStringLiteral("<font bgcolor=\"#00FF00\" size=\"11\">line %1</font><br>").arg(i);
+    const TRectF rect{50, 100, 550, 100 + 5 * 1.4f * 11};
+    d.Draw(lines, rect, true);
+    EXPECT_EQ(d.writer->GetPageCount(), 2);
+    const auto placed = d.TextPositions();
+    ASSERT_FALSE(placed.empty());
+    EXPECT_NEAR(placed.front().Top, 100, 1e-3);
+
+    EXPECT_EQ(font.Name(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(font.Size(), 11);
+    EXPECT_EQ(d.lib->GetFill().Color(), 0xFF123456u);
+    EXPECT_EQ(d.lib->GetStroke().Width(), 3);
+    EXPECT_EQ(d.lib->GetLineBreakMode(), bmLineBreakModeClip);
+
+    // A markup error leaves nothing switched.
+    EXPECT_THROW(d.Draw(QStringLiteral("<font color=\"#zz\">x"), rect), EQxPDFError);
+    EXPECT_EQ(d.lib->GetLineBreakMode(), bmLineBreakModeClip);
+}
+
+TEST(MiniHTMLDraw, DocumentReadsBack)
+{
+    InitializePDFCoreModules();
+    const auto cleanUp = qScopeGuard([] { FinalizePDFCoreModules(); });
+    Document d;
+    QString html = QStringLiteral("<p align=\"center\"><b>Title of the report</b></p>"
+                                  "<li type=\"circle\">First point</li>"
+                                  "Visit <a href=\"https://example.org/x\">the site</a> now<br>");
+    for (int i = 0; i < 80; ++i)
+        html += QStringLiteral("Paragraph %1 with enough words to fill a line or two of the page.<br>").arg(i);
+    // Through the graphics library's own entry point, as exports call it.
+    d.lib->DrawHTMLText(html, TRectF{72, 72, 540, 720}, true, 1, false);
+    EXPECT_GT(d.writer->GetPageCount(), 1);
+    const QByteArray pdf = d.writer->EndDocument(false).value_or(QByteArray());
+    CheckPdfWithTools(pdf);
+    EXPECT_TRUE(pdf.contains("/URI(https://example.org/x)"));
+    const QString text =
+        RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
+    for (const QString &expected : {QStringLiteral("Title of the report"), QStringLiteral("\u2022 First point"),
+                                    QStringLiteral("the site"), QStringLiteral("Paragraph 79 with")})
+        EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+}
+
+} // namespace
