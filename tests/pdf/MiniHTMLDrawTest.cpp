@@ -148,6 +148,53 @@ TEST(MiniHTMLDraw, RulesAndBackgrounds)
     EXPECT_TRUE(e.Content().contains(QStringLiteral("50 675.2 l\r\nh\r\nf"))) << e.Content().toStdString();
 }
 
+TEST(MiniHTMLDraw, PicturesSitInTheLine)
+{
+    QImage picture(200, 50, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    TQxBitmapContainer container;
+    container.Add(QStringLiteral("pic"), picture);
+    const auto pictureRects = [](const QString &AContent) {
+        QStringList placed;
+        static const QRegularExpression cm(QStringLiteral(R"((\S+ 0 0 \S+ \S+ \S+) cm\r\n/\S+ Do)"));
+        for (auto it = cm.globalMatch(AContent); it.hasNext();)
+            placed << it.next().captured(1);
+        return placed;
+    };
+
+    // Centred in the whole rectangle, wherever the line has got to, and
+    // drawn 4:1 inside its 100 by 50 box; the text after it still moves on
+    // by the box's width.
+    Document d;
+    const TRectF rect{50, 100, 550, 700};
+    const TRectF used = TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(
+        d.writer, QStringLiteral("ab<img src=\"pic\" width=\"100\" height=\"50\" align=\"center\">cd"), rect,
+        &container, false, 1, false);
+    EXPECT_EQ(pictureRects(d.Content()), QStringList{QStringLiteral("100 0 0 25 250 654.5")})
+        << d.Content().toStdString();
+    const auto placed = d.TextPositions();
+    ASSERT_EQ(placed.size(), 2u);
+    EXPECT_NEAR(placed[1].X, 50 + d.Width(QStringLiteral("ab")) + 100, 1e-2);
+    EXPECT_NEAR(used.Bottom, 150, 1e-3);
+
+    // Too tall for the space left: a new page at the same x.
+    Document e;
+    const TRectF paged = TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(
+        e.writer, QStringLiteral("<img src=\"pic\" width=\"40\"><img src=\"pic\" width=\"40\" height=\"40\">"),
+        TRectF{50, 100, 550, 130}, &container, true, 1, false);
+    EXPECT_EQ(e.writer->GetPageCount(), 2);
+    EXPECT_EQ(pictureRects(e.Content()), QStringList{QStringLiteral("40 0 0 10 90 667")}) << e.Content().toStdString();
+    EXPECT_NEAR(paged.Bottom, 140, 1e-3);
+    // The picture's height replaces the line height, even a larger one.
+    Document f;
+    TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(
+        f.writer, QStringLiteral("<font size=\"40\">A</font><img src=\"pic\" width=\"4\" height=\"5\"><br>x"),
+        TRectF{50, 100, 550, 700}, &container, false, 1, false);
+    const auto placed2 = f.TextPositions();
+    ASSERT_EQ(placed2.size(), 2u);
+    EXPECT_NEAR(placed2[1].Top, 105, 1e-3);
+}
+
 TEST(MiniHTMLDraw, StateIsRestoredAndPagingStartsNewPages)
 {
     Document d;

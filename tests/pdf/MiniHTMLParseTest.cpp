@@ -60,12 +60,14 @@ QStringList Parse(const QString &AHTML, TQxBitmapContainer *AContainer = nullptr
     return described;
 }
 
+struct MarkupCase {
+    const char16_t *html;
+    QStringList items;
+};
+
 TEST(MiniHTMLParse, ItemsOfMarkup)
 {
-    const struct {
-        const char16_t *html;
-        QStringList items;
-    } cases[] = {
+    const MarkupCase cases[] = {
         // Character references, repeated until nothing changes.
         {u"&amp;amp;|&AMP;|&permil;&copy;&dollar;", {u"&|&|\u2030\u00A9$"_qs}},
         {u"a&nbsp;b &NBSP; &lt;b&gt;x", {u"a b &NBSP; <b>x"_qs}},
@@ -111,10 +113,7 @@ TEST(MiniHTMLParse, PicturesFromContainerAndFile)
     TQxBitmapContainer container;
     container.Add(QStringLiteral("Pic"), picture);
 
-    const struct {
-        const char16_t *html;
-        QStringList items;
-    } cases[] = {
+    const MarkupCase cases[] = {
         {u"<img src=\"pic\" width=\"100\">", {u"[img 100x25 a1]"_qs}},
         {u"<img src=\"pic\" height=\"10\" align=\"center\">", {u"[img 40x10 a0]"_qs}},
         {u"<img src=\"pic\" width=\"7\" height=\"9\">", {u"[img 7x9 a1]"_qs}},
