@@ -24,6 +24,7 @@
 #include "richtext/MemoState.h"
 #include "richtext/NavigationTypes.h"
 #include "richtext/PageMargin.h"
+#include "richtext/QxClipBoard.h"
 #include "richtext/RTFEngineInterface.h"
 #include "richtext/RichTextTypes.h"
 #include "richtext/Selection.h"
@@ -711,10 +712,26 @@ public:
     // A character typed while an input method composes (CompositionLength
     // above 0) takes the composition's last character away instead.
     virtual void DropCompositionChar();
-    // The clipboard as the keyboard reaches it (filled by the clipboard).
-    virtual void CopyToClipboard() {}
-    virtual void CopyBitmapToClipboard(const TPicture &ABitmap) {}
-    virtual QString PasteFromClipboard() { return QString(); }
+    // ---- clipboard (RichEditorBase_Clipboard.cpp) -------------------------------
+    // Copies SelectedText with the selection.
+    virtual void CopyToClipboard();
+    // The worker behind every copy: the selection in the editor's own format
+    // and as RTF, and AText; the document and its undo list stay as they were.
+    virtual void CopySelectionToClipboard(const QString &AText);
+    // As PNG and as a device-independent bitmap.
+    virtual void CopyBitmapToClipboard(const TPicture &ABitmap);
+    // The richest format present wins; the result is always empty.
+    virtual QString PasteFromClipboard();
+    virtual bool ClipboardHasContent() const;
+    // The system clipboard unless another was set.
+    TQxClipBoard &ClipBoard() const;
+    void SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard) { FClipBoard = std::move(AClipBoard); }
+
+private:
+    mutable std::unique_ptr<TQxClipBoard> FClipBoard;
+
+public:
+    // ---- end of clipboard
 
     // ---- find and replace, merge fields, spelling errors (RichEditorBase_Find*.cpp)
     // A search runs from the caret (the First forms from the document's

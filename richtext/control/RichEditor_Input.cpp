@@ -5,13 +5,11 @@
 #include "richtext/TextElement.h"
 #include "richtext/control/RichEditorKeys.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMimeData>
 #include <QTimer>
 #include <algorithm>
 
@@ -172,35 +170,6 @@ void TQxRichEditor::SetSelectionAlignment(TAlignment AAlignment)
 {
     SetSelectionAttribute(AAlignment);
     UpdateScrollRange();
-}
-
-// ---- clipboard call points ------------------------------------------------------------------
-
-void TQxRichEditor::CopySelectionOrPicture()
-{
-    if (auto *picture = ElementAs<TPictureElement>(FSelected))
-        CopyBitmapToClipboard(picture->Picture());
-    else if (!FSelected)
-        CopyToClipboard();
-}
-
-void TQxRichEditor::CutToClipboard()
-{
-    if (auto *picture = ElementAs<TPictureElement>(FSelected)) {
-        CopyBitmapToClipboard(picture->Picture());
-        DeleteSelection();
-        DeleteSelected();
-    } else {
-        CopyToClipboard();
-        DeleteSelection();
-    }
-}
-
-bool TQxRichEditor::ClipboardHasContent() const
-{
-    // Stand-in until the clipboard work tests its own formats.
-    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-    return data && (data->hasText() || data->hasImage());
 }
 
 // ---- input-method composition ---------------------------------------------------------------

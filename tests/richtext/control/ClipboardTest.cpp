@@ -1,0 +1,142 @@
+// The control's Cut, Copy and Paste on the system clipboard (the offscreen
+// platform keeps it in the process), as other programs see it.
+#include "richtext/control/RichEditor.h"
+
+#include "richtext/GraphicElement.h"
+#include "richtext/TextElement.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <gtest/gtest.h>
+
+using namespace qx::richtext;
+
+namespace {
+
+QClipboard &systemClipboard()
+{
+    return *QGuiApplication::clipboard();
+}
+
+struct Editor {
+    TQxRichEditor ed;
+    Editor()
+    {
+        ed.resize(400, 300);
+        ed.show();
+    }
+    void trigger(int ATag)
+    {
+        ed.UpdatePopupMenu();
+        QAction *item = ed.PopupItem(ATag);
+        ASSERT_NE(item, nullptr);
+        ASSERT_TRUE(item->isEnabled()) << ATag;
+        item->trigger();
+    }
+    TPictureElement *firstPicture() const
+    {
+        for (int i = 0; i < ed.ElementCount(); ++i)
+            if (auto *picture = ElementAs<TPictureElement>(ed.GetElement(i)))
+                return picture;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST(ControlClipboard, CopyAndPasteBetweenEditorsThroughTheSystemClipboard)
+{
+    systemClipboard().clear();
+    Editor source;
+    source.ed.InsertText(QStringLiteral("one two"));
+    source.ed.SelectText(4, 3);
+    source.ed.SetSelectionBold(true);
+    source.trigger(TQxRichEditor::ptCopy);
+
+    const QMimeData *data = systemClipboard().mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->text(), "two");
+    EXPECT_TRUE(data->hasFormat(QStringLiteral("application/x-qt-windows-mime;value=\"RichEditorText\"")));
+    EXPECT_EQ(source.ed.ContentAsPlainText(), "one two");
+
+    Editor target;
+    target.ed.InsertText(QStringLiteral("[]"));
+    target.ed.SetCaret(1);
+    target.trigger(TQxRichEditor::ptPaste);
+    EXPECT_EQ(target.ed.ContentAsPlainText(), "[two]");
+    EXPECT_TRUE(target.ed.GetElement(1)->Font.Style.testFlag(fsBold));
+
+    // Cut takes the text away and leaves it on the clipboard.
+    source.ed.SelectText(0, 3);
+    source.trigger(TQxRichEditor::ptCut);
+    EXPECT_EQ(source.ed.ContentAsPlainText(), " two");
+    EXPECT_EQ(systemClipboard().text(), "one");
+}
+
+TEST(ControlClipboard, SelectedPictureIsCopiedAsABitmapAndCutAway)
+{
+    systemClipboard().clear();
+    Editor e;
+    QImage image(20, 10, QImage::Format_ARGB32);
+    image.fill(0xFF336699u);
+    e.ed.InsertText(QStringLiteral("a"));
+    TPictureElement *picture = e.ed.InsertImage(image, 0, 0);
+    ASSERT_NE(picture, nullptr);
+    e.ed.SelectElement(picture);
+    e.ed.SetSelected(picture);
+
+    e.trigger(TQxRichEditor::ptCopy);
+    const QMimeData *data = systemClipboard().mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(QImage::fromData(data->data(QStringLiteral("image/png")), "PNG")
+                  .convertToFormat(QImage::Format_ARGB32),
+              image);
+    EXPECT_TRUE(data->hasImage()) << "other programs take the platform's bitmap";
+    EXPECT_FALSE(data->hasText());
+
+    e.trigger(TQxRichEditor::ptCut);
+    EXPECT_EQ(e.firstPicture(), nullptr);
+    EXPECT_EQ(e.ed.ContentAsPlainText(), "a");
+    EXPECT_TRUE(systemClipboard().mimeData()->hasFormat(QStringLiteral("image/png")));
+}
+
+TEST(ControlClipboard, AnotherProgramsPictureIsFittedToTheControl)
+{
+    Editor e;
+    QImage wide(800, 100, QImage::Format_RGB32);
+    wide.fill(Qt::red);
+    systemClipboard().setImage(wide);
+    e.trigger(TQxRichEditor::ptPaste);
+    const TPictureElement *picture = e.firstPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->Picture().size(), wide.size());
+    EXPECT_LT(picture->PictureWidth(), 400);
+}
+
+TEST(ControlClipboard, PasteIsOfferedForEveryFormatButHTMLAlone)
+{
+    Editor e;
+    struct Case {
+        const char *name;
+        std::function<void(QMimeData &)> fill;
+        bool enabled;
+    };
+    const std::vector<Case> cases = {
+        {"empty", [](QMimeData &) {}, false},
+        {"HTML alone", [](QMimeData &m) { m.setHtml(QStringLiteral("<html>x</html>")); }, false},
+        {"text", [](QMimeData &m) { m.setText(QStringLiteral("x")); }, true},
+        {"RTF", [](QMimeData &m) { m.setData(QStringLiteral("text/rtf"), "{\\rtf1}"); }, true},
+        {"PNG", [](QMimeData &m) { m.setData(QStringLiteral("image/png"), "x"); }, true},
+        {"another program's picture",
+         [](QMimeData &m) { m.setImageData(QImage(2, 2, QImage::Format_RGB32)); }, true},
+    };
+    for (const Case &c : cases) {
+        auto data = std::make_unique<QMimeData>();
+        c.fill(*data);
+        systemClipboard().setMimeData(data.release());
+        e.ed.UpdatePopupMenu();
+        EXPECT_EQ(e.ed.PopupItem(TQxRichEditor::ptPaste)->isEnabled(), c.enabled) << c.name;
+    }
+}
