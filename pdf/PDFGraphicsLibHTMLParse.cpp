@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <algorithm>
 #include <limits>
 
 namespace qx::pdf {
@@ -247,7 +248,7 @@ QString BulletFor(const QString &AListType)
     return QStringLiteral("- ");
 }
 
-QChar UpperAt(const QString &AText, qsizetype AIndex)
+QChar UpperAt(QStringView AText, qsizetype AIndex)
 {
     return AIndex < AText.size() ? AText[AIndex].toUpper() : QChar();
 }
@@ -286,7 +287,12 @@ QString LineBreaksToHTML(const QString &AText, bool AToBreakTag)
     return text;
 }
 
-void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *ABitmapContainer)
+namespace {
+
+// A parse step over AText from APos on, moving APos past what it consumed;
+// whole documents are parsed without copying the rest at every step.
+void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLLines &AItems,
+                   TQxBitmapContainer *ABitmapContainer)
 {
     auto pending = std::make_unique<TQxPDFGraphicsLibHTMLLine>();
     bool link = false;
@@ -298,12 +304,12 @@ void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmap
 
     const auto appendBreak = [&] { AItems.push_back(std::make_unique<TQxPDFGraphicsLibHTMLLineBreak>()); };
 
-    while (!AText.isEmpty() && !endOfStep) {
-        const qsizetype open = AText.indexOf(u'<');
-        const qsizetype runLength = open < 0 ? AText.size() : open;
+    while (APos < AText.size() && !endOfStep) {
+        const qsizetype open = AText.indexOf(u'<', APos);
+        const qsizetype runLength = (open < 0 ? AText.size() : open) - APos;
         if (runLength > 0) {
-            QString run = AText.left(runLength);
-            AText.remove(0, runLength);
+            QString run = AText.mid(APos, runLength);
+            APos += runLength;
             run.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
             run.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
             run.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
@@ -324,31 +330,32 @@ void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmap
                 }
             }
         }
-        if (!AText.startsWith(u'<'))
+        const QStringView rest = QStringView(AText).mid(APos);
+        if (!rest.startsWith(u'<'))
             continue;
-        if (AText.size() <= 2) {
-            AText.clear();
+        if (rest.size() <= 2) {
+            APos = AText.size();
             break;
         }
 
-        const qsizetype close = AText.indexOf(u'>');
-        const QString tag = close < 0 ? AText : AText.left(close + 1);
+        const qsizetype close = rest.indexOf(u'>');
+        const QString tag = (close < 0 ? rest : rest.left(close + 1)).toString();
         const QString upper = tag.toUpper();
-        const bool closing = AText[1] == u'/' && AText.size() > 3;
+        const bool closing = rest[1] == u'/' && rest.size() > 3;
         if (closing) {
-            switch (UpperAt(AText, 2).unicode()) {
+            switch (UpperAt(rest, 2).unicode()) {
             case u'A':
                 link = false;
                 break;
             case u'B':
-                if (AText[3] == u'>')
+                if (rest[3] == u'>')
                     pending->FFontStyle &= ~TFontStyles(fsBold);
                 break;
             case u'F':
                 pending->Reset();
                 break;
             case u'I':
-                if (AText[3] == u'>')
+                if (rest[3] == u'>')
                     pending->FFontStyle &= ~TFontStyles(fsItalic);
                 else
                     endOfStep = true;
@@ -359,7 +366,7 @@ void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmap
                 endOfStep = true;
                 break;
             case u'S': {
-                const QChar next = UpperAt(AText, 3);
+                const QChar next = UpperAt(rest, 3);
                 if (next == u'U') {
                     pending->FSubscript = false;
                     pending->FSuperscript = false;
@@ -378,8 +385,8 @@ void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmap
                 break;
             }
         } else {
-            const QChar second = UpperAt(AText, 2);
-            switch (UpperAt(AText, 1).unicode()) {
+            const QChar second = UpperAt(rest, 2);
+            switch (UpperAt(rest, 1).unicode()) {
             case u'A':
                 if (upper.contains(u"HREF")) {
                     linkTarget = FindAttribute(tag, upper, QStringLiteral("HREF"), true).Value;
@@ -454,8 +461,17 @@ void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmap
                 break;
             }
         }
-        AText.remove(0, tag.size());
+        APos += tag.size();
     }
+}
+
+} // namespace
+
+void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *ABitmapContainer)
+{
+    qsizetype pos = 0;
+    ParseHTMLStep(AText, pos, AItems, ABitmapContainer);
+    AText.remove(0, pos);
 }
 
 TQxPDFGraphicsLibHTMLLines TQxPDFGraphicsLibHTMLEngine::ParseHTML(const QString &AHTML,
@@ -469,26 +485,43 @@ TQxPDFGraphicsLibHTMLLines TQxPDFGraphicsLibHTMLEngine::ParseHTML(const QString 
         {QStringLiteral("&euro;"), QStringLiteral("\u20AC")}, {QStringLiteral("&pound;"), QStringLiteral("\u00A3")},
         {QStringLiteral("&dollar;"), QStringLiteral("$")},
     };
-    QString text = AHTML;
-    // Every replacement is shorter than its reference, so the passes end.
-    if (text.contains(u'&')) {
-        bool changed = true;
-        while (changed) {
-            changed = false;
-            for (const auto &[reference, replacement] : references) {
-                const qsizetype at = text.indexOf(reference, 0, Qt::CaseInsensitive);
-                if (at >= 0) {
-                    text.replace(at, reference.size(), replacement);
-                    changed = true;
-                }
-            }
+    // Decoding a reference can make a new one begin where it stood
+    // ("&amp;amp;"), so the replacement is written back over the end of the
+    // reference and read again. References cannot overlap (each starts with
+    // "&" and holds no other) and no replacement holds a letter or ";", so
+    // this single scan ends where repeating whole passes until nothing
+    // changes would, without their quadratic cost on a long document.
+    QString input = AHTML;
+    QString text;
+    text.reserve(input.size());
+    qsizetype at = 0;
+    while (at < input.size()) {
+        if (input[at] != u'&') {
+            qsizetype next = input.indexOf(u'&', at);
+            if (next < 0)
+                next = input.size();
+            text.append(QStringView(input).mid(at, next - at));
+            at = next;
+            continue;
         }
+        const QStringView rest = QStringView(input).mid(at);
+        const auto found = std::find_if(std::begin(references), std::end(references), [&](const auto &ARef) {
+            return rest.startsWith(ARef.first, Qt::CaseInsensitive);
+        });
+        if (found == std::end(references)) {
+            text.append(u'&');
+            ++at;
+            continue;
+        }
+        at += found->first.size() - found->second.size();
+        input.replace(at, found->second.size(), found->second);
     }
     text = LineBreaksToHTML(UnwrapHashMarker(text), true);
 
     TQxPDFGraphicsLibHTMLLines items;
-    while (!text.isEmpty())
-        ParseHTMLTags(text, items, ABitmapContainer);
+    qsizetype pos = 0;
+    while (pos < text.size())
+        ParseHTMLStep(text, pos, items, ABitmapContainer);
     return items;
 }
 

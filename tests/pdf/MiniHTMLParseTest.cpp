@@ -72,6 +72,7 @@ TEST(MiniHTMLParse, ItemsOfMarkup)
         {u"&amp;amp;|&AMP;|&permil;&copy;&dollar;", {u"&|&|\u2030\u00A9$"_qs}},
         {u"a&nbsp;b &NBSP; &lt;b&gt;x", {u"a b &NBSP; <b>x"_qs}},
         {u"&amp;lt;b&amp;gt;x", {u"<b>x"_qs}},
+        {u"&amp;amp;amp;sect;&amp;QUOT;|&am&amp;p;|&euro", {u"\u00A7\"|&am&p;|&euro"_qs}},
         // Attributes apply to the next run only.
         {u"<b>one<i>two</b></i>", {u"one (b)"_qs, u"two (i)"_qs}},
         {u"<u><s>x</s>y</u>z", {u"x (u, s)"_qs, u"y"_qs, u"z"_qs}},
