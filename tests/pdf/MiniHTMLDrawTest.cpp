@@ -236,6 +236,9 @@ TEST(MiniHTMLDraw, DocumentReadsBack)
                                   "Visit <a href=\"https://example.org/x\">the site</a> now<br>");
     for (int i = 0; i < 80; ++i)
         html += QStringLiteral("Paragraph %1 with enough words to fill a line or two of the page.<br>").arg(i);
+    // Pages the layout starts carry a marked-up header, drawn by the engine
+    // too.
+    d.writer->SetHeader(QStringLiteral("<b>Marked</b> header"));
     // Through the graphics library's own entry point, as exports call it.
     d.lib->DrawHTMLText(html, TRectF{72, 72, 540, 720}, true, 1, false);
     EXPECT_GT(d.writer->GetPageCount(), 1);
@@ -245,7 +248,8 @@ TEST(MiniHTMLDraw, DocumentReadsBack)
     const QString text =
         RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
     for (const QString &expected : {QStringLiteral("Title of the report"), QStringLiteral("\u2022 First point"),
-                                    QStringLiteral("the site"), QStringLiteral("Paragraph 79 with")})
+                                    QStringLiteral("the site"), QStringLiteral("Paragraph 79 with"),
+                                    QStringLiteral("Marked header")})
         EXPECT_TRUE(text.contains(expected)) << text.toStdString();
 }
 
