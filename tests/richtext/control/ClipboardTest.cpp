@@ -1,6 +1,7 @@
 // The control's Cut, Copy and Paste on the system clipboard (the offscreen
 // platform keeps it in the process), as other programs see it.
 #include "richtext/control/RichEditor.h"
+#include "richtext/control/RichEditorActions.h"
 
 #include "richtext/GraphicElement.h"
 #include "richtext/TextElement.h"
@@ -9,6 +10,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace qx::richtext;
@@ -139,4 +141,68 @@ TEST(ControlClipboard, PasteIsOfferedForEveryFormatButHTMLAlone)
         e.ed.UpdatePopupMenu();
         EXPECT_EQ(e.ed.PopupItem(TQxRichEditor::ptPaste)->isEnabled(), c.enabled) << c.name;
     }
+}
+
+TEST(ControlClipboardActions, BoundActionsFollowTheEditorsStateAndForgetIt)
+{
+    systemClipboard().clear();
+    auto e = std::make_unique<Editor>();
+    e->ed.InsertText(QStringLiteral("abc"));
+    e->ed.SelectText(0, 2);
+    TQxRichEditorCut cut;
+    TQxRichEditorCopy copy;
+    TQxRichEditorPaste paste;
+    EXPECT_EQ(cut.text(), "Cut");
+    EXPECT_EQ(copy.text(), "Copy");
+    EXPECT_EQ(paste.text(), "Paste");
+    const std::vector<TQxRichEditorAction *> actions = {&cut, &copy, &paste};
+    for (TQxRichEditorAction *action : actions)
+        action->SetControl(&e->ed);
+    // Cut, Copy and Paste enabled as 1, disabled as 0.
+    auto enabled = [&] {
+        QString states;
+        for (TQxRichEditorAction *action : actions) {
+            action->UpdateTarget();
+            states += action->isEnabled() ? '1' : '0';
+        }
+        return states;
+    };
+
+    e->ed.clearFocus();
+    EXPECT_EQ(enabled(), "000") << "neither focused nor AlwaysFocus";
+    e->ed.SetAlwaysFocus(true);
+    EXPECT_EQ(enabled(), "110") << "selection, empty clipboard";
+    copy.trigger();
+    EXPECT_EQ(systemClipboard().text(), "ab");
+    EXPECT_EQ(enabled(), "111");
+    e->ed.SetReadOnly(true);
+    EXPECT_EQ(enabled(), "010");
+    e->ed.SetReadOnly(false);
+
+    e->ed.SetCaret(3);
+    EXPECT_EQ(enabled(), "001") << "no selection";
+    paste.trigger();
+    EXPECT_EQ(e->ed.ContentAsPlainText(), "abcab");
+    e->ed.SelectText(0, 1);
+    EXPECT_EQ(enabled(), "111");
+    cut.trigger();
+    EXPECT_EQ(e->ed.ContentAsPlainText(), "bcab");
+    EXPECT_EQ(systemClipboard().text(), "a");
+
+    e.reset();
+    EXPECT_EQ(cut.Control(), nullptr);
+    EXPECT_EQ(enabled(), "000");
+}
+
+TEST(ControlClipboardActions, UnboundActionTakesOnlyAnEditor)
+{
+    Editor e;
+    TQxRichEditorCopy copy;
+    EXPECT_FALSE(copy.HandlesTarget(&copy));
+    EXPECT_FALSE(copy.HandlesTarget(&e.ed)) << "not focused";
+    e.ed.SetAlwaysFocus(true);
+    EXPECT_TRUE(copy.HandlesTarget(&e.ed));
+    Editor other;
+    copy.SetControl(&other.ed);
+    EXPECT_FALSE(copy.HandlesTarget(&e.ed)) << "bound to another editor";
 }
