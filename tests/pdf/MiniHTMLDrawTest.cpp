@@ -126,6 +126,13 @@ TEST(MiniHTMLDraw, IndentsBulletsAndSubscripts)
     // round(12 x 0.7) = 8 points, moved down by 0.7 of its own line.
     EXPECT_EQ(placed[2].Size, 8);
     EXPECT_NEAR(placed[2].Top, 100 + 1.4f * 12 + 0.7f * 1.4f * 8, 1e-2);
+
+    // An indent beyond the right edge leaves lines narrower than a
+    // character; the run still ends, a character a line at worst.
+    Document e;
+    const TRectF narrow = e.Draw(QStringLiteral("<font indent=\"900\">abc de</font>"), TRectF{50, 100, 250, 700});
+    EXPECT_GT(narrow.Bottom, 100);
+    EXPECT_LE(e.TextPositions().size(), 6u);
 }
 
 TEST(MiniHTMLDraw, RulesAndBackgrounds)
