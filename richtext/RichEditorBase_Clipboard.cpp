@@ -82,9 +82,13 @@ public:
         // QClipboard takes one QMimeData whole, so the formats written so far
         // are carried over into the new one.
         auto next = std::make_unique<QMimeData>();
-        if (const QMimeData *current = clipboard->mimeData())
+        if (const QMimeData *current = clipboard->mimeData()) {
             for (const QString &format : current->formats())
                 next->setData(format, current->data(format));
+            // A picture is held as an image, not as bytes.
+            if (current->hasImage())
+                next->setImageData(current->imageData());
+        }
         if (AFormat == cfText) {
             next->setText(QString::fromUtf8(AData));
         } else {

@@ -95,7 +95,8 @@ TEST(ControlClipboard, SelectedPictureIsCopiedAsABitmapAndCutAway)
     EXPECT_EQ(QImage::fromData(data->data(QStringLiteral("image/png")), "PNG")
                   .convertToFormat(QImage::Format_ARGB32),
               image);
-    EXPECT_TRUE(data->hasImage()) << "other programs take the platform's bitmap";
+    EXPECT_EQ(systemClipboard().image().convertToFormat(QImage::Format_ARGB32), image)
+        << "other programs take the platform's bitmap";
     EXPECT_FALSE(data->hasText());
 
     e.trigger(TQxRichEditor::ptCut);
