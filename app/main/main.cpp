@@ -1,9 +1,9 @@
 // Program entry: registers the PDF services, creates the application and
 // shows the main window.
+#include "app/QxApplication.h"
 #include "pdf/PDFCoreModules.h"
 #include "richtext_formats/DocumentToRTF.h"
 
-#include <QApplication>
 #include <QMainWindow>
 
 namespace {
@@ -20,7 +20,7 @@ int main(int argc, char *argv[])
 {
     PDFCoreModulesScope pdfModules;
     qx::richtext::RegisterRTFEngine(); // every editor owns one
-    QApplication app(argc, argv);
+    qx::app::QxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex"));
 
     QMainWindow window;

@@ -120,6 +120,12 @@ public:
     // bitmap, nothing for another selected graphic, else the selection.
     void CopySelectionOrPicture();
     virtual bool ClipboardHasContent() const;
+    // Paste from the clipboard. What another program put there is outside
+    // input: a damaged stream is reported through the error display and
+    // changes nothing, instead of unwinding into the event loop.
+    QString PasteFromClipboard() override;
+    using TErrorDisplay = std::function<void(QWidget *AParent, const QString &AMessage)>;
+    void SetErrorDisplay(TErrorDisplay ADisplay) { FErrorDisplay = std::move(ADisplay); }
 
     // ---- caret blink ---------------------------------------------------------------
     QTimer *BlinkTimer() const { return FBlinkTimer; }
@@ -243,6 +249,7 @@ private:
     QPointer<TQxBitmapContainer> FEmoticons;
     TUrlOpener FUrlOpener;
     TConfirmation FConfirmation;
+    TErrorDisplay FErrorDisplay;
     std::vector<IQxRichEditorToolBar *> FToolBars;
 
     QTimer *FBlinkTimer = nullptr;

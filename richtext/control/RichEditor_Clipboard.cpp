@@ -4,6 +4,10 @@
 
 #include "richtext/GraphicElement.h"
 
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
 namespace qx::richtext {
 
 void TQxRichEditor::CopySelectionOrPicture()
@@ -29,6 +33,20 @@ void TQxRichEditor::CutToClipboard()
 bool TQxRichEditor::ClipboardHasContent() const
 {
     return TQxRichEditorBase::ClipboardHasContent();
+}
+
+QString TQxRichEditor::PasteFromClipboard()
+{
+    try {
+        return TQxRichEditorBase::PasteFromClipboard();
+    } catch (const std::exception &e) {
+        const QString message = QString::fromUtf8(e.what());
+        if (FErrorDisplay)
+            FErrorDisplay(this, message);
+        else
+            QMessageBox::warning(this, QApplication::applicationName(), message);
+        return {};
+    }
 }
 
 } // namespace qx::richtext

@@ -77,6 +77,26 @@ TEST(ControlClipboard, CopyAndPasteBetweenEditorsThroughTheSystemClipboard)
     EXPECT_EQ(systemClipboard().text(), "one");
 }
 
+TEST(ControlClipboard, DamagedStreamFromAnotherProgramIsReportedAndChangesNothing)
+{
+    Editor target;
+    target.ed.InsertText(QStringLiteral("keep"));
+    target.ed.SelectText(0, 4);
+    QStringList shown;
+    target.ed.SetErrorDisplay([&](QWidget *, const QString &AMessage) { shown << AMessage; });
+
+    auto *data = new QMimeData; // the clipboard takes it
+    data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"RichEditorText\""),
+                  QByteArray("TPF0\x0bTTextElem", 14));
+    systemClipboard().setMimeData(data);
+
+    QTest::keyClick(&target.ed, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(target.ed.ContentAsPlainText(), "keep");
+    EXPECT_TRUE(target.ed.HasSelection());
+    systemClipboard().clear();
+}
+
 TEST(ControlClipboard, SelectedPictureIsCopiedAsABitmapAndCutAway)
 {
     systemClipboard().clear();
