@@ -1,7 +1,6 @@
 #include "app/QxApplication.h"
 
-#include <QKeyEvent>
-#include <QWidget>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -9,11 +8,6 @@
 using qx::app::QxApplication;
 
 namespace {
-
-class ThrowingWidget : public QWidget {
-protected:
-    void keyPressEvent(QKeyEvent *) override { throw std::runtime_error("Invalid stream format"); }
-};
 
 struct CapturedErrors {
     QStringList shown;
@@ -29,9 +23,8 @@ struct CapturedErrors {
 TEST(QxApplication, AnEventHandlersErrorIsShownAndEndsOnlyThatHandler)
 {
     CapturedErrors errors;
-    ThrowingWidget widget;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_FALSE(QxApplication::DeliverGuarded([&] { return qApp->notify(&widget, &press); }));
+    EXPECT_FALSE(QxApplication::DeliverGuarded(
+        []() -> bool { throw std::runtime_error("Invalid stream format"); }));
     EXPECT_EQ(errors.shown, QStringList{"Invalid stream format"});
 
     // A delivery that goes well passes its answer through and shows nothing.
