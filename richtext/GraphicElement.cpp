@@ -2,6 +2,8 @@
 
 #include "platform/text/Rounding.h"
 
+#include <climits>
+
 namespace qx::richtext {
 
 using text::roundToInt;
@@ -58,8 +60,10 @@ QSize TPictureElement::DrawSize() const
 QSize TPictureElement::Size() const
 {
     if ((PictureWidth() > 0 && PictureHeight() > 0) || !FPicture.isNull()) {
+        // A stored width comes from the document file; the gap must not
+        // overflow it.
         const QSize s = DrawSize();
-        return QSize(s.width() + 4, s.height());
+        return QSize(s.width() > INT_MAX - 4 ? INT_MAX : s.width() + 4, s.height());
     }
     return QSize(0, 0);
 }

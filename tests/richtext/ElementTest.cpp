@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 using namespace qx::richtext;
 
 namespace {
@@ -339,6 +341,15 @@ TEST(Element, PictureAssignFixesTheNaturalSize)
     // The bitmap is a copy, not shared with the source.
     copy.Picture().fill(Qt::blue);
     EXPECT_EQ(picture.Picture().pixelColor(0, 0), QColor(Qt::red));
+}
+
+TEST(Element, PictureSizeFromAFileNeverOverflows)
+{
+    TPictureElement picture;
+    picture.SetPictureWidth(INT_MAX);
+    picture.SetPictureHeight(7);
+    EXPECT_EQ(picture.Size(), QSize(INT_MAX, 7));
+    EXPECT_EQ(picture.DrawSize(), QSize(INT_MAX, 7));
 }
 
 TEST(Element, PictureSizes)
