@@ -34,27 +34,6 @@ TREElement *caretListElement(const TQxRichEditorBase &AEditor)
     return c;
 }
 
-// The indexes of the start and end of the one list that holds the element
-// at AIndex; false outside a list. Neither walk leaves that list.
-bool listAround(const TQxRichEditorBase &AEditor, int AIndex, int &AStart, int &AEnd)
-{
-    if (!AEditor.GetElement(AIndex))
-        return false;
-    int s = ElementIs<TBulletEnd>(AEditor.GetElement(AIndex)) ? AIndex - 1 : AIndex;
-    for (; s >= 0 && !ElementIs<TBulletStart>(AEditor.GetElement(s)); --s)
-        if (ElementIs<TBulletEnd>(AEditor.GetElement(s)))
-            return false;
-    int e = AIndex;
-    for (; e < AEditor.ElementCount() && !ElementIs<TBulletEnd>(AEditor.GetElement(e)); ++e)
-        if (e != s && ElementIs<TBulletStart>(AEditor.GetElement(e)))
-            return false;
-    if (s < 0 || e >= AEditor.ElementCount())
-        return false;
-    AStart = s;
-    AEnd = e;
-    return true;
-}
-
 void copyParagraphStyle(TREElement &ATarget, const TREElement &AStyle)
 {
     ATarget.Font = AStyle.Font;

@@ -1,5 +1,5 @@
 #pragma once
-// Small position helpers that the inserting and deleting operations share.
+// Small position and list helpers that the editing operations share.
 #include "richtext/BulletElement.h"
 #include "richtext/Caret.h"
 #include "richtext/GraphicElement.h"
@@ -7,6 +7,7 @@
 #include "richtext/RichEditorBase.h"
 
 #include <QStringView>
+#include <algorithm>
 
 namespace qx::richtext::editing {
 
@@ -20,6 +21,31 @@ inline TREElement *liveElement(const TQxRichEditorBase &AEditor, TREElement *AEl
 inline TREElement *liveCaretElement(const TQxRichEditorBase &AEditor)
 {
     return liveElement(AEditor, AEditor.Caret()->Element);
+}
+
+// The indexes of the start and end of the one list that holds the element at
+// AIndex; false outside a list. Neither walk leaves that list: a list end met
+// on the way back belongs to an earlier list, a start met on the way forward
+// to a later one.
+inline bool listAround(const TQxRichEditorBase &AEditor, int AIndex, int &AStart, int &AEnd)
+{
+    if (!AEditor.GetElement(AIndex))
+        return false;
+    int s = ElementIs<TBulletEnd>(AEditor.GetElement(AIndex)) ? AIndex - 1 : AIndex;
+    for (; s >= 0 && !ElementIs<TBulletStart>(AEditor.GetElement(s)); --s)
+        if (ElementIs<TBulletEnd>(AEditor.GetElement(s)))
+            return false;
+    if (s < 0)
+        return false;
+    int e = std::max(AIndex, s + 1);
+    for (; e < AEditor.ElementCount() && !ElementIs<TBulletEnd>(AEditor.GetElement(e)); ++e)
+        if (ElementIs<TBulletStart>(AEditor.GetElement(e)))
+            return false;
+    if (e >= AEditor.ElementCount())
+        return false;
+    AStart = s;
+    AEnd = e;
+    return true;
 }
 
 inline void placeCaret(TCaret &ACaret, TREElement *AElement, int ACharIndex)

@@ -4,6 +4,7 @@
 
 #include "richtext/BulletElement.h"
 #include "richtext/LineBreakElement.h"
+#include "richtext/RichEditorBase_InsertHelpers.h"
 #include "richtext/TabElement.h"
 #include "richtext/TextElement.h"
 
@@ -46,29 +47,11 @@ const TTextElement *nearestTextRun(const TQxRichEditorBase &AEditor, int AIndex)
 }
 
 // The list around AElement: its start at or before it and its end at or
-// after it. A list end met on the way back belongs to an earlier list, so
-// an element between two lists is in none.
+// after it; an element between two lists is in none.
 bool listRange(const TQxRichEditorBase &AEditor, const TREElement *AElement, int &AStart,
                int &AEnd)
 {
-    const int index = AEditor.ElementIndex(AElement);
-    if (index < 0)
-        return false;
-    int start = ElementIs<TBulletEnd>(AElement) ? index - 1 : index;
-    for (; start >= 0 && !ElementIs<TBulletStart>(AEditor.GetElement(start)); --start)
-        if (ElementIs<TBulletEnd>(AEditor.GetElement(start)))
-            return false;
-    if (start < 0)
-        return false;
-    int end = std::max(index, start + 1);
-    for (; end < AEditor.ElementCount() && !ElementIs<TBulletEnd>(AEditor.GetElement(end)); ++end)
-        if (ElementIs<TBulletStart>(AEditor.GetElement(end)))
-            return false;
-    if (end >= AEditor.ElementCount())
-        return false;
-    AStart = start;
-    AEnd = end;
-    return true;
+    return editing::listAround(AEditor, AEditor.ElementIndex(AElement), AStart, AEnd);
 }
 
 // The marker of item ANumber: numbers and letters are measured in the

@@ -422,8 +422,7 @@ void TQxRichEditorBase::LoadFromFile(const QString &FileName)
 {
     RegisterClasses();
     std::optional<TLoadedDocument> document = ReadDocumentFile(FileName);
-    Clear();
-    ResetUndoRedo();
+    Clear(); // also empties the undo list
     LoadDocumentFile(document);
 }
 

@@ -147,8 +147,7 @@ void TQxRichEditorBase::LoadFromTextFile(const QString &FileName, text::TextEnco
 
 void TQxRichEditorBase::LoadText(const QString &AText)
 {
-    Clear();
-    ResetUndoRedo();
+    Clear(); // also empties the undo list
     BeginUpdate();
     QString joined;
     for (const QString &line : splitLines(AText))
