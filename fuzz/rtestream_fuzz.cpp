@@ -5,7 +5,7 @@
 // and leaves the rest in the stream, and a loaded document writes back to
 // bytes that load and write back the same.
 // fuzz-link: qx_richtext Qt6::Gui
-#include "richtext/RichEditorBase.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "platform/objectstream/StreamError.h"
 

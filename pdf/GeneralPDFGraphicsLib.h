@@ -7,7 +7,7 @@
 #include "pdf/PDFGraphicsLibBase.h"
 #include "pdf/PDFGraphicsLibOutputWriter.h"
 #include "pdf/PDFLibInterfaces.h"
-#include "richtext/BitmapContainer.h"
+#include "richtext/model/BitmapContainer.h"
 
 #include <initializer_list>
 

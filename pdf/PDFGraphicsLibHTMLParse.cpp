@@ -3,7 +3,7 @@
 #include "pdf/PDFGraphicsLibHTMLEngine.h"
 
 #include "platform/text/Rounding.h"
-#include "richtext/BitmapContainer.h"
+#include "richtext/model/BitmapContainer.h"
 
 #include <QColor>
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 
 #include "richtext_formats/RTFEngine.h"
 
-#include "richtext/BulletElement.h"
-#include "richtext/GraphicElement.h"
-#include "richtext/LineBreakElement.h"
-#include "richtext/RichEditorBase.h"
-#include "richtext/TabElement.h"
-#include "richtext/TextElement.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/LineBreakElement.h"
+#include "richtext/engine/RichEditorBase.h"
+#include "richtext/model/TabElement.h"
+#include "richtext/model/TextElement.h"
 
 namespace qx::richtext {
 

@@ -5,7 +5,7 @@
 // export of its editor.
 #include "richtext_formats/RTFEngineTables.h"
 
-#include "richtext/RTFEngineInterface.h"
+#include "richtext/engine/RTFEngineInterface.h"
 
 #include <QImage>
 #include <QIODevice>

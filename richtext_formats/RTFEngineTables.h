@@ -1,8 +1,8 @@
 #pragma once
 // The three tables of an RTF header (fonts, colours, lists) and the header
 // that joins them. They only grow: an engine keeps them for its editor's life.
-#include "richtext/Font.h"
-#include "richtext/RichTextTypes.h"
+#include "richtext/model/Font.h"
+#include "richtext/model/RichTextTypes.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // links and style.
 #include "richtext/control/RichEditor.h"
 
-#include "richtext/GraphicElement.h"
+#include "richtext/model/GraphicElement.h"
 #include "richtext/control/RichEditorTouch.h"
 
 #include <QDesktopServices>

@@ -7,8 +7,8 @@
 // anything but a web or mail link asks the user first.
 //
 // The control is spread over RichEditor*.cpp by concern.
-#include "richtext/RichEditorBase.h"
-#include "richtext/BitmapContainer.h"
+#include "richtext/engine/RichEditorBase.h"
+#include "richtext/model/BitmapContainer.h"
 
 #include <QAbstractScrollArea>
 #include <QFont>

@@ -1,7 +1,7 @@
 #pragma once
 // The editor's keyboard works on virtual-key codes and shift states
 // (NavigationTypes.h); this maps Qt's keys and modifiers onto them.
-#include "richtext/NavigationTypes.h"
+#include "richtext/engine/NavigationTypes.h"
 
 #include <Qt>
 

@@ -2,7 +2,7 @@
 // are the engine's (RichEditorBase_Clipboard.cpp).
 #include "richtext/control/RichEditor.h"
 
-#include "richtext/GraphicElement.h"
+#include "richtext/model/GraphicElement.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 // The keyboard, focus, the context menu and input-method composition.
 #include "richtext/control/RichEditor.h"
 
-#include "richtext/GraphicElement.h"
-#include "richtext/TextElement.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/TextElement.h"
 #include "richtext/control/RichEditorKeys.h"
 
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 // and resizing pictures by their corners, opening links, the hover cursor.
 #include "richtext/control/RichEditor.h"
 
-#include "richtext/GraphicElement.h"
+#include "richtext/model/GraphicElement.h"
 #include "richtext/control/RichEditorTouch.h"
 
 #include "platform/text/Rounding.h"

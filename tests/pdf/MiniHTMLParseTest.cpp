@@ -1,7 +1,7 @@
 // Parsing of the mini-HTML markup: character references, tags, attributes
 // and the flat item list they produce.
 #include "pdf/PDFGraphicsLibHTMLEngine.h"
-#include "richtext/BitmapContainer.h"
+#include "richtext/model/BitmapContainer.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // Selection attributes: collecting the selection, the format queries at the
 // caret and the setters, with nothing selected going into the defaults.
-#include "richtext/RichEditorBase.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

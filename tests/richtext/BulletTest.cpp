@@ -1,7 +1,7 @@
 // Bullets and indentation: making, changing and removing lists, the list
 // queries and walkers, and paragraph indents.
-#include "richtext/BulletElement.h"
-#include "richtext/RichEditorBase.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

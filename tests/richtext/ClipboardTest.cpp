@@ -1,8 +1,8 @@
 // Copy, cut and paste through an injected clipboard: the formats a copy
 // writes, the order in which a paste takes them, and what neither may change.
-#include "richtext/GraphicElement.h"
-#include "richtext/RichEditorBase.h"
-#include "richtext/TextElement.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/engine/RichEditorBase.h"
+#include "richtext/model/TextElement.h"
 
 #include "platform/objectstream/StreamError.h"
 

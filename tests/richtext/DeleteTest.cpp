@@ -1,7 +1,7 @@
 // Deleting content: Backspace and Delete with their list cases, the
 // selection with list repair, and the picture selected as an object.
-#include "richtext/BulletElement.h"
-#include "richtext/RichEditorBase.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

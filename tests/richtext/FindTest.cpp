@@ -1,6 +1,6 @@
 // Find and replace over joined runs, highlighting, merge fields, and the
 // spelling-error operations driven by a fake spell checker.
-#include "richtext/RichEditorBase.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

@@ -1,7 +1,7 @@
 // Hit tests, caret geometry and scrolling to the caret on positions laid out
 // by LayoutContent (the paint's walk without drawing), on the fake host:
 // 7 pixels a character, 16-pixel lines, margins 2, usable width 398.
-#include "richtext/RichEditorBase.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

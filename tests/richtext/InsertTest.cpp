@@ -1,7 +1,7 @@
 // Adding and inserting content: the Add family, inserting at the caret, the
 // typing path, pictures and the paragraph break.
-#include "richtext/BulletElement.h"
-#include "richtext/RichEditorBase.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

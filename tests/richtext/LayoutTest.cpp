@@ -1,7 +1,7 @@
 // Line measure, content size, scroll range, page size and list metrics, on
 // the fake host: 7 pixels a character, 16-pixel lines, a 400 x 300 control,
 // so margins are 2 and the usable width is 398.
-#include "richtext/RichEditorBase.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

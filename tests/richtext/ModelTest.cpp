@@ -1,10 +1,10 @@
-#include "richtext/AutoCorrect.h"
-#include "richtext/Caret.h"
-#include "richtext/Context.h"
-#include "richtext/PageMargin.h"
-#include "richtext/Selection.h"
-#include "richtext/TextElement.h"
-#include "richtext/LineBreakElement.h"
+#include "richtext/engine/AutoCorrect.h"
+#include "richtext/model/Caret.h"
+#include "richtext/model/Context.h"
+#include "richtext/model/PageMargin.h"
+#include "richtext/model/Selection.h"
+#include "richtext/model/TextElement.h"
+#include "richtext/model/LineBreakElement.h"
 
 #include "support/ElementDump.h"
 

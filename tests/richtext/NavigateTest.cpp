@@ -1,9 +1,9 @@
 // Caret navigation: the navigation keys over documents of runs, breaks,
 // lists and pictures, the keyboard dispatch, and the caret and selection
 // setters.
-#include "richtext/BulletElement.h"
-#include "richtext/NavigationTypes.h"
-#include "richtext/RichEditorBase.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/engine/NavigationTypes.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

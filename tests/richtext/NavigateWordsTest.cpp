@@ -1,6 +1,6 @@
 // Words around a position: collection over neighbouring runs, the word at
 // the caret and at a point, and replacing the word at the caret.
-#include "richtext/RichEditorBase.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

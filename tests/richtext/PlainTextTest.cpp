@@ -1,8 +1,8 @@
 // Plain text: text files in both directions, the text views, URLs in loaded
 // text, and word-end correction while typing.
-#include "richtext/AutoCorrect.h"
-#include "richtext/RichEditorBase.h"
-#include "richtext/TextElement.h"
+#include "richtext/engine/AutoCorrect.h"
+#include "richtext/engine/RichEditorBase.h"
+#include "richtext/model/TextElement.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

@@ -1,4 +1,4 @@
-#include "richtext/RichEditorBase.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

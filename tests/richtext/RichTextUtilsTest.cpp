@@ -1,4 +1,4 @@
-#include "richtext/RichTextUtils.h"
+#include "richtext/model/RichTextUtils.h"
 
 #include "support/ElementDump.h"
 

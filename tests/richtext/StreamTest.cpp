@@ -1,12 +1,12 @@
 // The native rich-text stream: golden bytes, round trips, loading rules and
 // damaged input.
-#include "richtext/BulletElement.h"
-#include "richtext/ElementSaver.h"
-#include "richtext/GraphicElement.h"
-#include "richtext/LineBreakElement.h"
-#include "richtext/RichEditorBase.h"
-#include "richtext/TableElement.h"
-#include "richtext/TextElement.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/io/ElementSaver.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/LineBreakElement.h"
+#include "richtext/engine/RichEditorBase.h"
+#include "richtext/model/TableElement.h"
+#include "richtext/model/TextElement.h"
 
 #include "platform/objectstream/ObjectReader.h"
 #include "platform/objectstream/ObjectWriter.h"

@@ -1,7 +1,7 @@
 // Freeing elements: DeleteElement's fix-ups, the single free routine that
 // clears every link, and TidyElements on top of them.
-#include "richtext/BulletElement.h"
-#include "richtext/RichEditorBase.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

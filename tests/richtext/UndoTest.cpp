@@ -1,8 +1,8 @@
 // Undo and redo by whole-document snapshots: sequences of structural edits
 // and typing walked to both ends, the redo branch, links after a restore and
 // the reset on a new document.
-#include "richtext/BulletElement.h"
-#include "richtext/RichEditorBase.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"

@@ -5,11 +5,11 @@
 // and SelTo place the editor's caret and selection on the element added last.
 #include "support/FakeRichEditor.h"
 
-#include "richtext/BulletElement.h"
-#include "richtext/GraphicElement.h"
-#include "richtext/LineBreakElement.h"
-#include "richtext/TabElement.h"
-#include "richtext/TextElement.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/LineBreakElement.h"
+#include "richtext/model/TabElement.h"
+#include "richtext/model/TextElement.h"
 
 #include <functional>
 

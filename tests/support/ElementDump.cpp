@@ -1,7 +1,7 @@
 #include "support/ElementDump.h"
 
-#include "richtext/GraphicElement.h"
-#include "richtext/TextElement.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/TextElement.h"
 
 #include <QHash>
 #include <algorithm>

@@ -3,8 +3,8 @@
 //   T"ab" LB T"x" TAB PIC NPIC"smile" EMO"wink" GR"id" BS BUL BE HR TBL EL
 // DumpDocument also marks the caret with | and an existing selection with
 // [ and ], in document order, e.g.  T"a[b" LB T"x|]".
-#include "richtext/Context.h"
-#include "richtext/RichEditorBase.h"
+#include "richtext/model/Context.h"
+#include "richtext/engine/RichEditorBase.h"
 #include "support/QtPrinters.h"
 
 #include <QString>

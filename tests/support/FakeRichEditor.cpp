@@ -1,6 +1,6 @@
 #include "support/FakeRichEditor.h"
 
-#include "richtext/GraphicElement.h"
+#include "richtext/model/GraphicElement.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // An editor host for engine tests: fixed metrics (7 px a character, lines 16
 // px high), a 400 x 300 control, a modification gate the test can close, and
 // counters for the refresh and scroll-range hooks.
-#include "richtext/RichEditorBase.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include <QMap>
 #include <QSet>

@@ -3,8 +3,8 @@
 #include "richtext/control/RichEditor.h"
 #include "richtext/control/RichEditorActions.h"
 
-#include "richtext/GraphicElement.h"
-#include "richtext/TextElement.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/TextElement.h"
 
 #include <QAction>
 #include <QClipboard>

@@ -3,8 +3,8 @@
 // links and what the control draws, on real fonts (DejaVu Sans).
 #include "richtext/control/RichEditor.h"
 
-#include "richtext/GraphicElement.h"
-#include "richtext/TextElement.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/TextElement.h"
 #include "richtext/control/RichEditorKeys.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 // The paint walk and the drawing primitives of the engine, on the fake host
 // (7 pixels a character, 16-pixel lines, a 400 x 300 client, no glyphs
 // drawn), checked at probe pixels of the off-screen buffer.
-#include "richtext/RichEditorBase.h"
+#include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
 #include "support/FakeRichEditor.h"

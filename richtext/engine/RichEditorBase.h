@@ -1,0 +1,1045 @@
+#pragma once
+// The editor engine: it owns the document (a TContext), the caret, the
+// selection, the undo snapshots and the settings the editing operations read.
+// It is a plain object on QtCore/QtGui; every platform service it needs
+// (measuring, the control's font and colours, client size, scrolling,
+// repainting, the bitmap containers) is a virtual host hook that the editor
+// control implements and tests fake.
+//
+// The class is spread over several source files by concern
+// (RichEditorBase*.cpp) so that each group of operations can grow on its own.
+//
+// Element ownership: the live context owns the elements. Every other link to
+// an element (caret, selections, Selected, CurrErr, LastElement, Word,
+// SelectionElements, DragCaret, FindPos) is non-owning, and an element of the
+// live document is freed only through DestroyElement, which clears all of
+// them.
+#include "platform/text/ByteOrderMark.h"
+#include "richtext/engine/AutoCorrect.h"
+#include "richtext/model/Caret.h"
+#include "richtext/model/Context.h"
+#include "richtext/model/Font.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/engine/LayoutLine.h"
+#include "richtext/io/MemoState.h"
+#include "richtext/engine/NavigationTypes.h"
+#include "richtext/model/PageMargin.h"
+#include "richtext/engine/QxClipBoard.h"
+#include "richtext/engine/RTFEngineInterface.h"
+#include "richtext/model/RichTextTypes.h"
+#include "richtext/model/Selection.h"
+#include "richtext/model/StyleElement.h"
+
+#include <QBrush>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+class QPainter;
+
+namespace qx::objectstream {
+class ObjectReader;
+class ObjectWriter;
+} // namespace qx::objectstream
+
+namespace qx::richtext {
+
+class TNamedPictureElement;
+// Used by the editing operations.
+class TTextElement;
+class TLineBreakElement;
+class TTabElement;
+class TBulletElement;
+
+class TQxRichEditorBase {
+public:
+    using TNotifyEvent = TNotifyEventOf<TQxRichEditorBase>;
+    using TEnterWordEvent = std::function<void(TQxRichEditorBase *Sender, const QString &AWord)>;
+    using TCorrectWordEvent =
+        std::function<void(TQxRichEditorBase *Sender, QString &AWord, bool &Error)>;
+    using TContextCorrectWordEvent = TCorrectWordEvent;
+    using TMergeFieldEvent = std::function<void(TQxRichEditorBase *Sender, const QString &MergeName,
+                                                QString &MergeValue, bool &DoMerge)>;
+
+    TQxRichEditorBase();
+    virtual ~TQxRichEditorBase();
+    TQxRichEditorBase(const TQxRichEditorBase &) = delete;
+    TQxRichEditorBase &operator=(const TQxRichEditorBase &) = delete;
+
+    // ---- life cycle ----------------------------------------------------
+    // Copies the colour and page settings of another editor, not its document.
+    void Assign(const TQxRichEditorBase *ASource);
+    // Empties the document; the selection keeps its character values.
+    virtual void Clear();
+    // Joins neighbouring text runs that are alike in every attribute.
+    void TidyElements();
+
+    // Font helpers the element accessors share.
+    static QString GetFontName(const TFont &AFont) { return AFont.Family; }
+    // Rounded half to even; 8 when that is 0.
+    static int GetFontSize(const TFont &AFont) { return RoundedFontSize(AFont); }
+    static void SetFontName(TFont &AFont, const QString &AName) { AFont.Family = AName; }
+    static void SetFontSize(TFont &AFont, int ASize) { AFont.Size = float(ASize); }
+
+    // ---- content walking (never indexes past either end) --------------------
+    // Read access for walkers and writers; the document changes only through
+    // the editor's operations.
+    const TContext *Context() const { return FContext.get(); }
+    int ElementCount() const { return FContext->Count(); }
+    bool IsEmpty() const { return FContext->IsEmpty(); }
+    TREElement *FirstElement() const { return FContext->Items(0); }
+    TREElement *LastElement() const { return FContext->Items(FContext->Count() - 1); }
+    TREElement *GetElement(int AIndex) const { return FContext->Items(AIndex); }
+    int ElementIndex(const TREElement *AElement) const { return FContext->IndexOf(AElement); }
+    TREElement *NextElement(const TREElement *AElement) const;
+    TREElement *PreviousElement(const TREElement *AElement) const;
+
+    // ---- removing elements ---------------------------------------------------
+    // Removes one element with the caret and selection fix-ups of the editing
+    // operations; asks DoModified. The index it had, or -1.
+    int DeleteElement(TREElement *AElement);
+    // The one routine that frees an element of the live document: takes it out
+    // of the content, clears every link to it and, when the caret was on it,
+    // places the caret again with EnsureCaret. No DoModified, no events beyond
+    // the link changes. The index it had, or -1 when it is not in the content.
+    int DestroyElement(TREElement *AElement);
+
+    // ---- adding and inserting ------------------------------------------------
+    // The Add family appends at the end of the document (building a document
+    // from code); the Insert family works at the caret (typing, pasting,
+    // readers). Every primitive asks DoModified and answers nullptr, with the
+    // document unchanged, when it is refused.
+    TTextElement *AddText(const QString &AValue);
+    TTextElement *AddText(const QString &AValue, TAlphaColor AColor);
+    TTextElement *AddText(const QString &AValue, TAlignment AAlignment);
+    TTextElement *AddText(const QString &AValue, TAlphaColor AColor, TAlphaColor BkColor);
+    TTextElement *AddText(const QString &AValue, const TFont &AFont);
+    TTextElement *AddText(const QString &AValue, int AFontSize, const QString &AFontName,
+                          TFontStyles AFontStyle);
+    TTextElement *AddText(const QString &AValue, int AFontSize, const QString &AFontName,
+                          TFontStyles AFontStyle, TAlignment AAlignment);
+    void AddHyperlink(const QString &AValue, const QString &AURL);
+    void AddLine(TAlphaColor AColor, int AWidth, TPenStyle APenStyle);
+    TLineBreakElement *AddLineBreak();
+    TTabElement *AddTab();
+    // A line break, then a list marker.
+    void AddBullet(TBulletType AType);
+    // Pictures that cannot be decoded raise std::runtime_error before
+    // anything is added.
+    TPictureElement *AddImage(const QString &FileName, int AWidth = 0, int AHeight = 0);
+    TPictureElement *AddImage(const TPicture &Picture, int AWidth = 0, int AHeight = 0);
+    void AddGraphic(int AWidth, int AHeight, const QString &AID);
+    void AddNamedPicture(int AWidth, int AHeight, const QString &AName);
+    void AddEmoticonPicture(int AWidth, int AHeight, const QString &AName);
+    // CR makes a line break, LF is ignored, TAB makes a tab or a blank.
+    void AddMultiLineText(const QString &AValue);
+
+    // Appends AElement (Modified, LastElement, DoChange; the caret lands on
+    // the first element when it had none).
+    TREElement *AddElement(std::unique_ptr<TREElement> AElement);
+    // Appends ANew in the font of the element before it; no DoChange.
+    TREElement *AppendElement(std::unique_ptr<TREElement> ANew);
+    template <class T>
+    T *AppendElement()
+    {
+        return static_cast<T *>(AppendElement(std::make_unique<T>()));
+    }
+    // A copy of the last element's attributes, without gate or events; the
+    // caret goes after it.
+    TLineBreakElement *AppendLineBreak();
+    // Appends when AIndex is past the end.
+    TREElement *InsertElementAt(int AIndex, std::unique_ptr<TREElement> AElement);
+    // ANew takes AElement's font; with no AElement, the control font (and the
+    // end, or the start, of the document).
+    TREElement *InsertElementAfter(TREElement *AElement, std::unique_ptr<TREElement> ANew);
+    TREElement *InsertElementBefore(TREElement *AElement, std::unique_ptr<TREElement> ANew);
+    template <class T>
+    T *InsertClassAfter(TREElement *AElement)
+    {
+        return static_cast<T *>(InsertElementAfter(AElement, std::make_unique<T>()));
+    }
+    template <class T>
+    T *InsertClassBefore(TREElement *AElement)
+    {
+        return static_cast<T *>(InsertElementBefore(AElement, std::make_unique<T>()));
+    }
+    template <class T>
+    T *InsertClassAt(int AIndex)
+    {
+        return static_cast<T *>(InsertElementAt(AIndex, std::make_unique<T>()));
+    }
+    // A run in the editor defaults at AIndex.
+    TTextElement *InsertText(int AIndex, const QString &AValue);
+    // Straight into the list: no gate, no events.
+    TTabElement *InsertTab(int AIndex);
+    TLineBreakElement *InsertLineBreakAt(int AIndex);
+
+    // Puts AElement at the caret, splitting a text run when the caret is
+    // inside one, and moves the caret after it.
+    TREElement *InsertElementAtCaret(std::unique_ptr<TREElement> AElement);
+    // With URLAuto, the URLs in AValue become runs of their own with their URL.
+    TTextElement *InsertText(const QString &AValue);
+    // Line ends (CR, LF, CR LF, LF CR) make line breaks; the runs take the
+    // editor defaults. The result is the last run.
+    TTextElement *InsertMultiLineText(const QString &AValue);
+    TLineBreakElement *InsertLineBreak();
+    // The Tab key: part of a typing run.
+    TTabElement *InsertTab();
+    // The typing path.
+    virtual void InsertChar(QChar ch);
+    virtual void InsertChar(const QString &value);
+    // Fitted to the page, unless an explicit size above 0 is given.
+    TPictureElement *InsertImage(const QString &FileName, int AWidth, int AHeight);
+    TPictureElement *InsertImage(QIODevice &AStream);
+    TPictureElement *InsertImage(const TPicture &Picture, int AWidth, int AHeight);
+    TGraphicElement *InsertGraphic(const QString &ID, int AWidth, int AHeight);
+    TNamedPictureElement *InsertNamedPicture(const QString &AName, int AWidth, int AHeight);
+    TEmoticonPictureElement *InsertEmoticonPicture(const QString &AName, int AWidth, int AHeight);
+
+    // Enter outside a list; Shift+Enter passes CopyAlignment true.
+    void InsertParagraphBreak(bool CopyAlignment, int AIndent, bool SkipWordCheck);
+    // Enter inside a list.
+    void ContinueList(TBulletType AType, int AIndent);
+    // The worker of both; the new line break, or nullptr when none was made.
+    TLineBreakElement *BreakParagraph(bool DoBullet, TBulletType BulletType, bool SkipWordCheck,
+                                      bool CopyAlignment, int BulletIndent);
+
+    // Formats that new text takes while DefaultChanged is set.
+    TAlphaColor GetDefaultFontColor() const { return FFontColor; }
+    float GetDefaultFontSize() const { return GetFont().Size; }
+    QString GetDefaultFontName() const { return GetFont().Family; }
+
+    // Contains "://" or "mailto:".
+    virtual bool IsURL(const QString &S) const;
+    // Words up to and including their first blank; a word holding a URL
+    // becomes a piece of its own without its blanks, which go to the
+    // neighbouring plain pieces.
+    QStringList SplitURLText(const QString &AValue) const;
+
+    // ---- deleting ------------------------------------------------------------
+    // Removes the caret element; the caret goes to the end of the element
+    // before it, or to the start of the one after.
+    void DeleteCaretElement();
+    // The Delete key.
+    void DeleteChar();
+    // The Backspace key.
+    virtual void DeleteBackward();
+    // Deletes the selected range and keeps the lists paired; fires OnChange
+    // once.
+    virtual void DeleteSelection();
+    // Deletes the picture selected as an object.
+    void DeleteSelected();
+
+    // List queries: the first marker at or after (before) AElement, nullptr
+    // when a list end comes first.
+    TBulletElement *NextBullet(TREElement *AElement) const;
+    TBulletElement *PreviousBullet(TREElement *AElement) const;
+    bool IsCaretInBulletList(TBulletType &AType, int &AIndex, int &AIndent) const;
+    // One character to the left; false when the caret could not move.
+    bool MoveCaretLeft();
+
+    // ---- selection attributes (RichEditorBase_Attributes.cpp) ---------------
+    // Queries report the format at the caret element, or the editor defaults
+    // while DefaultChanged is set or there is no caret element. Setters apply a
+    // format to the selection, widened by SelectionType when it is empty; with
+    // nothing selected the ones that have a default change it and set
+    // DefaultChanged, so that the format applies to the next typed text.
+    // Splits the text runs at the selection ends and fills SelectionElements
+    // with the whole elements in between, in document order.
+    void CollectSelectionElements(TSelectionType ASelectionType);
+    bool IsSelectionBold() const;
+    bool IsSelectionItalic() const;
+    bool IsSelectionUnderline() const;
+    bool IsSelectionStrikeOut() const;
+    bool IsSelectionSubscript() const;
+    bool IsSelectionSuperscript() const;
+    bool IsSelectionUppercase() const;
+    bool IsSelectionLowercase() const;
+    bool IsSelectionLeft() const;
+    bool IsSelectionCenter() const;
+    bool IsSelectionRight() const;
+    bool IsSelectionError() const;
+    QString GetSelectionFontName() const;
+    int GetSelectionFontSize() const;
+    TAlphaColor GetSelectionTextColor() const;
+    TAlphaColor GetSelectionBkColor() const;
+    int GetSelectionIndent() const;
+    void SetSelectionBold(bool DoBold);
+    void SetSelectionItalic(bool DoItalic);
+    void SetSelectionUnderline(bool DoUnderline);
+    void SetSelectionStrikeOut(bool DoStrikeOut);
+    void SetSelectionSubscript(bool DoSubScript);
+    void SetSelectionSuperscript(bool DoSuperScript);
+    // 0 stands for the default text colour.
+    void SetSelectionColor(TAlphaColor AColor);
+    // 0 stands for the control colour.
+    void SetSelectionBkColor(TAlphaColor AColor);
+    void SetSelectionFontName(const QString &AName);
+    void SetSelectionFontSize(int ASize);
+    // The font keeps no character set, so only list markers are renumbered.
+    void SetSelectionFontCharset(int ACharset);
+    void SetSelectionUppercase(bool DoUppercase);
+    void SetSelectionLowercase(bool DoLowercase);
+    void SetSelectionNoCase(bool DoNoCase);
+    // (SetSelectionError is declared with plain text, SetSelectionHyperlink
+    // with the editing hooks.)
+    void SetSelectionHighlight();
+    void SetSelectionHint(const QString &AHint);
+    void SetSelectionLine(bool DoLine);
+    // Error mark of the selected runs without the modification gate.
+    void SetSelectionAttribute(bool AError);
+    // The paragraph at the caret, or every element of the selection.
+    void SetSelectionAttribute(TAlignment AAlignment);
+    // Font and colours of the selected characters; colours of 0 mean none.
+    void SetSelectionAttribute(const TFont &AFont, TAlphaColor AColor, TAlphaColor BkColor = 0);
+    void SetSelectionAttribute(const QString &AFontName, int AFontSize, TFontStyles AFontStyle,
+                               TAlphaColor AColor, TAlphaColor BkColor = 0);
+    void SetDefaultFontColor(TAlphaColor AColor);
+    // The word at the caret and the caret's offset in it (navigation;
+    // the stWord widening reads it).
+    virtual void GetWordAndIndexAtCaret(QString &AValue, int &AIndex, bool SpaceOnly);
+
+    // ---- hooks of editing into other groups of operations --------------------
+    // Each does nothing (or the least its group documents) until its group
+    // fills it in.
+    // Undo snapshot of the live document (filled by undo).
+    virtual void PushUndo();
+    // List numbering and line breaks in front of markers (layout).
+    void RenumberBulletList(TREElement *AElement);
+    void EnsureListBreaks(TREElement *AElement);
+    // The width lines are broken at (layout).
+    virtual int GetUsableWidth() const;
+    // Takes the caret's item or list out of list form (filled by bullets).
+    void RemoveBullet(TBulletType AType);
+    // URL of every selected element (filled by selection attributes).
+    void SetSelectionHyperlink(const QString &AURL);
+    // The word around APosition in AElement, reaching into neighbouring
+    // runs; ASelect selects it; AStart receives its start (filled by
+    // navigation).
+    virtual QString CollectWord(TREElement *AElement, int APosition, bool ASelect, bool ASpaceOnly,
+                                int *AStart = nullptr);
+    virtual QString SelectWordAtCaret();
+    // The auto-replace list and correction events, and the word event, for
+    // the word before the caret (filled by plain text and correction).
+    virtual void CorrectWordAtCaret();
+    virtual void EnterWordAtCaret();
+
+    // ---- bullets and indentation (RichEditorBase_Bullets.cpp) ----------------
+    // A list runs from a TBulletStart to its TBulletEnd; each item begins with
+    // a marker and ends with the line break of its paragraph.
+    // The Type of the first marker of the caret's list; btNone outside a list.
+    TBulletType GetSelectionBullet() const;
+    // Some element of the ordered selection has an indent to take away.
+    bool CanUnindent();
+    // PreviousBullet, else NextBullet.
+    TBulletElement *ListBulletOf(TREElement *AElement) const;
+    // The first item's marker of the list around AElement; nullptr on a list
+    // end or outside a list.
+    TBulletElement *FirstBulletOfList(TREElement *AElement) const;
+    // Indent 0 for AElement and what follows it up to the next marker or list
+    // end.
+    void ClearIndents(TREElement *AElement);
+    // Makes the paragraphs of the selection (or the caret's) a list; inside a
+    // list of the same type removes it, of another type changes its type.
+    void SetSelectionBullets(TBulletType AType);
+    void SetSelectionBullets(TBulletType AType, const QString &AFontName);
+    void RemoveSelectionBullets();
+    // Every marker of the caret's list takes AType (AFontName is not applied).
+    void ChangeListType(TBulletType AType, const QString &AFontName);
+    // A one-item list around the selected elements, or at the end; no
+    // snapshot, no modification gate.
+    TBulletElement *InsertBullet(TBulletType AType);
+    // Adds AIndent to the indent of the selected elements, never below their
+    // marker column, and to the start indent of the lists among them, never
+    // below 0.
+    void SetSelectionIndent(int AIndent);
+
+    // ---- undo and redo (RichEditorBase_Undo.cpp) -------------------------------
+    // Whole-document snapshots; PushUndo (above) saves the state before a
+    // change. Undo first saves a live state that differs from the current
+    // snapshot, so that Redo can return to it.
+    void RestoreUndo();
+    void Undo();
+    void Redo();
+    // True exactly when Undo (Redo) would change the document.
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // Back to the state after creation: no snapshots, the next typing starts
+    // a run.
+    void ResetUndoRedo();
+
+    // ---- caret and selection -------------------------------------------------
+    TCaret *Caret() const { return FCaret.get(); }
+    TSelection *Selection() const { return FSelection.get(); }
+    // The word range of the spell-check iteration.
+    TSelection *CheckWord() const { return FWord.get(); }
+    // Ordered copy of the selection, filled by OrderSelection.
+    TSelection *PaintSelection() const { return FPaintSelection.get(); }
+    TCaret *DragCaret() const { return FDragCaret.get(); }
+    TCaret *TempCaret() const { return FTempCaret.get(); }
+    TSelection *TempSelection() const { return FTempSelection.get(); }
+    TCaret *FindPos() const { return FFindPos.get(); }
+    // The picture selected as an object by a click, or nullptr.
+    TREElement *Selected() const { return FSelected; }
+    void SetSelected(TREElement *AValue) { FSelected = AValue; }
+
+    void CaretToSelection();
+    void SelectionToCaret();
+    virtual void ClearSelection();
+    // Both ends none, both chars -1, then DoSelectionChanged.
+    void UnSelect();
+    virtual bool HasSelection() const;
+    bool HasTextSelection() const;
+    virtual bool IsSelectionForward() const;
+    // Copies the selection into PaintSelection in document order.
+    TSelection *OrderSelection();
+    // Places the caret on the first element when it has none; clears caret
+    // and selection links on an empty document.
+    void EnsureCaret();
+
+    // Character offsets: text runs count their displayed characters, a line
+    // break 2, other elements 0.
+    int GetSelStart(const TSelection *ASelection) const;
+    int GetSelLength(const TSelection *ASelection) const;
+    int SelStart() const { return GetSelStart(FSelection.get()); }
+    int SelLength() const { return GetSelLength(FSelection.get()); }
+    void SetSelStart(int AValue);
+    void SetSelLength(int AValue);
+
+    // ---- notification ----------------------------------------------------
+    // The modification gate: operations that change the document ask it first
+    // and do nothing when it answers false. Fires OnModified.
+    virtual bool DoModified();
+    // ModifyIndex + 1, then OnChange.
+    virtual void DoChange();
+    virtual void DoCaretChanged();
+    virtual void DoSelectionChanged();
+    // Recompute and repaint; the layout and the control fill these in.
+    virtual void RefreshContent();
+    virtual void UpdateScrollRange();
+
+    void BeginUpdate();
+    // Unbalanced calls leave the count at 0; reaching 0 updates the scroll range.
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+
+    // ---- host services: the control overrides these; the base answers as a
+    // control of no size with no containers would ----------------------------
+    // Bounding rectangle of AText laid out on one line in AFont, in ABox.
+    virtual QRectF MeasureText(const QString &AText, const TFont &AFont, const QSizeF &ABox) const;
+    // The control font: the editor's default font.
+    virtual TFont GetFont() const { return FFont; }
+    virtual void SetFont(const TFont &AFont) { FFont = AFont; }
+    // The control background colour.
+    virtual TAlphaColor GetColor() const { return FColor; }
+    virtual void SetColor(TAlphaColor AColor) { FColor = AColor; }
+    // The control's size, and its client area without the scroll bars.
+    virtual QSizeF GetControlSize() const { return QSizeF(0, 0); }
+    virtual QSizeF GetClientSize() const { return QSizeF(0, 0); }
+    virtual QPointF GetViewportPosition() const { return QPointF(0, 0); }
+    virtual void SetViewportPosition(const QPointF &APosition) {}
+    // Sets the scrolling range to the content size; true when it changed.
+    virtual bool SetScrollRange(const QSizeF &AContentSize) { return false; }
+    virtual bool IsHScrollBarVisible() const { return false; }
+    virtual bool IsVScrollBarVisible() const { return false; }
+    virtual double ScrollBarSize() const { return 0; }
+    virtual void Repaint() {}
+    // The emoticon container holds a bitmap of that name.
+    virtual bool IsEmoticonName(const QString &AName) const { return false; }
+    // The marker glyph of a symbol bullet, drawn in the symbol font; empty for
+    // the other types.
+    virtual QString GetBulletChar(TBulletType AType) const;
+    // Size of the bitmap the element's container holds under its name; 0 x 0
+    // when there is none.
+    virtual QSize GetNamedPictureSize(const TNamedPictureElement *AElement) const
+    {
+        return QSize(0, 0);
+    }
+    // The platform's own begin and end of a batch of changes.
+    virtual void PlatformBeginUpdate() {}
+    virtual void PlatformEndUpdate() {}
+
+    // ---- layout and hit-testing ----------------------------------------------
+    // No line table is kept: each user of geometry walks the lines from the
+    // top again with MeasureLine, and every length comes from MeasureText, so
+    // a control may cache widths there without changing any result.
+    // (RenumberBulletList, EnsureListBreaks and GetUsableWidth are declared
+    // with the editing hooks above.)
+    using TLineVisitor = std::function<bool(const TLineMetrics &ALine)>;
+    // PageMargin plus 2 pixels.
+    int LeftMargin() const;
+    int TopMargin() const;
+    // Breaks off the line that starts at element AElement, word AWord, for
+    // the usable width AWidth; with AY not -1 the line's first element gets
+    // its position. A line always takes at least one word or element.
+    void MeasureLine(int AElement, int AWord, int AY, int AWidth, TLineMetrics &ALine);
+    // Measures the lines from the top at the usable width, each with its
+    // Top; AVisit answers false to stop.
+    void LayoutLines(const TLineVisitor &AVisit);
+    // The line painter without drawing: stores in the elements the positions
+    // the hit tests read, the selection flags and the caret's geometry. A
+    // paint draws each line from AAfterLine, which answers false to stop.
+    // True when the caret was placed.
+    bool LayoutContent(bool AStopAtCaret = false, const TLineVisitor &AAfterLine = {});
+    // The steps of LayoutContent, for a paint that walks the lines itself:
+    // BeginPlacing, then PlaceLine for each line in order, then EndPlacing.
+    TPlaceState BeginPlacing();
+    void PlaceLine(const TLineMetrics &ALine, TPlaceState &AState);
+    void EndPlacing(TPlaceState &AState);
+    // Lays the whole content out; StopAtHeight ends below the control.
+    QSize CalcContentSize(bool StopAtHeight);
+    int ContentHeight();
+    // Hard breaks (rules too) plus one; 0 for an empty document.
+    int LineCount() const;
+    void ScrollToCaret();
+    void SetPageSize(TPageSize APageSize);
+    // Hit tests. Points are content coordinates, except XYToCaret's, which
+    // are the control's and get the scroll offsets added.
+    bool XYToElement(int X, int Y, TREElement *&el) const;
+    // Caret index in the text run el at the point, or -1; CX and CY receive
+    // the character's x and its row's top.
+    int XYToChar(int X, int Y, TREElement *el, int &CX, int &CY);
+    QString XYToWord(int X, int Y);
+    QString XYToWord(int X, int Y, TREElement *el);
+    // Moves the caret to the point; with TestSelection nothing moves and
+    // IsSelected tells whether the point lies in the selection.
+    void XYToCaret(double X, double Y, bool TestSelection, bool &IsSelected);
+
+    // Measuring primitives, all through MeasureText, all rounded half to even.
+    int SampleHeight(const TFont &AFont) const;
+    int FontLineHeight(const TFont &AFont) const;
+    int DescentAllowance(const TFont &AFont) const;
+    int MeasureWidth(const QString &AText, const TFont &AFont) const;
+    // Caret index in AText nearest to AOffset pixels from its start.
+    int CharAtOffset(const QString &AText, const TFont &AFont, int AOffset) const;
+    // Sets the control's width and height (SetPageSize).
+    virtual void SetControlSize(const QSizeF &ASize) {}
+
+    // ---- painting (RichEditorBase_Paint.cpp) -----------------------------------
+    // A paint walks the lines from the top as the placing pass does, draws the
+    // visible ones into the off-screen buffer and leaves in the elements the
+    // positions the hit tests read. The primitives draw with QPainter in
+    // screen coordinates; glyphs go through DrawTextFragment, because only the
+    // control turns a TFont into a platform font.
+    enum TGraphicSelectionStyle { gsRect, gsCircle };
+    // The handles around a picture selected as an object.
+    struct TGraphicSelection {
+        TAlphaColor Color = claWhite;
+        TAlphaColor BorderColor = 0xFF808080u;
+        TGraphicSelectionStyle Style = gsRect;
+    };
+    // Paints the content into Buffer(). While CaretUpdate is set (a caret
+    // blink) the buffer is left as it is.
+    virtual void Paint();
+    // Scroll range, one unclipped paint, ScrollToCaret.
+    void RefreshAll();
+    // When the document changed since the last call: places every line now,
+    // so that the caller reads fresh positions, and repaints unclipped.
+    void RepaintIfModified();
+    const QImage &Buffer() const { return FBuffer; }
+    bool CaretUpdate() const { return FCaretUpdate; }
+    void SetCaretUpdate(bool AValue) { FCaretUpdate = AValue; }
+    // The caret's visible blink phase.
+    bool DoCaret() const { return FDoCaret; }
+    void SetDoCaret(bool AValue) { FDoCaret = AValue; }
+    const QBrush &Fill() const { return FFill; }
+    void SetFill(const QBrush &AValue) { FFill = AValue; RefreshContent(); }
+    const QBrush &Stroke() const { return FStroke; }
+    void SetStroke(const QBrush &AValue) { FStroke = AValue; RefreshContent(); }
+    double StrokeThickness() const { return FStrokeThickness; }
+    void SetStrokeThickness(double AValue) { FStrokeThickness = AValue; RefreshContent(); }
+    TGraphicSelection &GraphicSelection() { return FGraphicSelection; }
+    // Characters of the caret's run, ending at the caret, that an input
+    // method is composing; 0 when none.
+    int CompositionLength() const { return FCompositionLength; }
+    void SetCompositionLength(int AValue) { FCompositionLength = AValue; }
+    // The rectangle a graphic element placed at AAt is drawn in.
+    QRectF GraphicRect(const TCustomGraphicElement &AGraphic, const QPoint &AAt) const;
+
+    // Drawing primitives. DrawElement draws one placed piece: a word of a
+    // text run (AFragment, from display character AOffset) or a whole element.
+    virtual void DrawElement(QPainter &ACanvas, TREElement *AElement, const QString &AFragment,
+                             int AOffset, const TLineMetrics &ALine, int AX, int AY);
+    // Glyphs of AText in AFont and AColor, bottom-aligned in ARect.
+    virtual void DrawTextFragment(QPainter &ACanvas, const QString &AText, const TFont &AFont,
+                                  const QRect &ARect, TAlphaColor AColor) {}
+    virtual void DrawCaret(QPainter &ACanvas);
+    virtual void DrawDragCaret(QPainter &ACanvas);
+    virtual void DrawBackground(QPainter &ACanvas);
+    virtual void DrawGraphicSelection(QPainter &ACanvas, const QRectF &ARect);
+    virtual void DrawMargins(QPainter &ACanvas);
+    virtual void DrawSelectionBar(QPainter &ACanvas, int AX, TREElement *AElement, int AY,
+                                  int AHeight);
+    // Draws a TGraphicElement; false when nobody did (it shows a red cross).
+    virtual bool DrawGraphic(QPainter &ACanvas, const QRectF &ARect, const QString &AID)
+    {
+        return false;
+    }
+    // The bitmap a named or emoticon picture shows; null when its container
+    // has none of that name.
+    virtual QImage GetNamedPicture(const TNamedPictureElement *AElement) const { return QImage(); }
+    virtual bool IsControlFocused() const { return false; }
+    // Device pixels per pixel of the buffer.
+    virtual double BufferScale() const { return 1.0; }
+
+protected:
+    virtual void BeginBuffer();
+    virtual void EndBuffer() {}
+    virtual void NewBitmap();
+    bool FDoCaret = true;
+    QBrush FFill{QColor::fromRgba(claWhite)};
+    QBrush FStroke{QColor::fromRgba(0xFF808080u)};
+    double FStrokeThickness = 1;
+    TGraphicSelection FGraphicSelection;
+    int FCompositionLength = 0;
+
+private:
+    void PaintLine(QPainter &ACanvas, const TLineMetrics &ALine, int ADX, int ADY);
+    void FinishCaret();
+    void DrawTextRun(QPainter &ACanvas, TTextElement &ARun, const QString &AFragment, int AOffset,
+                     const TLineMetrics &ALine, int AX, int AY);
+    void DrawBulletMarker(QPainter &ACanvas, TBulletElement &ABullet, const TLineMetrics &ALine,
+                          int AX, int AY);
+    void DrawGraphicElement(QPainter &ACanvas, TCustomGraphicElement &AGraphic, int AX, int AY);
+    void StoreSelectionPoint(bool AFirst, const QPoint &APoint);
+
+public:
+    // ---- end of painting ------------------------------------------------------
+
+    // ---- native stream ---------------------------------------------------------
+    // The editor's own document format. Readers parse the whole input before
+    // they change the document: damaged input raises (StreamError) and leaves
+    // the document as it was. A document stream ends at the first position
+    // that does not begin a record; the stream is left there.
+    void SaveToStream(QIODevice &AStream);
+    // Written atomically: a failed save leaves the previous file as it was.
+    void SaveToFile(const QString &FileName);
+    // The state record and the selected elements; splits the runs at the
+    // selection's ends.
+    void SaveSelectionToStream(QIODevice &AStream);
+    void LoadFromStream(QIODevice &AStream);
+    // Appends the stream's elements and applies its state; Internal skips
+    // the modification gate.
+    void LoadFromStream(QIODevice &AStream, bool Internal);
+    void AppendFile(const QString &FileName);
+    void LoadFromFile(const QString &FileName);
+    // Element pairs without a state record, inserted at the caret with their
+    // font sizes multiplied by f.
+    void InsertFromStream(QIODevice &AStream, double f);
+    void InsertSelectionFromStream(QIODevice &AStream);
+    // Moves the stream past one state record.
+    void ReadMemoState(QIODevice &AStream);
+    void CaptureMemoState(TMemoState &AState) const;
+    // Indexes outside the content give no element; character indexes and
+    // scroll offsets are kept inside their ranges.
+    void ApplyMemoState(const TMemoState &AState, bool InsertOnly);
+    // The stream's bytes as Windows-1252 text, one character a byte.
+    QString ContentAsRTE();
+    void SetContentAsRTE(const QString &AValue);
+
+    // ---- plain text ------------------------------------------------------------
+    // CR LF is the only line separator. The text of the content: runs give
+    // their characters, line breaks (rules too) CR LF, other elements nothing.
+    QString ContentAsPlainText() const;
+    void SetContentAsPlainText(const QString &AValue) {}
+    // Every element's Text, line breaks as CR LF.
+    QString PlainText() const;
+    virtual QString SelectedText();
+    // The whole document through SelectedText; the selection is kept.
+    QString Text();
+    // Windows-1252 without a byte-order mark; nothing is added at the end.
+    void SaveToText(const QString &AFileName);
+    // Line by line in AEncoding: its byte-order mark first, then every line
+    // followed by CR LF.
+    void SaveToText(const QString &AFileName, text::TextEncoding AEncoding);
+    // Replaces the document with the file's lines, each ending in a line
+    // break; UTF-8 or UTF-16 by their byte-order mark, else Windows-1252.
+    // The file is read whole first: a file that cannot be read raises and
+    // leaves the document as it was.
+    void LoadFromTextFile(const QString &FileName);
+    void LoadFromTextFile(const QString &FileName, text::TextEncoding AEncoding);
+    // Word-end correction uses these (filled by navigation and by selection
+    // attributes): replace the word at the caret by AValue, moving the caret
+    // by AIndex; mark the selected text as a spelling error or not.
+    virtual void UpdateWordAndIndexAtCaret(const QString &AValue, int AIndex, bool SpaceOnly);
+    virtual void SetSelectionError(bool AError);
+
+    // ---- navigation, keyboard and word selection (RichEditorBase_Navigate*.cpp)
+    // The control's key press: Key is a virtual-key code (NavigationTypes.h),
+    // KeyChar the character the key types, or null. True when the key did
+    // something.
+    bool KeyDown(int Key, QChar KeyChar, TShiftState Shift);
+    // The navigation worker: Key a virtual-key code, Modifier a ModifierCode.
+    void NavigateKey(int Key, int Modifier);
+    // No element, character 0.
+    void ClearCaret();
+    // The document's first or last position; the selection collapses there.
+    void SetCaret(TCaretPosition APosition);
+    // The character offset CharPos, counted as SelStart counts.
+    void SetCaret(int CharPos);
+    void GotoLineBegin();
+    void GotoLineEnd();
+    void GotoTextBegin();
+    void GotoTextEnd();
+    void ScrollToBegin();
+    void ScrollToEnd();
+    // Nothing on an empty document.
+    void SelectAll();
+    void SelectElement(TREElement *AElement);
+    // Offsets count a line break as CR LF and any other element as its Text.
+    void SelectText(int FromChar, int ALength);
+    // A touch selection point dragged to (X, Y) in control coordinates; X and
+    // Y receive where that point stands afterwards.
+    void UpdateSelectionPoint(bool LeftSel, int &X, int &Y);
+    QString WordAtCaret();
+    // The word of the text run at a point (content coordinates); empty
+    // elsewhere.
+    QString WordAtXY(int X, int Y);
+    QString SelectWordAtXY(int X, int Y);
+    // Host hooks of the keyboard: the control's ReadOnly and SingleLine, and
+    // its caret blink, which a typed character pauses until the next paint.
+    virtual bool IsReadOnly() const { return false; }
+    virtual bool IsSingleLine() const { return false; }
+    virtual void PauseCaretBlink() {}
+    // A character typed while an input method composes (CompositionLength
+    // above 0) takes the composition's last character away instead.
+    virtual void DropCompositionChar();
+    // ---- clipboard (RichEditorBase_Clipboard.cpp) -------------------------------
+    // Copies SelectedText with the selection.
+    virtual void CopyToClipboard();
+    // The worker behind every copy: the selection in the editor's own format
+    // and as RTF, and AText; the document and its undo list stay as they were.
+    virtual void CopySelectionToClipboard(const QString &AText);
+    // As PNG and as a device-independent bitmap.
+    virtual void CopyBitmapToClipboard(const TPicture &ABitmap);
+    // The richest format present wins; the result is always empty.
+    virtual QString PasteFromClipboard();
+    virtual bool ClipboardHasContent() const;
+    // The system clipboard unless another was set.
+    TQxClipBoard &ClipBoard() const;
+    void SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard) { FClipBoard = std::move(AClipBoard); }
+
+private:
+    mutable std::unique_ptr<TQxClipBoard> FClipBoard;
+
+public:
+    // ---- end of clipboard
+
+    // ---- find and replace, merge fields, spelling errors (RichEditorBase_Find*.cpp)
+    // A search runs from the caret (the First forms from the document's
+    // start) through neighbouring text runs joined into one text, never
+    // across another element, and selects the match. Find and Replace start
+    // from the document's start again after a failed search.
+    bool Find(const QString &AText, bool MatchCase);
+    bool FindFirst(const QString &AText, bool MatchCase);
+    bool FindNext();
+    bool Replace(const QString &AText, const QString &AReplacement, bool MatchCase);
+    bool ReplaceFirst(const QString &AText, const QString &AReplacement, bool MatchCase);
+    bool ReplaceNext();
+    // True when at least one replacement was made.
+    bool ReplaceAll(const QString &AText, const QString &AReplacement, bool MatchCase);
+    // Marks every match; true when there was one.
+    bool Highlight(const QString &AText, bool MatchCase);
+    void UnHighlight();
+    bool LastResult() const { return FLastResult; }
+    QString FindText() const { return FFindText; }
+    QString ReplaceText() const { return FReplaceText; }
+    bool FindMatchCase() const { return FFindMatchCase; }
+
+    // One "name=value" line of a merge list with the picture it carries, if
+    // any.
+    struct TMergeItem {
+        QString Line;
+        QImage Picture;
+    };
+    using TMergeList = std::vector<TMergeItem>;
+    // The selected elements become one run standing for the field AMergeName.
+    void SetSelectionMergeField(const QString &AMergeName);
+    // Fills the fields from the list or OnMergeField, keeping the document
+    // with its fields for UnMerge. Merging again starts from the fields.
+    virtual void Merge(const TMergeList &NamesAndValues);
+    void UnMerge();
+    // Field names in document order, repeats included.
+    void GetMergeFields(QStringList &AList) const;
+    virtual void DoMergeField(const QString &AMergeName, QString &AValue, bool &DoMerge);
+
+    // Runs marked as spelling errors; none of these pushes a snapshot or sets
+    // Modified.
+    int ErrorCount() const;
+    virtual void ClearErrors();
+    // Selects the error run found in the given direction (CurrErr).
+    void SelectError(TErrorSelection ErrorSelection);
+    void IgnoreSelectedError(const QString &ErrorWord);
+    void IgnoreAllErrors(const QString &ErrorWord);
+    void CorrectSelectedError(const QString &NewWord);
+    void CorrectAllErrors(const QString &ErrorWord, const QString &NewWord);
+    // The words of the document one by one, each one's place in CheckWord;
+    // empty at the end.
+    QString CheckFirstWord();
+    QString CheckNextWord();
+
+    // ---- properties ----------------------------------------------------------
+    bool Modified() const { return FModified; }
+    void SetModified(bool AValue) { FModified = AValue; }
+    TPageMargin *PageMargin() const { return FPageMargin.get(); }
+    void SetPageMargin(const TPageMargin &AValue);
+    qint32 PageWidth() const { return FPageWidth; }
+    void SetPageWidth(qint32 AValue);
+    qint32 PageHeight() const { return FPageHeight; }
+    void SetPageHeight(qint32 AValue) { FPageHeight = AValue; }
+    bool IsMerged() const { return FIsMerged; }
+    TRichEditorAutoCorrect *AutoCorrect() const { return FAutoCorrect.get(); }
+    void SetAutoCorrect(const TRichEditorAutoReplace &AValue) { FAutoCorrect->Assign(AValue); }
+    IRichEditorRTFEngine *RTFEngine() const { return FRTFEngine.get(); }
+    std::vector<TGDIPPicture> &HTMLImageList() { return FHTMLImageList; }
+    const std::vector<std::unique_ptr<TStyleElement>> &Styles() const { return FStyles; }
+    const std::vector<TREElement *> &SelectionElements() const { return FSelectionElements; }
+    TREElement *CurrErr() const { return FCurrErr; }
+
+    QString Author() const { return FAuthor; }
+    void SetAuthor(const QString &AValue) { FAuthor = AValue; }
+    QString Comments() const { return FComments; }
+    void SetComments(const QString &AValue) { FComments = AValue; }
+    QString Tags() const { return FTags; }
+    void SetTags(const QString &AValue) { FTags = AValue; }
+    QString LastModifiedBy() const { return FLastModifiedBy; }
+    void SetLastModifiedBy(const QString &AValue) { FLastModifiedBy = AValue; }
+    TRTEProducer Producer() const { return FProducer; }
+    bool AllowFormatShortCuts() const { return FAllowFormatShortCuts; }
+    void SetAllowFormatShortCuts(bool AValue) { FAllowFormatShortCuts = AValue; }
+    bool AlwaysFocus() const { return FAlwaysFocus; }
+    void SetAlwaysFocus(bool AValue) { FAlwaysFocus = AValue; }
+    TAlphaColor HighlightColor() const { return FHighlightColor; }
+    void SetHighlightColor(TAlphaColor AValue) { FHighlightColor = AValue; }
+    TAlphaColor HighlightTextColor() const { return FHighlightTextColor; }
+    void SetHighlightTextColor(TAlphaColor AValue) { FHighlightTextColor = AValue; }
+    TAlphaColor SelectionColor() const { return FSelectionColor; }
+    // SetSelectionColor is the text colour of the selected text.
+    void SetSelectionColorProperty(TAlphaColor AValue) { FSelectionColor = AValue; }
+    TAlphaColor SelectionTextColor() const { return FSelectionTextColor; }
+    void SetSelectionTextColor(TAlphaColor AValue) { FSelectionTextColor = AValue; }
+    TAlphaColor URLColor() const { return FURLColor; }
+    void SetURLColor(TAlphaColor AValue) { FURLColor = AValue; }
+    bool URLUnderline() const { return FURLUnderline; }
+    void SetURLUnderline(bool AValue) { FURLUnderline = AValue; }
+    TURLOpen URLOpen() const { return FURLOpen; }
+    void SetURLOpen(TURLOpen AValue) { FURLOpen = AValue; }
+    TURLAuto URLAuto() const { return FURLAuto; }
+    void SetURLAuto(TURLAuto AValue) { FURLAuto = AValue; }
+    qint32 LineSpacing() const { return FLineSpacing; }
+    void SetLineSpacing(qint32 AValue);
+    TAlphaColor FontColor() const { return FFontColor; }
+    void SetFontColor(TAlphaColor AValue) { FFontColor = AValue; }
+    TAlphaColor DefaultColor() const { return FDefaultColor; }
+    void SetDefaultColor(TAlphaColor AValue) { FDefaultColor = AValue; }
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment AValue) { FAlignment = AValue; }
+    TTextBaseLine FontBaseline() const { return FFontBaseline; }
+    void SetFontBaseline(TTextBaseLine AValue) { FFontBaseline = AValue; }
+    TSelectionType SelectionType() const { return FSelectionType; }
+    void SetSelectionType(TSelectionType AValue) { FSelectionType = AValue; }
+    THTMLImageGeneration HTMLImages() const { return FHTMLImages; }
+    void SetHTMLImages(THTMLImageGeneration AValue) { FHTMLImages = AValue; }
+    bool SpaceAsNbsp() const { return FSpaceAsNbsp; }
+    void SetSpaceAsNbsp(bool AValue) { FSpaceAsNbsp = AValue; }
+    qint32 TabSize() const { return FTabSize; }
+    void SetTabSize(qint32 AValue) { FTabSize = AValue; }
+    bool WantTab() const { return FWantTab; }
+    void SetWantTab(bool AValue) { FWantTab = AValue; }
+    qint32 BulletSpacing() const { return FBulletSpacing; }
+    void SetBulletSpacing(qint32 AValue) { FBulletSpacing = AValue; }
+    double DPIratio() const { return FDPIratio; }
+    void SetDPIratio(double AValue) { FDPIratio = AValue; }
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool AValue) { FHideSelection = AValue; }
+    bool Clip() const { return FClip; }
+    bool DoUndo() const { return FDoUndo; }
+    void SetDoUndo(bool AValue) { FDoUndo = AValue; }
+    bool DefaultChanged() const { return FDefaultChanged; }
+    void SetDefaultChanged(bool AValue) { FDefaultChanged = AValue; }
+    qint32 ModifyIndex() const { return FModifyIndex; }
+    qint32 TextWidth() const { return FTextWidth; }
+    qint32 UndoRedoIndex() const { return FUndoRedoIndex; }
+    int UndoRedoCount() const { return int(FUndoRedo.size()); }
+
+    // ---- events ----------------------------------------------------------------
+    TNotifyEvent OnChange;
+    TEnterWordEvent OnEnterWord;
+    TCorrectWordEvent OnCorrectWord;
+    TCorrectWordEvent OnAutoCorrectWord;
+    TContextCorrectWordEvent OnContextCorrectWord;
+    TNotifyEvent OnCaretChanged;
+    TNotifyEvent OnSelectionChanged;
+    TNotifyEvent OnToolBarUpdate;
+    TNotifyEvent OnModified;
+    TMergeFieldEvent OnMergeField;
+
+protected:
+    // Called at the end of ClearSelection; the control does nothing here.
+    virtual void SelectionCleared() {}
+    // DestroyElement by index; AEnsureCaret false leaves re-placing the caret
+    // to a caller that frees many elements at once.
+    int DestroyElementAt(int AIndex, bool AEnsureCaret = true);
+    // Frees the whole live document through DestroyElementAt, then places the
+    // caret once.
+    void DestroyAllElements();
+    // Every caret, selection and plain element field that may point at an
+    // element of the live document (SelectionElements aside).
+    std::array<TCaret *, 5> CaretLinks() const;
+    std::array<TSelection *, 5> SelectionLinks() const;
+    std::array<TREElement **, 3> ElementLinks();
+
+    bool FDestroying = false;
+    TFont FFont;            // control font, unless the control overrides the hooks
+    TAlphaColor FColor = 0; // control background, likewise
+
+    TAlignment FAlignment = taLeftJustify;
+    std::unique_ptr<TContext> FContext;
+    std::unique_ptr<TContext> FMergeContext;
+    std::vector<std::unique_ptr<TContext>> FUndoRedo;
+    qint32 FUndoRedoIndex = -1;
+    std::vector<TREElement *> FSelectionElements;
+    std::vector<std::unique_ptr<TStyleElement>> FStyles;
+    TAlphaColor FURLColor = 0xFF0000FFu;
+    bool FURLUnderline = true;
+    TURLOpen FURLOpen = uoCtrl;
+    TURLAuto FURLAuto = uAuto;
+    std::unique_ptr<TSelection> FSelection;
+    std::unique_ptr<TSelection> FWord;
+    TREElement *FSelected = nullptr;
+    std::unique_ptr<TSelection> FPaintSelection;
+    std::unique_ptr<TCaret> FCaret;
+    std::unique_ptr<TCaret> FDragCaret;
+    std::unique_ptr<TCaret> FTempCaret;
+    std::unique_ptr<TSelection> FTempSelection;
+    TAlphaColor FSelectionTextColor = 0xFFFFFFFFu;
+    TAlphaColor FSelectionColor = 0xFF0000FFu;
+    TAlphaColor FHighlightColor = 0xFFFFFF00u;
+    TAlphaColor FHighlightTextColor = 0xFF000000u;
+    bool FClip = true;
+    qint32 FPageWidth = 0;
+    qint32 FPageHeight = 0;
+    std::unique_ptr<TPageMargin> FPageMargin;
+    TREElement *FLastElement = nullptr; // the element most recently appended
+    qint32 FIndent = 0;
+    std::unique_ptr<TCaret> FFindPos;
+    QString FFindText;
+    QString FReplaceText;
+    bool FFindMatchCase = false;
+    bool FDoUndo = true;
+    bool FModified = false;
+    qint32 FUpdateCount = 0;
+    qint32 FTextWidth = 0;
+    bool FClassesRegistered = false;
+    TTextBaseLine FFontBaseline = tbRegular;
+    std::unique_ptr<IRichEditorRTFEngine> FRTFEngine;
+    double FDPIratio = 1.0;
+    bool FHideSelection = false;
+    qint32 FModifyIndex = 0;
+    qint32 FLastModifyIndex = 0;
+    QImage FBuffer;
+    TAlphaColor FFontColor = claBlack;
+    TRTEProducer FProducer = pVCL;
+    QString FAuthor;
+    QString FComments;
+    QString FTags;
+    QString FLastModifiedBy;
+    bool FLastResult = false;
+    bool FDefaultChanged = false;
+    TREElement *FCurrErr = nullptr;
+    std::unique_ptr<TRichEditorAutoCorrect> FAutoCorrect;
+    TSelectionType FSelectionType = stWord;
+    THTMLImageGeneration FHTMLImages = igFile;
+    std::vector<TGDIPPicture> FHTMLImageList;
+    qint32 FTabSize = 100;
+    bool FWantTab = false;
+    qint32 FBulletSpacing = 0;
+    TAlphaColor FDefaultColor = 0;
+    bool FIsMerged = false;
+    bool FSpaceAsNbsp = true;
+    bool FAllowFormatShortCuts = true;
+    bool FAlwaysFocus = false;
+    qint32 FLineSpacing = 0;
+    bool FCaretUpdate = false;
+
+private:
+    // ---- navigation and search helpers -----------------------------------------
+    // Dispatch of the keys that edit or reach the clipboard.
+    void DeleteKey(int AModifier);
+    void CopyKey();
+    void CutKey();
+    void PasteKey();
+    // One search from element AStart, skipping AOffset characters of the text
+    // joined there; replaces the match with *AReplacement when given.
+    bool SearchText(int AStart, int AOffset, const QString &AText, bool MatchCase,
+                    const QString *AReplacement);
+    bool ReplaceMatch(const QString &AReplacement);
+    void RestoreMergeFields();
+    // ---- end of navigation and search helpers
+
+    void ClearLinksTo(const TREElement *AElement);
+    int OffsetTo(const TREElement *AElement, int AChar) const;
+
+    // ---- editing helpers -----------------------------------------------------
+    void TypeIntoRun(TTextElement *ARun, const QString &AValue);
+    void TypeNextTo(TREElement *AElement, const QString &AValue);
+    // Emoticon test and word-end steps after AValue went into ARun before
+    // AEnd; ARun, or nullptr when a host event or the emoticon took it away.
+    TTextElement *AfterTyping(TTextElement *ARun, int AEnd, const QString &AValue,
+                              bool ABeforeWasWordEnd, bool &AURLRemoved);
+    bool ReplaceEmoticon(TTextElement *ARun, int AEnd, bool ABlankTyped);
+    void KeepCaretVisible(const QString &AValue);
+    TTextElement *InsertRunAtCaret(const QString &AValue);
+    TPictureElement *InsertPicture(const TPicture &APicture, int AWidth, int AHeight);
+    std::unique_ptr<TBulletElement> NewMarker(TBulletType AType, const TREElement &AStyle) const;
+    bool DeleteRange();
+    void MoveListStartBefore(TREElement *AStart, TBulletElement *AMarker);
+    void FireCorrectWord(TTextElement *ARun, const QString &AText);
+
+    // ---- native stream ---------------------------------------------------------
+    struct TLoadedDocument;
+    void RegisterClasses();
+    void WriteStateRecord(objectstream::ObjectWriter &AWriter) const;
+    void WriteElementRecords(objectstream::ObjectWriter &AWriter,
+                             const std::vector<TREElement *> &AElements) const;
+    TLoadedDocument ReadDocument(objectstream::ObjectReader &AReader);
+    std::optional<TLoadedDocument> ReadDocumentFile(const QString &AFileName);
+    void AppendDocument(TLoadedDocument &ADocument);
+    void LoadDocumentFile(std::optional<TLoadedDocument> &ADocument);
+    void InsertElements(std::vector<std::unique_ptr<TREElement>> &AElements, double f);
+
+    // ---- plain text ------------------------------------------------------------
+    void LoadText(const QString &AText);
+    // Cuts the runs that hold URLs into text, URL and text runs.
+    void DetectURLs();
+    // The text run and character index the word before the caret is
+    // collected around; nullptr when there is none.
+    TTextElement *WordBeforeCaret(int &APosition) const;
+
+    // ---- bullets and undo --------------------------------------------------------
+    // Copies the elements of ASource to the end of ATarget; ATarget's caret
+    // and selection land on the copies of the elements that ACaret and
+    // ASelection point at (none when they point at none of them).
+    static void CopyContent(const TContext &ASource, TContext &ATarget, const TCaret &ACaret,
+                            const TSelection &ASelection);
+    // The snapshot Undo (Redo) would restore, or -1.
+    int UndoTarget() const;
+    int RedoTarget() const;
+    bool LiveMatchesSnapshot(int AIndex) const;
+    // The item of the caret leaves its list (RemoveBullet without a selection).
+    void RemoveCaretItem();
+    void DissolveCaretList();
+    // Turns the paragraphs of elements AFirst to ALast into one list; the
+    // last marker made, or nullptr when the range holds no paragraph.
+    TBulletElement *MakeList(TBulletType AType, const QString &AFontName, int AFirst, int ALast);
+};
+
+} // namespace qx::richtext

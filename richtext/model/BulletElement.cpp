@@ -1,0 +1,46 @@
+#include "richtext/model/BulletElement.h"
+
+namespace qx::richtext {
+
+TBulletElement::TBulletElement() : TREElement("TBulletElement") {}
+
+void TBulletElement::Assign(const TREElement *ASource)
+{
+    TREElement::Assign(ASource);
+    if (const auto *src = ElementAs<TBulletElement>(ASource)) {
+        Type = src->Type;
+        Bullet = src->Bullet;
+        BulletFont = src->BulletFont;
+        Index = src->Index;
+        BulletFormat = src->BulletFormat;
+        Spacing = src->Spacing;
+    }
+}
+
+std::unique_ptr<TREElement> TBulletElement::Create() const
+{
+    return std::make_unique<TBulletElement>();
+}
+
+TBulletStart::TBulletStart() : TREElement("TBulletStart") {}
+
+void TBulletStart::Assign(const TREElement *ASource)
+{
+    TREElement::Assign(ASource);
+    if (const auto *src = ElementAs<TBulletStart>(ASource))
+        StartIndent = src->StartIndent;
+}
+
+std::unique_ptr<TREElement> TBulletStart::Create() const
+{
+    return std::make_unique<TBulletStart>();
+}
+
+TBulletEnd::TBulletEnd() : TREElement("TBulletEnd") {}
+
+std::unique_ptr<TREElement> TBulletEnd::Create() const
+{
+    return std::make_unique<TBulletEnd>();
+}
+
+} // namespace qx::richtext

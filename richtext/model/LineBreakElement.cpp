@@ -1,0 +1,34 @@
+#include "richtext/model/LineBreakElement.h"
+
+namespace qx::richtext {
+
+TLineBreakElement::TLineBreakElement() : TREElement("TLineBreakElement") {}
+
+TLineBreakElement::TLineBreakElement(const char *AClassName) : TREElement(AClassName) {}
+
+std::unique_ptr<TREElement> TLineBreakElement::Create() const
+{
+    return std::make_unique<TLineBreakElement>();
+}
+
+TLineElement::TLineElement() : TLineBreakElement("TLineElement")
+{
+    Color = claBlack;
+}
+
+void TLineElement::Assign(const TREElement *ASource)
+{
+    TLineBreakElement::Assign(ASource);
+    if (const auto *src = ElementAs<TLineElement>(ASource)) {
+        Color = src->Color;
+        Width = src->Width;
+        Style = src->Style;
+    }
+}
+
+std::unique_ptr<TREElement> TLineElement::Create() const
+{
+    return std::make_unique<TLineElement>();
+}
+
+} // namespace qx::richtext

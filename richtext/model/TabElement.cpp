@@ -1,0 +1,12 @@
+#include "richtext/model/TabElement.h"
+
+namespace qx::richtext {
+
+TTabElement::TTabElement() : TREElement("TTabElement") {}
+
+std::unique_ptr<TREElement> TTabElement::Create() const
+{
+    return std::make_unique<TTabElement>();
+}
+
+} // namespace qx::richtext

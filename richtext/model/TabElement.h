@@ -1,0 +1,16 @@
+#pragma once
+// A tab; layout sets its width so that it reaches the next tab stop.
+#include "richtext/model/REElement.h"
+
+namespace qx::richtext {
+
+class TTabElement : public TREElement {
+public:
+    TTabElement();
+    std::unique_ptr<TREElement> Create() const override;
+    QSize Size() const override { return QSize(Width, TH); }
+
+    qint32 Width = 0;
+};
+
+} // namespace qx::richtext
