@@ -3,6 +3,7 @@
 // length is checked against the bytes left before anything is allocated,
 // nesting is bounded, and every failure is a StreamError after which the
 // reader has moved on, so a loop over records always ends.
+#include "platform/core/Limits.h"
 #include "platform/objectstream/Record.h"
 #include "platform/objectstream/Value.h"
 
@@ -16,11 +17,11 @@ class ObjectReader {
 public:
     // Lists inside a value may nest this deep; deeper input is refused
     // rather than recursed into.
-    static constexpr int kMaxNesting = 32;
+    static constexpr int kMaxNesting = limits::MaxObjectStreamNesting;
     // Items of all the lists in one value or record together. The native
     // format writes no lists at all; the bound keeps a stream of one-byte
     // items from costing many times its size in memory.
-    static constexpr int kMaxListItems = 65536;
+    static constexpr int kMaxListItems = limits::MaxListItems;
 
     // Shares the bytes (implicitly shared, or QByteArray::fromRawData for
     // data the caller keeps alive) and starts at offset 0.

@@ -2,8 +2,7 @@
 
 namespace qx::objectstream {
 
-StreamError::StreamError(const QString &message, qsizetype offset)
-    : std::runtime_error(message.toStdString()), m_offset(offset)
+StreamError::StreamError(const QString &message, qsizetype offset) : qx::Error(message, {}, offset)
 {
 }
 

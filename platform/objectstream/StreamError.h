@@ -1,22 +1,15 @@
 #pragma once
 // The one error of the object-stream codec: damaged or truncated input on
 // reading, misuse of the writer on writing.
-#include <QString>
-
-#include <stdexcept>
+#include "platform/core/Error.h"
 
 namespace qx::objectstream {
 
-class StreamError : public std::runtime_error {
+class StreamError : public qx::Error {
 public:
     // offset: byte offset in the data where the fault was found, -1 when the
     // fault is not tied to a position.
     explicit StreamError(const QString &message, qsizetype offset = -1);
-
-    qsizetype offset() const { return m_offset; }
-
-private:
-    qsizetype m_offset;
 };
 
 } // namespace qx::objectstream

@@ -9,7 +9,8 @@
 #include "richtext/engine/RichEditorBase.h"
 
 #include "richtext/model/BulletElement.h"
-#include "richtext/io/DocumentFile.h"
+#include "platform/core/Limits.h"
+#include "platform/core/SafeFile.h"
 #include "richtext/model/ElementFactory.h"
 #include "richtext/io/ElementSaver.h"
 #include "richtext/model/LineBreakElement.h"
@@ -298,7 +299,7 @@ void TQxRichEditorBase::SaveToFile(const QString &FileName)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     SaveToStream(buffer);
-    WriteFileAtomically(FileName, buffer.data());
+    qx::WriteFileAtomically(FileName, buffer.data());
 }
 
 QString TQxRichEditorBase::ContentAsRTE()
@@ -376,7 +377,7 @@ void TQxRichEditorBase::LoadFromStream(QIODevice &AStream, bool Internal)
 std::optional<TQxRichEditorBase::TLoadedDocument>
 TQxRichEditorBase::ReadDocumentFile(const QString &AFileName)
 {
-    const QByteArray bytes = ReadWholeFile(AFileName);
+    const QByteArray bytes = qx::ReadWholeFile(AFileName, qx::limits::MaxDocumentFileBytes);
     if (bytes.isEmpty())
         return std::nullopt;
     ObjectReader reader(bytes);

@@ -3,7 +3,8 @@
 // ends (auto-replace list, correction events, word event).
 #include "richtext/engine/RichEditorBase.h"
 
-#include "richtext/io/DocumentFile.h"
+#include "platform/core/Limits.h"
+#include "platform/core/SafeFile.h"
 #include "richtext/model/LineBreakElement.h"
 #include "richtext/model/TextElement.h"
 
@@ -120,7 +121,7 @@ QString TQxRichEditorBase::Text()
 
 void TQxRichEditorBase::SaveToText(const QString &AFileName)
 {
-    WriteFileAtomically(AFileName, text::toWindows1252(ContentAsPlainText()));
+    qx::WriteFileAtomically(AFileName, text::toWindows1252(ContentAsPlainText()));
 }
 
 void TQxRichEditorBase::SaveToText(const QString &AFileName, text::TextEncoding AEncoding)
@@ -128,17 +129,17 @@ void TQxRichEditorBase::SaveToText(const QString &AFileName, text::TextEncoding 
     QByteArray bytes = text::bomFor(AEncoding);
     for (const QString &line : splitLines(ContentAsPlainText()))
         bytes += text::encodeText(line + kLineEnd, AEncoding);
-    WriteFileAtomically(AFileName, bytes);
+    qx::WriteFileAtomically(AFileName, bytes);
 }
 
 void TQxRichEditorBase::LoadFromTextFile(const QString &FileName)
 {
-    LoadText(text::decodeWithBom(ReadWholeFile(FileName)));
+    LoadText(text::decodeWithBom(qx::ReadWholeFile(FileName, qx::limits::MaxDocumentFileBytes)));
 }
 
 void TQxRichEditorBase::LoadFromTextFile(const QString &FileName, text::TextEncoding AEncoding)
 {
-    const QByteArray bytes = ReadWholeFile(FileName);
+    const QByteArray bytes = qx::ReadWholeFile(FileName, qx::limits::MaxDocumentFileBytes);
     // A mark of the encoding asked for is no text; any other bytes are.
     const text::BomInfo bom = text::detectBom(bytes);
     const qsizetype skip = bom.encoding == AEncoding ? bom.length : 0;

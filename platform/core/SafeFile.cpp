@@ -1,0 +1,190 @@
+#include "platform/core/SafeFile.h"
+
+#include "platform/core/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qx {
+
+namespace {
+
+[[noreturn]] void fileError(const char *AWhat, const QString &AFileName, const QString &AReason)
+{
+    throw Error(QStringLiteral("%1 \"%2\". %3")
+                    .arg(QLatin1String(AWhat), QDir::toNativeSeparators(AFileName), AReason),
+                AFileName);
+}
+
+// Closes a descriptor on every exit path.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int AFd) : FFd(AFd) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+
+    int get() const { return FFd; }
+    bool valid() const { return FFd >= 0; }
+    // Closes now and reports the close's own failure (a delayed write error).
+    int close()
+    {
+        const int fd = FFd;
+        FFd = -1;
+        return fd >= 0 ? ::close(fd) : 0;
+    }
+
+private:
+    void reset()
+    {
+        if (FFd >= 0)
+            ::close(FFd);
+        FFd = -1;
+    }
+    int FFd;
+};
+
+QByteArray encoded(const QString &AFileName)
+{
+    return QFile::encodeName(AFileName);
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+QString FileErrorReason(int AErrno)
+{
+    switch (AErrno) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("The disk is full.");
+    case EFBIG:
+        return QStringLiteral("The file is too large.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Permission denied.");
+    case EROFS:
+        return QStringLiteral("The disk is read-only.");
+    case ENOENT:
+        return QStringLiteral("No such file or folder.");
+    case EISDIR:
+        return QStringLiteral("It is a folder.");
+    case EIO:
+        return QStringLiteral("Input/output error.");
+    default:
+        return QString::fromLocal8Bit(std::strerror(AErrno)) + QLatin1Char('.');
+    }
+}
+
+QByteArray ReadWholeFile(const QString &AFileName, qint64 AMaxBytes)
+{
+    // Non-blocking, so that opening a FIFO without a writer does not wait.
+    FileDescriptor fd(::open(encoded(AFileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd.valid())
+        fileError("Cannot open file", AFileName, FileErrorReason(errno));
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        fileError("Cannot open file", AFileName, FileErrorReason(errno));
+    if (!S_ISREG(info.st_mode))
+        fileError("Cannot open file", AFileName, QStringLiteral("It is not a regular file."));
+    if (info.st_size > AMaxBytes)
+        fileError("Cannot open file", AFileName,
+                  QStringLiteral("It is larger than %1 MB.").arg(AMaxBytes >> 20));
+
+    QByteArray bytes;
+    bytes.reserve(qsizetype(info.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fileError("Cannot read file", AFileName, FileErrorReason(errno));
+        }
+        if (n == 0)
+            break;
+        // The file may grow while it is read.
+        if (bytes.size() + n > AMaxBytes)
+            fileError("Cannot read file", AFileName,
+                      QStringLiteral("It is larger than %1 MB.").arg(AMaxBytes >> 20));
+        bytes.append(buffer, n);
+    }
+    return bytes;
+}
+
+void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes, int APermissions)
+{
+    const QFileInfo target(AFileName);
+    const QString folder = target.absolutePath();
+    QByteArray tempName = encoded(folder + QLatin1Char('/') + QLatin1Char('.') + target.fileName()
+                                  + QStringLiteral(".XXXXXX"));
+
+    FileDescriptor fd(::mkostemp(tempName.data(), O_CLOEXEC));
+    if (!fd.valid())
+        fileError("Cannot create file", AFileName, FileErrorReason(errno));
+
+    bool committed = false;
+    struct RemoveTemp {
+        const QByteArray &name;
+        const bool &committed;
+        ~RemoveTemp()
+        {
+            if (!committed)
+                ::unlink(name.constData());
+        }
+    } removeTemp{tempName, committed};
+
+    auto fail = [&](int AErrno) { fileError("Cannot create file", AFileName, FileErrorReason(AErrno)); };
+
+    // The new file keeps the mode of the one it replaces, or gets the usual
+    // mode for new files; credentials files ask for their own.
+    mode_t mode = 0666 & ~currentUmask();
+    struct stat old {};
+    if (::stat(encoded(AFileName).constData(), &old) == 0)
+        mode = old.st_mode & 07777;
+    if (APermissions != -1)
+        mode = mode_t(APermissions);
+    if (::fchmod(fd.get(), mode) != 0)
+        fail(errno);
+
+    const char *data = ABytes.constData();
+    qsizetype left = ABytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd.get(), data, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(errno);
+        }
+        data += n;
+        left -= n;
+    }
+    if (::fsync(fd.get()) != 0)
+        fail(errno);
+    if (fd.close() != 0)
+        fail(errno);
+    if (::rename(tempName.constData(), encoded(AFileName).constData()) != 0)
+        fail(errno);
+    committed = true;
+
+    // The rename itself lasts only once the folder is synced. The file is in
+    // place by now, so a folder that cannot be synced is not an error.
+    FileDescriptor dir(::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid())
+        ::fsync(dir.get());
+}
+
+} // namespace qx
