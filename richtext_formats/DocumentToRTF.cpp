@@ -9,7 +9,7 @@
 #include "richtext/model/TabElement.h"
 #include "richtext/model/TextElement.h"
 
-namespace qx::richtext {
+namespace qx::formats {
 
 namespace {
 
@@ -203,4 +203,4 @@ QString BuildRTF(TQxRichEditorBase &AEditor, bool AsSelection)
     return engine->GetText();
 }
 
-} // namespace qx::richtext
+} // namespace qx::formats

@@ -4,8 +4,12 @@
 #include <QString>
 
 namespace qx::richtext {
-
 class TQxRichEditorBase;
+}
+
+namespace qx::formats {
+
+using qx::richtext::TQxRichEditorBase;
 class TRTFEngine;
 
 // The whole document (AsSelection false) or the selection, after tidying the
@@ -20,4 +24,4 @@ inline QString SelectionAsRTF(TQxRichEditorBase &AEditor) { return BuildRTF(AEdi
 // explicit.
 void RegisterRTFEngine();
 
-} // namespace qx::richtext
+} // namespace qx::formats

@@ -8,7 +8,7 @@
 #include <QSaveFile>
 #include <stdexcept>
 
-namespace qx::richtext {
+namespace qx::formats {
 
 namespace {
 
@@ -379,4 +379,4 @@ int TRTFEngine::TwipsToPixels(int twips)
     return text::roundToInt(twips * 96.0 / 1440.0);
 }
 
-} // namespace qx::richtext
+} // namespace qx::formats

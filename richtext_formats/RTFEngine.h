@@ -11,7 +11,7 @@
 #include <QIODevice>
 #include <optional>
 
-namespace qx::richtext {
+namespace qx::formats {
 
 enum class TTextAlign { Center, Leading, Trailing };
 
@@ -138,4 +138,4 @@ private:
     TAlphaColor FBackColor = claWhite;
 };
 
-} // namespace qx::richtext
+} // namespace qx::formats

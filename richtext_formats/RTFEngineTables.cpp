@@ -1,6 +1,6 @@
 #include "richtext_formats/RTFEngineTables.h"
 
-namespace qx::richtext {
+namespace qx::formats {
 
 QString RTFEscapeText(const QString &AText)
 {
@@ -128,4 +128,4 @@ QString TRTFHeader::GetText() const
         + QString::number(FViewKind) + QLatin1String("\\uc1");
 }
 
-} // namespace qx::richtext
+} // namespace qx::formats

@@ -1,6 +1,7 @@
 #pragma once
 // The three tables of an RTF header (fonts, colours, lists) and the header
 // that joins them. They only grow: an engine keeps them for its editor's life.
+#include "richtext_formats/FormatsNamespace.h"
 #include "richtext/model/Font.h"
 #include "richtext/model/RichTextTypes.h"
 
@@ -10,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace qx::richtext {
+namespace qx::formats {
 
 // Font RTF text and list/field words share the body's escaping of "\", "{",
 // "}" and of code units a one-byte stream cannot carry.
@@ -94,4 +95,4 @@ private:
     int FViewKind = 4;
 };
 
-} // namespace qx::richtext
+} // namespace qx::formats

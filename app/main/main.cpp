@@ -19,7 +19,7 @@ struct PDFCoreModulesScope {
 int main(int argc, char *argv[])
 {
     PDFCoreModulesScope pdfModules;
-    qx::richtext::RegisterRTFEngine(); // every editor owns one
+    qx::formats::RegisterRTFEngine(); // every editor owns one
     qx::app::QxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex"));
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace qx::richtext;
+using namespace qx::formats;
 using qx::test::DocBuilder;
 using qx::test::FakeRichEditor;
 

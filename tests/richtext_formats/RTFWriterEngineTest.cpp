@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace qx::richtext;
+using namespace qx::formats;
 
 namespace {
 
