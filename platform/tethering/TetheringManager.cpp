@@ -141,10 +141,15 @@ void TTetheringManager::DiscoverManagers()
         return;
     }
     QList<QHostAddress> targets;
-    if (FSettings.LanBroadcastAddress.trimmed().isEmpty())
+    const QString broadcast = FSettings.LanBroadcastAddress.trimmed();
+    if (broadcast.isEmpty()) {
         targets = interfaceBroadcastAddresses();
-    else
-        targets.append(QHostAddress(FSettings.LanBroadcastAddress.trimmed()));
+    } else {
+        const QHostAddress address(broadcast);
+        if (address.protocol() != QAbstractSocket::IPv4Protocol)
+            throw Error(QStringLiteral("LanBroadcastAddress is not an IPv4 address: %1").arg(broadcast));
+        targets.append(address);
+    }
     FDiscovery->discover(targets, FSettings.LanDiscoveryPort, FSettings.LanDiscoveryMs);
 }
 

@@ -58,7 +58,8 @@ public:
 
     // Asks the network which managers are there. OnEndManagersDiscovery
     // reports them after LanDiscoveryMs (at once, with none, when the
-    // manager is disabled or may use no network).
+    // manager is disabled or may use no network). Raises qx::Error when
+    // LanBroadcastAddress is set but is no IPv4 address.
     void DiscoverManagers();
     // Pairs with a discovered manager. Once every pairing under way has
     // settled, paired or not, OnEndProfilesDiscovery reports the profiles;
@@ -79,7 +80,8 @@ public:
     // runs while the pairing waits, so it must only fill in the password.
     TRequestManagerPasswordEvent OnRequestManagerPassword;
     // Asked once when the manager is first enabled; a handler that leaves
-    // AStorage null keeps the default storage.
+    // AStorage null keeps the default storage. The manager reads the storage
+    // at once and keeps no pointer to it.
     TRequestStorageEvent OnRequestStorage;
 
 private:

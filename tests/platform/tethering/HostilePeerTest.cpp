@@ -29,7 +29,9 @@ protected:
         a = &instance(QStringLiteral("a"));
         b = &instance(QStringLiteral("b"), QStringLiteral("Mirelle"), victim);
         ASSERT_TRUE(a->discoverAndPair());
-        toB = *a->remoteProfile(QStringLiteral("MirelleApp1:b"));
+        const auto target = a->remoteProfile(QStringLiteral("MirelleApp1:b"));
+        ASSERT_TRUE(target);
+        toB = *target;
         ASSERT_TRUE(a->profile().Connect(toB));
     }
 
@@ -71,6 +73,7 @@ TEST_F(HostilePeerTest, BrokenSessionsAreClosedAndNormalSendsGoOn)
              p.write(noise);
          },
          false},
+        {"wrong code", [](RawPeer &p) { EXPECT_FALSE(p.pairAsClient(QStringLiteral("0000"))); }, false},
         {"header then silence", [](RawPeer &p) { p.write(frameHeader(LanFrameType::Hello, 100)); }, false},
         {"silence", [](RawPeer &) {}, false},
         {"1 MiB description",

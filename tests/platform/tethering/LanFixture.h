@@ -6,6 +6,8 @@
 #include "platform/tethering/TetheringAppProfile.h"
 #include "platform/tethering/TetheringManager.h"
 
+#include "support/QtPrinters.h"
+
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>

@@ -77,9 +77,9 @@ TEST_F(LanTest, TwoInstancesListEachOther)
     a.manager->DiscoverManagers();
     b.manager->DiscoverManagers();
     ASSERT_TRUE(waitUntil([&] { return a.endProfiles && b.endProfiles; }));
-    EXPECT_EQ(texts(*a.endProfiles), QStringList{QStringLiteral("MirelleApp1:b")});
     EXPECT_EQ(texts(*b.endProfiles), QStringList{QStringLiteral("MirelleApp1:a")});
-    EXPECT_EQ((*a.endProfiles)[0].ManagerIdentifier, b.manager->Identifier());
+    ASSERT_EQ(texts(*a.endProfiles), QStringList{QStringLiteral("MirelleApp1:b")});
+    EXPECT_EQ(a.endProfiles->constFirst().ManagerIdentifier, b.manager->Identifier());
 }
 
 TEST_F(LanTest, RemoteProfilesKeepThePeersOrderAndASendReachesTheChosenOne)
@@ -103,8 +103,9 @@ TEST_F(LanTest, RemoteProfilesKeepThePeersOrderAndASendReachesTheChosenOne)
     EXPECT_EQ(outcome->result, srDelivered);
     EXPECT_EQ(b.receivedBy, QStringList{QStringLiteral("MirelleApp1:x")});
 
-    EXPECT_FALSE(a.profile().Connect(*a.remoteProfile(QStringLiteral("MirelleApp1:elsewhere"))))
-        << "profiles of another group are not connected";
+    const auto otherGroup = a.remoteProfile(QStringLiteral("MirelleApp1:elsewhere"));
+    ASSERT_TRUE(otherGroup);
+    EXPECT_FALSE(a.profile().Connect(*otherGroup)) << "profiles of another group are not connected";
 }
 
 TEST_F(LanTest, ConnectionStateIsKeptPerRemoteProfile)
@@ -142,4 +143,12 @@ TEST_F(LanTest, ConnectionStateIsKeptPerRemoteProfile)
     EXPECT_FALSE(a.profile().Connect(*toB));
     EXPECT_TRUE(waitUntil([&] { return a.profile().Connect(*toB); }));
     EXPECT_EQ(a.sendResult(*toB, QStringLiteral("Text"), "again"), srDelivered);
+}
+
+TEST_F(LanTest, ABroadcastAddressThatIsNoIPv4AddressIsReported)
+{
+    TLanSettings bad = settings();
+    bad.LanBroadcastAddress = QStringLiteral("not-an-address");
+    Instance &a = instance(QStringLiteral("a"), QStringLiteral("Mirelle"), bad);
+    EXPECT_THROW(a.manager->DiscoverManagers(), qx::Error);
 }
