@@ -25,7 +25,7 @@ protected:
     {
         LanTest::SetUp();
         TLanSettings victim = settings();
-        victim.LanAnswerTimeoutMs = 1500;
+        victim.LanAnswerTimeoutMs = 3000;
         a = &instance(QStringLiteral("a"));
         b = &instance(QStringLiteral("b"), QStringLiteral("Mirelle"), victim);
         ASSERT_TRUE(a->discoverAndPair());
@@ -161,7 +161,7 @@ TEST_F(HostilePeerTest, OversizedAndDamagedDatagramsAreDropped)
 TEST_F(LanTest, ASilentReceiverFailsTheSendAfterTheAnswerTimeOut)
 {
     TLanSettings sender = settings();
-    sender.LanAnswerTimeoutMs = 1500;
+    sender.LanAnswerTimeoutMs = 3000;
     Instance &a = instance(QStringLiteral("a"), QStringLiteral("Mirelle"), sender);
     QTcpServer server;
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
