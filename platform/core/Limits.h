@@ -33,4 +33,14 @@ inline constexpr qint64 MaxStringBytes = 256ll << 20;
 // Markup handed to the mini-HTML engine or read as HTML, in characters.
 inline constexpr qint64 MaxMarkupChars = 256ll << 20;
 
+// LAN sharing. A discovery datagram; the identifiers and texts a peer
+// announces; one profile list; a resource description; the data of one
+// chunk. The size of a whole resource is a setting (LanMaxResourceBytes).
+inline constexpr int MaxLanDatagramBytes = 1024;
+inline constexpr int MaxLanIdentifierBytes = 64;
+inline constexpr int MaxLanTextBytes = 255;
+inline constexpr int MaxLanProfiles = 64;
+inline constexpr int MaxLanDescriptionBytes = 4096;
+inline constexpr int MaxLanChunkBytes = 65536;
+
 } // namespace qx::limits
