@@ -1,0 +1,170 @@
+#include "platform/imaging/PixelWork.h"
+
+#include "platform/core/Error.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+namespace qx::imaging {
+
+void forEachBand(int ACount, qint64 AWorkPerItem, const std::function<void(int, int)> &ABody)
+{
+    if (ACount <= 0)
+        return;
+    constexpr qint64 MinWorkPerThread = 256 * 1024;
+    const qint64 work = qint64(ACount) * std::max<qint64>(1, AWorkPerItem);
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = int(std::clamp<qint64>(work / MinWorkPerThread, 1, std::min(cores, ACount)));
+    if (threads == 1) {
+        ABody(0, ACount);
+        return;
+    }
+    std::vector<std::jthread> workers;
+    workers.reserve(size_t(threads - 1));
+    const int per = ACount / threads, extra = ACount % threads;
+    int begin = 0;
+    for (int t = 0; t < threads; ++t) {
+        const int end = begin + per + (t < extra ? 1 : 0);
+        if (t + 1 < threads)
+            workers.emplace_back([&ABody, begin, end] { ABody(begin, end); });
+        else
+            ABody(begin, end);
+        begin = end;
+    }
+}
+
+QImage blankLike(const QImage &AImage)
+{
+    QImage out(AImage.size(), AImage.format());
+    if (out.isNull() && !AImage.isNull())
+        throw Error(QStringLiteral("There is not enough memory to filter the picture."));
+    out.setDotsPerMeterX(AImage.dotsPerMeterX());
+    out.setDotsPerMeterY(AImage.dotsPerMeterY());
+    return out;
+}
+
+Plane lumaOf(const QImage &AImage)
+{
+    Plane plane(AImage.width(), AImage.height());
+    forEachBand(plane.height, plane.width, [&](int ABegin, int AEnd) {
+        for (int y = ABegin; y < AEnd; ++y) {
+            const auto *in = reinterpret_cast<const QRgb *>(AImage.constScanLine(y));
+            uint8_t *out = plane.row(y);
+            for (int x = 0; x < plane.width; ++x)
+                out[x] = uint8_t((77 * qRed(in[x]) + 150 * qGreen(in[x]) + 29 * qBlue(in[x]) + 128) >> 8);
+        }
+    });
+    return plane;
+}
+
+QImage grayImage(const Plane &APlane, const QImage &AAlphaFrom)
+{
+    QImage out = blankLike(AAlphaFrom);
+    forEachBand(APlane.height, APlane.width, [&](int ABegin, int AEnd) {
+        for (int y = ABegin; y < AEnd; ++y) {
+            const uint8_t *in = APlane.row(y);
+            const auto *alpha = reinterpret_cast<const QRgb *>(AAlphaFrom.constScanLine(y));
+            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+            for (int x = 0; x < APlane.width; ++x)
+                line[x] = (alpha[x] & 0xff000000u) | (uint(in[x]) * 0x010101u);
+        }
+    });
+    return out;
+}
+
+namespace {
+
+// One pass of a running-sum box filter over ACount values at AIn with
+// stride AStride, written to AOut with the same stride.
+void boxLine(const uint8_t *AIn, uint8_t *AOut, int ACount, ptrdiff_t AStride, int ARadius)
+{
+    const int n = 2 * ARadius + 1;
+    auto at = [&](int i) { return int(AIn[ptrdiff_t(std::clamp(i, 0, ACount - 1)) * AStride]); };
+    int sum = 0;
+    for (int i = -ARadius; i <= ARadius; ++i)
+        sum += at(i);
+    for (int i = 0; i < ACount; ++i) {
+        AOut[ptrdiff_t(i) * AStride] = uint8_t((sum + n / 2) / n);
+        sum += at(i + ARadius + 1) - at(i - ARadius);
+    }
+}
+
+} // namespace
+
+void boxBlur(Plane &APlane, int ARadius, bool AColumns)
+{
+    if (ARadius <= 0 || APlane.data.empty())
+        return;
+    const int w = APlane.width, h = APlane.height;
+    const int n = 2 * ARadius + 1;
+    std::vector<uint8_t> source = APlane.data;
+    if (!AColumns) {
+        forEachBand(h, w, [&](int ABegin, int AEnd) {
+            for (int y = ABegin; y < AEnd; ++y)
+                boxLine(source.data() + size_t(y) * size_t(w), APlane.row(y), w, 1, ARadius);
+        });
+        return;
+    }
+    // Columns are summed a row at a time, so memory is read in order.
+    forEachBand(w, h, [&](int ABegin, int AEnd) {
+        const int span = AEnd - ABegin;
+        auto row = [&](int y) { return source.data() + size_t(std::clamp(y, 0, h - 1)) * size_t(w) + ABegin; };
+        std::vector<int> sums(size_t(span), 0);
+        for (int i = -ARadius; i <= ARadius; ++i) {
+            const uint8_t *r = row(i);
+            for (int x = 0; x < span; ++x)
+                sums[size_t(x)] += r[x];
+        }
+        for (int y = 0; y < h; ++y) {
+            uint8_t *out = APlane.row(y) + ABegin;
+            const uint8_t *add = row(y + ARadius + 1);
+            const uint8_t *drop = row(y - ARadius);
+            for (int x = 0; x < span; ++x) {
+                out[x] = uint8_t((sums[size_t(x)] + n / 2) / n);
+                sums[size_t(x)] += add[x] - drop[x];
+            }
+        }
+    });
+}
+
+void gaussianBlur(Plane &APlane, double ASigma)
+{
+    if (!(ASigma >= 0.5))
+        return;
+    // Three boxes whose combined variance matches ASigma squared.
+    constexpr int Passes = 3;
+    const double ideal = std::sqrt(12 * ASigma * ASigma / Passes + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const int lowerCount = int(std::nearbyint(
+        (12 * ASigma * ASigma - Passes * lower * lower - 4 * Passes * lower - 3 * Passes) / (-4.0 * lower - 4)));
+    for (int pass = 0; pass < Passes; ++pass) {
+        const int radius = ((pass < lowerCount ? lower : upper) - 1) / 2;
+        boxBlur(APlane, radius, false);
+        boxBlur(APlane, radius, true);
+    }
+}
+
+void diagonalBlur(Plane &APlane, double ALength)
+{
+    const int radius = int(std::nearbyint((ALength - 1) / 2));
+    if (radius <= 0 || APlane.data.empty())
+        return;
+    const int w = APlane.width, h = APlane.height;
+    const std::vector<uint8_t> source = APlane.data;
+    // Diagonal d runs down-right from (d - (h - 1), 0) or (0, (h - 1) - d).
+    forEachBand(w + h - 1, std::min(w, h), [&](int ABegin, int AEnd) {
+        for (int d = ABegin; d < AEnd; ++d) {
+            const int shift = d - (h - 1);
+            const int x0 = std::max(shift, 0), y0 = std::max(-shift, 0);
+            const int count = std::min(w - x0, h - y0);
+            const size_t start = size_t(y0) * size_t(w) + size_t(x0);
+            boxLine(source.data() + start, APlane.data.data() + start, count, ptrdiff_t(w) + 1, radius);
+        }
+    });
+}
+
+} // namespace qx::imaging
