@@ -63,19 +63,23 @@ protected:
             shift += 6.0;
         if (shift == 0)
             return AInput.copy();
-        return mapPixels(AInput, [shift](QRgb p) {
+        const float turn = float(shift);
+        return mapPixels(AInput, [turn](QRgb p) {
             const int r = qRed(p), g = qGreen(p), b = qBlue(p);
             const int high = std::max({r, g, b}), low = std::min({r, g, b});
             const int chroma = high - low;
             if (chroma == 0)
                 return p;
-            double hue = high == r ? double(g - b) / chroma : high == g ? double(b - r) / chroma + 2 : double(r - g) / chroma + 4;
-            hue += shift;
-            hue -= 6.0 * std::floor(hue / 6.0);
+            const int numerator = high == r ? g - b : high == g ? b - r + 2 * chroma : r - g + 4 * chroma;
+            float hue = float(numerator) / float(chroma) + turn; // -1 .. 11
+            if (hue < 0)
+                hue += 6;
+            else if (hue >= 6)
+                hue -= 6;
             const int sector = std::min(5, int(hue));
-            const double f = hue - sector;
-            const int rising = low + int(std::nearbyint(chroma * f));
-            const int falling = high - int(std::nearbyint(chroma * f));
+            const int step = int(float(chroma) * (hue - float(sector)) + 0.5f);
+            const int rising = low + step;
+            const int falling = high - step;
             int nr, ng, nb;
             switch (sector) {
             case 0: nr = high, ng = rising, nb = low; break;

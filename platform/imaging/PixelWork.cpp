@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 #include <thread>
 
@@ -76,15 +77,32 @@ QImage grayImage(const Plane &APlane, const QImage &AAlphaFrom)
 namespace {
 
 // One pass of a running-sum box filter over ACount values at AIn with
-// stride AStride, written to AOut with the same stride.
+// stride AStride, written to AOut with the same stride; values past either
+// end repeat the end value.
 void boxLine(const uint8_t *AIn, uint8_t *AOut, int ACount, ptrdiff_t AStride, int ARadius)
 {
     const int n = 2 * ARadius + 1;
-    auto at = [&](int i) { return int(AIn[ptrdiff_t(std::clamp(i, 0, ACount - 1)) * AStride]); };
+    const int last = ACount - 1;
+    auto at = [&](int i) { return int(AIn[ptrdiff_t(std::clamp(i, 0, last)) * AStride]); };
     int sum = 0;
     for (int i = -ARadius; i <= ARadius; ++i)
         sum += at(i);
-    for (int i = 0; i < ACount; ++i) {
+    // Indexes whose window lies inside the line need no clamping.
+    const int inFrom = std::min(ARadius, ACount), inTo = std::max(inFrom, ACount - ARadius - 1);
+    int i = 0;
+    for (; i < inFrom; ++i) {
+        AOut[ptrdiff_t(i) * AStride] = uint8_t((sum + n / 2) / n);
+        sum += at(i + ARadius + 1) - at(i - ARadius);
+    }
+    if (i < inTo) {
+        const uint8_t *enter = AIn + ptrdiff_t(i + ARadius + 1) * AStride;
+        const uint8_t *leave = AIn + ptrdiff_t(i - ARadius) * AStride;
+        for (; i < inTo; ++i, enter += AStride, leave += AStride) {
+            AOut[ptrdiff_t(i) * AStride] = uint8_t((sum + n / 2) / n);
+            sum += int(*enter) - int(*leave);
+        }
+    }
+    for (; i < ACount; ++i) {
         AOut[ptrdiff_t(i) * AStride] = uint8_t((sum + n / 2) / n);
         sum += at(i + ARadius + 1) - at(i - ARadius);
     }
@@ -92,24 +110,47 @@ void boxLine(const uint8_t *AIn, uint8_t *AOut, int ACount, ptrdiff_t AStride, i
 
 } // namespace
 
-void boxBlur(Plane &APlane, int ARadius, bool AColumns)
+Plane Plane::clone() const
 {
-    if (ARadius <= 0 || APlane.data.empty())
+    Plane copy(width, height);
+    if (!isEmpty())
+        std::copy(row(0), row(0) + size_t(width) * size_t(height), copy.row(0));
+    return copy;
+}
+
+uint8_t colorDodge(uint8_t ABase, uint8_t ABlend)
+{
+    static const std::vector<uint8_t> table = [] {
+        std::vector<uint8_t> t(256 * 256);
+        for (int blend = 0; blend < 256; ++blend)
+            for (int base = 0; base < 256; ++base) {
+                const int v = blend == 255 ? 255 : (base * 255 + (255 - blend) / 2) / (255 - blend);
+                t[size_t(blend * 256 + base)] = uint8_t(std::min(v, 255));
+            }
+        return t;
+    }();
+    return table[size_t(ABlend) * 256 + ABase];
+}
+
+void boxBlur(Plane &APlane, int ARadius, bool AColumns, Plane &AScratch)
+{
+    if (ARadius <= 0 || APlane.isEmpty())
         return;
     const int w = APlane.width, h = APlane.height;
     const int n = 2 * ARadius + 1;
-    std::vector<uint8_t> source = APlane.data;
+    std::swap(AScratch, APlane);
+    const Plane &source = AScratch;
     if (!AColumns) {
         forEachBand(h, w, [&](int ABegin, int AEnd) {
             for (int y = ABegin; y < AEnd; ++y)
-                boxLine(source.data() + size_t(y) * size_t(w), APlane.row(y), w, 1, ARadius);
+                boxLine(source.row(y), APlane.row(y), w, 1, ARadius);
         });
         return;
     }
     // Columns are summed a row at a time, so memory is read in order.
     forEachBand(w, h, [&](int ABegin, int AEnd) {
         const int span = AEnd - ABegin;
-        auto row = [&](int y) { return source.data() + size_t(std::clamp(y, 0, h - 1)) * size_t(w) + ABegin; };
+        auto row = [&](int y) { return source.row(std::clamp(y, 0, h - 1)) + ABegin; };
         std::vector<int> sums(size_t(span), 0);
         for (int i = -ARadius; i <= ARadius; ++i) {
             const uint8_t *r = row(i);
@@ -130,7 +171,7 @@ void boxBlur(Plane &APlane, int ARadius, bool AColumns)
 
 void gaussianBlur(Plane &APlane, double ASigma)
 {
-    if (!(ASigma >= 0.5))
+    if (!(ASigma >= 0.5) || APlane.isEmpty())
         return;
     // Three boxes whose combined variance matches ASigma squared.
     constexpr int Passes = 3;
@@ -141,28 +182,28 @@ void gaussianBlur(Plane &APlane, double ASigma)
     const int upper = lower + 2;
     const int lowerCount = int(std::nearbyint(
         (12 * ASigma * ASigma - Passes * lower * lower - 4 * Passes * lower - 3 * Passes) / (-4.0 * lower - 4)));
+    Plane scratch(APlane.width, APlane.height);
     for (int pass = 0; pass < Passes; ++pass) {
         const int radius = ((pass < lowerCount ? lower : upper) - 1) / 2;
-        boxBlur(APlane, radius, false);
-        boxBlur(APlane, radius, true);
+        boxBlur(APlane, radius, false, scratch);
+        boxBlur(APlane, radius, true, scratch);
     }
 }
 
 void diagonalBlur(Plane &APlane, double ALength)
 {
     const int radius = int(std::nearbyint((ALength - 1) / 2));
-    if (radius <= 0 || APlane.data.empty())
+    if (radius <= 0 || APlane.isEmpty())
         return;
     const int w = APlane.width, h = APlane.height;
-    const std::vector<uint8_t> source = APlane.data;
+    const Plane source = APlane.clone();
     // Diagonal d runs down-right from (d - (h - 1), 0) or (0, (h - 1) - d).
     forEachBand(w + h - 1, std::min(w, h), [&](int ABegin, int AEnd) {
         for (int d = ABegin; d < AEnd; ++d) {
             const int shift = d - (h - 1);
             const int x0 = std::max(shift, 0), y0 = std::max(-shift, 0);
             const int count = std::min(w - x0, h - y0);
-            const size_t start = size_t(y0) * size_t(w) + size_t(x0);
-            boxLine(source.data() + start, APlane.data.data() + start, count, ptrdiff_t(w) + 1, radius);
+            boxLine(source.row(y0) + x0, APlane.row(y0) + x0, count, ptrdiff_t(w) + 1, radius);
         }
     });
 }

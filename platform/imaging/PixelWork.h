@@ -6,7 +6,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <memory>
 
 namespace qx::imaging {
 
@@ -38,17 +38,41 @@ QImage mapPixels(const QImage &AImage, F AMap)
     return out;
 }
 
-// One 8-bit channel the size of a picture.
-struct Plane {
+// One 8-bit channel the size of a picture. A new plane's values are
+// undefined until written.
+class Plane {
+public:
+    Plane() = default;
+    Plane(int AWidth, int AHeight)
+        : width(AWidth), height(AHeight),
+          FData(std::make_unique_for_overwrite<uint8_t[]>(size_t(AWidth) * size_t(AHeight)))
+    {
+    }
+    Plane(Plane &&) = default;
+    Plane &operator=(Plane &&) = default;
+
+    // A copy of every value.
+    Plane clone() const;
+    bool isEmpty() const { return width <= 0 || height <= 0; }
+    uint8_t *row(int AY) { return FData.get() + size_t(AY) * size_t(width); }
+    const uint8_t *row(int AY) const { return FData.get() + size_t(AY) * size_t(width); }
+
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> data;
 
-    Plane() = default;
-    Plane(int AWidth, int AHeight) : width(AWidth), height(AHeight), data(size_t(AWidth) * size_t(AHeight)) {}
-    uint8_t *row(int AY) { return data.data() + size_t(AY) * size_t(width); }
-    const uint8_t *row(int AY) const { return data.data() + size_t(AY) * size_t(width); }
+private:
+    std::unique_ptr<uint8_t[]> FData;
 };
+
+// ABody(y) for every row of APlane, row bands in parallel.
+template <typename F>
+void forEachRow(const Plane &APlane, F ABody)
+{
+    forEachBand(APlane.height, APlane.width, [&ABody](int ABegin, int AEnd) {
+        for (int y = ABegin; y < AEnd; ++y)
+            ABody(y);
+    });
+}
 
 // The brightness of each pixel of a Format_RGB32 or Format_ARGB32 picture
 // (Rec. 601 weights).
@@ -58,8 +82,8 @@ Plane lumaOf(const QImage &AImage);
 QImage grayImage(const Plane &APlane, const QImage &AAlphaFrom);
 
 // A box blur of radius ARadius along rows or (AColumns) columns, edges
-// repeated.
-void boxBlur(Plane &APlane, int ARadius, bool AColumns);
+// repeated. AScratch is a plane of the same size whose values it overwrites.
+void boxBlur(Plane &APlane, int ARadius, bool AColumns, Plane &AScratch);
 
 // An approximate Gaussian blur of standard deviation ASigma (three box
 // blurs each way); nothing for ASigma below 0.5.
@@ -70,12 +94,6 @@ void diagonalBlur(Plane &APlane, double ALength);
 
 // The colour dodge of a base over a blend, both 0..255: what sketch filters
 // use to turn flat areas white and keep edges dark.
-inline uint8_t colorDodge(int ABase, int ABlend)
-{
-    if (ABlend >= 255)
-        return 255;
-    const int v = (ABase * 255 + (255 - ABlend) / 2) / (255 - ABlend);
-    return uint8_t(v > 255 ? 255 : v);
-}
+uint8_t colorDodge(uint8_t ABase, uint8_t ABlend);
 
 } // namespace qx::imaging

@@ -47,14 +47,19 @@ Plane sketchOf(const QImage &AInput, double ASigma)
 {
     constexpr double ThinnestLine = 0.6;
     const Plane luma = lumaOf(AInput);
-    Plane negative = luma;
-    for (uint8_t &v : negative.data)
-        v = uint8_t(255 - v);
+    Plane negative(luma.width, luma.height);
+    forEachRow(luma, [&](int AY) {
+        const uint8_t *in = luma.row(AY);
+        uint8_t *out = negative.row(AY);
+        for (int x = 0; x < luma.width; ++x)
+            out[x] = uint8_t(255 - in[x]);
+    });
     gaussianBlur(negative, std::max(ASigma, ThinnestLine));
-    forEachBand(int(luma.data.size() / 65536) + 1, 65536, [&](int ABegin, int AEnd) {
-        const size_t end = std::min(luma.data.size(), size_t(AEnd) * 65536);
-        for (size_t i = size_t(ABegin) * 65536; i < end; ++i)
-            negative.data[i] = colorDodge(luma.data[i], negative.data[i]);
+    forEachRow(luma, [&](int AY) {
+        const uint8_t *base = luma.row(AY);
+        uint8_t *blend = negative.row(AY);
+        for (int x = 0; x < luma.width; ++x)
+            blend[x] = colorDodge(base[x], blend[x]);
     });
     return negative;
 }
@@ -88,10 +93,14 @@ protected:
     {
         constexpr double LineSigma = 1.5; // pixels of the full picture
         Plane sketch = sketchOf(AInput, LineSigma * APixelScale);
-        Plane strokes = sketch;
+        Plane strokes = sketch.clone();
         diagonalBlur(strokes, AValues[0]);
-        for (size_t i = 0; i < sketch.data.size(); ++i)
-            sketch.data[i] = uint8_t((sketch.data[i] * strokes.data[i] + 127) / 255);
+        forEachRow(sketch, [&](int AY) {
+            uint8_t *line = sketch.row(AY);
+            const uint8_t *stroke = strokes.row(AY);
+            for (int x = 0; x < sketch.width; ++x)
+                line[x] = uint8_t((line[x] * stroke[x] + 127) / 255);
+        });
         return grayImage(sketch, AInput);
     }
 };
