@@ -3,9 +3,9 @@
 #include "platform/core/Error.h"
 
 #include <algorithm>
-#include <vector>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 namespace qx::imaging {
 
@@ -45,33 +45,51 @@ QImage blankLike(const QImage &AImage)
     return out;
 }
 
-Plane lumaOf(const QImage &AImage)
+void forEachStrip(int AHeight, qint64 AWorkPerRow, int AReach,
+                  const std::function<void(int, int, int, int)> &AStrip)
 {
-    Plane plane(AImage.width(), AImage.height());
-    forEachBand(plane.height, plane.width, [&](int ABegin, int AEnd) {
-        for (int y = ABegin; y < AEnd; ++y) {
-            const auto *in = reinterpret_cast<const QRgb *>(AImage.constScanLine(y));
-            uint8_t *out = plane.row(y);
-            for (int x = 0; x < plane.width; ++x)
-                out[x] = uint8_t((77 * qRed(in[x]) + 150 * qGreen(in[x]) + 29 * qBlue(in[x]) + 128) >> 8);
+    // Tall enough that the reach adds little, small enough to stay in cache
+    // and to share out among the cores.
+    const int rows = std::clamp(AReach * 4, 64, 256);
+    const int strips = (AHeight + rows - 1) / rows;
+    forEachBand(strips, AWorkPerRow * rows, [&](int ABegin, int AEnd) {
+        for (int s = ABegin; s < AEnd; ++s) {
+            const int first = s * rows, end = std::min(AHeight, first + rows);
+            AStrip(first, end, std::max(0, first - AReach), std::min(AHeight, end + AReach));
         }
     });
+}
+
+Plane Plane::clone() const
+{
+    Plane copy(width, height);
+    if (!isEmpty())
+        std::copy(row(0), row(0) + size_t(width) * size_t(height), copy.row(0));
+    return copy;
+}
+
+Plane lumaRows(const QImage &AImage, int AFrom, int ATo)
+{
+    Plane plane(AImage.width(), ATo - AFrom);
+    for (int y = AFrom; y < ATo; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(AImage.constScanLine(y));
+        uint8_t *out = plane.row(y - AFrom);
+        for (int x = 0; x < plane.width; ++x)
+            out[x] = uint8_t((77 * qRed(in[x]) + 150 * qGreen(in[x]) + 29 * qBlue(in[x]) + 128) >> 8);
+    }
     return plane;
 }
 
-QImage grayImage(const Plane &APlane, const QImage &AAlphaFrom)
+void writeGrayRows(const Plane &APlane, int APlaneTop, int AFirst, int AEnd, const QImage &AAlphaFrom,
+                   QImage &AOut)
 {
-    QImage out = blankLike(AAlphaFrom);
-    forEachBand(APlane.height, APlane.width, [&](int ABegin, int AEnd) {
-        for (int y = ABegin; y < AEnd; ++y) {
-            const uint8_t *in = APlane.row(y);
-            const auto *alpha = reinterpret_cast<const QRgb *>(AAlphaFrom.constScanLine(y));
-            auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
-            for (int x = 0; x < APlane.width; ++x)
-                line[x] = (alpha[x] & 0xff000000u) | (uint(in[x]) * 0x010101u);
-        }
-    });
-    return out;
+    for (int y = AFirst; y < AEnd; ++y) {
+        const uint8_t *in = APlane.row(y - APlaneTop);
+        const auto *alpha = reinterpret_cast<const QRgb *>(AAlphaFrom.constScanLine(y));
+        auto *line = reinterpret_cast<QRgb *>(AOut.scanLine(y));
+        for (int x = 0; x < APlane.width; ++x)
+            line[x] = (alpha[x] & 0xff000000u) | (uint(in[x]) * 0x010101u);
+    }
 }
 
 namespace {
@@ -110,12 +128,84 @@ void boxLine(const uint8_t *AIn, uint8_t *AOut, int ACount, ptrdiff_t AStride, i
 
 } // namespace
 
-Plane Plane::clone() const
+void boxBlur(Plane &APlane, int ARadius, bool AColumns, Plane &AScratch)
 {
-    Plane copy(width, height);
-    if (!isEmpty())
-        std::copy(row(0), row(0) + size_t(width) * size_t(height), copy.row(0));
-    return copy;
+    if (ARadius <= 0 || APlane.isEmpty())
+        return;
+    const int w = APlane.width, h = APlane.height;
+    std::swap(AScratch, APlane);
+    const Plane &source = AScratch;
+    if (!AColumns) {
+        for (int y = 0; y < h; ++y)
+            boxLine(source.row(y), APlane.row(y), w, 1, ARadius);
+        return;
+    }
+    // Columns are summed a row at a time, so memory is read in order.
+    const int n = 2 * ARadius + 1;
+    auto row = [&](int y) { return source.row(std::clamp(y, 0, h - 1)); };
+    std::vector<int> sums(size_t(w), 0);
+    for (int i = -ARadius; i <= ARadius; ++i) {
+        const uint8_t *r = row(i);
+        for (int x = 0; x < w; ++x)
+            sums[size_t(x)] += r[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        uint8_t *out = APlane.row(y);
+        const uint8_t *add = row(y + ARadius + 1);
+        const uint8_t *drop = row(y - ARadius);
+        for (int x = 0; x < w; ++x) {
+            out[x] = uint8_t((sums[size_t(x)] + n / 2) / n);
+            sums[size_t(x)] += add[x] - drop[x];
+        }
+    }
+}
+
+std::array<int, 3> gaussianRadii(double ASigma)
+{
+    if (!(ASigma >= 0.5))
+        return {0, 0, 0};
+    // Box widths whose combined variance matches ASigma squared.
+    constexpr int Passes = 3;
+    const double ideal = std::sqrt(12 * ASigma * ASigma / Passes + 1);
+    int lower = int(std::floor(ideal));
+    if (lower % 2 == 0)
+        --lower;
+    const int upper = lower + 2;
+    const int lowerCount = int(std::nearbyint(
+        (12 * ASigma * ASigma - Passes * lower * lower - 4 * Passes * lower - 3 * Passes) / (-4.0 * lower - 4)));
+    std::array<int, 3> radii{};
+    for (int pass = 0; pass < Passes; ++pass)
+        radii[size_t(pass)] = ((pass < lowerCount ? lower : upper) - 1) / 2;
+    return radii;
+}
+
+int reachOf(const std::array<int, 3> &ARadii)
+{
+    return ARadii[0] + ARadii[1] + ARadii[2];
+}
+
+void gaussianBlur(Plane &APlane, const std::array<int, 3> &ARadii, Plane &AScratch)
+{
+    for (const int radius : ARadii) {
+        boxBlur(APlane, radius, false, AScratch);
+        boxBlur(APlane, radius, true, AScratch);
+    }
+}
+
+void diagonalBlur(Plane &APlane, int ARadius, Plane &AScratch)
+{
+    if (ARadius <= 0 || APlane.isEmpty())
+        return;
+    const int w = APlane.width, h = APlane.height;
+    std::swap(AScratch, APlane);
+    const Plane &source = AScratch;
+    // Diagonal d runs down-right from (d - (h - 1), 0) or (0, (h - 1) - d).
+    for (int d = 0; d < w + h - 1; ++d) {
+        const int shift = d - (h - 1);
+        const int x0 = std::max(shift, 0), y0 = std::max(-shift, 0);
+        const int count = std::min(w - x0, h - y0);
+        boxLine(source.row(y0) + x0, APlane.row(y0) + x0, count, ptrdiff_t(w) + 1, ARadius);
+    }
 }
 
 uint8_t colorDodge(uint8_t ABase, uint8_t ABlend)
@@ -130,82 +220,6 @@ uint8_t colorDodge(uint8_t ABase, uint8_t ABlend)
         return t;
     }();
     return table[size_t(ABlend) * 256 + ABase];
-}
-
-void boxBlur(Plane &APlane, int ARadius, bool AColumns, Plane &AScratch)
-{
-    if (ARadius <= 0 || APlane.isEmpty())
-        return;
-    const int w = APlane.width, h = APlane.height;
-    const int n = 2 * ARadius + 1;
-    std::swap(AScratch, APlane);
-    const Plane &source = AScratch;
-    if (!AColumns) {
-        forEachBand(h, w, [&](int ABegin, int AEnd) {
-            for (int y = ABegin; y < AEnd; ++y)
-                boxLine(source.row(y), APlane.row(y), w, 1, ARadius);
-        });
-        return;
-    }
-    // Columns are summed a row at a time, so memory is read in order.
-    forEachBand(w, h, [&](int ABegin, int AEnd) {
-        const int span = AEnd - ABegin;
-        auto row = [&](int y) { return source.row(std::clamp(y, 0, h - 1)) + ABegin; };
-        std::vector<int> sums(size_t(span), 0);
-        for (int i = -ARadius; i <= ARadius; ++i) {
-            const uint8_t *r = row(i);
-            for (int x = 0; x < span; ++x)
-                sums[size_t(x)] += r[x];
-        }
-        for (int y = 0; y < h; ++y) {
-            uint8_t *out = APlane.row(y) + ABegin;
-            const uint8_t *add = row(y + ARadius + 1);
-            const uint8_t *drop = row(y - ARadius);
-            for (int x = 0; x < span; ++x) {
-                out[x] = uint8_t((sums[size_t(x)] + n / 2) / n);
-                sums[size_t(x)] += add[x] - drop[x];
-            }
-        }
-    });
-}
-
-void gaussianBlur(Plane &APlane, double ASigma)
-{
-    if (!(ASigma >= 0.5) || APlane.isEmpty())
-        return;
-    // Three boxes whose combined variance matches ASigma squared.
-    constexpr int Passes = 3;
-    const double ideal = std::sqrt(12 * ASigma * ASigma / Passes + 1);
-    int lower = int(std::floor(ideal));
-    if (lower % 2 == 0)
-        --lower;
-    const int upper = lower + 2;
-    const int lowerCount = int(std::nearbyint(
-        (12 * ASigma * ASigma - Passes * lower * lower - 4 * Passes * lower - 3 * Passes) / (-4.0 * lower - 4)));
-    Plane scratch(APlane.width, APlane.height);
-    for (int pass = 0; pass < Passes; ++pass) {
-        const int radius = ((pass < lowerCount ? lower : upper) - 1) / 2;
-        boxBlur(APlane, radius, false, scratch);
-        boxBlur(APlane, radius, true, scratch);
-    }
-}
-
-void diagonalBlur(Plane &APlane, double ALength)
-{
-    const int radius = int(std::nearbyint((ALength - 1) / 2));
-    if (radius <= 0 || APlane.isEmpty())
-        return;
-    const int w = APlane.width, h = APlane.height;
-    const Plane source = APlane.clone();
-    // Diagonal d runs down-right from (d - (h - 1), 0) or (0, (h - 1) - d).
-    forEachBand(w + h - 1, std::min(w, h), [&](int ABegin, int AEnd) {
-        for (int d = ABegin; d < AEnd; ++d) {
-            const int shift = d - (h - 1);
-            const int x0 = std::max(shift, 0), y0 = std::max(-shift, 0);
-            const int count = std::min(w - x0, h - y0);
-            boxLine(source.row(y0) + x0, APlane.row(y0) + x0, count, ptrdiff_t(w) + 1, radius);
-        }
-    });
 }
 
 } // namespace qx::imaging

@@ -1,9 +1,11 @@
 #pragma once
 // Building blocks of the filters: work split across the cores by bands of
 // rows, single-channel planes, and blurs whose cost does not grow with their
-// radius.
+// radius. Filters that look at a pixel's neighbourhood work strip by strip,
+// so their planes stay small and in cache.
 #include <QImage>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,8 +40,15 @@ QImage mapPixels(const QImage &AImage, F AMap)
     return out;
 }
 
-// One 8-bit channel the size of a picture. A new plane's values are
-// undefined until written.
+// Runs AStrip(first, end, from, to) for strips of rows [first, end) covering
+// [0, AHeight), strips spread over the cores. [from, to) is the strip widened
+// by AReach rows either way (within the picture): the rows a strip's result
+// depends on. AWorkPerRow: items of work per row.
+void forEachStrip(int AHeight, qint64 AWorkPerRow, int AReach,
+                  const std::function<void(int, int, int, int)> &AStrip);
+
+// One 8-bit channel of a picture's rows. A new plane's values are undefined
+// until written.
 class Plane {
 public:
     Plane() = default;
@@ -48,8 +57,6 @@ public:
           FData(std::make_unique_for_overwrite<uint8_t[]>(size_t(AWidth) * size_t(AHeight)))
     {
     }
-    Plane(Plane &&) = default;
-    Plane &operator=(Plane &&) = default;
 
     // A copy of every value.
     Plane clone() const;
@@ -64,33 +71,28 @@ private:
     std::unique_ptr<uint8_t[]> FData;
 };
 
-// ABody(y) for every row of APlane, row bands in parallel.
-template <typename F>
-void forEachRow(const Plane &APlane, F ABody)
-{
-    forEachBand(APlane.height, APlane.width, [&ABody](int ABegin, int AEnd) {
-        for (int y = ABegin; y < AEnd; ++y)
-            ABody(y);
-    });
-}
+// The brightness (Rec. 601 weights) of rows [AFrom, ATo) of a Format_RGB32
+// or Format_ARGB32 picture.
+Plane lumaRows(const QImage &AImage, int AFrom, int ATo);
 
-// The brightness of each pixel of a Format_RGB32 or Format_ARGB32 picture
-// (Rec. 601 weights).
-Plane lumaOf(const QImage &AImage);
-
-// A gray picture from APlane, in AAlphaFrom's format with its alpha.
-QImage grayImage(const Plane &APlane, const QImage &AAlphaFrom);
+// Writes rows [AFirst, AEnd) of AOut as gray from APlane, whose row 0 is
+// picture row APlaneTop; alpha comes from the same rows of AAlphaFrom.
+void writeGrayRows(const Plane &APlane, int APlaneTop, int AFirst, int AEnd, const QImage &AAlphaFrom,
+                   QImage &AOut);
 
 // A box blur of radius ARadius along rows or (AColumns) columns, edges
 // repeated. AScratch is a plane of the same size whose values it overwrites.
 void boxBlur(Plane &APlane, int ARadius, bool AColumns, Plane &AScratch);
 
-// An approximate Gaussian blur of standard deviation ASigma (three box
-// blurs each way); nothing for ASigma below 0.5.
-void gaussianBlur(Plane &APlane, double ASigma);
+// Three box radii whose blurs in turn approximate a Gaussian blur of
+// standard deviation ASigma (all 0 below 0.5).
+std::array<int, 3> gaussianRadii(double ASigma);
+// How far, in pixels, the blur of ARadii reaches.
+int reachOf(const std::array<int, 3> &ARadii);
+void gaussianBlur(Plane &APlane, const std::array<int, 3> &ARadii, Plane &AScratch);
 
-// A box blur of length about ALength along the down-right diagonal.
-void diagonalBlur(Plane &APlane, double ALength);
+// A box blur of radius ARadius along the down-right diagonals, ends repeated.
+void diagonalBlur(Plane &APlane, int ARadius, Plane &AScratch);
 
 // The colour dodge of a base over a blend, both 0..255: what sketch filters
 // use to turn flat areas white and keep edges dark.

@@ -190,6 +190,34 @@ TEST(Filters, SketchFiltersMarkEdgesOnly)
     EXPECT_EQ(deep.pixel(29, y), qRgb(0, 0, 0));
 }
 
+// The neighbourhood filters work in strips of rows; moving the picture down
+// moves the result with it, so no strip boundary shows.
+TEST(Filters, SketchesHaveNoSeams)
+{
+    const QImage picture = noise(50, 700, false, 3);
+    const int shift = 37;
+    QImage lower = noise(50, 700 + shift, false, 4);
+    for (int y = 0; y < 700; ++y)
+        std::copy_n(picture.constScanLine(y), 50 * 4, lower.scanLine(y + shift));
+    const struct {
+        const char *filter;
+        QList<std::pair<const char *, double>> values;
+    } cases[] = {
+        {"PaperSketch", {{"BrushSize", 10}}},
+        {"PencilStroke", {{"BrushSize", 19}}},
+        {"EmBoss", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        const QImage a = filtered(QString::fromLatin1(c.filter), picture, c.values);
+        const QImage b = filtered(QString::fromLatin1(c.filter), lower, c.values);
+        for (int y = 100; y < 600; ++y)
+            ASSERT_EQ(QByteArray(reinterpret_cast<const char *>(a.constScanLine(y)), 50 * 4),
+                      QByteArray(reinterpret_cast<const char *>(b.constScanLine(y + shift)), 50 * 4))
+                << "row " << y;
+    }
+}
+
 TEST(Filters, OutputKeepsSizeTransparencyAndFormat)
 {
     QImage indexed(9, 5, QImage::Format_Indexed8);
