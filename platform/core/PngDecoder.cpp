@@ -7,6 +7,7 @@
 
 #include <png.h>
 
+#include <climits>
 #include <csetjmp>
 #include <cstring>
 
@@ -108,7 +109,7 @@ void onInfo(png_structp APng, png_infop AInfo)
     png_uint_32 xRes = 0, yRes = 0;
     int unit = 0;
     if (png_get_pHYs(APng, AInfo, &xRes, &yRes, &unit) && unit == PNG_RESOLUTION_METER && xRes > 0
-        && yRes > 0 && xRes <= 1'000'000 && yRes <= 1'000'000) {
+        && yRes > 0 && xRes <= png_uint_32(INT_MAX) && yRes <= png_uint_32(INT_MAX)) {
         read->image.setDotsPerMeterX(int(xRes));
         read->image.setDotsPerMeterY(int(yRes));
     }

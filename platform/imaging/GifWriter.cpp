@@ -225,10 +225,11 @@ IndexedPicture indexPicture(const QImage &APicture)
     }
 
     const uchar clear = uchar(out.palette.size());
+    auto *indexes = reinterpret_cast<uchar *>(out.indexes.data());
     forEachBand(h, w, [&](int ABegin, int AEnd) {
         for (int y = ABegin; y < AEnd; ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-            auto *index = reinterpret_cast<uchar *>(out.indexes.data()) + qsizetype(y) * w;
+            uchar *index = indexes + qsizetype(y) * w;
             for (int x = 0; x < w; ++x) {
                 if (!opaqueEnough(line[x]))
                     index[x] = clear;

@@ -1,5 +1,7 @@
 #include "platform/imaging/PredefinedShapes.h"
 
+#include "platform/core/Limits.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -107,7 +109,7 @@ void transformShapePath(PathData &APath, ShapeAmountKind AKind, double AAmount)
         const double result = std::nearbyint(AKind == ShapeAmountKind::Add ? whole + AAmount : AAmount * whole);
         if (std::isnan(result))
             return 0.0;
-        return std::clamp(result, -MaxShapeCoordinate, MaxShapeCoordinate);
+        return std::clamp(result, -limits::MaxShapeCoordinate, limits::MaxShapeCoordinate);
     });
 }
 
@@ -118,7 +120,7 @@ std::optional<double> shapeAmountFromText(const QString &AText)
         return 0.0;
     bool ok = false;
     const double value = QLocale::c().toDouble(text, &ok);
-    if (!ok || !std::isfinite(value) || std::abs(value) > MaxShapeAmount)
+    if (!ok || !std::isfinite(value) || std::abs(value) > limits::MaxShapeAmount)
         return std::nullopt;
     return value;
 }

@@ -39,22 +39,16 @@ PathData predefinedShapePath(int AIndex);
 // it ("x").
 enum class ShapeAmountKind { Add, Multiply };
 
-// The largest magnitude a rewritten number may take.
-inline constexpr double MaxShapeCoordinate = 100000;
-
 // Rewrites every number of APath as printed by PathData::data(): the number
 // read as a whole number (digits after the point dropped), then n + AAmount
 // or AAmount x n, rounded halves to even and clamped to
-// +-MaxShapeCoordinate. With Add the outline moves diagonally; with Multiply
-// it scales about the origin of the surface it is drawn on.
+// +-limits::MaxShapeCoordinate. With Add the outline moves diagonally; with
+// Multiply it scales about the origin of the surface it is drawn on.
 void transformShapePath(PathData &APath, ShapeAmountKind AKind, double AAmount);
 
-// The largest amount the outline boxes take, either sign.
-inline constexpr double MaxShapeAmount = 1000;
-
-// The amount typed in an outline box: a number from -MaxShapeAmount to
-// MaxShapeAmount (blanks around it allowed); empty text counts 0. nullopt
-// for anything else.
+// The amount typed in an outline box: a number from -limits::MaxShapeAmount
+// to limits::MaxShapeAmount (blanks around it allowed); empty text counts 0.
+// nullopt for anything else.
 std::optional<double> shapeAmountFromText(const QString &AText);
 
 } // namespace qx::imaging
