@@ -12,9 +12,10 @@ PACKAGES=(
   libqt6sql6-sqlite libgl-dev
   # libraries
   zlib1g-dev libssl-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev liblcms2-dev
+  libpng-dev libgif-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qpdf poppler-utils xvfb xauth
+  qpdf poppler-utils netpbm xvfb xauth
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
 )
 

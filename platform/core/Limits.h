@@ -20,6 +20,11 @@ inline constexpr int MaxPictureExtent = 1 << 16;
 // A stored font size in points is clamped to this.
 inline constexpr int MaxFontSize = 1638;
 
+// The amount typed for a shape's outline (either sign), and the largest
+// magnitude a shape coordinate rewritten with it may take.
+inline constexpr double MaxShapeAmount = 1000;
+inline constexpr double MaxShapeCoordinate = 100000;
+
 // Nesting of structured input: object-stream records, RTF groups, HTML
 // elements, mini-HTML tags.
 inline constexpr int MaxObjectStreamNesting = 32;
