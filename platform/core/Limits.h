@@ -33,4 +33,13 @@ inline constexpr qint64 MaxStringBytes = 256ll << 20;
 // Markup handed to the mini-HTML engine or read as HTML, in characters.
 inline constexpr qint64 MaxMarkupChars = 256ll << 20;
 
+// Client-dataset files: fields of one table, records of one table, the
+// declared size of one string field in characters.
+inline constexpr int MaxDataSetFields = 1024;
+inline constexpr qint64 MaxDataSetRecords = 4'000'000;
+inline constexpr int MaxStringFieldSize = 32767;
+
+// A style sheet file applied to the whole program.
+inline constexpr qint64 MaxStyleFileBytes = 4ll << 20;
+
 } // namespace qx::limits
