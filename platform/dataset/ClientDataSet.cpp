@@ -31,10 +31,12 @@ int compareValues(FieldType AType, const QVariant &ALeft, const QVariant &ARight
     switch (AType) {
     case FieldType::String:
     case FieldType::Memo: {
-        const QString l = ALeft.toString();
-        const QString r = ARight.toString();
-        const int c = l.compare(r, Qt::CaseInsensitive);
-        return c != 0 ? c : l.compare(r, Qt::CaseSensitive);
+        // Stored text is a QString (checkedValue); read it in place.
+        Q_ASSERT(ALeft.typeId() == QMetaType::QString && ARight.typeId() == QMetaType::QString);
+        const QString &l = *static_cast<const QString *>(ALeft.constData());
+        const QString &r = *static_cast<const QString *>(ARight.constData());
+        const int c = QString::compare(l, r, Qt::CaseInsensitive);
+        return c != 0 ? c : QString::compare(l, r, Qt::CaseSensitive);
     }
     case FieldType::Float: {
         const double l = ALeft.toDouble();

@@ -6,9 +6,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
+#include <libxml/SAX2.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+#include <libxml/xmlerror.h>
+
+#include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace qx::dataset {
@@ -71,246 +76,424 @@ QString valueText(const FieldDef &AField, const QVariant &AValue)
     return AValue.toString();
 }
 
+// Reads a packet with libxml2's SAX parser (no DTD, no entities of its
+// own, no network), checking the packet's structure as elements arrive.
+// Faults inside the callbacks are recorded and stop the parser: nothing is
+// thrown through the C library.
 class PacketReader {
 public:
-    PacketReader(const QByteArray &ABytes, const QString &AFileName) : FXml(ABytes), FFileName(AFileName) {}
+    PacketReader(const QByteArray &ABytes, const QString &AFileName) : FBytes(ABytes), FFileName(AFileName) {}
 
     TableContent read()
     {
-        nextElement();
-        expect(u"DATAPACKET");
-        nextElement();
-        expect(u"METADATA");
-        readMetadata();
-        nextElement();
-        expect(u"ROWDATA");
-        readRows();
-        // Past the root only comments and blanks may follow.
-        while (!FXml.atEnd()) {
-            const auto token = FXml.readNext();
-            if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Characters)
-                if (token == QXmlStreamReader::StartElement || !FXml.isWhitespace())
-                    fail(QStringLiteral("Unexpected content after the data."));
+        static const bool initialised = [] {
+            xmlInitParser();
+            return true;
+        }();
+        Q_UNUSED(initialised);
+
+        xmlSAXHandler sax;
+        std::memset(&sax, 0, sizeof sax);
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startElementNs = &PacketReader::startElement;
+        sax.endElementNs = &PacketReader::endElement;
+        sax.characters = &PacketReader::characters;
+        sax.ignorableWhitespace = &PacketReader::characters;
+        sax.cdataBlock = &PacketReader::cdata;
+        sax.internalSubset = &PacketReader::doctype;
+        sax.entityDecl = &PacketReader::entityDecl;
+        sax.serror = &PacketReader::xmlFault;
+
+        if (FBytes.isEmpty())
+            fail(QStringLiteral("The file is empty."), 0);
+        if (FBytes.size() > std::numeric_limits<int>::max())
+            fail(QStringLiteral("The file is too large."), 0);
+        // Parsed in place from memory; the handler replaces the context's
+        // default one and is freed with the context.
+        xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(FBytes.constData(), int(FBytes.size()));
+        if (!ctxt)
+            fail(QStringLiteral("Out of memory."), 0);
+        auto *handler = static_cast<xmlSAXHandler *>(xmlMalloc(sizeof(xmlSAXHandler)));
+        if (!handler) {
+            xmlFreeParserCtxt(ctxt);
+            fail(QStringLiteral("Out of memory."), 0);
         }
-        checkXml();
+        std::memcpy(handler, &sax, sizeof sax);
+        if (ctxt->sax != reinterpret_cast<xmlSAXHandlerPtr>(&xmlDefaultSAXHandler))
+            xmlFree(ctxt->sax);
+        ctxt->sax = handler;
+        ctxt->userData = this;
+        FContext = ctxt;
+        // References in values come decoded; no entity of a document type can
+        // be declared, as the first sign of one stops the parse.
+        xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOCDATA | XML_PARSE_NOENT);
+        xmlParseDocument(ctxt);
+        const bool wellFormed = ctxt->wellFormed;
+        const int line = xmlSAX2GetLineNumber(ctxt);
+        FContext = nullptr;
+        xmlFreeParserCtxt(ctxt);
+
+        if (!FError.isEmpty())
+            fail(FError, FErrorLine);
+        if (!wellFormed)
+            fail(QStringLiteral("It is not well-formed XML."), line);
+        if (FState != State::Done)
+            fail(QStringLiteral("The data packet ends too early."), line);
+        if (FMaxAutoInc >= std::numeric_limits<qint32>::max())
+            fail(QStringLiteral("The key values are exhausted."), line);
+        FContent.nextAutoInc = std::max(FContent.nextAutoInc, FMaxAutoInc + 1);
         return std::move(FContent);
     }
 
 private:
-    [[noreturn]] void fail(const QString &AReason)
+    enum class State { Start, InPacket, InMetadata, InFields, InField, InParams, AfterMetadata, InRowData, InRow, Done };
+
+
+    [[noreturn]] void fail(const QString &AReason, int ALine)
     {
         const QString where = FFileName.isEmpty() ? QStringLiteral("the data packet")
                                                   : QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(FFileName));
-        throw Error(QStringLiteral("Cannot read %1 (line %2): %3").arg(where).arg(FXml.lineNumber()).arg(AReason),
-                    FFileName, qsizetype(FXml.characterOffset()));
+        throw Error(QStringLiteral("Cannot read %1 (line %2): %3").arg(where).arg(ALine).arg(AReason), FFileName);
     }
 
-    void checkXml()
+    // Records the first fault and stops the parser.
+    void stop(const QString &AReason)
     {
-        if (FXml.hasError())
-            fail(FXml.errorString());
+        if (!FError.isEmpty())
+            return;
+        FError = AReason;
+        FErrorLine = FContext ? xmlSAX2GetLineNumber(FContext) : 0;
+        if (FContext)
+            xmlStopParser(FContext);
     }
 
-    // Moves to the next start or end element; text between elements must be
-    // blank, and no DTD or entity declarations are accepted.
-    QXmlStreamReader::TokenType nextElement()
+    static bool is(const xmlChar *AName, const char *AWanted)
     {
-        for (;;) {
-            const auto token = FXml.readNext();
-            switch (token) {
-            case QXmlStreamReader::StartElement:
-            case QXmlStreamReader::EndElement:
-                return token;
-            case QXmlStreamReader::Characters:
-                if (!FXml.isWhitespace())
-                    fail(QStringLiteral("Unexpected text."));
-                break;
-            case QXmlStreamReader::DTD:
-            case QXmlStreamReader::EntityReference:
-                fail(QStringLiteral("Document type declarations are not allowed."));
-            case QXmlStreamReader::Invalid:
-                checkXml();
-                fail(QStringLiteral("It is not a data packet."));
-            case QXmlStreamReader::EndDocument:
-                fail(QStringLiteral("The data packet ends too early."));
-            default:
-                break;
-            }
+        return std::strcmp(reinterpret_cast<const char *>(AName), AWanted) == 0;
+    }
+
+    static QString text(const xmlChar *ABegin, const xmlChar *AEnd)
+    {
+        return QString::fromUtf8(reinterpret_cast<const char *>(ABegin), AEnd - ABegin);
+    }
+
+    // Attribute i of a SAX2 start: local name, prefix, URI, value, value end.
+    struct Attr {
+        const xmlChar *name;
+        const xmlChar *begin;
+        const xmlChar *end;
+        QByteArrayView value() const
+        {
+            return QByteArrayView(reinterpret_cast<const char *>(begin), end - begin);
         }
+    };
+
+    static Attr attr(const xmlChar **AAttrs, int AIndex)
+    {
+        return {AAttrs[5 * AIndex], AAttrs[5 * AIndex + 3], AAttrs[5 * AIndex + 4]};
     }
 
-    void expect(QStringView AName)
+    static void startElement(void *ACtx, const xmlChar *AName, const xmlChar *, const xmlChar *, int ANamespaces,
+                             const xmlChar **, int AAttrCount, int, const xmlChar **AAttrs)
     {
-        if (!FXml.isStartElement() || FXml.name() != AName)
-            fail(QStringLiteral("Expected <%1>.").arg(AName));
+        PacketReader &r = *static_cast<PacketReader *>(ACtx);
+        if (!r.FError.isEmpty())
+            return;
+        if (ANamespaces != 0) {
+            r.stop(QStringLiteral("Unexpected namespace declaration."));
+            return;
+        }
+        r.onStart(AName, AAttrCount, AAttrs);
     }
 
-    void expectEnd(QStringView AName)
+    void onStart(const xmlChar *AName, int ACount, const xmlChar **AAttrs)
     {
-        if (nextElement() != QXmlStreamReader::EndElement || FXml.name() != AName)
-            fail(QStringLiteral("Expected </%1>.").arg(AName));
-    }
-
-    void readMetadata()
-    {
-        bool haveFields = false;
-        while (nextElement() == QXmlStreamReader::StartElement) {
-            if (FXml.name() == u"FIELDS" && !haveFields) {
-                haveFields = true;
-                while (nextElement() == QXmlStreamReader::StartElement) {
-                    expect(u"FIELD");
-                    readField();
-                    expectEnd(u"FIELD");
-                }
-            } else if (FXml.name() == u"PARAMS") {
-                const QStringView value = FXml.attributes().value(QLatin1String("AUTOINCVALUE"));
-                if (!value.isNull()) {
-                    bool ok = false;
-                    FContent.nextAutoInc = value.toLongLong(&ok);
-                    if (!ok || FContent.nextAutoInc < 1 || FContent.nextAutoInc > std::numeric_limits<qint32>::max())
-                        fail(QStringLiteral("Bad AUTOINCVALUE."));
-                }
-                FXml.skipCurrentElement();
+        const auto unexpected = [&] {
+            stop(QStringLiteral("Unexpected <%1>.").arg(QString::fromUtf8(reinterpret_cast<const char *>(AName))));
+        };
+        switch (FState) {
+        case State::Start:
+            if (!is(AName, "DATAPACKET"))
+                return stop(QStringLiteral("It is not a data packet."));
+            FState = State::InPacket;
+            return;
+        case State::InPacket:
+            if (!is(AName, "METADATA"))
+                return unexpected();
+            FState = State::InMetadata;
+            return;
+        case State::InMetadata:
+            if (is(AName, "FIELDS") && !FHaveFields) {
+                FHaveFields = true;
+                FState = State::InFields;
+            } else if (is(AName, "PARAMS")) {
+                FState = State::InParams;
+                readParams(ACount, AAttrs);
             } else {
-                fail(QStringLiteral("Unexpected <%1>.").arg(FXml.name()));
+                unexpected();
             }
+            return;
+        case State::InFields:
+            if (!is(AName, "FIELD"))
+                return unexpected();
+            FState = State::InField;
+            readField(ACount, AAttrs);
+            return;
+        case State::AfterMetadata:
+            if (!is(AName, "ROWDATA"))
+                return unexpected();
+            FState = State::InRowData;
+            return;
+        case State::InRowData:
+            if (!is(AName, "ROW"))
+                return unexpected();
+            FState = State::InRow;
+            readRow(ACount, AAttrs);
+            return;
+        case State::InField:
+        case State::InParams:
+        case State::InRow:
+        case State::Done:
+            return unexpected();
         }
-        if (!haveFields)
-            fail(QStringLiteral("The packet declares no fields."));
     }
 
-    void readField()
+    static void endElement(void *ACtx, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        PacketReader &r = *static_cast<PacketReader *>(ACtx);
+        if (!r.FError.isEmpty())
+            return;
+        switch (r.FState) {
+        case State::InPacket: // </DATAPACKET> without content
+        case State::AfterMetadata:
+            r.stop(QStringLiteral("The packet holds no records part."));
+            return;
+        case State::InMetadata:
+            if (!r.FHaveFields)
+                return r.stop(QStringLiteral("The packet declares no fields."));
+            r.FState = State::AfterMetadata;
+            return;
+        case State::InFields:
+        case State::InParams:
+            r.FState = State::InMetadata;
+            return;
+        case State::InField:
+            r.FState = State::InFields;
+            return;
+        case State::InRow:
+            r.FState = State::InRowData;
+            return;
+        case State::InRowData:
+            r.FState = State::Done; // </ROWDATA>; the root closes next
+            r.FRowDataClosed = true;
+            return;
+        case State::Done:
+            if (!r.FRowDataClosed || r.FRootClosed)
+                return r.stop(QStringLiteral("Unexpected end tag."));
+            r.FRootClosed = true;
+            return;
+        case State::Start:
+            return;
+        }
+    }
+
+    static void characters(void *ACtx, const xmlChar *AChars, int ALength)
+    {
+        PacketReader &r = *static_cast<PacketReader *>(ACtx);
+        for (int i = 0; i < ALength; ++i)
+            if (AChars[i] != ' ' && AChars[i] != '\t' && AChars[i] != '\n' && AChars[i] != '\r')
+                return r.stop(QStringLiteral("Unexpected text."));
+    }
+
+    static void cdata(void *ACtx, const xmlChar *, int)
+    {
+        static_cast<PacketReader *>(ACtx)->stop(QStringLiteral("Unexpected text."));
+    }
+
+    static void doctype(void *ACtx, const xmlChar *, const xmlChar *, const xmlChar *)
+    {
+        static_cast<PacketReader *>(ACtx)->stop(QStringLiteral("Document type declarations are not allowed."));
+    }
+
+    static void entityDecl(void *ACtx, const xmlChar *, int, const xmlChar *, const xmlChar *, xmlChar *)
+    {
+        static_cast<PacketReader *>(ACtx)->stop(QStringLiteral("Document type declarations are not allowed."));
+    }
+
+    static void xmlFault(void *ACtx, xmlErrorPtr AError)
+    {
+        auto &r = *static_cast<PacketReader *>(ACtx);
+        if (AError && AError->level >= XML_ERR_ERROR && r.FError.isEmpty()) {
+            r.FError = QString::fromUtf8(AError->message ? AError->message : "It is not well-formed XML.").trimmed();
+            r.FErrorLine = AError->line;
+            if (r.FContext)
+                xmlStopParser(r.FContext);
+        }
+    }
+
+    void readParams(int ACount, const xmlChar **AAttrs)
+    {
+        for (int i = 0; i < ACount; ++i) {
+            const Attr a = attr(AAttrs, i);
+            if (!is(a.name, "AUTOINCVALUE"))
+                continue;
+            bool ok = false;
+            FContent.nextAutoInc = a.value().toLongLong(&ok);
+            if (!ok || FContent.nextAutoInc < 1 || FContent.nextAutoInc > std::numeric_limits<qint32>::max())
+                return stop(QStringLiteral("Bad AUTOINCVALUE."));
+        }
+    }
+
+    void readField(int ACount, const xmlChar **AAttrs)
     {
         if (FContent.fields.size() >= limits::MaxDataSetFields)
-            fail(QStringLiteral("Too many fields."));
-        const QXmlStreamAttributes attrs = FXml.attributes();
+            return stop(QStringLiteral("Too many fields."));
         FieldDef field;
-        field.name = attrs.value(QLatin1String("attrname")).toString();
+        QByteArray fieldtype;
+        QByteArray subtype;
+        QByteArray width;
+        for (int i = 0; i < ACount; ++i) {
+            const Attr a = attr(AAttrs, i);
+            if (is(a.name, "attrname"))
+                field.name = text(a.begin, a.end);
+            else if (is(a.name, "fieldtype"))
+                fieldtype = a.value().toByteArray();
+            else if (is(a.name, "SUBTYPE"))
+                subtype = a.value().toByteArray();
+            else if (is(a.name, "WIDTH"))
+                width = a.value().toByteArray();
+        }
         if (field.name.isEmpty())
-            fail(QStringLiteral("A field has no name."));
-        if (FFieldIndex.contains(field.name))
-            fail(QStringLiteral("The field \"%1\" is declared twice.").arg(field.name));
-        const QStringView fieldtype = attrs.value(QLatin1String("fieldtype"));
-        const QStringView subtype = attrs.value(QLatin1String("SUBTYPE"));
+            return stop(QStringLiteral("A field has no name."));
+        for (const FieldDef &other : std::as_const(FContent.fields))
+            if (other.name == field.name)
+                return stop(QStringLiteral("The field \"%1\" is declared twice.").arg(field.name));
         bool known = false;
         for (const TypeName &t : kTypeNames) {
-            if (fieldtype != QLatin1String(t.fieldtype))
+            if (fieldtype != t.fieldtype)
                 continue;
-            if (t.subtype ? subtype.compare(QLatin1String(t.subtype), Qt::CaseInsensitive) != 0 : !subtype.isEmpty())
+            if (t.subtype ? subtype.compare(t.subtype, Qt::CaseInsensitive) != 0 : !subtype.isEmpty())
                 continue;
             field.type = t.type;
             known = true;
             break;
         }
         if (!known)
-            fail(QStringLiteral("The field \"%1\" has an unknown type.").arg(field.name));
+            return stop(QStringLiteral("The field \"%1\" has an unknown type.").arg(field.name));
         if (field.type == FieldType::String) {
             bool ok = false;
-            field.size = attrs.value(QLatin1String("WIDTH")).toInt(&ok);
+            field.size = width.toInt(&ok);
             if (!ok || field.size < 1 || field.size > limits::MaxStringFieldSize)
-                fail(QStringLiteral("The field \"%1\" has a bad width.").arg(field.name));
+                return stop(QStringLiteral("The field \"%1\" has a bad width.").arg(field.name));
         }
-        FFieldIndex.insert(field.name, int(FContent.fields.size()));
         FContent.fields << field;
+        FFieldNames << field.name.toUtf8();
     }
 
-    void readRows()
+    void readRow(int ACount, const xmlChar **AAttrs)
     {
-        qint64 maxAutoInc = 0;
-        while (nextElement() == QXmlStreamReader::StartElement) {
-            expect(u"ROW");
-            if (FContent.records.size() >= limits::MaxDataSetRecords)
-                fail(QStringLiteral("Too many records."));
-            QVariantList record(FContent.fields.size());
-            const QXmlStreamAttributes attrs = FXml.attributes();
-            for (const QXmlStreamAttribute &attr : attrs) {
-                const auto it = FFieldIndex.constFind(attr.name().toString());
-                if (it == FFieldIndex.constEnd())
-                    continue; // bookkeeping such as RowState
-                const FieldDef &field = FContent.fields[*it];
-                record[*it] = parseValue(field, attr.value());
-                if (field.type == FieldType::AutoInc)
-                    maxAutoInc = std::max(maxAutoInc, record[*it].toLongLong());
+        if (FContent.records.size() >= limits::MaxDataSetRecords)
+            return stop(QStringLiteral("Too many records."));
+        const int fieldCount = int(FContent.fields.size());
+        QVariantList record(fieldCount);
+        int guess = 0; // attributes mostly come in field order
+        for (int i = 0; i < ACount; ++i) {
+            const Attr a = attr(AAttrs, i);
+            const QByteArrayView name(reinterpret_cast<const char *>(a.name));
+            int index = -1;
+            for (int n = 0; n < fieldCount; ++n) {
+                const int candidate = (guess + n) % fieldCount;
+                if (FFieldNames[candidate] == name) {
+                    index = candidate;
+                    break;
+                }
             }
-            FContent.records << std::move(record);
-            expectEnd(u"ROW");
+            if (index < 0)
+                continue; // bookkeeping such as RowState
+            guess = index + 1;
+            const FieldDef &field = FContent.fields[index];
+            QVariant value = parseValue(field, a.value());
+            if (!value.isValid())
+                return stop(QStringLiteral("The value of \"%1\" in record %2 is not valid.")
+                                .arg(field.name)
+                                .arg(FContent.records.size() + 1));
+            if (field.type == FieldType::AutoInc)
+                FMaxAutoInc = std::max(FMaxAutoInc, value.toLongLong());
+            record[index] = std::move(value);
         }
-        if (maxAutoInc >= std::numeric_limits<qint32>::max())
-            fail(QStringLiteral("The key values are exhausted."));
-        FContent.nextAutoInc = std::max(FContent.nextAutoInc, maxAutoInc + 1);
-        // </ROWDATA> was read by the loop; the root must close next.
-        expectEnd(u"DATAPACKET");
+        FContent.records << std::move(record);
     }
 
-    [[noreturn]] void badValue(const FieldDef &AField)
+    // The value, or an invalid QVariant when the text does not fit the field.
+    static QVariant parseValue(const FieldDef &AField, QByteArrayView AText)
     {
-        fail(QStringLiteral("The value of \"%1\" in record %2 is not valid.")
-                 .arg(AField.name)
-                 .arg(FContent.records.size() + 1));
-    }
-
-    QVariant parseValue(const FieldDef &AField, QStringView AText)
-    {
-                bool ok = false;
+        bool ok = false;
         switch (AField.type) {
-        case FieldType::String:
-            if (AText.size() > AField.size)
-                badValue(AField);
-            return AText.toString();
+        case FieldType::String: {
+            QString v = QString::fromUtf8(AText);
+            if (v.size() > AField.size)
+                return {};
+            return v;
+        }
         case FieldType::Memo:
-            return AText.toString();
+            return QString::fromUtf8(AText);
         case FieldType::Boolean:
-            if (AText.compare(u"TRUE", Qt::CaseInsensitive) == 0)
+            if (AText.compare("TRUE", Qt::CaseInsensitive) == 0)
                 return true;
-            if (AText.compare(u"FALSE", Qt::CaseInsensitive) == 0)
+            if (AText.compare("FALSE", Qt::CaseInsensitive) == 0)
                 return false;
-            badValue(AField);
+            return {};
         case FieldType::AutoInc:
         case FieldType::Integer: {
             const int v = AText.toInt(&ok);
             if (!ok || (AField.type == FieldType::AutoInc && v < 1))
-                badValue(AField);
+                return {};
             return v;
         }
         case FieldType::SmallInt: {
             const short v = AText.toShort(&ok);
-            if (!ok)
-                badValue(AField);
-            return int(v);
+            return ok ? QVariant(int(v)) : QVariant();
         }
         case FieldType::LargeInt: {
             const qlonglong v = AText.toLongLong(&ok);
-            if (!ok)
-                badValue(AField);
-            return v;
+            return ok ? QVariant(v) : QVariant();
         }
         case FieldType::Float: {
             const double v = AText.toDouble(&ok);
-            if (!ok)
-                badValue(AField);
-            return v;
+            return ok && std::isfinite(v) ? QVariant(v) : QVariant();
         }
         case FieldType::DateTime: {
-            const QDateTime v = QDateTime::fromString(AText.toString(), kDateTimeFormat);
-            if (!v.isValid())
-                badValue(AField);
-            return v;
+            // Kept as written, without a time zone, so no local clock change
+            // can move or refuse it.
+            const QString t = QString::fromLatin1(AText);
+            const QDate date = QDate::fromString(t.left(8), QStringLiteral("yyyyMMdd"));
+            const QTime time = t.size() > 9 && t[8] == u'T' ? QTime::fromString(t.mid(9), QStringLiteral("hh:mm:sszzz"))
+                                                            : QTime();
+            const QDateTime v(date, time, Qt::UTC);
+            return date.isValid() && time.isValid() && v.isValid() ? QVariant(v) : QVariant();
         }
         case FieldType::Blob:
         case FieldType::Graphic: {
-            const auto decoded = QByteArray::fromBase64Encoding(AText.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-            if (!decoded)
-                badValue(AField);
-            return *decoded;
+            const auto decoded =
+                QByteArray::fromBase64Encoding(AText.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+            return decoded ? QVariant(*decoded) : QVariant();
         }
         }
-        badValue(AField);
+        return {};
     }
 
-    QXmlStreamReader FXml;
+    const QByteArray &FBytes;
     QString FFileName;
     TableContent FContent;
-    QHash<QString, int> FFieldIndex;
+    QList<QByteArray> FFieldNames;
+    xmlParserCtxtPtr FContext = nullptr;
+    State FState = State::Start;
+    bool FHaveFields = false;
+    bool FRowDataClosed = false;
+    bool FRootClosed = false;
+    qint64 FMaxAutoInc = 0;
+    QString FError;
+    int FErrorLine = 0;
 };
 
 } // namespace
@@ -346,45 +529,91 @@ bool isStorableText(const QString &AText)
     return true;
 }
 
+namespace {
+
+// Appends AText as the value of an attribute in double quotes: markup
+// characters and the blanks that attribute normalisation would change are
+// written as references.
+void appendAttributeText(QByteArray &AOut, QStringView AText)
+{
+    qsizetype plainFrom = 0;
+    const auto flush = [&](qsizetype AUpTo) {
+        if (AUpTo > plainFrom)
+            AOut += AText.mid(plainFrom, AUpTo - plainFrom).toUtf8();
+    };
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const char16_t c = AText[i].unicode();
+        const char *reference = nullptr;
+        switch (c) {
+        case u'&': reference = "&amp;"; break;
+        case u'<': reference = "&lt;"; break;
+        case u'>': reference = "&gt;"; break;
+        case u'"': reference = "&quot;"; break;
+        case u'\n': reference = "&#10;"; break;
+        case u'\r': reference = "&#13;"; break;
+        case u'\t': reference = "&#9;"; break;
+        default: continue;
+        }
+        flush(i);
+        AOut += reference;
+        plainFrom = i + 1;
+    }
+    flush(AText.size());
+}
+
+void appendAttribute(QByteArray &AOut, const QByteArray &AName, QStringView AText)
+{
+    AOut += ' ';
+    AOut += AName;
+    AOut += "=\"";
+    appendAttributeText(AOut, AText);
+    AOut += '"';
+}
+
+} // namespace
+
 QByteArray writeDataPacket(const TableContent &AContent)
 {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.writeStartDocument(QStringLiteral("1.0"), true);
-    xml.writeCharacters(QStringLiteral("\n"));
-    xml.writeStartElement(QStringLiteral("DATAPACKET"));
-    xml.writeAttribute(QStringLiteral("Version"), QStringLiteral("2.0"));
-    xml.writeStartElement(QStringLiteral("METADATA"));
-    xml.writeStartElement(QStringLiteral("FIELDS"));
+    QByteArray out;
+    out.reserve(256 + AContent.records.size() * 64 * qMax<qsizetype>(1, AContent.fields.size()));
+    out += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    out += "<DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    QList<QByteArray> names;
     for (const FieldDef &field : AContent.fields) {
         const TypeName &t = typeName(field.type);
-        xml.writeEmptyElement(QStringLiteral("FIELD"));
-        xml.writeAttribute(QStringLiteral("attrname"), field.name);
-        xml.writeAttribute(QStringLiteral("fieldtype"), QLatin1String(t.fieldtype));
-        if (t.subtype)
-            xml.writeAttribute(QStringLiteral("SUBTYPE"), QLatin1String(t.subtype));
+        out += "<FIELD";
+        appendAttribute(out, "attrname", field.name);
+        names << field.name.toUtf8();
+        out += " fieldtype=\"";
+        out += t.fieldtype;
+        out += '"';
+        if (t.subtype) {
+            out += " SUBTYPE=\"";
+            out += t.subtype;
+            out += '"';
+        }
         if (field.type == FieldType::String)
-            xml.writeAttribute(QStringLiteral("WIDTH"), QString::number(field.size));
+            out += " WIDTH=\"" + QByteArray::number(field.size) + '"';
         if (field.type == FieldType::AutoInc)
-            xml.writeAttribute(QStringLiteral("readonly"), QStringLiteral("true"));
+            out += " readonly=\"true\"";
+        out += "/>";
     }
-    xml.writeEndElement(); // FIELDS
-    xml.writeEmptyElement(QStringLiteral("PARAMS"));
-    xml.writeAttribute(QStringLiteral("AUTOINCVALUE"), QString::number(AContent.nextAutoInc));
-    xml.writeEndElement(); // METADATA
-    xml.writeStartElement(QStringLiteral("ROWDATA"));
+    out += "</FIELDS><PARAMS AUTOINCVALUE=\"" + QByteArray::number(AContent.nextAutoInc) + "\"/></METADATA><ROWDATA>\n";
     for (const QVariantList &record : AContent.records) {
-        xml.writeCharacters(QStringLiteral("\n"));
-        xml.writeEmptyElement(QStringLiteral("ROW"));
-        for (qsizetype i = 0; i < AContent.fields.size() && i < record.size(); ++i)
-            if (record[i].isValid())
-                xml.writeAttribute(AContent.fields[i].name, valueText(AContent.fields[i], record[i]));
+        out += "<ROW";
+        for (qsizetype i = 0; i < AContent.fields.size() && i < record.size(); ++i) {
+            if (!record[i].isValid())
+                continue;
+            const FieldType type = AContent.fields[i].type;
+            if ((type == FieldType::String || type == FieldType::Memo) && record[i].typeId() == QMetaType::QString)
+                appendAttribute(out, names[i], *static_cast<const QString *>(record[i].constData()));
+            else
+                appendAttribute(out, names[i], valueText(AContent.fields[i], record[i]));
+        }
+        out += "/>\n";
     }
-    xml.writeCharacters(QStringLiteral("\n"));
-    xml.writeEndElement(); // ROWDATA
-    xml.writeEndElement(); // DATAPACKET
-    xml.writeEndDocument();
-    return bytes;
+    out += "</ROWDATA></DATAPACKET>\n";
+    return out;
 }
 
 TableContent readDataPacket(const QByteArray &ABytes, const QString &AFileName)
@@ -416,7 +645,12 @@ TableContent conformFields(const FieldDefs &AExpected, TableContent AContent, co
         for (const FieldDef &field : AContent.fields)
             if (std::none_of(AExpected.begin(), AExpected.end(), [&](const FieldDef &e) { return e.name == field.name; }))
                 mismatch(QStringLiteral("the field \"%1\" is not expected.").arg(field.name));
+    bool inOrder = true;
+    for (qsizetype i = 0; i < from.size(); ++i)
+        inOrder = inOrder && from[i] == i;
     for (QVariantList &record : AContent.records) {
+        if (inOrder)
+            break;
         QVariantList ordered;
         ordered.reserve(from.size());
         for (int i : from)

@@ -9,7 +9,8 @@
 //
 // One attribute per non-Null value (a missing attribute is Null, an empty
 // one an empty string). Strings and memos are written as text, byte fields
-// in Base64, date-times as yyyyMMddThh:mm:sszzz, Booleans as TRUE/FALSE.
+// in Base64, date-times as yyyyMMddThh:mm:sszzz (read back without a time
+// zone, as UTC), Booleans as TRUE/FALSE.
 #include "platform/dataset/FieldDef.h"
 
 #include <QByteArray>

@@ -33,7 +33,7 @@ TEST(DataPacket, EveryTypeSurvivesAWriteAndARead)
                                     std::numeric_limits<qint32>::max(),
                                     qlonglong(4278190080LL) * 1000,
                                     0.1,
-                                    QDateTime(QDate(2024, 3, 5), QTime(9, 4, 7, 250)),
+                                    QDateTime(QDate(2024, 3, 5), QTime(9, 4, 7, 250), Qt::UTC),
                                     QStringLiteral("line 1\r\nline 2\ttab\n\u00e9\u4e2d\U0001F600"),
                                     QByteArray("\x00\x01\xff", 3),
                                     QByteArray("PNG")};
@@ -74,6 +74,7 @@ TEST(DataPacket, DamagedPacketsAreRefusedNamingTheFile)
         {"truncated", good.left(good.size() / 2)},
         {"trailing element", good + "<ROW/>"},
         {"document type", entity},
+        {"external document type", QByteArray(good).replace("<DATAPACKET", "<!DOCTYPE DATAPACKET SYSTEM \"file:///etc/passwd\"><DATAPACKET")},
         {"other root", QByteArray("<?xml version=\"1.0\"?><TABLE/>")},
         {"no fields", QByteArray("<DATAPACKET><METADATA/><ROWDATA/></DATAPACKET>")},
         {"string too long", QByteArray(good).replace("Name=\"abc\"", "Name=\"abcd\"")},
