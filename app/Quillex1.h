@@ -148,8 +148,9 @@ public:
     // The date and time as the window shows and stores it.
     QString DateTimeText(const QDateTime &AWhen) const;
     // Makes the style sheet file AName (a plain file name) the program's
-    // style; false when there is no such style or it cannot be read.
-    bool ApplyStyle(const QString &AName);
+    // style. False when there is no such style (AFound false) or it cannot
+    // be read (AFound true).
+    bool ApplyStyle(const QString &AName, bool *AFound = nullptr);
 
     // ---- Handlers ----
     void FormCreate();

@@ -100,9 +100,11 @@ QString TQuillex1::OptionsFileName() const
     return ROOTPATH + FILE_DELIM + QStringLiteral("Options.cds");
 }
 
-bool TQuillex1::ApplyStyle(const QString &AName)
+bool TQuillex1::ApplyStyle(const QString &AName, bool *AFound)
 {
     const QString file = FindShippedFile(StylesFolder(), STYLE_PATH, AName);
+    if (AFound)
+        *AFound = !file.isEmpty();
     if (file.isEmpty())
         return false;
     QByteArray sheet;

@@ -216,8 +216,10 @@ void TSetOptions1::ListBox1ItemClick(QListWidgetItem *AItem)
     if (!AItem)
         return;
     const QString name = AItem->text().trimmed();
-    // A style that cannot be loaded keeps the current one and its name.
-    if (Main().ApplyStyle(name))
+    // A missing style file still names the choice (stored at the next
+    // Save); one that cannot be loaded keeps the current style and name.
+    bool found = false;
+    if (Main().ApplyStyle(name, &found) || !found)
         Main().STYLE_NAME = name;
 }
 

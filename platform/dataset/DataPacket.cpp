@@ -88,6 +88,9 @@ public:
     {
         static const bool initialised = [] {
             xmlInitParser();
+            // Faults are reported through the parse's own handler; the
+            // library's other channel would print to the terminal.
+            xmlSetGenericErrorFunc(nullptr, &PacketReader::quiet);
             return true;
         }();
         Q_UNUSED(initialised);
@@ -304,6 +307,8 @@ private:
             if (AChars[i] != ' ' && AChars[i] != '\t' && AChars[i] != '\n' && AChars[i] != '\r')
                 return r.stop(QStringLiteral("Unexpected text."));
     }
+
+    static void quiet(void *, const char *, ...) {}
 
     static void cdata(void *ACtx, const xmlChar *, int)
     {
