@@ -11,11 +11,11 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-networkauth-dev qt6-image-formats-plugins
   libqt6sql6-sqlite libgl-dev
   # libraries
-  zlib1g-dev libssl-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev liblcms2-dev
+  zlib1g-dev libssl-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev liblcms2-dev libxml2-dev
   libpng-dev libgif-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qpdf poppler-utils netpbm xvfb xauth
+  qpdf poppler-utils netpbm xvfb xauth libxml2-utils
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
 )
 

@@ -47,5 +47,13 @@ inline constexpr int MaxLanTextBytes = 255;
 inline constexpr int MaxLanProfiles = 64;
 inline constexpr int MaxLanDescriptionBytes = 4096;
 inline constexpr int MaxLanChunkBytes = 65536;
+// Client-dataset files: fields of one table, records of one table, the
+// declared size of one string field in characters.
+inline constexpr int MaxDataSetFields = 1024;
+inline constexpr qint64 MaxDataSetRecords = 4'000'000;
+inline constexpr int MaxStringFieldSize = 32767;
+
+// A style sheet file applied to the whole program.
+inline constexpr qint64 MaxStyleFileBytes = 4ll << 20;
 
 } // namespace qx::limits
