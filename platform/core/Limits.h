@@ -33,4 +33,14 @@ inline constexpr qint64 MaxStringBytes = 256ll << 20;
 // Markup handed to the mini-HTML engine or read as HTML, in characters.
 inline constexpr qint64 MaxMarkupChars = 256ll << 20;
 
+// Network peers: a reply listing many items (POP3 UIDL and LIST, an FTP folder
+// listing), one message header fetched for the mail list, the nesting of the
+// parts of one mail message, and a local file attached to an outgoing message.
+inline constexpr qint64 MaxServerListingBytes = 64ll << 20;
+inline constexpr qint64 MaxMailHeaderBytes = 1ll << 20;
+inline constexpr int MaxMimeNesting = 1000;
+inline constexpr qint64 MaxMailAttachmentFileBytes = 64ll << 20;
+// The default limit on the size of a mail message fetched (a setting).
+inline constexpr qint64 DefaultMaxMailMessageBytes = 50ll << 20;
+
 } // namespace qx::limits
