@@ -1,9 +1,11 @@
 #pragma once
 // What the loopback server fixture (net_servers.py) started for this test
 // run: ports, the test CA, folders and accounts, read from the env file whose
-// path the build compiles in (QX_NET_ENV_FILE). ctest starts the servers once
-// through the net_servers fixture; to run a test program by hand, start them
-// with `tests/support/net/net_servers.py start <that file>`.
+// path the build compiles in (QX_NET_ENV_FILE), or from the file the
+// environment variable QX_NET_ENV names (servers started by another user).
+// ctest starts the servers once through the net_servers fixture; to run a test
+// program by hand, start them with `tests/support/net/net_servers.py start
+// <that file>`.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -40,7 +42,9 @@ private:
     static NetServers load()
     {
         NetServers servers;
-        QFile file(QStringLiteral(QX_NET_ENV_FILE));
+        const QString path = qEnvironmentVariableIsEmpty("QX_NET_ENV") ? QStringLiteral(QX_NET_ENV_FILE)
+                                                                          : qEnvironmentVariable("QX_NET_ENV");
+        QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return servers;
         for (const QByteArray &line : file.readAll().split('\n')) {

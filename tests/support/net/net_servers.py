@@ -104,7 +104,7 @@ def large_message():
     msg["Date"] = email.utils.formatdate(1700000000, localtime=False)
     msg["Message-ID"] = "<large.1@example.test>"
     msg.set_content("See the attachment.\n")
-    data = bytes((i * 7 + (i >> 8)) & 0xFF for i in range(LARGE_ATTACHMENT_BYTES))
+    data = (bytes(range(256)) * (LARGE_ATTACHMENT_BYTES // 256 + 1))[:LARGE_ATTACHMENT_BYTES]
     msg.add_attachment(data, maintype="application", subtype="octet-stream", filename="large.bin")
     return msg.as_bytes()
 
@@ -148,7 +148,7 @@ def dovecot_config(run_dir, ports, as_root):
         chroot = "  chroot =\n"
     ca = os.path.join(run_dir, "ca")
     conf = f"""
-instance_name = qx-net-{os.path.basename(run_dir)}
+instance_name = {os.path.basename(run_dir)}
 base_dir = {d}/base
 state_dir = {d}/state
 log_path = {d}/dovecot.log
