@@ -180,7 +180,12 @@ FtpClient::FtpClient(const qx::net::SharingSettings &ASettings, QObject *AParent
     FWorker->SetCleanup([session = FSession] { session->curl.reset(); });
 }
 
-FtpClient::~FtpClient() = default;
+FtpClient::~FtpClient()
+{
+    // Joins the thread (after its clean-up) while the members its jobs and
+    // deliveries refer to are still alive.
+    delete FWorker;
+}
 
 bool FtpClient::IsBusy() const
 {

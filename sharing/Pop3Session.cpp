@@ -82,7 +82,12 @@ Pop3Session::Pop3Session(const qx::net::SharingSettings &ASettings, QObject *APa
     FWorker->SetCleanup([connection = FConnection] { connection->curl.reset(); });
 }
 
-Pop3Session::~Pop3Session() = default;
+Pop3Session::~Pop3Session()
+{
+    // Joins the thread (after its clean-up) while the members its jobs and
+    // deliveries refer to are still alive.
+    delete FWorker;
+}
 
 bool Pop3Session::IsBusy() const
 {

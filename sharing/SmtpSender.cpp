@@ -39,7 +39,12 @@ SmtpSender::SmtpSender(const qx::net::SharingSettings &ASettings, QObject *APare
             [this](int, qint64 ADone, qint64 ATotal) { emit Progress(ADone, ATotal); });
 }
 
-SmtpSender::~SmtpSender() = default;
+SmtpSender::~SmtpSender()
+{
+    // Joins the thread (after its clean-up) while the members its jobs and
+    // deliveries refer to are still alive.
+    delete FWorker;
+}
 
 bool SmtpSender::IsBusy() const
 {
