@@ -6,6 +6,7 @@
 #include "sharing/GMimeSupport.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace qx::sharing {
 
@@ -76,8 +77,10 @@ GPtr<GMimePart> attachmentPart(const OutgoingAttachment &AAttachment)
 GPtr<GMimeTextPart> textPart(const QString &ABody)
 {
     GPtr<GMimeTextPart> part(g_mime_text_part_new_with_subtype("plain"));
+    // GMime writes "\n" as CR LF; a CR already before it would double.
+    static const QRegularExpression lineEnd(QStringLiteral("\r+\n"));
     QString body = ABody;
-    body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    body.replace(lineEnd, QStringLiteral("\n"));
     g_mime_text_part_set_text(part.get(), body.toUtf8().constData());
     const GMimeContentEncoding encoding =
         g_mime_part_get_best_content_encoding(GMIME_PART(part.get()), GMIME_ENCODING_CONSTRAINT_7BIT);

@@ -6,6 +6,7 @@
 #include "sharing/GMimeSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace qx::sharing {
@@ -49,10 +50,13 @@ QByteArray decodedContent(GMimePart *APart)
     return StreamBytes(stream.get());
 }
 
+// Line ends become "\n"; carriage returns before one (as "=0D" in quoted-
+// printable text can leave) go with it.
 QString normalisedLines(const QString &AText)
 {
+    static const QRegularExpression lineEnd(QStringLiteral("\r+\n"));
     QString text = AText;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(lineEnd, QStringLiteral("\n"));
     return text;
 }
 

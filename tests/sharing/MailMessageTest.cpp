@@ -75,6 +75,11 @@ TEST(MailMessageTest, HeaderOnlyAndDamagedInput)
     EXPECT_FALSE(header.date.isValid());
     EXPECT_TRUE(header.attachments.isEmpty());
 
+    // A carriage return encoded before a line end does not leave a CR LF behind.
+    const MailMessage qp = ParseMailMessage("Content-Type: text/plain\r\nContent-Transfer-Encoding: quoted-printable\r\n"
+                                            "\r\none=0D\r\ntwo\r\n");
+    EXPECT_EQ(qp.body, QStringLiteral("one\ntwo\n"));
+
     // Nesting up to the bound parses; beyond it the message is refused
     // before the parser (which recurses) sees it.
     const auto nested = [](int ADepth) {
