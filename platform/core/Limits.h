@@ -55,5 +55,14 @@ inline constexpr int MaxStringFieldSize = 32767;
 
 // A style sheet file applied to the whole program.
 inline constexpr qint64 MaxStyleFileBytes = 4ll << 20;
+// Network peers: a reply listing many items (POP3 UIDL and LIST, an FTP folder
+// listing), one message header fetched for the mail list, the nesting of the
+// parts of one mail message, and a local file attached to an outgoing message.
+inline constexpr qint64 MaxServerListingBytes = 64ll << 20;
+inline constexpr qint64 MaxMailHeaderBytes = 1ll << 20;
+inline constexpr int MaxMimeNesting = 1000;
+inline constexpr qint64 MaxMailAttachmentFileBytes = 64ll << 20;
+// The default limit on the size of a mail message fetched (a setting).
+inline constexpr qint64 DefaultMaxMailMessageBytes = 50ll << 20;
 
 } // namespace qx::limits
