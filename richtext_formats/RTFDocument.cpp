@@ -241,9 +241,14 @@ TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
                 openGroup(i);
             continue;
         }
-        if (c == '\n')
-            continue;
         TFrame &f = frames.back();
+        if (c == '\n') {
+            // Line ends are no content, except after a lone backslash, where
+            // they make a paragraph mark as CR does.
+            if (escaped && f.State == psData)
+                FRTFObjects[size_t(f.Object)].FRTFData += c;
+            continue;
+        }
         if (c == '{' && !escaped) {
             if (int(frames.size()) > limits::MaxRtfGroupDepth) {
                 ++f.Overflow;

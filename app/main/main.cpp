@@ -3,6 +3,7 @@
 #include "app/QxApplication.h"
 #include "pdf/PDFCoreModules.h"
 #include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/FormatServices.h"
 
 #include <QMainWindow>
 
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
 {
     PDFCoreModulesScope pdfModules;
     qx::formats::RegisterRTFEngine(); // every editor owns one
+    qx::formats::RegisterFormatServices(); // RTF on the clipboard
     qx::app::QxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex"));
 
