@@ -9,6 +9,7 @@
 #include "platform/core/Limits.h"
 
 #include <QSet>
+#include <cstring>
 #include <map>
 
 namespace qx::formats {
@@ -230,6 +231,12 @@ TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
         FParseDepth = 0;
         return psNone;
     };
+    // Every group gives its object and at most one continuation in the group
+    // around it; room for them all is made at once.
+    qint64 braces = 0;
+    for (const char *at = p; (at = static_cast<const char *>(std::memchr(at, '{', size_t(p + n - at)))); ++at)
+        ++braces;
+    FRTFObjects.reserve(size_t(std::min<qint64>(2 * braces + 1, limits::MaxRtfObjects)));
 
     for (qsizetype i = 0; i < n; ++i) {
         const char c = p[i];
@@ -313,28 +320,45 @@ TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
                 FRTFObjects[size_t(f.Object)].FRTFData += c;
                 break;
             }
-            if (f.State == psType) {
-                if (c == '\\')
-                    f.State = psAttr;
-                else
-                    FRTFObjects[size_t(f.Object)].FRTFType += c;
-            } else {
-                FRTFObjects[size_t(f.Object)].FRTFAttr += c;
+            if (f.State == psType && c == '\\') {
+                f.State = psAttr;
+                break;
+            }
+            {
+                // This byte and those after it up to the next one with a
+                // meaning of its own go in at once.
+                qsizetype j = i + 1;
+                while (j < n && p[j] != ' ' && p[j] != '\r' && p[j] != '\n' && p[j] != '{' && p[j] != '}'
+                       && p[j] != '\\')
+                    ++j;
+                QByteArray &word = f.State == psType ? FRTFObjects[size_t(f.Object)].FRTFType
+                                                     : FRTFObjects[size_t(f.Object)].FRTFAttr;
+                word.append(p + i, j - i);
+                if (j - i > 1)
+                    backslashes = 0;
+                i = j - 1;
             }
             break;
         default: {
-            // Data: everything up to the next byte with a meaning of its own
-            // goes in at once.
-            QByteArray &data = FRTFObjects[size_t(f.Object)].FRTFData;
-            qsizetype j = i;
-            while (j < n && p[j] != '{' && p[j] != '}' && p[j] != '\\' && p[j] != '\n')
-                ++j;
-            if (j > i) {
-                data.append(p + i, j - i);
-                i = j - 1;
-            } else {
-                data += c;
+            // Data: everything up to the next brace or line end goes in at
+            // once, backslashes included; only a \bin word stops it.
+            int run = backslashes; // backslashes right before p[j]
+            qsizetype j = i + 1;
+            for (; j < n; ++j) {
+                const char d = p[j];
+                if (d == '{' || d == '}' || d == '\n')
+                    break;
+                if (d != '\\') {
+                    run = 0;
+                } else if (run % 2 == 0 && isBinWord(p, j, n)) {
+                    break;
+                } else {
+                    ++run;
+                }
             }
+            FRTFObjects[size_t(f.Object)].FRTFData.append(p + i, j - i);
+            backslashes = run;
+            i = j - 1;
             break;
         }
         }
@@ -532,10 +556,14 @@ QByteArray TQxRTFDocument::ObjectText(const TQxRTFObject &AObject) const
     if (AObject.FContinuation)
         return AObject.FRTFData;
     QByteArray s;
+    s.reserve(AObject.FRTFType.size() + AObject.FRTFAttr.size() + AObject.FRTFData.size() + 3);
     if (!AObject.FRTFType.isEmpty() || !AObject.FRTFAttr.isEmpty()) {
-        s += '\\' + AObject.FRTFType;
-        if (!AObject.FRTFAttr.isEmpty())
-            s += '\\' + AObject.FRTFAttr;
+        s += '\\';
+        s += AObject.FRTFType;
+        if (!AObject.FRTFAttr.isEmpty()) {
+            s += '\\';
+            s += AObject.FRTFAttr;
+        }
         // The blank that ended the words; none when no data followed them.
         if (!AObject.FRTFData.isEmpty())
             s += ' ';

@@ -5,6 +5,9 @@
 #include "richtext_formats/RTFControlWords.h"
 #include "richtext_formats/RTFPicture.h"
 
+#include <array>
+#include <iterator>
+
 namespace qx::formats {
 
 namespace {
@@ -23,20 +26,80 @@ bool sameAttributes(const TQxRTFElement &AElement, const TQxRTFElementAttribute 
            && AElement.FIndent == AAttr.reind && AElement.FURL == AAttr.reurl;
 }
 
-// Words that stand for one character.
-QChar specialCharacter(std::string_view AWord)
+// The words the reader acts on; every other word is passed over.
+enum class TWordKind {
+    Par, Line, Tab, Row, Plain, Pard, Bold, Italic, Strike, UnderlineNone, Underline, Left, Centre, Right,
+    Sub, Super, NoSuperSub, Colour, Indent, Size, Font, Highlight, ShadingPattern, UnicodeCount, Special
+};
+
+struct TWordEntry {
+    TWordKind Kind;
+    char16_t Char = 0; // the character of a Special word
+};
+
+// Looked up by the first letter, then compared: far cheaper than hashing the
+// many words (most of a document's) that are passed over.
+const TWordEntry *findWord(std::string_view AWord)
 {
-    static const struct {
-        const char *Word;
-        char16_t Char;
-    } table[] = {
-        {"rquote", u'\u2019'},    {"lquote", u'\u2018'}, {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'},
-        {"emdash", u'\u2014'},    {"endash", u'\u2013'}, {"bullet", u'\u2022'},
+    struct TNamed {
+        std::string_view Name;
+        TWordEntry Entry;
     };
-    for (const auto &entry : table)
-        if (AWord == entry.Word)
-            return QChar(entry.Char);
-    return QChar();
+    static const TNamed words[] = {
+        {"b", {TWordKind::Bold}},
+        {"bullet", {TWordKind::Special, u'\u2022'}},
+        {"cf", {TWordKind::Colour}},
+        {"cell", {TWordKind::Tab}},
+        {"chcbpat", {TWordKind::ShadingPattern}},
+        {"emdash", {TWordKind::Special, u'\u2014'}},
+        {"endash", {TWordKind::Special, u'\u2013'}},
+        {"f", {TWordKind::Font}},
+        {"fs", {TWordKind::Size}},
+        {"highlight", {TWordKind::Highlight}},
+        {"i", {TWordKind::Italic}},
+        {"li", {TWordKind::Indent}},
+        {"line", {TWordKind::Line}},
+        {"lquote", {TWordKind::Special, u'\u2018'}},
+        {"ldblquote", {TWordKind::Special, u'\u201C'}},
+        {"nosupersub", {TWordKind::NoSuperSub}},
+        {"par", {TWordKind::Par}},
+        {"pard", {TWordKind::Pard}},
+        {"plain", {TWordKind::Plain}},
+        {"ql", {TWordKind::Left}},
+        {"qc", {TWordKind::Centre}},
+        {"qr", {TWordKind::Right}},
+        {"row", {TWordKind::Row}},
+        {"rquote", {TWordKind::Special, u'\u2019'}},
+        {"rdblquote", {TWordKind::Special, u'\u201D'}},
+        {"strike", {TWordKind::Strike}},
+        {"sub", {TWordKind::Sub}},
+        {"super", {TWordKind::Super}},
+        {"tab", {TWordKind::Tab}},
+        {"uc", {TWordKind::UnicodeCount}},
+        {"ulnone", {TWordKind::UnderlineNone}},
+    };
+    // words[] is ordered by first letter: the range of each letter.
+    static const auto ranges = [] {
+        std::array<std::pair<int, int>, 26> r{};
+        for (int k = 0; k < int(std::size(words)); ++k) {
+            auto &range = r[size_t(words[k].Name[0] - 'a')];
+            if (range.second == 0)
+                range.first = k;
+            range.second = k + 1;
+        }
+        return r;
+    }();
+    static const TWordEntry underline{TWordKind::Underline};
+    if (AWord.empty() || AWord[0] < 'a' || AWord[0] > 'z')
+        return nullptr;
+    const auto [first, last] = ranges[size_t(AWord[0] - 'a')];
+    for (int k = first; k < last; ++k)
+        if (words[k].Name == AWord)
+            return &words[k].Entry;
+    // \ul and its kinds (\uldb, \ulw, ...) underline; \ulc is a colour.
+    if (AWord.starts_with("ul") && AWord != "ulc")
+        return &underline;
+    return nullptr;
 }
 
 } // namespace
@@ -179,60 +242,51 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
             a.rebc = colour(AParam, a.rebc);
     };
 
-    if (AWord == "par") {
-        AddLineBreak(true);
-    } else if (AWord == "line") {
-        AddLineBreak(false);
-    } else if (AWord == "tab" || AWord == "cell") {
-        // Table cells are not laid out as tables; a cell ends like a tab and
-        // a row like a paragraph, so that their text stays apart.
-        AddTabElement();
-    } else if (AWord == "row") {
-        AddLineBreak(true);
-    } else if (AWord == "plain") {
+    const TWordEntry *entry = findWord(AWord);
+    if (!entry)
+        return;
+    switch (entry->Kind) {
+    case TWordKind::Par: AddLineBreak(true); break;
+    case TWordKind::Line: AddLineBreak(false); break;
+    // Table cells are not laid out as tables; a cell ends like a tab and a
+    // row like a paragraph, so that their text stays apart.
+    case TWordKind::Tab: AddTabElement(); break;
+    case TWordKind::Row: AddLineBreak(true); break;
+    case TWordKind::Plain:
         a.res = {};
         a.rebl = bNormal;
         a.real = taLeftJustify;
         a.reind = 0;
         a.rec = claBlack;
         a.rebc = 0;
-    } else if (AWord == "pard") {
+        break;
+    case TWordKind::Pard:
         a.real = taLeftJustify;
         a.reind = 0;
-    } else if (AWord == "b") {
-        a.res.setFlag(fsBold, on);
-    } else if (AWord == "i") {
-        a.res.setFlag(fsItalic, on);
-    } else if (AWord == "strike") {
-        a.res.setFlag(fsStrikeOut, on);
-    } else if (AWord == "ulnone") {
-        a.res.setFlag(fsUnderline, false);
-    } else if (AWord.starts_with("ul") && AWord != "ulc") {
-        // \ul and its kinds (\uldb, \ulw, ...) underline; \ul0 ends it.
-        a.res.setFlag(fsUnderline, on);
-    } else if (AWord == "ql") {
-        a.real = taLeftJustify;
-    } else if (AWord == "qc") {
-        a.real = taCenter;
-    } else if (AWord == "qr") {
-        a.real = taRightJustify;
-    } else if (AWord == "sub") {
-        a.rebl = bSubScript;
-    } else if (AWord == "super") {
-        a.rebl = bSuperScript;
-    } else if (AWord == "nosupersub") {
-        a.rebl = bNormal;
-    } else if (AWord == "cf") {
-        a.rec = colour(AHasParam ? AParam : 0, claBlack);
-    } else if (AWord == "li") {
+        break;
+    case TWordKind::Bold: a.res.setFlag(fsBold, on); break;
+    case TWordKind::Italic: a.res.setFlag(fsItalic, on); break;
+    case TWordKind::Strike: a.res.setFlag(fsStrikeOut, on); break;
+    case TWordKind::UnderlineNone: a.res.setFlag(fsUnderline, false); break;
+    case TWordKind::Underline: a.res.setFlag(fsUnderline, on); break;
+    case TWordKind::Left: a.real = taLeftJustify; break;
+    case TWordKind::Centre: a.real = taCenter; break;
+    case TWordKind::Right: a.real = taRightJustify; break;
+    case TWordKind::Sub: a.rebl = bSubScript; break;
+    case TWordKind::Super: a.rebl = bSuperScript; break;
+    case TWordKind::NoSuperSub: a.rebl = bNormal; break;
+    case TWordKind::Colour: a.rec = colour(AHasParam ? AParam : 0, claBlack); break;
+    case TWordKind::Indent:
         if (AHasParam)
             a.reind = AParam;
-    } else if (AWord == "fs") {
+        break;
+    case TWordKind::Size:
         if (AHasParam)
             a.refs = AParam / 2;
-    } else if (AWord == "f") {
+        break;
+    case TWordKind::Font: {
         if (!AHasParam)
-            return;
+            break;
         if (const TQxRTFFont *font = FindFont(QStringLiteral("f%1").arg(AParam))) {
             a.ref = font->FName;
             a.recp = font->FCodePage;
@@ -243,17 +297,21 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
             a.ref = QStringLiteral("Arial");
             a.recp = FDefCP;
         }
-    } else if (AWord == "highlight") {
+        break;
+    }
+    case TWordKind::Highlight:
         background();
         AHighlightSeen = true;
-    } else if (AWord == "chcbpat") {
+        break;
+    case TWordKind::ShadingPattern:
         if (!AHighlightSeen)
             background();
-    } else if (AWord == "uc") {
+        break;
+    case TWordKind::UnicodeCount:
         if (AHasParam)
             a.reuc = std::max(AParam, 0);
-    } else if (const QChar special = specialCharacter(AWord); !special.isNull()) {
-        AddTextElements(QString(special));
+        break;
+    case TWordKind::Special: AddTextElements(QString(QChar(entry->Char))); break;
     }
 }
 
