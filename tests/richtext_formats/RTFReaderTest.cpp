@@ -247,7 +247,17 @@ TEST(RTFReader, WriterOutputReadsBack)
         b.LB();
         inList(*b.Last());
     }
-    b.BE().T("end");
+    b.BE().T("end").LB().BS();
+    inList(*b.Last());
+    for (int item = 0; item < 2; ++item) {
+        b.Bullet(btStar);
+        inList(*b.Last());
+        b.T("star");
+        inList(*b.Last());
+        b.LB();
+        inList(*b.Last());
+    }
+    b.BE().T("last");
 
     FakeRichEditor target;
     target.SetColor(claWhite);

@@ -92,6 +92,7 @@ TEST(RTFScan, EscapesUnicodeAndCodePages)
         {R"(\'e9\u8364?)", QStringLiteral("é€")},
         {R"(a\\b)", QStringLiteral("a\\b")},
         {R"(a\{b\})", QStringLiteral("a{b}")},
+        {R"(a\\{\b b}c)", QStringLiteral("a\\bc")}, // an escaped backslash escapes no brace
         {R"(\'e9 t)", QStringLiteral("é t")},
         {R"(\b world)", QStringLiteral("world")},
         {R"(\b0world)", QStringLiteral("world")},
