@@ -7,6 +7,7 @@
 #include "pdf/PDFCoreModules.h"
 #include "platform/desktop/DesktopServices.h"
 #include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/FormatServices.h"
 
 #include <QDir>
 
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
 {
     PDFCoreModulesScope pdfModules;
     qx::formats::RegisterRTFEngine(); // every editor owns one
+    qx::formats::RegisterFormatServices(); // RTF on the clipboard
     qx::app::QxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex"));
     // Other windows (help, options) may still be open: the main window's

@@ -29,6 +29,9 @@ inline constexpr double MaxShapeCoordinate = 100000;
 // elements, mini-HTML tags.
 inline constexpr int MaxObjectStreamNesting = 32;
 inline constexpr int MaxRtfGroupDepth = 512;
+// Pieces the RTF reader cuts a document into (a group, or the part of a group
+// after a nested one): a real document of a thousand pages stays well below.
+inline constexpr qint64 MaxRtfObjects = 2'000'000;
 inline constexpr int MaxMarkupNesting = 512;
 
 // Items in one stored list, and the size of one stored string or byte block.
