@@ -2,7 +2,7 @@
 // shows the main window.
 #include "app/QxApplication.h"
 #include "pdf/PDFCoreModules.h"
-#include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/FormatServices.h"
 
 #include <QMainWindow>
 
@@ -19,7 +19,7 @@ struct PDFCoreModulesScope {
 int main(int argc, char *argv[])
 {
     PDFCoreModulesScope pdfModules;
-    qx::formats::RegisterRTFEngine(); // every editor owns one
+    qx::formats::RegisterFormatServices(); // RTF engines and clipboard formats for every editor
     qx::app::QxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex"));
 
