@@ -533,7 +533,7 @@ private:
         case TTag::Span: Span(); break;
         case TTag::SpanEnd:
             FAppleSpan = false;
-            FEditor.SetSelectionBkColor(FSavedBkColor);
+            RestoreBackground();
             break;
         case TTag::A:
             FLinkPending = true;
@@ -642,6 +642,21 @@ private:
             FEditor.SetSelectionBkColor(HTMLValueToAlphaColor(style.mid(18).chopped(1)));
         else if (style.startsWith(QLatin1String("\"COLOR:")))
             FEditor.SetSelectionColor(HTMLValueToAlphaColor(style.mid(7).chopped(1)));
+    }
+
+    // The background before the span. The setter reads 0 as "the control
+    // colour", which the span's own colour has just replaced (a setter with
+    // nothing selected keeps the default background there), so "none" is
+    // put back directly.
+    void RestoreBackground()
+    {
+        if (FSavedBkColor != 0 || FEditor.HasSelection()) {
+            FEditor.SetSelectionBkColor(FSavedBkColor);
+            return;
+        }
+        FEditor.SetColor(0);
+        FEditor.SetDefaultChanged(true);
+        FEditor.RefreshContent();
     }
 
     void Body()

@@ -15,6 +15,7 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils xvfb xauth
+  python3
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
 )
 
