@@ -152,6 +152,8 @@ const QHash<QString, TTag> &tagTable()
         {QStringLiteral("/I"), TTag::ItalicEnd},    {QStringLiteral("/EM"), TTag::ItalicEnd},
         {QStringLiteral("U"), TTag::Underline},     {QStringLiteral("/U"), TTag::UnderlineEnd},
         {QStringLiteral("S"), TTag::Strike},        {QStringLiteral("/S"), TTag::StrikeEnd},
+        // The writer's strike-out.
+        {QStringLiteral("STRIKE"), TTag::Strike},   {QStringLiteral("/STRIKE"), TTag::StrikeEnd},
         {QStringLiteral("SUP"), TTag::Sup},         {QStringLiteral("/SUP"), TTag::SupEnd},
         {QStringLiteral("SUB"), TTag::Sub},         {QStringLiteral("/SUB"), TTag::SubEnd},
         {QStringLiteral("P"), TTag::P},             {QStringLiteral("/P"), TTag::PEnd},
@@ -199,7 +201,7 @@ public:
         });
         Scan();
         // An owed blank at the end is dropped.
-        if (FPendingBreak)
+        if (FPendingBreak && !ListEndedLine())
             FEditor.AppendLineBreak();
     }
 
@@ -257,12 +259,31 @@ private:
         return next.unicode() <= 0x20 || isAsciiDigit(next) || next == QLatin1Char('=');
     }
 
+    // A list whose last item ended with a line break has ended its line: a
+    // break owed after it would make an empty paragraph.
+    bool ListEndedLine() const
+    {
+        const int last = FEditor.ElementCount() - 1;
+        return ElementIs<TBulletEnd>(FEditor.GetElement(last))
+               && ElementIs<TLineBreakElement>(FEditor.GetElement(last - 1));
+    }
+
+    // The break owed before the next content.
+    void SettleBreak()
+    {
+        if (ListEndedLine()) {
+            FEditor.SetCaret(cpEndDoc);
+        } else {
+            FEditor.AppendLineBreak();
+            ApplyAlignment(FCurrentAlignment);
+        }
+        FPendingBreak = false;
+    }
+
     void Settle()
     {
         if (FPendingBreak) {
-            FEditor.AppendLineBreak();
-            ApplyAlignment(FCurrentAlignment);
-            FPendingBreak = false;
+            SettleBreak();
         } else if (FPendingSpace) {
             FEditor.InsertChar(QChar(u' '));
         }
@@ -275,6 +296,9 @@ private:
     {
         if (FAlignmentPending) {
             ApplyAlignment(FNextAlignment);
+            // The line breaks of this paragraph take its alignment, not that
+            // of the paragraph before.
+            FCurrentAlignment = FNextAlignment;
             FAlignmentPending = false;
         }
         FEditor.SetCaret(cpEndDoc);
@@ -511,7 +535,9 @@ private:
             FItemIndex = 0;
             break;
         case TTag::OL:
-            FEditor.AppendLineBreak();
+            // As for a paragraph, a line that has just ended needs no break.
+            if (!ElementIs<TLineBreakElement>(FEditor.LastElement()))
+                FEditor.AppendLineBreak();
             FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
             FListType = btNumber;
             FItemIndex = 0;
@@ -529,7 +555,7 @@ private:
             FAtBlockStart = true;
             break;
         case TTag::Font: Font(); break;
-        case TTag::FontEnd: FEditor.SetSelectionColor(FSavedTextColor); break;
+        case TTag::FontEnd: FontEnd(); break;
         case TTag::Span: Span(); break;
         case TTag::SpanEnd:
             FAppleSpan = false;
@@ -618,17 +644,35 @@ private:
     void Font()
     {
         FSavedTextColor = FEditor.GetSelectionTextColor();
+        FSavedFont.reset();
         if (const QString color = stripQuotes(Attribute(QLatin1String("COLOR"))); !color.isEmpty())
             FEditor.SetSelectionColor(HTMLValueToAlphaColor(color.toUpper()));
         if (const QString background = stripQuotes(Attribute(QLatin1String("BGCOLOR"))); !background.isEmpty())
             FEditor.SetSelectionBkColor(HTMLValueToAlphaColor(background.toUpper()));
-        if (const QString face = decodeReferences(stripQuotes(Attribute(QLatin1String("FACE")))); !face.isEmpty())
-            FEditor.SetSelectionFontName(face);
+        const QString face = decodeReferences(stripQuotes(Attribute(QLatin1String("FACE"))));
         const QString style = stripQuotes(Attribute(QLatin1String("STYLE")));
         const qsizetype at = style.indexOf(QLatin1String("FONT-SIZE:"), 0, Qt::CaseInsensitive);
-        if (at >= 0)
-            if (const auto size = leadingNumber(QStringView(style).mid(at + 10).trimmed(), limits::MaxFontSize))
-                FEditor.SetSelectionFontSize(*size);
+        const auto size = at >= 0 ? leadingNumber(QStringView(style).mid(at + 10).trimmed(), limits::MaxFontSize)
+                                  : std::nullopt;
+        if (!face.isEmpty() || size)
+            FSavedFont = TSavedFont{FEditor.GetSelectionFontName(), FEditor.GetSelectionFontSize()};
+        if (!face.isEmpty())
+            FEditor.SetSelectionFontName(face);
+        if (size)
+            FEditor.SetSelectionFontSize(*size);
+    }
+
+    // The text colour before the FONT tag comes back, and so do the face and
+    // size when the tag set them: the writer names them only for runs that
+    // differ from the control font, so they must not last beyond the tag.
+    void FontEnd()
+    {
+        FEditor.SetSelectionColor(FSavedTextColor);
+        if (FSavedFont) {
+            FEditor.SetSelectionFontName(FSavedFont->Name);
+            FEditor.SetSelectionFontSize(FSavedFont->Size);
+            FSavedFont.reset();
+        }
     }
 
     void Span()
@@ -789,9 +833,7 @@ private:
         // What is owed goes first, so that the picture lands after the break
         // or blank that comes before it.
         if (FPendingBreak) {
-            FEditor.AppendLineBreak();
-            ApplyAlignment(FCurrentAlignment);
-            FPendingBreak = false;
+            SettleBreak();
         } else if (FPendingSpace) {
             FEditor.InsertText(QStringLiteral(" "));
         }
@@ -860,6 +902,11 @@ private:
     bool FSkipXML = false;
     bool FAppleSpan = false;
     TAlphaColor FSavedTextColor = claBlack;
+    struct TSavedFont {
+        QString Name;
+        int Size;
+    };
+    std::optional<TSavedFont> FSavedFont;
     TAlphaColor FSavedBkColor = 0;
     int FIndent = 0;
     bool FIndentSeen = false;

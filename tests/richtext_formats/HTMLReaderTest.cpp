@@ -154,8 +154,13 @@ TEST(HTMLReader, ListsFontsAndTheBody)
     EXPECT_EQ(static_cast<TBulletElement *>(empty.GetElement(0))->BulletFont, "Verdana");
     EXPECT_TRUE(empty.GetElement(0)->Text.isEmpty());
 
+    // The end of FONT restores what the tag set; other formats are not
+    // scoped.
     EXPECT_EQ(Read("<FONT face=\"Courier New\" style='font-size:20pt' color=\"#FF0000\">x</FONT>y"),
-              R"(T"x"{#FF0000 20pt Courier New} T"y"{20pt Courier New})");
+              R"(T"x"{#FF0000 20pt Courier New} T"y")");
+    EXPECT_EQ(Read("<B><FONT color=red>x</FONT>y"), R"(T"x"{B #FF0000} T"y"{B})");
+    // A list whose last item ended its line owes no further break.
+    EXPECT_EQ(Read("<UL><LI>a<BR></UL>b"), R"(BS BUL0 T"a"{in24} LB BE T"b")");
 
     FakeRichEditor body;
     InsertAsHTML(body, "<BODY style='font-family:\"Times New Roman\";font-style:italic;font-weight:bold;font-size:9pt'>x");
