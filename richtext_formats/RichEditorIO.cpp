@@ -64,13 +64,26 @@ QString folderOf(const QString &AFileName)
     return slash < 0 ? QString() : AFileName.left(slash + 1);
 }
 
+// The whole stream from its start, checked against the document bound
+// before it is held in memory.
 QByteArray readWholeDevice(QIODevice &AStream)
 {
-    if (!AStream.isSequential())
+    const QString tooLarge = QStringLiteral("The document is too large to be opened.");
+    if (!AStream.isSequential()) {
+        if (AStream.size() > limits::MaxDocumentFileBytes)
+            throw qx::Error(tooLarge);
         AStream.seek(0);
-    const QByteArray bytes = AStream.read(limits::MaxDocumentFileBytes + 1);
-    if (bytes.size() > limits::MaxDocumentFileBytes)
-        throw qx::Error(QStringLiteral("The document is too large to be opened."));
+        return AStream.readAll();
+    }
+    QByteArray bytes;
+    while (true) {
+        const QByteArray chunk = AStream.read(1 << 16);
+        if (chunk.isEmpty())
+            break;
+        if (bytes.size() + chunk.size() > limits::MaxDocumentFileBytes)
+            throw qx::Error(tooLarge);
+        bytes += chunk;
+    }
     return bytes;
 }
 
