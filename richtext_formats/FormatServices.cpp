@@ -7,6 +7,8 @@
 #include "richtext/engine/QxClipBoard.h"
 #include "richtext/engine/RichEditorBase.h"
 
+#include <QScopeGuard>
+
 namespace qx::formats {
 
 void RegisterFormatServices()
@@ -22,7 +24,14 @@ void RegisterFormatServices()
             bytes[i] = char(rtf[i].unicode() & 0xFF);
         return bytes;
     };
-    hooks.BuildSelectionHTML = [](TQxRichEditorBase &AEditor) { return SelectionAsHTML(AEditor); };
+    // Pictures go inline: another program can use nothing else, and a copy
+    // must not write picture files into the current folder.
+    hooks.BuildSelectionHTML = [](TQxRichEditorBase &AEditor) {
+        const THTMLImageGeneration mode = AEditor.HTMLImages();
+        AEditor.SetHTMLImages(igInline);
+        auto restore = qScopeGuard([&] { AEditor.SetHTMLImages(mode); });
+        return SelectionAsHTML(AEditor);
+    };
     // Pasted HTML names its pictures relative to the current folder.
     hooks.InsertAsHTML = [](TQxRichEditorBase &AEditor, const QString &AHTML) {
         InsertAsHTML(AEditor, AHTML);

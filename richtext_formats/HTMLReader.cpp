@@ -972,6 +972,8 @@ void InsertAsHTML(TQxRichEditorBase &AEditor, const QString &AHTML, const TQxBit
     // step, the way the editor's own format is pasted.
     TScratchEditor scratch(AEditor);
     THTMLReader(scratch, AHTML, ABitmapContainer, ABaseFolder).Run();
+    // As after a read in place.
+    AEditor.SetSelectionType(stDefault);
     if (scratch.IsEmpty() || !AEditor.DoModified())
         return;
     QBuffer buffer;

@@ -108,12 +108,6 @@ void TQxRichEditor::SetReadOnly(bool AValue)
     RefreshContent();
 }
 
-void TQxRichEditor::SetShowHint(bool AValue)
-{
-    FShowHint = AValue;
-    setAttribute(Qt::WA_AlwaysShowToolTips, AValue);
-}
-
 void TQxRichEditor::SetKeyboardType(TVirtualKeyboardType AValue)
 {
     FKeyboardType = AValue;

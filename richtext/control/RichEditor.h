@@ -102,7 +102,7 @@ public:
     void SetStrokeJoin(Qt::PenJoinStyle AValue) { FStrokeJoin = AValue; RefreshContent(); }
     // Whether the control's tool tip (its hint) is shown.
     bool ShowHint() const { return FShowHint; }
-    void SetShowHint(bool AValue);
+    void SetShowHint(bool AValue) { FShowHint = AValue; }
     TVirtualKeyboardType KeyboardType() const { return FKeyboardType; }
     void SetKeyboardType(TVirtualKeyboardType AValue);
     TReturnKeyType ReturnKeyType() const { return FReturnKeyType; }

@@ -10,6 +10,7 @@
 #include "support/QtPrinters.h"
 
 #include <QClipboard>
+#include <QImage>
 #include <QGuiApplication>
 #include <QMimeData>
 
@@ -65,18 +66,26 @@ struct Editors {
 
 } // namespace
 
-TEST(ClipboardFormats, HTMLAloneKeepsTheFormatting)
+TEST(ClipboardFormats, HTMLAloneKeepsTheFormattingAndPictures)
 {
     Services services;
     Editors e;
+    QImage picture(4, 3, QImage::Format_ARGB32);
+    picture.fill(0xFF204060u);
+    e.source.SetCaret(cpEndDoc);
+    e.source.InsertImage(picture, 0, 0);
+    e.source.SelectAll();
     e.source.CopyToClipboard();
     const QString html = QString::fromUtf8(systemClipboard().mimeData()->data("text/html"));
     EXPECT_TRUE(html.startsWith("<HTML><BODY")) << html.toStdString();
+    // Pictures travel inline; a copy writes no picture files.
+    EXPECT_TRUE(html.contains("<IMG src=\"data:image/png;base64,")) << html.toStdString();
+    EXPECT_EQ(e.source.HTMLImages(), igFile);
 
     KeepOnly({"text/html"});
     e.target.PasteFromClipboard();
     EXPECT_EQ(e.target.ContentAsPlainText(), "[one two]");
-    EXPECT_EQ(FormatDump(e.target, false), R"(T"[" T"one " T"two"{B #FF0000} T"]")");
+    EXPECT_EQ(FormatDump(e.target, false), R"(T"[" T"one " T"two"{B #FF0000} PIC4x3 T"]")");
 }
 
 TEST(ClipboardFormats, AFragmentFromAnotherProgramGoesInAtTheCaret)
