@@ -111,11 +111,14 @@ QString decodeReferences(const QString &AValue)
     out.reserve(AValue.size());
     for (qsizetype i = 0; i < AValue.size(); ++i) {
         const QChar c = AValue[i];
-        const qsizetype semicolon = AValue.indexOf(QLatin1Char(';'), i + 1);
-        if (c != QLatin1Char('&') || semicolon < 0 || semicolon - i > 10) {
+        // References are short: the ";" is looked for only that far.
+        const qsizetype found =
+            c == QLatin1Char('&') ? QStringView(AValue).mid(i + 1, 10).indexOf(QLatin1Char(';')) : -1;
+        if (found < 0) {
             out += c;
             continue;
         }
+        const qsizetype semicolon = i + 1 + found;
         const QStringView name = QStringView(AValue).mid(i + 1, semicolon - i);
         QString decoded;
         if (name.startsWith(u'#') && name.size() > 2) {
