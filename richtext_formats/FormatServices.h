@@ -1,12 +1,9 @@
 #pragma once
-// The services of the format readers and writers that the editor reaches
-// through hooks, because richtext cannot include this library.
+// What the format library provides to every editor, registered once by the
+// program entry (and by tests that need it): the RTF engine each editor
+// owns, and the RTF and HTML formats of copy and paste.
 namespace qx::formats {
 
-// Registers the clipboard's format hooks for every editor: a copy writes the
-// selection as RTF too, and a paste reads RTF (TQxRichEditorBase::InsertAsRTF
-// goes the same way). The program entry calls it once at start, next to
-// RegisterRTFEngine; HTML paste joins here when its reader lands.
 void RegisterFormatServices();
 
 } // namespace qx::formats

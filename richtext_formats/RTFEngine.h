@@ -50,6 +50,14 @@ public:
     // Appends a PNG picture group (each side cut to 500 pixels) and returns it.
     QString AddBitmap(const QImage &ABmp, TAlphaColor Bkg);
 
+    // A small HTML dialect (B, I, U, S, BR, UL/LI, A HREF, FONT FACE/COLOR/
+    // SIZE, Z for hidden text) as calls of the Add operations above.
+    void AddHTML(const QString &S2);
+    // Merges a ready RTF fragment (a whole document's header is cut off):
+    // its fonts and colours are renumbered into this engine's tables, a
+    // fixed set of formatting words passes, and every other word is dropped.
+    void AddRTF(const QString &S2);
+
     void StartBullet(bool Number, const QString &FontName, int CharNo, TAlphaColor Color);
     void NextBullet(bool Number, int Index);
     void EndBullet();

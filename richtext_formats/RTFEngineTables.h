@@ -47,6 +47,8 @@ public:
     QString AddFont(const QString &AFaceName);
     QString AddFont(const TFont &AFont) { return AddFont(AFont.Family); }
     int IndexOf(const QString &AFaceName) const { return FFonts.IndexOf(AFaceName); }
+    // Adds the faces of the "{\fonttbl" group of RTFString, in their order.
+    void LoadFonts(const QString &RTFString);
     // "{\fonttbl...}", or nothing while the table is empty.
     QString GetText() const;
     const TFontCollection &Fonts() const { return FFonts; }
@@ -59,6 +61,9 @@ class TColorTable {
 public:
     // The colour's number; colours that differ only in alpha share one.
     int AddColor(TAlphaColor AClr);
+    // Adds the colours of the "{\colortbl" group of RTFString, in their
+    // order, each opaque; an empty first entry is black.
+    void LoadColors(const QString &RTFString);
     // "{\colortbl ...}", or nothing while the table is empty.
     QString GetText() const;
     int Count() const { return int(FColorList.size()); }

@@ -15,7 +15,7 @@ PACKAGES=(
   libpng-dev libgif-dev libcurl4-openssl-dev libgmime-3.0-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  qpdf poppler-utils netpbm xvfb xauth libxml2-utils
+  qpdf poppler-utils netpbm xvfb xauth libxml2-utils python3
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   # loopback mail and FTP servers of the network tests, and their test CA
   dovecot-core dovecot-pop3d python3-aiosmtpd python3-pyftpdlib python3-openssl openssl

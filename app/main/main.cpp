@@ -6,7 +6,6 @@
 #include "app/Quillex1.h"
 #include "pdf/PDFCoreModules.h"
 #include "platform/desktop/DesktopServices.h"
-#include "richtext_formats/DocumentToRTF.h"
 #include "richtext_formats/FormatServices.h"
 
 #include <QDir>
@@ -24,8 +23,7 @@ struct PDFCoreModulesScope {
 int main(int argc, char *argv[])
 {
     PDFCoreModulesScope pdfModules;
-    qx::formats::RegisterRTFEngine(); // every editor owns one
-    qx::formats::RegisterFormatServices(); // RTF on the clipboard
+    qx::formats::RegisterFormatServices(); // RTF engines and clipboard formats for every editor
     qx::app::QxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex"));
     // Other windows (help, options) may still be open: the main window's

@@ -3,9 +3,12 @@
 #include "richtext/control/RichEditor.h"
 
 #include "richtext/model/GraphicElement.h"
+#include "richtext/control/RichEditorActions.h"
 #include "richtext/control/RichEditorTouch.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -70,6 +73,18 @@ TQxRichEditor::TQxRichEditor(QWidget *AParent)
     FLoupe = new TQxLoupe(viewport());
 
     BuildPopupMenu();
+    FCutAction = new TQxRichEditorCut(this);
+    FCopyAction = new TQxRichEditorCopy(this);
+    FPasteAction = new TQxRichEditorPaste(this);
+    int imageIndex = 0;
+    for (TQxRichEditorAction *action :
+         std::initializer_list<TQxRichEditorAction *>{FCutAction, FCopyAction, FPasteAction}) {
+        action->SetControl(this);
+        action->setProperty("ImageIndex", imageIndex++);
+    }
+    if (QClipboard *clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &TQxRichEditor::UpdateActions);
+    UpdateActions();
     resize(400, 300);
 }
 
@@ -89,7 +104,39 @@ void TQxRichEditor::SetReadOnly(bool AValue)
     FReadOnly = AValue;
     for (QAction *action : FPopupMenu->actions())
         action->setVisible(!AValue || action->data().toInt() == ptCopy);
+    UpdateActions();
     RefreshContent();
+}
+
+void TQxRichEditor::SetKeyboardType(TVirtualKeyboardType AValue)
+{
+    FKeyboardType = AValue;
+    updateMicroFocus(Qt::ImHints);
+}
+
+void TQxRichEditor::SetReturnKeyType(TReturnKeyType AValue)
+{
+    FReturnKeyType = AValue;
+    updateMicroFocus(Qt::ImEnterKeyType);
+}
+
+void TQxRichEditor::UpdateActions()
+{
+    if (FDestroying)
+        return;
+    for (TQxRichEditorAction *action :
+         std::initializer_list<TQxRichEditorAction *>{FCutAction, FCopyAction, FPasteAction})
+        if (action)
+            action->UpdateTarget();
+}
+
+QPen TQxRichEditor::StrokePen() const
+{
+    QPen pen = TQxRichEditorBase::StrokePen();
+    pen.setCapStyle(FStrokeCap);
+    pen.setStyle(FStrokeDash);
+    pen.setJoinStyle(FStrokeJoin);
+    return pen;
 }
 
 void TQxRichEditor::SetAdaptToStyle(bool AValue)
@@ -268,12 +315,7 @@ void TQxRichEditor::DoSelectionChanged()
         if (std::find(FToolBars.begin(), FToolBars.end(), toolBar) != FToolBars.end())
             toolBar->UpdateToolBar(this);
     UpdateSelectionPoints();
-}
-
-void TQxRichEditor::DoImageNotFound(const QString &ImageName)
-{
-    if (OnImageNotFound)
-        OnImageNotFound(this, ImageName);
+    UpdateActions();
 }
 
 void TQxRichEditor::DoClickHyperlink(const QString &URL, const QString &Text)

@@ -39,14 +39,24 @@ public:
 
 enum TImageResizeCorner { irTopLeft, irTopRight, irBottomLeft, irBottomRight };
 
+// The on-screen keyboard a touch platform shows for the control, and the
+// label of its return key; both reach the platform as input-method hints.
+enum class TVirtualKeyboardType {
+    Default, NumbersAndPunctuation, NumberPad, PhonePad, Alphabet, URL, NamePhonePad,
+    EmailAddress, DecimalNumberPad
+};
+enum class TReturnKeyType { Default, Done, Go, Next, Search, Send };
+
+class TQxRichEditorCut;
+class TQxRichEditorCopy;
+class TQxRichEditorPaste;
+
 class TQxRichEditor : public QAbstractScrollArea, public TQxRichEditorBase {
     Q_OBJECT
 public:
     using TQxRichEditorDrawGraphicEvent = std::function<void(
         TQxRichEditor *Sender, QPainter &ACanvas, const QRectF &ARect, const QString &AID)>;
     using THyperlinkClickEvent = std::function<void(TQxRichEditor *Sender, const QString &URL)>;
-    using TImageNotFoundEvent =
-        std::function<void(TQxRichEditor *Sender, const QString &ImageName)>;
     // Opens a link target with its default program.
     using TUrlOpener = std::function<bool(const QUrl &AUrl)>;
     // Asks the user a Yes/No question; true for Yes.
@@ -83,24 +93,44 @@ public:
     TQxBitmapContainer *Emoticons() const { return FEmoticons; }
     void SetEmoticons(TQxBitmapContainer *AValue) { FEmoticons = AValue; RefreshContent(); }
     static QString Version();
+    // How the page frame's line ends, is dashed and joins at its corners.
+    Qt::PenCapStyle StrokeCap() const { return FStrokeCap; }
+    void SetStrokeCap(Qt::PenCapStyle AValue) { FStrokeCap = AValue; RefreshContent(); }
+    Qt::PenStyle StrokeDash() const { return FStrokeDash; }
+    void SetStrokeDash(Qt::PenStyle AValue) { FStrokeDash = AValue; RefreshContent(); }
+    Qt::PenJoinStyle StrokeJoin() const { return FStrokeJoin; }
+    void SetStrokeJoin(Qt::PenJoinStyle AValue) { FStrokeJoin = AValue; RefreshContent(); }
+    // Whether the control's tool tip (its hint) is shown.
+    bool ShowHint() const { return FShowHint; }
+    void SetShowHint(bool AValue) { FShowHint = AValue; }
+    TVirtualKeyboardType KeyboardType() const { return FKeyboardType; }
+    void SetKeyboardType(TVirtualKeyboardType AValue);
+    TReturnKeyType ReturnKeyType() const { return FReturnKeyType; }
+    void SetReturnKeyType(TReturnKeyType AValue);
+
+    // The control's own Cut, Copy and Paste actions (captions "Cut", "Copy",
+    // "Paste"), bound to it; their enabled state follows the selection and
+    // the clipboard.
+    TQxRichEditorCut *CutAction() const { return FCutAction; }
+    TQxRichEditorCopy *CopyAction() const { return FCopyAction; }
+    TQxRichEditorPaste *PasteAction() const { return FPasteAction; }
+    void UpdateActions();
 
     TQxRichEditorDrawGraphicEvent OnDrawGraphic;
     THyperlinkClickEvent OnClickHyperlink;
-    TImageNotFoundEvent OnImageNotFound;
 
     // Injected services; the defaults open with QDesktopServices and ask
     // with a warning message box.
     void SetUrlOpener(TUrlOpener AOpener) { FUrlOpener = std::move(AOpener); }
     void SetConfirmation(TConfirmation AConfirmation) { FConfirmation = std::move(AConfirmation); }
 
-    // ---- tool bars, links, images ------------------------------------------------
+    // ---- tool bars and links ------------------------------------------------------
     // Tool bars are not owned; one that goes away removes itself first.
     void AddToolBar(IQxRichEditorToolBar *AToolBar);
     void RemoveToolBar(IQxRichEditorToolBar *AToolBar);
     // OnClickHyperlink when assigned; else the link opens (its text when the
     // URL is "#"): web and mail links at once, anything else after a Yes.
     void DoClickHyperlink(const QString &URL, const QString &Text);
-    void DoImageNotFound(const QString &ImageName);
 
     // ---- context menu --------------------------------------------------------------
     QMenu *PopupMenu() const { return FPopupMenu; }
@@ -163,6 +193,7 @@ public:
     void DrawCaret(QPainter &ACanvas) override;
     bool IsControlFocused() const override;
     double BufferScale() const override;
+    QPen StrokePen() const override;
 
     // The document font as a platform font. The symbol font of list markers
     // does not exist here; its family maps to one that holds the glyphs
@@ -245,6 +276,15 @@ private:
     bool FAllowSelect = true;
     bool FSingleLine = false;
     bool FCanFocus = true;
+    Qt::PenCapStyle FStrokeCap = Qt::FlatCap;
+    Qt::PenStyle FStrokeDash = Qt::SolidLine;
+    Qt::PenJoinStyle FStrokeJoin = Qt::MiterJoin;
+    bool FShowHint = false;
+    TVirtualKeyboardType FKeyboardType = TVirtualKeyboardType::Default;
+    TReturnKeyType FReturnKeyType = TReturnKeyType::Default;
+    TQxRichEditorCut *FCutAction = nullptr;
+    TQxRichEditorCopy *FCopyAction = nullptr;
+    TQxRichEditorPaste *FPasteAction = nullptr;
     QPointer<TQxBitmapContainer> FBitmapContainer;
     QPointer<TQxBitmapContainer> FEmoticons;
     TUrlOpener FUrlOpener;

@@ -38,7 +38,9 @@ bool TQxRichEditor::ClipboardHasContent() const
 QString TQxRichEditor::PasteFromClipboard()
 {
     try {
-        return TQxRichEditorBase::PasteFromClipboard();
+        TQxRichEditorBase::PasteFromClipboard();
+        RestartBlink();
+        return {};
     } catch (const std::exception &e) {
         const QString message = QString::fromUtf8(e.what());
         if (FErrorDisplay)

@@ -24,6 +24,35 @@ bool isTypedText(const QString &AText)
     });
 }
 
+Qt::InputMethodHints keyboardHints(TVirtualKeyboardType AType)
+{
+    switch (AType) {
+    case TVirtualKeyboardType::Default: return Qt::ImhNone;
+    case TVirtualKeyboardType::NumbersAndPunctuation: return Qt::ImhPreferNumbers;
+    case TVirtualKeyboardType::NumberPad: return Qt::ImhDigitsOnly;
+    case TVirtualKeyboardType::PhonePad: return Qt::ImhDialableCharactersOnly;
+    case TVirtualKeyboardType::Alphabet: return Qt::ImhPreferLatin;
+    case TVirtualKeyboardType::URL: return Qt::ImhUrlCharactersOnly;
+    case TVirtualKeyboardType::NamePhonePad: return Qt::ImhNoPredictiveText;
+    case TVirtualKeyboardType::EmailAddress: return Qt::ImhEmailCharactersOnly;
+    case TVirtualKeyboardType::DecimalNumberPad: return Qt::ImhFormattedNumbersOnly;
+    }
+    return Qt::ImhNone;
+}
+
+Qt::EnterKeyType enterKeyType(TReturnKeyType AType)
+{
+    switch (AType) {
+    case TReturnKeyType::Default: return Qt::EnterKeyDefault;
+    case TReturnKeyType::Done: return Qt::EnterKeyDone;
+    case TReturnKeyType::Go: return Qt::EnterKeyGo;
+    case TReturnKeyType::Next: return Qt::EnterKeyNext;
+    case TReturnKeyType::Search: return Qt::EnterKeySearch;
+    case TReturnKeyType::Send: return Qt::EnterKeySend;
+    }
+    return Qt::EnterKeyDefault;
+}
+
 } // namespace
 
 // ---- keyboard and focus ---------------------------------------------------------------------
@@ -87,6 +116,7 @@ void TQxRichEditor::focusInEvent(QFocusEvent *AEvent)
         FCaret->SetCharIndex(0);
     }
     RestartBlink();
+    UpdateActions();
     RefreshContent();
 }
 
@@ -94,6 +124,7 @@ void TQxRichEditor::focusOutEvent(QFocusEvent *AEvent)
 {
     QAbstractScrollArea::focusOutEvent(AEvent);
     HideLoupe();
+    UpdateActions();
     RefreshContent();
 }
 
@@ -285,8 +316,14 @@ QVariant TQxRichEditor::inputMethodQuery(Qt::InputMethodQuery AQuery) const
         return QRect(FSelection->FromXY - scroll + origin, FSelection->ToXY - scroll + origin)
             .normalized();
     }
-    case Qt::ImHints:
-        return int(FSingleLine ? Qt::ImhNone : Qt::ImhMultiLine);
+    case Qt::ImHints: {
+        Qt::InputMethodHints hints = keyboardHints(FKeyboardType);
+        if (!FSingleLine)
+            hints |= Qt::ImhMultiLine;
+        return int(hints.toInt());
+    }
+    case Qt::ImEnterKeyType:
+        return int(enterKeyType(FReturnKeyType));
     default:
         return QAbstractScrollArea::inputMethodQuery(AQuery);
     }

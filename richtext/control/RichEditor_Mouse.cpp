@@ -103,6 +103,9 @@ bool TQxRichEditor::viewportEvent(QEvent *AEvent)
 {
     if (AEvent->type() == QEvent::Gesture && HandleGesture(AEvent))
         return true;
+    // The hint shows only with ShowHint.
+    if (AEvent->type() == QEvent::ToolTip && !FShowHint)
+        return true;
     return QAbstractScrollArea::viewportEvent(AEvent);
 }
 

@@ -17,7 +17,7 @@ class TQxRichEditorBase;
 enum TQxClipBoardFormat {
     cfText,           // UTF-8 text
     cfRTF,            // RTF bytes as the RTF engine writes them
-    cfHTML,           // UTF-8 HTML clipboard text
+    cfHTML,           // HTML clipboard text: UTF-8, or as its byte-order mark says
     cfBitmap,         // a PNG image
     cfBitmapWin,      // a device-independent bitmap: 40-byte header, 32 bits a pixel
     cfStream,         // raw bytes (not used by the editor)
@@ -45,8 +45,9 @@ std::unique_ptr<TQxClipBoard> CreateSystemClipBoard();
 // What the RTF and HTML engines contribute; an empty function means that
 // format is not available, and copy and paste pass over it.
 struct TClipBoardFormatHooks {
-    // The RTF of the editor's selection.
+    // The RTF (HTML) of the editor's selection.
     std::function<QByteArray(TQxRichEditorBase &)> BuildSelectionRTF;
+    std::function<QString(TQxRichEditorBase &)> BuildSelectionHTML;
     // Inserts RTF (HTML) at the caret; the selection is already gone.
     std::function<void(TQxRichEditorBase &, const QByteArray &)> InsertAsRTF;
     std::function<void(TQxRichEditorBase &, const QString &)> InsertAsHTML;

@@ -31,6 +31,7 @@
 #include "richtext/model/StyleElement.h"
 
 #include <QBrush>
+#include <QPen>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -66,6 +67,8 @@ public:
     using TCorrectWordEvent =
         std::function<void(TQxRichEditorBase *Sender, QString &AWord, bool &Error)>;
     using TContextCorrectWordEvent = TCorrectWordEvent;
+    using TImageNotFoundEvent =
+        std::function<void(TQxRichEditorBase *Sender, const QString &ImageName)>;
     using TMergeFieldEvent = std::function<void(TQxRichEditorBase *Sender, const QString &MergeName,
                                                 QString &MergeValue, bool &DoMerge)>;
 
@@ -594,6 +597,8 @@ protected:
     virtual void BeginBuffer();
     virtual void EndBuffer() {}
     virtual void NewBitmap();
+    // The pen of the page frame: Stroke at StrokeThickness.
+    virtual QPen StrokePen() const;
     bool FDoCaret = true;
     QBrush FFill{QColor::fromRgba(claWhite)};
     QBrush FStroke{QColor::fromRgba(0xFF808080u)};
@@ -734,6 +739,7 @@ public:
 
 private:
     mutable std::unique_ptr<TQxClipBoard> FClipBoard;
+    std::shared_ptr<const void> FLifeToken = std::make_shared<int>(0);
 
 public:
     // ---- end of clipboard
@@ -886,6 +892,17 @@ public:
     TNotifyEvent OnToolBarUpdate;
     TNotifyEvent OnModified;
     TMergeFieldEvent OnMergeField;
+    // A picture that a document names could not be found (the HTML reader).
+    TImageNotFoundEvent OnImageNotFound;
+    virtual void DoImageNotFound(const QString &ImageName)
+    {
+        if (OnImageNotFound)
+            OnImageNotFound(this, ImageName);
+    }
+
+    // Expires when the editor is destroyed, so that a component bound to an
+    // editor it does not own notices that the editor has gone.
+    std::weak_ptr<const void> LifeToken() const { return FLifeToken; }
 
 protected:
     // Called at the end of ClearSelection; the control does nothing here.

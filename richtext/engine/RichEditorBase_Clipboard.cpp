@@ -133,6 +133,18 @@ QByteArray withoutTerminator(QByteArray AData)
     return AData;
 }
 
+// Some programs write HTML as UTF-16 with its byte-order mark; the mark is
+// no part of the text, nor is a terminating zero.
+QString htmlClipboardText(const QByteArray &AData)
+{
+    const text::BomInfo bom = text::detectBom(AData);
+    QString html = bom.length > 0 ? text::decodeText(QByteArrayView(AData).sliced(bom.length), bom.encoding)
+                                  : QString::fromUtf8(AData);
+    if (const qsizetype zero = html.indexOf(QChar(0)); zero >= 0)
+        html.truncate(zero);
+    return html;
+}
+
 } // namespace
 
 std::unique_ptr<TQxClipBoard> CreateSystemClipBoard()
@@ -223,6 +235,8 @@ void TQxRichEditorBase::CopySelectionToClipboard(const QString &AText)
     clipboard.SetData(cfRichTextStream, stream);
     if (const auto &buildRTF = hooks().BuildSelectionRTF)
         clipboard.SetData(cfRTF, buildRTF(*this));
+    if (const auto &buildHTML = hooks().BuildSelectionHTML)
+        clipboard.SetData(cfHTML, buildHTML(*this).toUtf8());
     clipboard.SetData(cfText, AText.toUtf8());
 }
 
@@ -264,14 +278,16 @@ QString TQxRichEditorBase::PasteFromClipboard()
         return {};
     }
     if (formats.InsertAsHTML && clipboard.HasFormat(cfHTML)) {
-        const QString html = QString::fromUtf8(withoutTerminator(clipboard.GetData(cfHTML)));
-        // HTML clipboard text carries a description before the document.
+        const QString html = htmlClipboardText(clipboard.GetData(cfHTML));
+        // A whole document may carry a description before it; everything
+        // from "<HTML" on is the document. Without that tag the text is a
+        // fragment, as browsers put on the clipboard here, and goes in whole.
         const qsizetype start = html.indexOf(QLatin1String("<HTML"), 0, Qt::CaseInsensitive);
         // The selection goes only when something replaces it.
-        if (start >= 0) {
+        if (!html.isEmpty()) {
             if (HasSelection())
                 DeleteSelection();
-            formats.InsertAsHTML(*this, html.mid(start));
+            formats.InsertAsHTML(*this, start >= 0 ? html.mid(start) : html);
         }
         return {};
     }

@@ -511,6 +511,11 @@ void TQxRichEditorBase::DrawDragCaret(QPainter &ACanvas)
     ACanvas.fillRect(QRect(x - 1, y + 1, 2, std::max(0, caret.LH - 2)), qColor(color));
 }
 
+QPen TQxRichEditorBase::StrokePen() const
+{
+    return QPen(FStroke, std::clamp(FStrokeThickness, 0.0, double(MaxPenWidth)));
+}
+
 void TQxRichEditorBase::DrawBackground(QPainter &ACanvas)
 {
     const QSizeF client = GetClientSize();
@@ -522,7 +527,7 @@ void TQxRichEditorBase::DrawBackground(QPainter &ACanvas)
         return;
     ACanvas.save();
     ACanvas.setBrush(FFill);
-    ACanvas.setPen(QPen(FStroke, std::clamp(FStrokeThickness, 0.0, double(MaxPenWidth))));
+    ACanvas.setPen(StrokePen());
     ACanvas.drawRect(page);
     ACanvas.restore();
 }

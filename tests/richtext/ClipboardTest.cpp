@@ -72,6 +72,9 @@ struct FormatHooks {
         hooks.BuildSelectionRTF = [](TQxRichEditorBase &AEditor) {
             return "{\\rtf1 " + AEditor.SelectedText().toUtf8() + "}";
         };
+        hooks.BuildSelectionHTML = [](TQxRichEditorBase &AEditor) {
+            return "<b>" + AEditor.SelectedText() + "</b>";
+        };
         hooks.InsertAsRTF = [this](TQxRichEditorBase &AEditor, const QByteArray &ARTF) {
             rtfIn = ARTF;
             AEditor.InsertText(QStringLiteral("<rtf>"));
@@ -123,6 +126,7 @@ TEST(ClipboardCopy, WritesStreamRTFAndTextAndLeavesDocumentAndUndoAsTheyWere)
 
     EXPECT_EQ(e.clip->GetData(cfText), "llo wo");
     EXPECT_EQ(e.clip->GetData(cfRTF), "{\\rtf1 llo wo}");
+    EXPECT_EQ(e.clip->GetData(cfHTML), "<b>llo wo</b>");
     EXPECT_FALSE(e.clip->GetData(cfRichTextStream).isEmpty());
     EXPECT_EQ(DumpDocument(e.ed), before);
     EXPECT_EQ(e.ed.ElementCount(), count);
@@ -230,7 +234,11 @@ TEST(ClipboardPaste, TheRichestFormatPresentWins)
          "", ""},
         {"HTML from its tag on", {{cfHTML, html}, {cfText, "t"}}, true, "[<html>]", "",
          "<html><body>x</body></html>"},
-        {"HTML without its tag keeps the selection", {{cfHTML, "<p>x</p>"}, {cfText, "t"}}, true,
+        {"HTML without its tag is a fragment", {{cfHTML, "<p>x</p>"}, {cfText, "t"}}, true,
+         "[<html>]", "", "<p>x</p>"},
+        {"HTML in UTF-16 with its mark", {{cfHTML, QByteArray("\xFF\xFE<\0b\0>\0\0\0", 10)}}, true,
+         "[<html>]", "", "<b>"},
+        {"empty HTML keeps the selection", {{cfHTML, QByteArray("\0", 1)}, {cfText, "t"}}, true,
          "[sel]", "", ""},
         {"text with line ends", {{cfText, "a\r\nb"}}, true, "[a\r\nbsel]", "", ""},
         {"nothing", {}, true, "[sel]", "", ""},

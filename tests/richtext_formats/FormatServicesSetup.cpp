@@ -1,7 +1,6 @@
 // The registrations the program entry makes, made once for this test program,
 // before any test runs: every editor owns an RTF engine, and the clipboard
 // reads and writes RTF.
-#include "richtext_formats/DocumentToRTF.h"
 #include "richtext_formats/FormatServices.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +11,6 @@ class FormatServicesEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        qx::formats::RegisterRTFEngine();
         qx::formats::RegisterFormatServices();
     }
 };

@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace qx::richtext;
@@ -226,4 +227,45 @@ TEST(ControlClipboardActions, UnboundActionTakesOnlyAnEditor)
     Editor other;
     copy.SetControl(&other.ed);
     EXPECT_FALSE(copy.HandlesTarget(&e.ed)) << "bound to another editor";
+}
+
+TEST(ControlClipboard, OwnActionsFollowTheSelectionTheClipboardAndReadOnly)
+{
+    systemClipboard().clear();
+    Editor e;
+    e.ed.SetAlwaysFocus(true); // the offscreen window need not take the focus
+    ASSERT_NE(e.ed.CutAction(), nullptr);
+    EXPECT_EQ(e.ed.CutAction()->text(), "Cut");
+    EXPECT_EQ(e.ed.CopyAction()->text(), "Copy");
+    EXPECT_EQ(e.ed.PasteAction()->text(), "Paste");
+    EXPECT_EQ(e.ed.CopyAction()->Control(), &e.ed);
+
+    e.ed.InsertText(QStringLiteral("one two"));
+    e.ed.SetCaret(cpEndDoc);
+    e.ed.DoSelectionChanged();
+    EXPECT_FALSE(e.ed.CutAction()->isEnabled());
+    EXPECT_FALSE(e.ed.CopyAction()->isEnabled());
+    EXPECT_FALSE(e.ed.PasteAction()->isEnabled());
+
+    e.ed.SelectText(0, 3);
+    e.ed.DoSelectionChanged();
+    EXPECT_TRUE(e.ed.CutAction()->isEnabled());
+    EXPECT_TRUE(e.ed.CopyAction()->isEnabled());
+
+    e.ed.CopyAction()->trigger();
+    EXPECT_EQ(systemClipboard().text(), "one");
+    EXPECT_TRUE(e.ed.PasteAction()->isEnabled()) << "the clipboard now holds something";
+
+    e.ed.SetReadOnly(true);
+    EXPECT_FALSE(e.ed.CutAction()->isEnabled());
+    EXPECT_TRUE(e.ed.CopyAction()->isEnabled());
+    EXPECT_FALSE(e.ed.PasteAction()->isEnabled());
+    e.ed.SetReadOnly(false);
+
+    e.ed.SetCaret(cpEndDoc);
+    e.ed.BlinkTimer()->stop();
+    e.ed.PasteAction()->trigger();
+    EXPECT_EQ(e.ed.ContentAsPlainText(), "one twoone");
+    EXPECT_TRUE(e.ed.BlinkTimer()->isActive()) << "the caret blinks again after a paste";
+    systemClipboard().clear();
 }

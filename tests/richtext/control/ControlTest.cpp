@@ -693,3 +693,30 @@ TEST(Control, FontsAndMeasuring)
     e.ed.SetDPIratio(2);
     EXPECT_EQ(e.ed.MeasureText("hello ", b, {100, 100}), wide);
 }
+
+TEST(Control, StrokeAndKeyboardPropertiesReachThePenAndTheInputMethod)
+{
+    Editor e;
+    EXPECT_EQ(e.ed.StrokeCap(), Qt::FlatCap);
+    EXPECT_EQ(e.ed.StrokeDash(), Qt::SolidLine);
+    EXPECT_EQ(e.ed.StrokeJoin(), Qt::MiterJoin);
+    EXPECT_FALSE(e.ed.ShowHint());
+    EXPECT_EQ(e.ed.KeyboardType(), TVirtualKeyboardType::Default);
+    EXPECT_EQ(e.ed.ReturnKeyType(), TReturnKeyType::Default);
+
+    e.ed.SetStrokeCap(Qt::RoundCap);
+    e.ed.SetStrokeDash(Qt::DashLine);
+    e.ed.SetStrokeJoin(Qt::BevelJoin);
+    const QPen pen = e.ed.StrokePen();
+    EXPECT_EQ(pen.capStyle(), Qt::RoundCap);
+    EXPECT_EQ(pen.style(), Qt::DashLine);
+    EXPECT_EQ(pen.joinStyle(), Qt::BevelJoin);
+    EXPECT_EQ(pen.brush(), e.ed.Stroke());
+
+    e.ed.SetKeyboardType(TVirtualKeyboardType::EmailAddress);
+    e.ed.SetReturnKeyType(TReturnKeyType::Send);
+    const auto hints = Qt::InputMethodHints(static_cast<QWidget &>(e.ed).inputMethodQuery(Qt::ImHints).toInt());
+    EXPECT_TRUE(hints.testFlag(Qt::ImhEmailCharactersOnly));
+    EXPECT_TRUE(hints.testFlag(Qt::ImhMultiLine));
+    EXPECT_EQ(static_cast<QWidget &>(e.ed).inputMethodQuery(Qt::ImEnterKeyType).toInt(), int(Qt::EnterKeySend));
+}

@@ -1,0 +1,108 @@
+#include "richtext_formats/HTMLMarkup.h"
+
+#include <array>
+
+namespace qx::formats {
+
+namespace {
+
+struct TEntity {
+    char16_t Char;
+    const char *Name; // with its ";"
+};
+
+// Every character the writer names. The reader knows these and the markup
+// references below, so that whatever the writer writes reads back.
+constexpr std::array<TEntity, 75> kNamedChars = {{
+    {u'é', "eacute;"}, {u'è', "egrave;"}, {u'ë', "euml;"},   {u'ê', "ecirc;"},  {u'ó', "oacute;"},
+    {u'ò', "ograve;"}, {u'ö', "ouml;"},   {u'ô', "ocirc;"},  {u'í', "iacute;"}, {u'ì', "igrave;"},
+    {u'ï', "iuml;"},   {u'î', "icirc;"},  {u'ú', "uacute;"}, {u'ù', "ugrave;"}, {u'ü', "uuml;"},
+    {u'û', "ucirc;"},  {u'á', "aacute;"}, {u'à', "agrave;"}, {u'ä', "auml;"},   {u'â', "acirc;"},
+    {u'É', "Eacute;"}, {u'È', "Egrave;"}, {u'Ë', "Euml;"},   {u'Ê', "Ecirc;"},  {u'Ó', "Oacute;"},
+    {u'Ò', "Ograve;"}, {u'Ö', "Ouml;"},   {u'Ô', "Ocirc;"},  {u'Í', "Iacute;"}, {u'Ì', "Igrave;"},
+    {u'Ï', "Iuml;"},   {u'Î', "Icirc;"},  {u'Ú', "Uacute;"}, {u'Ù', "Ugrave;"}, {u'Ü', "Uuml;"},
+    {u'Û', "Ucirc;"},  {u'Á', "Aacute;"}, {u'À', "Agrave;"}, {u'Ä', "Auml;"},   {u'Â', "Acirc;"},
+    {u'ç', "ccedil;"}, {u'Ç', "Ccedil;"}, {u'ø', "oslash;"}, {u'Ø', "Oslash;"}, {u'å', "aring;"},
+    {u'Å', "Aring;"},  {u'©', "copy;"},   {u'®', "reg;"},    {u'€', "euro;"},   {u'«', "laquo;"},
+    {u'»', "raquo;"},  {u'ã', "atilde;"}, {u'Ã', "Atilde;"}, {u'õ', "otilde;"}, {u'Õ', "Otilde;"},
+    {u'™', "trade;"},  {u'§', "sect;"},   {u'¶', "para;"},   {u'ß', "szlig;"},  {u'£', "pound;"},
+    {u'‰', "permil;"}, {u'¥', "yen;"},    {u'¤', "curren;"}, {u'¢', "cent;"},   {u'±', "plusmn;"},
+    {u'¡', "iexcl;"},  {u'°', "deg;"},    {u'¼', "frac14;"}, {u'½', "frac12;"}, {u'¾', "frac34;"},
+    {u'Æ', "AElig;"},  {u'æ', "aelig;"},  {u'Ñ', "Ntilde;"}, {u'ñ', "ntilde;"}, {u'Ð', "ETH;"},
+}};
+
+constexpr std::array<TEntity, 5> kMarkupRefs = {{
+    {u'&', "amp;"}, {u'<', "lt;"}, {u'>', "gt;"}, {u'"', "quot;"}, {u' ', "nbsp;"},
+}};
+
+const char *nameOf(char16_t AChar)
+{
+    for (const TEntity &entity : kNamedChars)
+        if (entity.Char == AChar)
+            return entity.Name;
+    return nullptr;
+}
+
+} // namespace
+
+QString FixMarkup(const QString &AText, bool SpecialChars)
+{
+    QString out;
+    out.reserve(AText.size() + AText.size() / 4);
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const char16_t c = AText[i].unicode();
+        switch (c) {
+        case u'&': out += QLatin1String("&amp;"); continue;
+        case u'"': out += QLatin1String("&quot;"); continue;
+        case u'<': out += QLatin1String("&lt;"); continue;
+        case u'>': out += QLatin1String("&gt;"); continue;
+        default: break;
+        }
+        if (!SpecialChars) {
+            out += QChar(c);
+            continue;
+        }
+        if (const char *name = nameOf(c)) {
+            out += QLatin1Char('&') + QLatin1String(name);
+            continue;
+        }
+        switch (c) {
+        case u' ': out += QLatin1String("&nbsp;"); continue;
+        case u'$': out += QLatin1String("&#36;"); continue;
+        case u'\'': out += QLatin1String("&#39;"); continue;
+        case u'ý': out += QLatin1String("&#x00FD;"); continue;
+        case u'Ý': out += QLatin1String("&#221;"); continue;
+        default: break;
+        }
+        if (c < 0x100) {
+            out += QChar(c);
+            continue;
+        }
+        // U+0100 and above have no byte in the ANSI file the writer's text
+        // ends up in, so they go as references. A surrogate pair is one
+        // character; a lone surrogate is no character at all and is written
+        // as the replacement character.
+        char32_t code = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < AText.size() && AText[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, AText[i + 1].unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            code = 0xFFFD;
+        }
+        out += QLatin1String("&#") + QString::number(quint32(code)) + QLatin1Char(';');
+    }
+    return out;
+}
+
+QChar HTMLEntityChar(QStringView ANameWithSemicolon)
+{
+    for (const TEntity &entity : kMarkupRefs)
+        if (ANameWithSemicolon == QLatin1String(entity.Name))
+            return QChar(entity.Char);
+    for (const TEntity &entity : kNamedChars)
+        if (ANameWithSemicolon == QLatin1String(entity.Name))
+            return QChar(entity.Char);
+    return {};
+}
+
+} // namespace qx::formats

@@ -1,0 +1,992 @@
+#include "richtext_formats/HTMLReader.h"
+
+#include "richtext_formats/HTMLColors.h"
+#include "richtext_formats/HTMLMarkup.h"
+
+#include "richtext/engine/RichEditorBase.h"
+#include "richtext/model/BitmapContainer.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/LineBreakElement.h"
+#include "richtext/model/TextElement.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/Limits.h"
+#include "platform/core/PictureDecode.h"
+#include "platform/core/SafeFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
+#include <optional>
+#include <vector>
+
+namespace qx::formats {
+
+namespace {
+
+constexpr int kListIndent = 24;
+
+QString stripQuotes(QString S)
+{
+    if (S.size() > 1) {
+        if (S.front() == QLatin1Char('"') || S.front() == QLatin1Char('\''))
+            S.remove(0, 1);
+        if (!S.isEmpty() && (S.back() == QLatin1Char('"') || S.back() == QLatin1Char('\'')))
+            S.chop(1);
+    }
+    return S;
+}
+
+QString keepDigits(const QString &S)
+{
+    QString digits;
+    for (const QChar c : S)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    return digits;
+}
+
+// The leading digits of S as a number no larger than ALimit; nothing when S
+// does not begin with a digit.
+std::optional<int> leadingNumber(QStringView S, int ALimit)
+{
+    qint64 value = 0;
+    qsizetype i = 0;
+    for (; i < S.size() && S[i] >= QLatin1Char('0') && S[i] <= QLatin1Char('9'); ++i)
+        value = std::min<qint64>(value * 10 + (S[i].unicode() - '0'), ALimit);
+    if (i == 0)
+        return std::nullopt;
+    return int(value);
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+int hexValue(QChar c)
+{
+    if (isAsciiDigit(c))
+        return c.unicode() - '0';
+    if (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        return c.unicode() - 'a' + 10;
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('F'))
+        return c.unicode() - 'A' + 10;
+    return -1;
+}
+
+bool isQuote(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
+// A code point as text: a pair of surrogates above U+FFFF, and the
+// replacement character for what is no character.
+QString codePointText(char32_t ACode)
+{
+    if (ACode == 0 || ACode > 0x10FFFF || (ACode >= 0xD800 && ACode <= 0xDFFF))
+        ACode = 0xFFFD;
+    if (ACode > 0xFFFF) {
+        const QChar pair[2] = {QChar::highSurrogate(ACode), QChar::lowSurrogate(ACode)};
+        return QString(pair, 2);
+    }
+    return QString(QChar(char16_t(ACode)));
+}
+
+// Character references inside an attribute value, as an HTML parser reads
+// them; the writer escapes "&" and quotation marks in names and links.
+QString decodeReferences(const QString &AValue)
+{
+    if (!AValue.contains(QLatin1Char('&')))
+        return AValue;
+    QString out;
+    out.reserve(AValue.size());
+    for (qsizetype i = 0; i < AValue.size(); ++i) {
+        const QChar c = AValue[i];
+        // References are short: the ";" is looked for only that far.
+        const qsizetype found =
+            c == QLatin1Char('&') ? QStringView(AValue).mid(i + 1, 10).indexOf(QLatin1Char(';')) : -1;
+        if (found < 0) {
+            out += c;
+            continue;
+        }
+        const qsizetype semicolon = i + 1 + found;
+        const QStringView name = QStringView(AValue).mid(i + 1, semicolon - i);
+        QString decoded;
+        if (name.startsWith(u'#') && name.size() > 2) {
+            const bool hex = name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X');
+            bool ok = false;
+            const uint code = name.mid(hex ? 2 : 1).chopped(1).toUInt(&ok, hex ? 16 : 10);
+            if (ok)
+                decoded = codePointText(code);
+        } else if (const QChar named = HTMLEntityChar(name); !named.isNull()) {
+            decoded = named;
+        }
+        if (decoded.isEmpty()) {
+            out += c;
+            continue;
+        }
+        out += decoded;
+        i = semicolon;
+    }
+    return out;
+}
+
+enum class TTag {
+    Bold, BoldEnd, Italic, ItalicEnd, Underline, UnderlineEnd, Strike, StrikeEnd, Sup, SupEnd, Sub,
+    SubEnd, P, PEnd, BR, Img, UL, OL, ListEnd, LI, LIEnd, Font, FontEnd, Span, SpanEnd, A, AEnd, Xml,
+    XmlEnd, SkipStart, SkipEnd, Body, BodyEnd, Div, DivEnd
+};
+
+const QHash<QString, TTag> &tagTable()
+{
+    static const QHash<QString, TTag> table = {
+        {QStringLiteral("B"), TTag::Bold},          {QStringLiteral("STRONG"), TTag::Bold},
+        {QStringLiteral("/B"), TTag::BoldEnd},      {QStringLiteral("/STRONG"), TTag::BoldEnd},
+        {QStringLiteral("I"), TTag::Italic},        {QStringLiteral("EM"), TTag::Italic},
+        {QStringLiteral("/I"), TTag::ItalicEnd},    {QStringLiteral("/EM"), TTag::ItalicEnd},
+        {QStringLiteral("U"), TTag::Underline},     {QStringLiteral("/U"), TTag::UnderlineEnd},
+        {QStringLiteral("S"), TTag::Strike},        {QStringLiteral("/S"), TTag::StrikeEnd},
+        // The writer's strike-out.
+        {QStringLiteral("STRIKE"), TTag::Strike},   {QStringLiteral("/STRIKE"), TTag::StrikeEnd},
+        {QStringLiteral("SUP"), TTag::Sup},         {QStringLiteral("/SUP"), TTag::SupEnd},
+        {QStringLiteral("SUB"), TTag::Sub},         {QStringLiteral("/SUB"), TTag::SubEnd},
+        {QStringLiteral("P"), TTag::P},             {QStringLiteral("/P"), TTag::PEnd},
+        {QStringLiteral("BR"), TTag::BR},           {QStringLiteral("IMG"), TTag::Img},
+        {QStringLiteral("UL"), TTag::UL},           {QStringLiteral("OL"), TTag::OL},
+        {QStringLiteral("/UL"), TTag::ListEnd},     {QStringLiteral("/OL"), TTag::ListEnd},
+        {QStringLiteral("LI"), TTag::LI},           {QStringLiteral("/LI"), TTag::LIEnd},
+        {QStringLiteral("FONT"), TTag::Font},       {QStringLiteral("/FONT"), TTag::FontEnd},
+        {QStringLiteral("SPAN"), TTag::Span},       {QStringLiteral("/SPAN"), TTag::SpanEnd},
+        {QStringLiteral("A"), TTag::A},             {QStringLiteral("/A"), TTag::AEnd},
+        {QStringLiteral("XML"), TTag::Xml},         {QStringLiteral("/XML"), TTag::XmlEnd},
+        {QStringLiteral("!--"), TTag::SkipStart},   {QStringLiteral("STYLE"), TTag::SkipStart},
+        {QStringLiteral("TITLE"), TTag::SkipStart}, {QStringLiteral("/STYLE"), TTag::SkipEnd},
+        {QStringLiteral("/TITLE"), TTag::SkipEnd},  {QStringLiteral("BODY"), TTag::Body},
+        {QStringLiteral("/BODY"), TTag::BodyEnd},
+        // The writer's indents.
+        {QStringLiteral("DIV"), TTag::Div},         {QStringLiteral("/DIV"), TTag::DivEnd},
+    };
+    return table;
+}
+
+bool inParagraph(const TREElement *AElement)
+{
+    return ElementIs<TTextElement>(AElement) || ElementIs<TCustomGraphicElement>(AElement);
+}
+
+class THTMLReader {
+public:
+    THTMLReader(TQxRichEditorBase &AEditor, const QString &AHTML, const TQxBitmapContainer *AContainer,
+                const QString &ABaseFolder)
+        : FEditor(AEditor), FText(AHTML), FContainer(AContainer), FBaseFolder(ABaseFolder)
+    {
+    }
+
+    void Run()
+    {
+        FListType = FEditor.GetSelectionBullet();
+        FSavedTextColor = FEditor.GetDefaultFontColor();
+        FSavedBkColor = FEditor.GetColor();
+        FEditor.SetSelectionType(stSingle);
+        FEditor.BeginUpdate();
+        auto restore = qScopeGuard([this] {
+            FEditor.SetSelectionType(stDefault);
+            FEditor.EndUpdate();
+        });
+        Scan();
+        // An owed blank at the end is dropped.
+        if (FPendingBreak && !ListEndedLine())
+            FEditor.AppendLineBreak();
+    }
+
+private:
+    bool AtEnd(qsizetype APos) const { return APos >= FText.size(); }
+    QChar At(qsizetype APos) const { return AtEnd(APos) ? QChar(0) : FText[APos]; }
+
+    void Scan()
+    {
+        while (!AtEnd(FPos)) {
+            const QChar ch = FText[FPos];
+            if (ch == QLatin1Char('<') && !LessThanSign()) {
+                ++FPos;
+                if (!ReadTag())
+                    return;
+                continue;
+            }
+            if (ch.unicode() <= 0x20) {
+                FPendingSpace = !FAtBlockStart;
+                ++FPos;
+                continue;
+            }
+            if (FAppleSpan) {
+                // The run of such a span stands for one blank, whatever it holds.
+                ++FPos;
+                while (!AtEnd(FPos) && FText[FPos] != QLatin1Char('<'))
+                    ++FPos;
+                FEditor.InsertChar(QChar(u' '));
+                continue;
+            }
+            if (ch == QLatin1Char('&')) {
+                ++FPos;
+                Reference();
+                continue;
+            }
+            QString typed(ch);
+            ++FPos;
+            if (ch.isHighSurrogate() && !AtEnd(FPos) && FText[FPos].isLowSurrogate())
+                typed += FText[FPos++];
+            if (FSkipText || FSkipXML)
+                continue;
+            Settle();
+            FEditor.InsertChar(typed);
+            Tail(int(typed.size()));
+        }
+    }
+
+    // "a < b" and "x<=y" keep their "<": no tag starts with a blank, a digit
+    // or "=".
+    bool LessThanSign() const
+    {
+        if (AtEnd(FPos + 1))
+            return false;
+        const QChar next = FText[FPos + 1];
+        return next.unicode() <= 0x20 || isAsciiDigit(next) || next == QLatin1Char('=');
+    }
+
+    // A list whose last item ended with a line break has ended its line: a
+    // break owed after it would make an empty paragraph.
+    bool ListEndedLine() const
+    {
+        const int last = FEditor.ElementCount() - 1;
+        return ElementIs<TBulletEnd>(FEditor.GetElement(last))
+               && ElementIs<TLineBreakElement>(FEditor.GetElement(last - 1));
+    }
+
+    // The break owed before the next content.
+    void SettleBreak()
+    {
+        if (ListEndedLine()) {
+            FEditor.SetCaret(cpEndDoc);
+        } else {
+            FEditor.AppendLineBreak();
+            ApplyAlignment(FCurrentAlignment);
+        }
+        FPendingBreak = false;
+    }
+
+    void Settle()
+    {
+        if (FPendingBreak) {
+            SettleBreak();
+        } else if (FPendingSpace) {
+            FEditor.InsertChar(QChar(u' '));
+        }
+        FPendingSpace = false;
+        FAtBlockStart = false;
+    }
+
+    // What follows every typed character (and every reference).
+    void Tail(int ATypedLength)
+    {
+        if (FAlignmentPending) {
+            ApplyAlignment(FNextAlignment);
+            // The line breaks of this paragraph take its alignment, not that
+            // of the paragraph before.
+            FCurrentAlignment = FNextAlignment;
+            FAlignmentPending = false;
+        }
+        FEditor.SetCaret(cpEndDoc);
+        ApplyIndent();
+        if (FLinkPending) {
+            FLinkStart = FEditor.Caret()->Element;
+            FLinkStartChar = FEditor.Caret()->CharIndex() - ATypedLength;
+            FLinkPending = false;
+        }
+    }
+
+    // SetSelectionAttribute (alignment) as it works with nothing selected
+    // under stSingle: the default alignment and the caret's paragraph. Done
+    // here without its undo snapshot, which a read would otherwise take at
+    // every line, each one a copy of the whole document so far.
+    void ApplyAlignment(TAlignment AAlignment)
+    {
+        if (FEditor.HasSelection()) {
+            FEditor.SetSelectionAttribute(AAlignment);
+            return;
+        }
+        FEditor.SetAlignment(AAlignment);
+        FEditor.EnsureCaret();
+        const int at = FEditor.ElementIndex(FEditor.Caret()->Element);
+        if (at >= 0) {
+            if (auto *lineBreak = ElementAs<TLineBreakElement>(FEditor.GetElement(at)))
+                lineBreak->Alignment = AAlignment;
+            for (int i = at; inParagraph(FEditor.GetElement(i)); --i)
+                FEditor.GetElement(i)->Alignment = AAlignment;
+            for (int i = at; inParagraph(FEditor.GetElement(i)); ++i)
+                FEditor.GetElement(i)->Alignment = AAlignment;
+        }
+        FEditor.RefreshContent();
+    }
+
+    // Inside a DIV with a left margin the text takes that indent.
+    void ApplyIndent()
+    {
+        if (!FIndentSeen)
+            return;
+        TREElement *element = FEditor.Caret()->Element;
+        if (inParagraph(element) && element->Indent != FIndent)
+            element->Indent = FIndent;
+    }
+
+    // ---- character references ------------------------------------------------------
+
+    void Reference()
+    {
+        QString typed;
+        if (At(FPos) == QLatin1Char('#')) {
+            ++FPos;
+            const bool hex = (At(FPos) == QLatin1Char('x') || At(FPos) == QLatin1Char('X'))
+                             && hexValue(At(FPos + 1)) >= 0;
+            if (hex)
+                ++FPos;
+            char32_t code = 0;
+            int digits = 0;
+            for (;; ++FPos, ++digits) {
+                const int digit = hex ? hexValue(At(FPos)) : (isAsciiDigit(At(FPos)) ? At(FPos).unicode() - '0' : -1);
+                if (digit < 0)
+                    break;
+                // Anything past the last code point reads as too large.
+                code = std::min<char32_t>(code * (hex ? 16 : 10) + char32_t(digit), 0x110000);
+            }
+            if (At(FPos) == QLatin1Char(';'))
+                ++FPos;
+            if (digits > 0)
+                typed = codePointText(code);
+        } else {
+            const qsizetype start = FPos;
+            // Names are letters, then letters or digits ("frac12").
+            if (isAsciiLetter(At(FPos)))
+                while (isAsciiLetter(At(FPos)) || isAsciiDigit(At(FPos)))
+                    ++FPos;
+            if (FPos > start && At(FPos) == QLatin1Char(';')) {
+                ++FPos;
+                const QChar named = HTMLEntityChar(QStringView(FText).mid(start, FPos - start));
+                typed = named.isNull() ? QStringLiteral("&") : QString(named);
+            } else {
+                // Not a reference: the letters are read again as text.
+                FPos = start;
+                typed = QStringLiteral("&");
+            }
+        }
+        Settle();
+        if (!typed.isEmpty() && !FSkipText && !FSkipXML)
+            FEditor.InsertChar(typed);
+        Tail(typed.isEmpty() ? 1 : int(typed.size()));
+    }
+
+    // ---- tags -------------------------------------------------------------------------
+
+    static bool EndsName(QChar c)
+    {
+        return c == QLatin1Char('>') || c == QLatin1Char(' ') || c == QLatin1Char('[')
+               || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    }
+
+    // The position of the next AQuote at or after AFrom, or -1. A search
+    // that failed once fails for every later start, so none is repeated.
+    qsizetype FindQuote(QChar AQuote, qsizetype AFrom)
+    {
+        qsizetype &miss = AQuote == QLatin1Char('"') ? FDoubleQuoteMiss : FSingleQuoteMiss;
+        if (AFrom >= miss)
+            return -1;
+        const qsizetype at = FText.indexOf(AQuote, AFrom);
+        if (at < 0)
+            miss = AFrom;
+        return at;
+    }
+
+    // Reads the tag whose "<" is just behind the position and handles it;
+    // false when the text ends inside it.
+    bool ReadTag()
+    {
+        const qsizetype nameStart = FPos;
+        while (!AtEnd(FPos) && !EndsName(FText[FPos]))
+            ++FPos;
+        const QString name = FText.mid(nameStart, FPos - nameStart);
+
+        FAttributes.clear();
+        while (!AtEnd(FPos) && FText[FPos] != QLatin1Char('>')) {
+            while (At(FPos) == QLatin1Char(' ') || At(FPos) == QLatin1Char('/'))
+                ++FPos;
+            const qsizetype partStart = FPos;
+            qsizetype afterJump = -1;
+            while (!AtEnd(FPos) && FText[FPos] != QLatin1Char('>')) {
+                const QChar c = FText[FPos];
+                if (isQuote(c)) {
+                    // A quoted value may hold ">"; a mark that opens no value
+                    // ends the part.
+                    if (FPos == partStart || FPos == afterJump)
+                        break;
+                    if (const qsizetype close = FindQuote(c, FPos + 1); close >= 0) {
+                        FPos = close + 1;
+                        afterJump = FPos;
+                        continue;
+                    }
+                }
+                ++FPos;
+            }
+            if (FPos == partStart) {
+                if (isQuote(At(FPos)))
+                    ++FPos;
+                continue;
+            }
+            SplitAttributes(QStringView(FText).mid(partStart, FPos - partStart));
+        }
+        if (AtEnd(FPos))
+            return false;
+        ++FPos;
+        FSkipText = false;
+        Handle(name);
+        return true;
+    }
+
+    // One entry per quoted attribute, its quotation marks kept; unquoted
+    // attributes stay together in the last entry ('WIDTH=10 HEIGHT=20' is
+    // WIDTH with the value '10 HEIGHT=20'). Each value ends at the mark it
+    // opened with, so double- and single-quoted values may share a tag.
+    void SplitAttributes(QStringView APart)
+    {
+        qsizetype i = 0;
+        for (;;) {
+            qsizetype open = i;
+            while (open < APart.size() && !isQuote(APart[open]))
+                ++open;
+            if (open >= APart.size())
+                break;
+            const QChar mark = APart[open];
+            const QStringView head = APart.mid(i, open + 1 - i).trimmed();
+            i = open + 1;
+            const qsizetype close = APart.indexOf(mark, i);
+            if (close < 0)
+                continue; // a value that never closes is dropped
+            FAttributes.push_back(head.toString() + APart.mid(i, close + 1 - i).toString());
+            i = close + 1;
+        }
+        FAttributes.push_back(APart.mid(i).toString());
+    }
+
+    // The value of the first attribute of that name, quotation marks and
+    // all; empty when there is none.
+    QString Attribute(QLatin1String AName) const
+    {
+        for (const QString &entry : FAttributes) {
+            const qsizetype equals = entry.indexOf(QLatin1Char('='));
+            if (equals > 0 && QStringView(entry).left(equals).trimmed().compare(AName, Qt::CaseInsensitive) == 0)
+                return entry.mid(equals + 1);
+        }
+        return {};
+    }
+
+    void Handle(const QString &AName)
+    {
+        const auto it = tagTable().constFind(AName.toUpper());
+        if (it == tagTable().constEnd())
+            return;
+        switch (*it) {
+        case TTag::Bold: FEditor.SetSelectionBold(true); break;
+        case TTag::BoldEnd: FEditor.SetSelectionBold(false); break;
+        case TTag::Italic: FEditor.SetSelectionItalic(true); break;
+        case TTag::ItalicEnd: FEditor.SetSelectionItalic(false); break;
+        case TTag::Underline: FEditor.SetSelectionUnderline(true); break;
+        case TTag::UnderlineEnd: FEditor.SetSelectionUnderline(false); break;
+        case TTag::Strike: FEditor.SetSelectionStrikeOut(true); break;
+        case TTag::StrikeEnd: FEditor.SetSelectionStrikeOut(false); break;
+        case TTag::Sup: FEditor.SetSelectionSuperscript(true); break;
+        case TTag::SupEnd: FEditor.SetSelectionSuperscript(false); break;
+        case TTag::Sub: FEditor.SetSelectionSubscript(true); break;
+        case TTag::SubEnd: FEditor.SetSelectionSubscript(false); break;
+        case TTag::P: Paragraph(); break;
+        case TTag::PEnd:
+            FPendingBreak = true;
+            FPendingSpace = false;
+            FAtBlockStart = true;
+            if (FNextAlignment != taLeftJustify) {
+                FNextAlignment = taLeftJustify;
+                FAlignmentPending = true;
+            }
+            break;
+        case TTag::BR:
+            FEditor.AppendLineBreak();
+            ApplyAlignment(FCurrentAlignment);
+            FPendingBreak = false;
+            FPendingSpace = false;
+            FAtBlockStart = true;
+            break;
+        case TTag::Img: Image(); break;
+        case TTag::UL:
+            FListType = btCircle;
+            FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
+            FItemIndex = 0;
+            break;
+        case TTag::OL:
+            // As for a paragraph, a line that has just ended needs no break.
+            if (!ElementIs<TLineBreakElement>(FEditor.LastElement()))
+                FEditor.AppendLineBreak();
+            FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
+            FListType = btNumber;
+            FItemIndex = 0;
+            break;
+        case TTag::ListEnd:
+            FListType = btNone;
+            FPendingBreak = true;
+            FAtBlockStart = true;
+            FEditor.AppendElement(ListElement<TBulletEnd>(0));
+            break;
+        case TTag::LI: ListItem(); break;
+        case TTag::LIEnd:
+            FPendingBreak = true;
+            FPendingSpace = false;
+            FAtBlockStart = true;
+            break;
+        case TTag::Font: Font(); break;
+        case TTag::FontEnd: FontEnd(); break;
+        case TTag::Span: Span(); break;
+        case TTag::SpanEnd:
+            FAppleSpan = false;
+            RestoreBackground();
+            break;
+        case TTag::A:
+            FLinkPending = true;
+            FLinkURL = decodeReferences(stripQuotes(Attribute(QLatin1String("HREF"))));
+            break;
+        case TTag::AEnd: LinkEnd(); break;
+        case TTag::Xml: FSkipXML = true; break;
+        case TTag::XmlEnd: FSkipXML = false; break;
+        case TTag::SkipStart: FSkipText = true; break;
+        case TTag::SkipEnd: FSkipText = false; break;
+        case TTag::Body: Body(); break;
+        case TTag::BodyEnd: break;
+        case TTag::Div: Division(); break;
+        case TTag::DivEnd:
+            if (!FIndents.empty()) {
+                FIndent = FIndents.back();
+                FIndents.pop_back();
+            }
+            break;
+        }
+    }
+
+    void Paragraph()
+    {
+        FPendingSpace = false;
+        FListType = btNone;
+        // Also when the value still carries quotation marks of its own.
+        const QString align = stripQuotes(Attribute(QLatin1String("ALIGN"))).remove(QLatin1Char('"'));
+        if (align.compare(QLatin1String("center"), Qt::CaseInsensitive) == 0)
+            FNextAlignment = taCenter;
+        else if (align.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)
+            FNextAlignment = taRightJustify;
+        else
+            FNextAlignment = taLeftJustify;
+        if (!FAtBlockStart || FCurrentAlignment != FNextAlignment || FPendingBreak) {
+            FAlignmentPending = true;
+            if (!ElementIs<TLineBreakElement>(FEditor.LastElement()))
+                FEditor.AppendLineBreak();
+            FCurrentAlignment = FNextAlignment;
+            FPendingBreak = false;
+            FPendingSpace = false;
+        }
+        const QString background = stripQuotes(Attribute(QLatin1String("BGCOLOR")));
+        if (!background.isEmpty())
+            FEditor.SetSelectionBkColor(HTMLValueToAlphaColor(background.toUpper()));
+    }
+
+    // A list element with the last element's attributes but not its text
+    // (which would show in the plain text), for the content.
+    template <class T>
+    std::unique_ptr<T> ListElement(int AIndent) const
+    {
+        auto element = std::make_unique<T>();
+        if (const TREElement *last = FEditor.LastElement())
+            element->Assign(last);
+        element->Text.clear();
+        element->Indent = AIndent;
+        return element;
+    }
+
+    void ListItem()
+    {
+        FEditor.SetCaret(cpEndDoc);
+        if (FItemIndex > 0)
+            FEditor.AppendLineBreak();
+        auto marker = ListElement<TBulletElement>(kListIndent);
+        const TREElement *last = FEditor.LastElement();
+        // In an empty document the marker takes the control font.
+        marker->BulletFont = TQxRichEditorBase::GetFontName(last ? last->Font : FEditor.GetFont());
+        marker->Type = FListType;
+        marker->Index = FItemIndex++;
+        if (TREElement *element = FEditor.AppendElement(std::move(marker))) {
+            FEditor.Caret()->Element = element;
+            FEditor.Caret()->SetCharIndex(1);
+        }
+        ApplyAlignment(FCurrentAlignment);
+        FPendingSpace = false;
+        FPendingBreak = false;
+        FAtBlockStart = true;
+    }
+
+    void Font()
+    {
+        FSavedTextColor = FEditor.GetSelectionTextColor();
+        FSavedFont.reset();
+        if (const QString color = stripQuotes(Attribute(QLatin1String("COLOR"))); !color.isEmpty())
+            FEditor.SetSelectionColor(HTMLValueToAlphaColor(color.toUpper()));
+        if (const QString background = stripQuotes(Attribute(QLatin1String("BGCOLOR"))); !background.isEmpty())
+            FEditor.SetSelectionBkColor(HTMLValueToAlphaColor(background.toUpper()));
+        const QString face = decodeReferences(stripQuotes(Attribute(QLatin1String("FACE"))));
+        const QString style = stripQuotes(Attribute(QLatin1String("STYLE")));
+        const qsizetype at = style.indexOf(QLatin1String("FONT-SIZE:"), 0, Qt::CaseInsensitive);
+        const auto size = at >= 0 ? leadingNumber(QStringView(style).mid(at + 10).trimmed(), limits::MaxFontSize)
+                                  : std::nullopt;
+        if (!face.isEmpty() || size)
+            FSavedFont = TSavedFont{FEditor.GetSelectionFontName(), FEditor.GetSelectionFontSize()};
+        if (!face.isEmpty())
+            FEditor.SetSelectionFontName(face);
+        if (size)
+            FEditor.SetSelectionFontSize(*size);
+    }
+
+    // The text colour before the FONT tag comes back, and so do the face and
+    // size when the tag set them: the writer names them only for runs that
+    // differ from the control font, so they must not last beyond the tag.
+    void FontEnd()
+    {
+        FEditor.SetSelectionColor(FSavedTextColor);
+        if (FSavedFont) {
+            FEditor.SetSelectionFontName(FSavedFont->Name);
+            FEditor.SetSelectionFontSize(FSavedFont->Size);
+            FSavedFont.reset();
+        }
+    }
+
+    void Span()
+    {
+        FSavedBkColor = FEditor.GetSelectionBkColor();
+        if (const QString cls = Attribute(QLatin1String("CLASS")); !cls.isEmpty())
+            FAppleSpan = cls.toUpper().contains(QLatin1String("APPLE-"));
+        // Only the first property of a double-quoted style is read.
+        const QString style = Attribute(QLatin1String("STYLE")).toUpper();
+        if (style.startsWith(QLatin1String("\"BACKGROUND-COLOR:#")))
+            FEditor.SetSelectionBkColor(HTMLValueToAlphaColor(style.mid(18).chopped(1)));
+        else if (style.startsWith(QLatin1String("\"COLOR:")))
+            FEditor.SetSelectionColor(HTMLValueToAlphaColor(style.mid(7).chopped(1)));
+    }
+
+    // The background before the span. The setter reads 0 as "the control
+    // colour", which the span's own colour has just replaced (a setter with
+    // nothing selected keeps the default background there), so "none" is
+    // put back directly.
+    void RestoreBackground()
+    {
+        if (FSavedBkColor != 0 || FEditor.HasSelection()) {
+            FEditor.SetSelectionBkColor(FSavedBkColor);
+            return;
+        }
+        FEditor.SetColor(0);
+        FEditor.SetDefaultChanged(true);
+        FEditor.RefreshContent();
+    }
+
+    void Body()
+    {
+        if (const QString background = stripQuotes(Attribute(QLatin1String("BGCOLOR"))); !background.isEmpty())
+            FEditor.SetSelectionBkColor(HTMLValueToAlphaColor(background.toUpper()));
+        const QString style = stripQuotes(Attribute(QLatin1String("STYLE"))).toUpper();
+        auto valueOf = [&](QLatin1String AProperty) -> std::optional<QString> {
+            const qsizetype at = style.indexOf(AProperty);
+            if (at < 0)
+                return std::nullopt;
+            return style.mid(at + AProperty.size()).trimmed();
+        };
+        // The leading run of letters and digits, after a quotation mark.
+        auto word = [](QString AValue) {
+            if (AValue.startsWith(QLatin1Char('"')))
+                AValue.remove(0, 1);
+            if (AValue.startsWith(QLatin1Char('\'')))
+                AValue.remove(0, 1);
+            qsizetype n = 0;
+            while (n < AValue.size() && (isAsciiLetter(AValue[n]) || isAsciiDigit(AValue[n])))
+                ++n;
+            return AValue.left(n);
+        };
+        TFont font = FEditor.GetFont();
+        const TFont before = font;
+        if (const auto size = valueOf(QLatin1String("FONT-SIZE:")))
+            if (const auto points = leadingNumber(*size, limits::MaxFontSize))
+                TQxRichEditorBase::SetFontSize(font, *points);
+        if (const auto family = valueOf(QLatin1String("FONT-FAMILY:")))
+            if (const QString name = word(*family); !name.isEmpty())
+                TQxRichEditorBase::SetFontName(font, name);
+        if (const auto fontStyle = valueOf(QLatin1String("FONT-STYLE:"))) {
+            const QString w = word(*fontStyle);
+            font.Style = {};
+            if (w.contains(QLatin1String("OBLIQUE")) || w.contains(QLatin1String("ITALIC")))
+                font.Style |= fsItalic;
+        }
+        if (!(font == before))
+            FEditor.SetFont(font);
+    }
+
+    void Division()
+    {
+        const QString style = stripQuotes(Attribute(QLatin1String("STYLE")));
+        const qsizetype at = style.indexOf(QLatin1String("MARGIN-LEFT:"), 0, Qt::CaseInsensitive);
+        if (at < 0 || FIndents.size() >= size_t(limits::MaxMarkupNesting))
+            return;
+        if (const auto indent = leadingNumber(QStringView(style).mid(at + 12).trimmed(), limits::MaxPictureExtent)) {
+            FIndents.push_back(FIndent);
+            FIndent = *indent;
+            FIndentSeen = true;
+        }
+    }
+
+    void LinkEnd()
+    {
+        FEditor.SetCaret(cpEndDoc);
+        // Only a link whose first character was typed gets its URL: a start
+        // left from an earlier link, or from an element since merged away,
+        // would give the URL to text that is not the link's.
+        const int start = FEditor.ElementIndex(FLinkStart);
+        if (!FLinkPending && start >= 0 && FEditor.DoModified()) {
+            TREElement *caretElement = FEditor.Caret()->Element;
+            TSelection &selection = *FEditor.Selection();
+            selection.SetFromElement(FLinkStart);
+            selection.SetFromChar(std::clamp(FLinkStartChar, 0, FLinkStart->IndexAtEnd()));
+            selection.SetToElement(caretElement);
+            selection.SetToChar(FEditor.Caret()->CharIndex());
+            // SetSelectionHyperlink without its undo snapshot (see
+            // ApplyAlignment).
+            FEditor.CollectSelectionElements(stDefault);
+            for (TREElement *element : FEditor.SelectionElements())
+                element->URL = FLinkURL;
+            FEditor.RefreshContent();
+        }
+        FEditor.SetCaret(cpEndDoc);
+        FEditor.SetDefaultChanged(true);
+        FLinkStart = nullptr;
+    }
+
+    // ---- pictures -----------------------------------------------------------------
+
+    struct TSize {
+        int Width = 0;
+        int Height = 0;
+    };
+
+    // WIDTH and HEIGHT when both are given and readable; 0 x 0 (the
+    // picture's own size, fitted to the page) otherwise.
+    static TSize ExplicitSize(const QString &W, const QString &H)
+    {
+        if (W.isEmpty() || H.isEmpty())
+            return {};
+        const auto width = leadingNumber(keepDigits(W), limits::MaxPictureExtent);
+        const auto height = leadingNumber(keepDigits(H), limits::MaxPictureExtent);
+        if (!width || !height)
+            return {};
+        return {*width, *height};
+    }
+
+    std::optional<QImage> InlinePicture(const QString &ASrc) const
+    {
+        const qsizetype comma = ASrc.indexOf(QLatin1Char(','));
+        if (comma < 0 || !ASrc.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
+            return std::nullopt;
+        const QByteArray bytes = QByteArray::fromBase64(QStringView(ASrc).mid(comma + 1).toLatin1());
+        try {
+            return qx::DecodePicture(bytes);
+        } catch (const qx::Error &) {
+            return std::nullopt;
+        }
+    }
+
+    std::optional<QImage> FilePicture(const QString &APath) const
+    {
+        try {
+            return qx::DecodePicture(qx::ReadWholeFile(APath, limits::MaxPictureFileBytes));
+        } catch (const qx::Error &) {
+            return std::nullopt;
+        }
+    }
+
+    void Image()
+    {
+        QString src = decodeReferences(stripQuotes(Attribute(QLatin1String("SRC"))));
+        const QString w = stripQuotes(Attribute(QLatin1String("WIDTH")));
+        const QString h = stripQuotes(Attribute(QLatin1String("HEIGHT")));
+
+        // What is owed goes first, so that the picture lands after the break
+        // or blank that comes before it.
+        if (FPendingBreak) {
+            SettleBreak();
+        } else if (FPendingSpace) {
+            FEditor.InsertText(QStringLiteral(" "));
+        }
+        FPendingSpace = false;
+
+        std::optional<QImage> picture;
+        TSize size;
+        if (src.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+            picture = InlinePicture(src);
+            size = ExplicitSize(w, h);
+        } else {
+            QString path = src;
+            if (path.startsWith(QLatin1String("file://"))) {
+                path.remove(0, 7);
+                size = ExplicitSize(w, h);
+            }
+            const QString file = FBaseFolder.isEmpty() || !QDir::isRelativePath(path)
+                                     ? path
+                                     : QDir(FBaseFolder).filePath(path);
+            if (!path.isEmpty() && QFileInfo(file).isFile())
+                picture = FilePicture(file);
+            else
+                FEditor.DoImageNotFound(path);
+        }
+        if (picture && !picture->isNull()) {
+            FEditor.InsertImage(*picture, size.Width, size.Height);
+            FEditor.SetCaret(cpEndDoc);
+            ApplyIndent();
+        }
+
+        if (src.size() >= 2 && isQuote(src.front()) && src.back() == src.front()) {
+            const QString mark(src.front());
+            src = src.mid(1, src.size() - 2).replace(mark + mark, mark);
+        }
+        if (FContainer) {
+            const QImage bitmap = FContainer->FindBitmap(src);
+            if (!bitmap.isNull()) {
+                FEditor.InsertGraphic(src, bitmap.width() + 4, bitmap.height() + 4);
+                FEditor.SetSelectionFontSize(TQxRichEditorBase::GetFontSize(FEditor.GetFont()));
+            }
+        }
+    }
+
+    TQxRichEditorBase &FEditor;
+    const QString &FText;
+    const TQxBitmapContainer *FContainer;
+    QString FBaseFolder;
+    qsizetype FPos = 0;
+    qsizetype FDoubleQuoteMiss = std::numeric_limits<qsizetype>::max();
+    qsizetype FSingleQuoteMiss = std::numeric_limits<qsizetype>::max();
+
+    std::vector<QString> FAttributes;
+    TBulletType FListType = btNone;
+    qint32 FItemIndex = 0;
+    bool FAtBlockStart = true;
+    bool FPendingSpace = false;
+    bool FPendingBreak = false;
+    TAlignment FCurrentAlignment = taLeftJustify;
+    TAlignment FNextAlignment = taLeftJustify;
+    bool FAlignmentPending = false;
+    bool FLinkPending = false;
+    TREElement *FLinkStart = nullptr;
+    qint32 FLinkStartChar = 0;
+    QString FLinkURL;
+    bool FSkipText = false;
+    bool FSkipXML = false;
+    bool FAppleSpan = false;
+    TAlphaColor FSavedTextColor = claBlack;
+    struct TSavedFont {
+        QString Name;
+        int Size;
+    };
+    std::optional<TSavedFont> FSavedFont;
+    TAlphaColor FSavedBkColor = 0;
+    int FIndent = 0;
+    bool FIndentSeen = false;
+    std::vector<int> FIndents;
+};
+
+// An editor with another editor's settings and host services, which
+// takes what the reader builds for a place in the middle of that editor's
+// document. It keeps no undo snapshots: the target takes one for the whole.
+class TScratchEditor final : public TQxRichEditorBase {
+public:
+    explicit TScratchEditor(TQxRichEditorBase &ATarget) : FTarget(ATarget)
+    {
+        Assign(&ATarget);
+        FFont = ATarget.GetFont();
+        FColor = ATarget.GetColor();
+        SetFontColor(ATarget.FontColor());
+        SetDefaultColor(ATarget.DefaultColor());
+        SetURLAuto(ATarget.URLAuto());
+        SetWantTab(ATarget.WantTab());
+        SetDPIratio(ATarget.DPIratio());
+    }
+
+    void PushUndo() override {}
+    QRectF MeasureText(const QString &AText, const TFont &AFont, const QSizeF &ABox) const override
+    {
+        return FTarget.MeasureText(AText, AFont, ABox);
+    }
+    QSizeF GetControlSize() const override { return FTarget.GetControlSize(); }
+    QSizeF GetClientSize() const override { return FTarget.GetClientSize(); }
+    bool IsEmoticonName(const QString &AName) const override { return FTarget.IsEmoticonName(AName); }
+    QString GetBulletChar(TBulletType AType) const override { return FTarget.GetBulletChar(AType); }
+    void DoImageNotFound(const QString &ImageName) override { FTarget.DoImageNotFound(ImageName); }
+
+private:
+    TQxRichEditorBase &FTarget;
+};
+
+// The reader appends at the end of the document, where a load or a paste
+// at the end leaves the caret.
+bool caretAtEnd(const TQxRichEditorBase &AEditor)
+{
+    const TCaret &caret = *AEditor.Caret();
+    const TREElement *last = AEditor.LastElement();
+    return !last || AEditor.ElementIndex(caret.Element) < 0
+           || (caret.Element == last && caret.CharIndex() >= last->IndexAtEnd());
+}
+
+} // namespace
+
+void InsertAsHTML(TQxRichEditorBase &AEditor, const QString &AHTML, const TQxBitmapContainer *ABitmapContainer,
+                  const QString &ABaseFolder)
+{
+    if (AHTML.isEmpty())
+        return;
+    if (AHTML.size() > limits::MaxMarkupChars)
+        throw qx::Error(QStringLiteral("The HTML text is too long to be read."));
+    if (caretAtEnd(AEditor) && !AEditor.HasSelection()) {
+        THTMLReader(AEditor, AHTML, ABitmapContainer, ABaseFolder).Run();
+        return;
+    }
+    // Elsewhere the text is read on its own and goes in at the caret in one
+    // step, the way the editor's own format is pasted.
+    TScratchEditor scratch(AEditor);
+    THTMLReader(scratch, AHTML, ABitmapContainer, ABaseFolder).Run();
+    // As after a read in place.
+    AEditor.SetSelectionType(stDefault);
+    if (scratch.IsEmpty() || !AEditor.DoModified())
+        return;
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    scratch.SaveToStream(buffer);
+    buffer.seek(0);
+    AEditor.PushUndo();
+    AEditor.SetModified(true);
+    AEditor.InsertSelectionFromStream(buffer);
+    AEditor.DoChange();
+}
+
+} // namespace qx::formats

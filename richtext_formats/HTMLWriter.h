@@ -1,0 +1,30 @@
+#pragma once
+// Writes an editor's document, or its selection, as one line of HTML:
+// formats as B/I/U/STRIKE/SUP/SUB and FONT tags, backgrounds as SPANs,
+// alignment as P, indents as DIV, lists as UL/OL, links as A, and pictures as
+// the editor's HTMLImages setting says.
+#include "richtext_formats/FormatsNamespace.h"
+
+#include <QString>
+
+namespace qx::richtext {
+class TQxRichEditorBase;
+}
+
+namespace qx::formats {
+
+using qx::richtext::TQxRichEditorBase;
+
+// The walk behind the three wrappers below. It tidies the runs first; with
+// AsSelection the editor's selection-element list is refilled (splitting the
+// runs at the selection's ends). ImgPath is the folder igFile pictures are
+// saved in ("image<n>.PNG"); Plain leaves out HTML and BODY. A picture that
+// cannot be saved raises qx::Error.
+void BuildHTML(TQxRichEditorBase &AEditor, bool AsSelection, const QString &ImgPath, QString &HTML,
+               bool Plain);
+
+QString ContentAsHTML(TQxRichEditorBase &AEditor, const QString &ImgPath);
+QString ContentAsPlainHTML(TQxRichEditorBase &AEditor, const QString &ImgPath);
+QString SelectionAsHTML(TQxRichEditorBase &AEditor);
+
+} // namespace qx::formats

@@ -1,0 +1,223 @@
+#include "richtext_formats/RichEditorIO.h"
+
+#include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/HTMLReader.h"
+#include "richtext_formats/HTMLWriter.h"
+#include "richtext_formats/RTFEngine.h"
+#include "richtext_formats/RTFReader.h"
+
+#include "richtext/engine/RichEditorBase.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/Limits.h"
+#include "platform/core/SafeFile.h"
+#include "platform/text/Windows1252.h"
+
+#include <QFileInfo>
+#include <QIODevice>
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace qx::formats {
+
+namespace {
+
+// Lines as a string list holds them: split at CR, LF or CR LF, and a line
+// end at the very end opens no further line.
+QStringList splitLines(const QString &AText)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const QChar c = AText[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines << AText.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < AText.size() && AText[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < AText.size())
+        lines << AText.mid(start);
+    return lines;
+}
+
+// Every line followed by CR LF, in the ANSI code page.
+QByteArray ansiLines(const QString &AText)
+{
+    return text::toWindows1252(splitLines(AText).join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+}
+
+// Whatever byte-order mark the data begins with goes; the rest is decoded as
+// the mark says, or in AEncoding when one is given.
+QString decodeText(const QByteArray &ABytes, const TQxRichEditorHTMLIO::TEncoding &AEncoding)
+{
+    const text::BomInfo bom = text::detectBom(ABytes);
+    if (!AEncoding)
+        return text::decodeWithBom(ABytes);
+    return text::decodeText(QByteArrayView(ABytes).sliced(bom.length), *AEncoding);
+}
+
+QString folderOf(const QString &AFileName)
+{
+    const qsizetype slash = AFileName.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : AFileName.left(slash + 1);
+}
+
+// The whole stream from its start, checked against the document bound
+// before it is held in memory.
+QByteArray readWholeDevice(QIODevice &AStream)
+{
+    const QString tooLarge = QStringLiteral("The document is too large to be opened.");
+    if (!AStream.isSequential()) {
+        if (AStream.size() > limits::MaxDocumentFileBytes)
+            throw qx::Error(tooLarge);
+        AStream.seek(0);
+        return AStream.readAll();
+    }
+    QByteArray bytes;
+    while (true) {
+        const QByteArray chunk = AStream.read(1 << 16);
+        if (chunk.isEmpty())
+            break;
+        if (bytes.size() + chunk.size() > limits::MaxDocumentFileBytes)
+            throw qx::Error(tooLarge);
+        bytes += chunk;
+    }
+    return bytes;
+}
+
+// The whole document's RTF goes out through the editor's own engine, which
+// has just built it. An editor made while no engine was registered has
+// none; its RTF is written the same way here.
+void saveDocumentRTF(TQxRichEditorBase &AEditor, QIODevice *AStream, const QString &AFileName)
+{
+    const QString rtf = BuildRTF(AEditor, false);
+    if (const auto *engine = dynamic_cast<const TRTFEngine *>(AEditor.RTFEngine())) {
+        if (AStream)
+            engine->SaveToStream(AStream);
+        else
+            engine->SaveToFile(AFileName);
+        return;
+    }
+    if (AStream) {
+        QByteArray bytes(rtf.size(), Qt::Uninitialized);
+        for (qsizetype i = 0; i < rtf.size(); ++i)
+            bytes[i] = char(rtf[i].unicode() & 0xFF);
+        AStream->write(bytes);
+    } else {
+        qx::WriteFileAtomically(AFileName, text::toWindows1252(rtf + QLatin1String("\r\n")));
+    }
+}
+
+} // namespace
+
+// ---- binding ---------------------------------------------------------------------------
+
+TQxRichEditorIO::TQxRichEditorIO(QObject *AOwner) : QObject(AOwner) {}
+
+TQxRichEditorBase *TQxRichEditorIO::RichEditor() const
+{
+    return FEditorLife.expired() ? nullptr : FRichEditor;
+}
+
+void TQxRichEditorIO::SetRichEditor(TQxRichEditorBase *AValue)
+{
+    FRichEditor = AValue;
+    FEditorLife = AValue ? AValue->LifeToken() : std::weak_ptr<const void>();
+}
+
+// ---- RTF -------------------------------------------------------------------------------------
+
+QString TQxRichEditorRTFIO::JoinRTFLines(const QStringList &ALines)
+{
+    QString joined;
+    for (const QString &line : ALines) {
+        if (!line.isEmpty() && !line.startsWith(QLatin1Char('\\')))
+            joined += QLatin1Char('\r');
+        joined += line;
+        if (line.endsWith(QLatin1Char('\\')))
+            joined += QLatin1String("line");
+    }
+    return joined;
+}
+
+void TQxRichEditorRTFIO::Save(QIODevice &AStream)
+{
+    if (TQxRichEditorBase *editor = RichEditor())
+        saveDocumentRTF(*editor, &AStream, QString());
+}
+
+void TQxRichEditorRTFIO::Save(const QString &FileName)
+{
+    if (TQxRichEditorBase *editor = RichEditor())
+        saveDocumentRTF(*editor, nullptr, FileName);
+}
+
+void TQxRichEditorRTFIO::Load(const QString &FileName)
+{
+    TQxRichEditorBase *editor = RichEditor();
+    if (!editor)
+        throw qx::Error(QStringLiteral("No richeditor assigned"));
+    const QString text = text::decodeWithBom(qx::ReadWholeFile(FileName, limits::MaxDocumentFileBytes));
+    // The reader takes the text as the ANSI code page carries it.
+    const QString rtf = text::fromWindows1252(text::toWindows1252(JoinRTFLines(splitLines(text))));
+    editor->BeginUpdate();
+    auto done = qScopeGuard([editor] {
+        editor->EndUpdate();
+        editor->Repaint();
+    });
+    InsertAsRTF(*editor, rtf);
+}
+
+// ---- HTML ------------------------------------------------------------------------------------
+
+void TQxRichEditorHTMLIO::Save(QIODevice &AStream)
+{
+    if (TQxRichEditorBase *editor = RichEditor())
+        AStream.write(ansiLines(ContentAsHTML(*editor, QString())));
+}
+
+void TQxRichEditorHTMLIO::Save(const QString &FileName, const QString &ImgPath)
+{
+    TQxRichEditorBase *editor = RichEditor();
+    if (!editor)
+        return;
+    const QString folder = ImgPath.isEmpty() ? folderOf(FileName) : ImgPath;
+    qx::WriteFileAtomically(FileName, ansiLines(ContentAsHTML(*editor, folder)));
+}
+
+void TQxRichEditorHTMLIO::Load(const QString &FileName, TEncoding Encoding)
+{
+    if (!RichEditor())
+        throw qx::Error(QStringLiteral("No rich editor assigned"));
+    const QString text = decodeText(qx::ReadWholeFile(FileName, limits::MaxDocumentFileBytes), Encoding);
+    QString joined;
+    for (const QString &line : splitLines(text))
+        joined += line + QLatin1String("\r\n");
+    LoadText(joined, QFileInfo(FileName).absolutePath());
+}
+
+void TQxRichEditorHTMLIO::Load(QIODevice &AStream, TEncoding Encoding)
+{
+    LoadText(decodeText(readWholeDevice(AStream), Encoding), QString());
+}
+
+void TQxRichEditorHTMLIO::LoadText(const QString &AText, const QString &ABaseFolder)
+{
+    if (AText.isEmpty())
+        return;
+    TQxRichEditorBase *editor = RichEditor();
+    if (!editor)
+        throw qx::Error(QStringLiteral("No rich editor assigned"));
+    editor->Clear();
+    // The editor may outlive this component; the handler then does nothing.
+    editor->OnImageNotFound = [component = QPointer<TQxRichEditorHTMLIO>(this)](TQxRichEditorBase *,
+                                                                                const QString &AName) {
+        if (component && component->OnImageNotFound)
+            component->OnImageNotFound(component, AName);
+    };
+    InsertAsHTML(*editor, AText, nullptr, ABaseFolder);
+}
+
+} // namespace qx::formats

@@ -1,0 +1,276 @@
+// The HTML reader: what its scan builds through the editor's operations for
+// text, white space, references, tags, colours, lists, links and pictures,
+// and that odd input only ever ends the scan early.
+#include "richtext_formats/HTMLColors.h"
+#include "richtext_formats/HTMLReader.h"
+
+#include "FormatDump.h"
+#include "support/DocBuilder.h"
+#include "support/QtPrinters.h"
+
+#include "richtext/model/BitmapContainer.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qx::richtext;
+using namespace qx::formats;
+using qx::test::DocBuilder;
+using qx::test::FakeRichEditor;
+using qx::test::FormatDump;
+
+namespace {
+
+// Records what reaches the typing path, in order.
+struct RecordingEditor : FakeRichEditor {
+    QStringList Typed;
+    QStringList NotFound;
+    RecordingEditor()
+    {
+        OnImageNotFound = [this](TQxRichEditorBase *, const QString &AName) { NotFound << AName; };
+    }
+    using FakeRichEditor::InsertChar;
+    void InsertChar(const QString &value) override
+    {
+        Typed << value;
+        FakeRichEditor::InsertChar(value);
+    }
+};
+
+QString Read(const QString &AHTML)
+{
+    FakeRichEditor ed;
+    InsertAsHTML(ed, AHTML);
+    return FormatDump(ed);
+}
+
+QByteArray Png(const QImage &AImage)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    AImage.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(HTMLReader, WhiteSpaceBlocksAndReferences)
+{
+    struct Case {
+        QString html;
+        QString built;
+        QStringList typed; // checked when not empty
+    };
+    const std::vector<Case> cases = {
+        {"<B>a</B> b", R"(T"a"{B} T" b")", {"a", " ", "b"}},
+        {"a\r\n  b", R"(T"a b")", {"a", " ", "b"}},
+        {"x<BR> y", R"(T"x" LB T"y")", {"x", "y"}},
+        {"  lead", R"(T"lead")", {}},
+        {"end  ", R"(T"end")", {}},
+        {"<P align=\"center\">Hi</P>x", R"(LB T"Hi"{center} LB{center} T"x")", {}},
+        {"<P ALIGN=Right>r</P>", R"(LB T"r"{right} LB{right})", {}},
+        {"&eacute;&Eacute;", R"(T"éÉ")", {}},
+        {"&amp x", R"(T"&amp x")", {}},
+        {"&zz;x", R"(T"&x")", {}},
+        {"&#65;&#66;</P>&#67;", R"(T"AB" LB T"C")", {"A", "B", "C"}},
+        {"a&nbsp;&nbsp;b", R"(T"a  b")", {}},
+        {"&lt;&gt;&quot;&copy;&frac12;&szlig;", R"(T"<>"©½ß")", {}},
+        // Hexadecimal references, which the writer itself writes for ý.
+        {"&#x41;&#x00FD;&#x;", R"(T"Aýx;")", {}},
+        // Above U+FFFF a surrogate pair; 0, beyond U+10FFFF and surrogates
+        // are no characters.
+        {"&#128512;", QString::fromUcs4(U"T\"\U0001F600\""), {QString::fromUcs4(U"\U0001F600")}},
+        {"&#0;&#1114112;&#55296;&#99999999999999999999;", QStringLiteral(u"T\"\uFFFD\uFFFD\uFFFD\uFFFD\""), {}},
+        {"<br />x", R"(LB T"x")", {}},
+        {"<br/>x", R"(T"x")", {}},
+        {"a < b, 1<2, x<=y", R"(T"a < b, 1<2, x<=y")", {}},
+        {"<blink>x</blink><unknown a=\"1>\">y", R"(T"xy")", {}},
+        // Skipped text still owes its blanks.
+        {"<TITLE>t</TITLE>x<STYLE>p { }</STYLE>y<!-- c -->z<b>w", R"(T"x y" T"w"{B})", {}},
+        {"<XML><a>b</a></XML>c", R"(T"c")", {}},
+        {"<SPAN class=\"Apple-converted-space\">&nbsp;</SPAN>", R"(T" ")", {" "}},
+        {"<STRONG>b</STRONG><EM>i</EM><U>u</U><S>s</S><SUP>p</SUP><SUB>d</SUB>",
+         R"(T"b"{B} T"i"{I} T"u"{U} T"s"{S} T"p"{^} T"d"{_})", {}},
+        {"<A HREF=\"u\">link</A> more", R"(T"link"{@u} T" more")", {}},
+        {"<A HREF='a&amp;b'>x</A>", R"(T"x"{@a&b})", {}},
+        {"<A HREF=\"u\"></A>x", R"(T"x")", {}},
+        {"a<b", R"(T"a")", {}},
+    };
+    for (const Case &c : cases) {
+        RecordingEditor ed;
+        InsertAsHTML(ed, c.html);
+        EXPECT_EQ(FormatDump(ed), c.built) << c.html.toStdString();
+        if (!c.typed.isEmpty())
+            EXPECT_EQ(ed.Typed, c.typed) << c.html.toStdString();
+        EXPECT_EQ(ed.SelectionType(), stDefault);
+        EXPECT_EQ(ed.UpdateCount(), 0);
+    }
+}
+
+TEST(HTMLReader, Colours)
+{
+    struct Case {
+        QString html;
+        QString built;
+    };
+    const std::vector<Case> cases = {
+        {"<FONT COLOR=\"#ff0000\">x", R"(T"x"{#FF0000})"},
+        {"<FONT COLOR=red>x", R"(T"x"{#FF0000})"},
+        {"<FONT COLOR=\"#F00\">x", R"(T"x"{#F00000})"}, // no short forms
+        {"<FONT COLOR=clBlue>x", R"(T"x"{#0000FF})"},
+        {"<FONT COLOR=Amethyst>x", R"(T"x"{#9966CC})"},
+        {"<FONT COLOR=lightgray>x", R"(T"x")"}, // only LIGHTGREY is known
+        {"<FONT COLOR=\"#00ff00\">x</FONT>y", R"(T"x"{#00FF00} T"y")"},
+        {"<SPAN style=\"color:#00ff00\">x", R"(T"x"{#00FF00})"},
+        {"<SPAN style='color:#00ff00'>x", R"(T"x")"},
+        {"<SPAN style=\"background-color:#FFFF00;display:inline-block\">x</SPAN>y",
+         R"(T"x"{bg#FFFF00} T"y")"},
+        {"<FONT BGCOLOR=navy>x", R"(T"x"{bg#000080})"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Read(c.html), c.built) << c.html.toStdString();
+
+    EXPECT_EQ(HexToAlphaColor("A0B1C2ZZ"), 0xFFA0B1C2u);
+    EXPECT_EQ(HexToAlphaColor(""), 0xFF000000u);
+    EXPECT_EQ(ColorNameToAlphaColor("CLred"), 0xFFFF0000u);
+    EXPECT_EQ(ColorNameToAlphaColor("clred"), 0xFF000000u); // "cl" only in capitals
+    EXPECT_EQ(HTMLValueToAlphaColor("DarkSlateGray"), 0xFF2F4F4Fu);
+}
+
+TEST(HTMLReader, ListsFontsAndTheBody)
+{
+    EXPECT_EQ(Read("<UL><LI>a<LI>b</UL>"), R"(BS BUL0 T"a"{in24} LB BUL1 T"b"{in24} BE LB)");
+    EXPECT_EQ(Read("x<OL><LI>a</LI><LI>b</LI></OL>y"),
+              R"(T"x" LB BS BUL0# T"a"{in24} LB BUL1# T"b"{in24} BE LB T"y")");
+    // A marker in an empty document takes the control font.
+    FakeRichEditor empty;
+    empty.SetFont(TFont{"Verdana", 10, {}});
+    InsertAsHTML(empty, "<LI>a");
+    EXPECT_EQ(static_cast<TBulletElement *>(empty.GetElement(0))->BulletFont, "Verdana");
+    EXPECT_TRUE(empty.GetElement(0)->Text.isEmpty());
+
+    // The end of FONT restores what the tag set; other formats are not
+    // scoped.
+    EXPECT_EQ(Read("<FONT face=\"Courier New\" style='font-size:20pt' color=\"#FF0000\">x</FONT>y"),
+              R"(T"x"{#FF0000 20pt Courier New} T"y")");
+    EXPECT_EQ(Read("<B><FONT color=red>x</FONT>y"), R"(T"x"{B #FF0000} T"y"{B})");
+    // A list whose last item ended its line owes no further break.
+    EXPECT_EQ(Read("<UL><LI>a<BR></UL>b"), R"(BS BUL0 T"a"{in24} LB BE T"b")");
+
+    FakeRichEditor body;
+    InsertAsHTML(body, "<BODY style='font-family:\"Times New Roman\";font-style:italic;font-weight:bold;font-size:9pt'>x");
+    EXPECT_EQ(body.GetFont().Family, "TIMES");
+    EXPECT_EQ(body.GetFont().Size, 9);
+    EXPECT_EQ(body.GetFont().Style, TFontStyles(fsItalic));
+}
+
+TEST(HTMLReader, ValuesItCannotReadAreIgnored)
+{
+    EXPECT_EQ(Read("<FONT style='FONT-SIZE:medium'>m</FONT>"), R"(T"m")");
+    EXPECT_EQ(Read("<FONT style='font-size:99999999999pt'>m"), R"(T"m"{1638pt})");
+    FakeRichEditor body;
+    InsertAsHTML(body, "<BODY style='font-size:large;font-family:\"\"'>x");
+    EXPECT_EQ(body.GetFont().Size, 12);
+    EXPECT_EQ(body.GetFont().Family, "Arial");
+}
+
+TEST(HTMLReader, Pictures)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage image(6, 4, QImage::Format_ARGB32);
+    image.fill(0xFF336699u);
+    ASSERT_TRUE(image.save(dir.filePath("p.png"), "PNG"));
+    {
+        QFile broken(dir.filePath("broken.png"));
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write("\x89PNG\r\n\x1a\n not really");
+    }
+    const QString file = dir.filePath("p.png");
+    const QString inline64 = QString::fromLatin1(Png(image).toBase64());
+    struct Case {
+        QString html;
+        QString built;
+        QStringList notFound;
+    };
+    const std::vector<Case> cases = {
+        {"<IMG src=\"file://" + file + "\" width=\"12\" height=\"8\">", "PIC12x8", {}},
+        {"<IMG src=\"" + file + "\" width=\"12\" height=\"8\">", "PIC6x4", {}}, // a plain path keeps its size
+        {"<IMG src=\"p.png\">", "PIC6x4", {}},                                  // beside the HTML
+        {"<IMG src=\"file://" + file + "\" width=\"abc\" height=\"8\">", "PIC6x4", {}},
+        {"<IMG src=\"data:image/png;base64," + inline64 + "\" width=\"3\" height=\"2\" >", "PIC3x2", {}},
+        {"<IMG src=\"data:image/png;base64,AAAA\">", "", {}},
+        {"<IMG src=\"broken.png\">", "", {}},
+        {"<IMG src=\"file:///no/such.png\">", "", {"/no/such.png"}},
+        {"<IMG src=\"http://example.org/a.png\">", "", {"http://example.org/a.png"}},
+        {"<IMG src=\"" + dir.path() + "\">", "", {dir.path()}}, // a folder is no picture
+        // What is owed comes before the picture.
+        {"a</P><IMG src=\"p.png\">b", R"(T"a" LB PIC6x4 T"b")", {}},
+        {"a <IMG src=\"p.png\">", R"(T"a" T" " PIC6x4)", {}},
+    };
+    for (const Case &c : cases) {
+        RecordingEditor ed;
+        InsertAsHTML(ed, c.html, nullptr, dir.path());
+        EXPECT_EQ(FormatDump(ed), c.built) << c.html.left(80).toStdString();
+        EXPECT_EQ(ed.NotFound, c.notFound) << c.html.left(80).toStdString();
+    }
+
+    // A picture named in a bitmap container becomes a graphic.
+    TQxBitmapContainer container;
+    container.Add("smile", image);
+    FakeRichEditor ed;
+    InsertAsHTML(ed, "<IMG src=\"smile\">", &container);
+    EXPECT_EQ(FormatDump(ed), R"(GR"smile")");
+    EXPECT_EQ(static_cast<TGraphicElement *>(ed.GetElement(0))->Width, 10);
+}
+
+TEST(HTMLReader, PasteInTheMiddleGoesAtTheCaretAsOneStep)
+{
+    FakeRichEditor ed;
+    DocBuilder(ed).T("[]", [](TTextElement &E) { E.Font.Style = fsItalic; });
+    ed.SetCaret(1);
+    InsertAsHTML(ed, "<B>x</B><BR>y");
+    EXPECT_EQ(FormatDump(ed), R"(T"["{I} T"x"{B} LB T"y" T"]"{I})");
+    ed.Undo();
+    EXPECT_EQ(ed.ContentAsPlainText(), "[]");
+}
+
+TEST(HTMLReader, ManyParagraphsAndLinksTakeNoSnapshotEach)
+{
+    QString html;
+    for (int i = 0; i < 200; ++i)
+        html += QStringLiteral("<P align=\"center\">p%1 <A href=\"u%1\">l</A></P><BR>").arg(i);
+    FakeRichEditor ed;
+    InsertAsHTML(ed, html);
+    // The typing run takes one; a snapshot per paragraph or link would copy
+    // the document so far each time.
+    EXPECT_LE(ed.UndoPushes, 2);
+    // ... T"p199 "{center} T"l"{@u199 center} LB
+    EXPECT_EQ(ed.GetElement(ed.ElementCount() - 2)->URL, "u199");
+    EXPECT_EQ(ed.GetElement(ed.ElementCount() - 3)->Alignment, taCenter);
+}
+
+TEST(HTMLReader, OddInputEndsTheScan)
+{
+    const QString tail = QString(20000, QLatin1Char('x'));
+    const std::vector<QString> inputs = {
+        "<a href=\"" + tail,
+        "<a x'" + QString(5000, QLatin1Char('\'')) + ">y",
+        "<a " + QString(5000, QLatin1Char('"')) + "'>y",
+        QString(5000, QLatin1Char('<')),
+        "&#" + QString(5000, QLatin1Char('9')) + ";",
+        "&" + tail,
+        "<SPAN class=apple-x>" + tail,
+        QString(3000, QChar(0)),
+    };
+    for (const QString &html : inputs) {
+        FakeRichEditor ed;
+        InsertAsHTML(ed, html);
+        EXPECT_EQ(ed.SelectionType(), stDefault);
+    }
+}

@@ -1,0 +1,278 @@
+// The RTF and HTML file components: binding to an editor, the line joining
+// of RTF files, encodings and byte-order marks, the files written, and the
+// refusals without an editor.
+#include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/HTMLWriter.h"
+#include "richtext_formats/RichEditorIO.h"
+
+#include "FormatDump.h"
+#include "support/DocBuilder.h"
+#include "support/QtPrinters.h"
+
+#include "platform/core/Error.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace qx::richtext;
+using namespace qx::formats;
+using qx::test::DocBuilder;
+using qx::test::FakeRichEditor;
+using qx::test::FormatDump;
+using qx::text::TextEncoding;
+
+namespace {
+
+QByteArray ReadFile(const QString &AName)
+{
+    QFile file(AName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << AName.toStdString();
+    return file.readAll();
+}
+
+void WriteFile(const QString &AName, const QByteArray &ABytes)
+{
+    QFile file(AName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ABytes);
+}
+
+template <class F>
+std::string ErrorOf(F AAction)
+{
+    try {
+        AAction();
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+    return "no error";
+}
+
+} // namespace
+
+TEST(RichEditorIO, RTFLinesAreJoinedForTheReader)
+{
+    struct Case {
+        QStringList lines;
+        QString joined;
+    };
+    const std::vector<Case> cases = {
+        {{"{\\rtf1\\ansi", "Hello\\par", "}"}, "\r{\\rtf1\\ansi\rHello\\par\r}"},
+        {{"text\\", "\\b bold"}, "\rtext\\line\\b bold"},
+        {{"a", "", "b"}, "\ra\rb"},
+        {{"\\par", "\\b x"}, "\\par\\b x"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TQxRichEditorRTFIO::JoinRTFLines(c.lines), c.joined) << c.lines.join('|').toStdString();
+}
+
+TEST(RichEditorIO, WithoutAnEditorSavesDoNothingAndLoadsRefuse)
+{
+    QTemporaryDir dir;
+    TQxRichEditorRTFIO rtf;
+    TQxRichEditorHTMLIO html;
+    rtf.Save(dir.filePath("a.rtf"));
+    html.Save(dir.filePath("a.htm"), QString());
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    rtf.Save(stream);
+    html.Save(stream);
+    EXPECT_EQ(stream.size(), 0);
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.rtf")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("a.htm")));
+
+    // The two messages differ in one blank; the file is not even looked at.
+    EXPECT_EQ(ErrorOf([&] { rtf.Load(dir.filePath("none.rtf")); }), "No richeditor assigned");
+    EXPECT_EQ(ErrorOf([&] { html.Load(dir.filePath("none.htm")); }), "No rich editor assigned");
+    // From a stream the text is read first: an empty one is no error.
+    QBuffer empty;
+    empty.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ErrorOf([&] { html.Load(empty); }), "no error");
+    QBuffer text;
+    text.setData("x");
+    text.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ErrorOf([&] { html.Load(text); }), "No rich editor assigned");
+}
+
+TEST(RichEditorIO, BindingClearsWhenTheEditorIsDestroyed)
+{
+    TQxRichEditorHTMLIO html;
+    TQxRichEditorRTFIO rtf;
+    auto editor = std::make_unique<FakeRichEditor>();
+    html.SetRichEditor(editor.get());
+    rtf.SetRichEditor(editor.get());
+    EXPECT_EQ(html.RichEditor(), editor.get());
+    editor.reset();
+    EXPECT_EQ(html.RichEditor(), nullptr);
+    EXPECT_EQ(rtf.RichEditor(), nullptr);
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    html.Save(stream);
+    EXPECT_EQ(stream.size(), 0);
+}
+
+TEST(RichEditorIO, HTMLFileEncodingsAndByteOrderMarks)
+{
+    QTemporaryDir dir;
+    const QString html = QStringLiteral(u"<B>é\u20AC</B>");
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        TQxRichEditorHTMLIO::TEncoding encoding;
+    };
+    const QByteArray utf16le = QByteArray(reinterpret_cast<const char *>(html.utf16()), html.size() * 2);
+    const std::vector<Case> cases = {
+        {"ANSI without a mark", "<B>\xE9\x80</B>", std::nullopt},
+        {"UTF-8 mark", "\xEF\xBB\xBF" + html.toUtf8(), std::nullopt},
+        {"UTF-16LE mark", "\xFF\xFE" + utf16le, std::nullopt},
+        {"UTF-16BE mark", qx::text::bomFor(TextEncoding::Utf16BE) + qx::text::encodeText(html, TextEncoding::Utf16BE),
+         std::nullopt},
+        {"UTF-8 named, with its mark", "\xEF\xBB\xBF" + html.toUtf8(), TextEncoding::Utf8},
+        {"UTF-16LE named, with its mark", "\xFF\xFE" + utf16le, TextEncoding::Utf16LE},
+        {"UTF-8 named, no mark", html.toUtf8(), TextEncoding::Utf8},
+    };
+    for (const Case &c : cases) {
+        const QString name = dir.filePath("e.htm");
+        WriteFile(name, c.bytes);
+        FakeRichEditor ed;
+        TQxRichEditorHTMLIO io;
+        io.SetRichEditor(&ed);
+        io.Load(name, c.encoding);
+        EXPECT_EQ(FormatDump(ed), QStringLiteral(u"T\"é\u20AC\"{B}")) << c.name;
+
+        QBuffer stream;
+        stream.setData(c.bytes);
+        stream.open(QIODevice::ReadOnly);
+        stream.seek(2); // read from the start whatever the position
+        FakeRichEditor fromStream;
+        io.SetRichEditor(&fromStream);
+        io.Load(stream, c.encoding);
+        EXPECT_EQ(FormatDump(fromStream), QStringLiteral(u"T\"é\u20AC\"{B}")) << c.name << " (stream)";
+    }
+}
+
+TEST(RichEditorIO, EmptyHTMLChangesNothingAndLoadReplacesTheDocument)
+{
+    QTemporaryDir dir;
+    FakeRichEditor ed;
+    DocBuilder(ed).T("kept");
+    TQxRichEditorHTMLIO io;
+    io.SetRichEditor(&ed);
+    WriteFile(dir.filePath("empty.htm"), "");
+    WriteFile(dir.filePath("mark.htm"), "\xEF\xBB\xBF");
+    io.Load(dir.filePath("empty.htm"));
+    io.Load(dir.filePath("mark.htm"));
+    EXPECT_EQ(FormatDump(ed), R"(T"kept")");
+
+    WriteFile(dir.filePath("x.htm"), "<I>new</I>\r\nline");
+    io.Load(dir.filePath("x.htm"));
+    EXPECT_EQ(FormatDump(ed), R"(T"new"{I} T" line")");
+
+    EXPECT_THROW(io.Load(dir.filePath("missing.htm")), qx::Error);
+    EXPECT_EQ(FormatDump(ed), R"(T"new"{I} T" line")");
+}
+
+TEST(RichEditorIO, HTMLSaveWritesOneANSILineAndPicturesBesideTheFile)
+{
+    QTemporaryDir dir;
+    FakeRichEditor ed;
+    ed.SetColor(claWhite);
+    DocBuilder(ed).T(QStringLiteral(u"é \u20AC \u4E2D")).Pic(3, 2);
+    TQxRichEditorHTMLIO io;
+    io.SetRichEditor(&ed);
+    const QString name = dir.filePath("doc.htm");
+    io.Save(name, QString());
+
+    const QByteArray bytes = ReadFile(name);
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(bytes.count("\r\n"), 1);
+    EXPECT_TRUE(bytes.contains("&eacute;&nbsp;&euro;&nbsp;&#20013;"));
+    EXPECT_TRUE(bytes.contains("<IMG src=\"file://" + dir.path().toUtf8() + "/image0.PNG\""));
+    EXPECT_EQ(QImage(dir.filePath("image0.PNG")).size(), QSize(3, 2));
+
+    // Back again: the picture file is found beside the HTML file, and the
+    // editor reports the ones that are not.
+    QFile::remove(dir.filePath("image0.PNG"));
+    QStringList notFound;
+    QObject *sender = nullptr;
+    io.OnImageNotFound = [&](QObject *ASender, const QString &AName) {
+        sender = ASender;
+        notFound << AName;
+    };
+    FakeRichEditor target;
+    io.SetRichEditor(&target);
+    io.Load(name);
+    EXPECT_EQ(notFound, QStringList{dir.path() + "/image0.PNG"});
+    EXPECT_EQ(sender, &io);
+    // The editor keeps reporting through the component, for later pastes.
+    ASSERT_TRUE(target.OnImageNotFound);
+    target.DoImageNotFound("later.png");
+    EXPECT_EQ(notFound.last(), "later.png");
+
+    ed.SetHTMLImages(igFile);
+    const QString cwd = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    io.SetRichEditor(&ed);
+    io.Save(dir.filePath("rel.htm"), QStringLiteral(".\\"));
+    QDir::setCurrent(cwd);
+    EXPECT_TRUE(ReadFile(dir.filePath("rel.htm")).contains("<IMG src=\"./image0.PNG\""));
+}
+
+TEST(RichEditorIO, ImageEventOutlivesNoComponent)
+{
+    FakeRichEditor ed;
+    {
+        QTemporaryDir dir;
+        WriteFile(dir.filePath("a.htm"), "x");
+        TQxRichEditorHTMLIO io;
+        io.SetRichEditor(&ed);
+        io.Load(dir.filePath("a.htm"));
+    }
+    ed.DoImageNotFound("gone.png"); // the component is gone: nothing happens
+    SUCCEED();
+}
+
+TEST(RichEditorIO, RTFSaveWritesTheEnginesText)
+{
+    QTemporaryDir dir;
+    FakeRichEditor ed;
+    DocBuilder(ed).T("Hello ").T("world", [](TTextElement &E) { E.Font.Style = fsBold; });
+    TQxRichEditorRTFIO io;
+    io.SetRichEditor(&ed);
+    io.Save(dir.filePath("a.rtf"));
+    const QByteArray expected = ContentAsRTF(ed).toLatin1();
+    EXPECT_EQ(ReadFile(dir.filePath("a.rtf")), expected + "\r\n");
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    io.Save(stream);
+    EXPECT_EQ(stream.data(), expected);
+
+    EXPECT_THROW(io.Save(dir.filePath("no/such/folder/a.rtf")), std::exception);
+}
+
+TEST(RichEditorIO, RTFLoadAddsTheJoinedFileAtTheCaret)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("a.rtf"), "{\\rtf1\\ansi\r\nHello\\\r\n\\b bold\\par\r\n}\r\n");
+    FakeRichEditor ed;
+    DocBuilder(ed).T("[]").Caret(1);
+    TQxRichEditorRTFIO io;
+    io.SetRichEditor(&ed);
+    io.Load(dir.filePath("a.rtf"));
+    EXPECT_EQ(ed.ContentAsPlainText().left(1), "[");
+    EXPECT_TRUE(ed.ContentAsPlainText().contains("Hello\r\nbold"));
+    EXPECT_EQ(ed.UpdateCount(), 0);
+
+    // A picture that cannot be decoded is skipped; the rest loads, and the
+    // bracket is closed and the editor repainted.
+    WriteFile(dir.filePath("bad.rtf"), "{\\rtf1{\\pict\\pngblip 89504E470D0A1A0AFFFF}after}");
+    const int refreshes = ed.Refreshes;
+    io.Load(dir.filePath("bad.rtf"));
+    EXPECT_TRUE(ed.ContentAsPlainText().contains("after"));
+    EXPECT_EQ(ed.UpdateCount(), 0);
+    EXPECT_GT(ed.Refreshes, refreshes);
+}
