@@ -43,4 +43,13 @@ inline constexpr int MaxLanProfiles = 64;
 inline constexpr int MaxLanDescriptionBytes = 4096;
 inline constexpr int MaxLanChunkBytes = 65536;
 
+// Workbooks (XLS, XLSX). The file; one part of an XLSX package once inflated
+// (its size is checked before inflating); the strings an XLSX workbook
+// shares among its sheets; the cells of one sheet, counted over the area
+// from A1 to its last cell with a value, as the grid shows it.
+inline constexpr qint64 MaxWorkbookFileBytes = 256ll << 20;
+inline constexpr qint64 MaxWorkbookPartBytes = 256ll << 20;
+inline constexpr qint64 MaxWorkbookSharedStrings = 8'000'000;
+inline constexpr qint64 MaxSheetCells = 4'000'000;
+
 } // namespace qx::limits
