@@ -92,9 +92,15 @@ QString displayText(FieldKind kind, const QVariant &value)
         return {};
     if (kind == FieldKind::Graphic)
         return QStringLiteral("(GRAPHIC)");
-    // A byte value in a column of another kind (SQLite lets any column hold
-    // one) is shown as binary too.
-    if (kind == FieldKind::Blob || value.metaType().id() == QMetaType::QByteArray)
+    if (value.metaType().id() == QMetaType::QByteArray) {
+        // Drivers hand text blobs over as bytes; the connections speak UTF-8.
+        if (kind == FieldKind::Memo)
+            return QString::fromUtf8(value.toByteArray());
+        // A byte value in a column of another kind (SQLite lets any column
+        // hold one) is shown as binary too.
+        return QStringLiteral("(BLOB)");
+    }
+    if (kind == FieldKind::Blob)
         return QStringLiteral("(BLOB)");
     switch (value.metaType().id()) {
     case QMetaType::Double:
