@@ -12,9 +12,17 @@ PACKAGES=(
   libqt6sql6-sqlite libgl-dev
   # libraries
   zlib1g-dev libssl-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev liblcms2-dev
+  # database and workbook viewer: Qt SQL drivers, the embedded Firebird
+  # engine, Access through libmdb, XLS through freexl (with libgsf to check
+  # sheet sizes first), XLSX through libzip
+  libqt6sql6-ibase firebird3.0-server-core libqt6sql6-mysql
+  mdbtools-dev libfreexl-dev libgsf-1-dev libzip-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils xvfb xauth
+  # database and workbook fixtures: sqlite3, isql-fb, xlwt for the system
+  # python3, libxlsxwriter
+  sqlite3 firebird3.0-utils python3-xlwt libxlsxwriter-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
 )
 

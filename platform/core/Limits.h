@@ -51,5 +51,8 @@ inline constexpr qint64 MaxWorkbookFileBytes = 256ll << 20;
 inline constexpr qint64 MaxWorkbookPartBytes = 256ll << 20;
 inline constexpr qint64 MaxWorkbookSharedStrings = 8'000'000;
 inline constexpr qint64 MaxSheetCells = 4'000'000;
+// The XLS reader lays out every sheet of a workbook at once: the cells of all
+// its sheets together.
+inline constexpr qint64 MaxXlsWorkbookCells = 16'000'000;
 
 } // namespace qx::limits

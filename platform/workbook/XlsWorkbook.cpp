@@ -8,6 +8,15 @@
 #include <QFileInfo>
 
 #include <freexl.h>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-utils.h>
+
+#include <QLocale>
+
+#include <memory>
 
 namespace qx::workbook {
 
@@ -29,6 +38,87 @@ QString freexlReason(int code)
     }
 }
 
+struct GObjectUnref
+{
+    void operator()(void *object) const { g_object_unref(object); }
+};
+using InputPtr = std::unique_ptr<GsfInput, GObjectUnref>;
+using InfilePtr = std::unique_ptr<GsfInfile, GObjectUnref>;
+
+QString cellCount(qint64 cells)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(cells);
+}
+
+// freexl lays out every cell of every sheet when it opens a file, as large
+// as each sheet's DIMENSIONS record says, so a file of a few kilobytes can
+// make it fill gigabytes. The records are read here first, from the
+// workbook stream of the compound file, and a file whose sheets are too
+// large never reaches freexl. Answers the reason, or an empty string.
+QString oversizedSheets(const QString &fileName)
+{
+    static const bool initialised = [] {
+        gsf_init();
+        return true;
+    }();
+    Q_UNUSED(initialised);
+    GError *error = nullptr;
+    InputPtr file(gsf_input_stdio_new(QFile::encodeName(fileName).constData(), &error));
+    if (error)
+        g_error_free(error);
+    if (!file)
+        return QStringLiteral("the file cannot be opened.");
+    error = nullptr;
+    InfilePtr compound(gsf_infile_msole_new(file.get(), &error));
+    if (error)
+        g_error_free(error);
+    if (!compound)
+        return QStringLiteral("it is no XLS workbook.");
+    InputPtr stream;
+    for (int i = 0; i < gsf_infile_num_children(compound.get()); ++i) {
+        const char *name = gsf_infile_name_by_index(compound.get(), i);
+        if (name && (g_ascii_strcasecmp(name, "Workbook") == 0 || g_ascii_strcasecmp(name, "Book") == 0)) {
+            stream.reset(gsf_infile_child_by_index(compound.get(), i));
+            break;
+        }
+    }
+    if (!stream)
+        return QStringLiteral("it is no XLS workbook.");
+
+    // Records: a 16-bit type, a 16-bit length, then the body.
+    qint64 total = 0;
+    for (;;) {
+        const guint8 *header = gsf_input_read(stream.get(), 4, nullptr);
+        if (!header)
+            break;
+        const unsigned type = header[0] | unsigned(header[1]) << 8;
+        const unsigned length = header[2] | unsigned(header[3]) << 8;
+        if (type != 0x0200 || length < 10) {
+            if (length > 0 && gsf_input_seek(stream.get(), length, G_SEEK_CUR))
+                break;
+            continue;
+        }
+        const guint8 *body = gsf_input_read(stream.get(), length, nullptr);
+        if (!body)
+            break;
+        auto u16 = [&](int at) { return qint64(body[at] | unsigned(body[at + 1]) << 8); };
+        auto u32 = [&](int at) { return u16(at) | u16(at + 2) << 16; };
+        // From BIFF8 on, row numbers take 32 bits and the record 14 bytes.
+        const qint64 rows = length >= 14 ? u32(4) : u16(2);
+        const qint64 columns = length >= 14 ? u16(10) : u16(6);
+        const qint64 cells = rows * columns;
+        if (cells > qx::limits::MaxSheetCells)
+            return QStringLiteral("a sheet has more than %1 cells, the most a sheet may have here.")
+                .arg(cellCount(qx::limits::MaxSheetCells));
+        total += cells;
+        if (total > qx::limits::MaxXlsWorkbookCells)
+            return QStringLiteral("its sheets together have more than %1 cells, the most an XLS workbook may have "
+                                  "here.")
+                .arg(cellCount(qx::limits::MaxXlsWorkbookCells));
+    }
+    return {};
+}
+
 } // namespace
 
 XlsWorkbook::XlsWorkbook(const QString &fileName) : m_fileName(fileName)
@@ -41,6 +131,9 @@ XlsWorkbook::XlsWorkbook(const QString &fileName) : m_fileName(fileName)
         fail(QStringLiteral("it is not a regular file."));
     if (info.size() > qx::limits::MaxWorkbookFileBytes)
         fail(QStringLiteral("it is larger than %1 bytes.").arg(qx::limits::MaxWorkbookFileBytes));
+    const QString oversized = oversizedSheets(fileName);
+    if (!oversized.isEmpty())
+        fail(oversized);
 
     const int result = freexl_open(QFile::encodeName(fileName).constData(), &m_handle);
     if (result != FREEXL_OK) {
