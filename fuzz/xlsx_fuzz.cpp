@@ -7,7 +7,7 @@
 // "====" into a sheet, shared strings, styles and a workbook part, which are
 // packed here with correct checksums, so that mutations reach the XML
 // readers instead of dying at the zip layer's CRC check.
-// fuzz-link: qx_platform_workbook ZLIB::ZLIB
+// fuzz-link: qx_platform_workbook
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
 #include "platform/workbook/XlsxWorkbook.h"
@@ -15,11 +15,22 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include <zlib.h>
-
 using namespace qx::workbook;
 
 namespace {
+
+// The zip checksum (CRC-32, reflected polynomial 0xEDB88320), bit by bit:
+// the fuzzer's parts are small.
+quint32 crc32Of(const QByteArray &data)
+{
+    quint32 crc = 0xffffffffu;
+    for (char byte : data) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
 
 void put16(QByteArray &out, quint32 v)
 {
@@ -39,7 +50,7 @@ QByteArray storedZip(const QList<std::pair<QByteArray, QByteArray>> &entries)
     QByteArray body;
     QByteArray central;
     for (const auto &[name, data] : entries) {
-        const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(data.constData()), uInt(data.size())));
+        const quint32 crc = crc32Of(data);
         const quint32 offset = quint32(body.size());
         for (QByteArray *out : {&body, &central}) {
             const bool isCentral = out == &central;
@@ -91,7 +102,7 @@ QByteArray packParts(const QByteArray &text)
         from = at + 6;
     }
     while (pieces.size() < 4)
-        pieces.append({});
+        pieces.append(QByteArray());
     const QByteArray rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
     QByteArray workbook = pieces[3];
     if (workbook.isEmpty())

@@ -279,9 +279,9 @@ void XlsxWorkbook::readPackage()
         }
     }
 
-    if (const std::optional<QByteArray> shared =
-            readPart(*m_zip, targetOfType(relationships, QLatin1String("/sharedStrings")))) {
-        PartReader sst(*shared, QStringLiteral("sharedStrings"));
+    const QString sharedPart = targetOfType(relationships, QLatin1String("/sharedStrings"));
+    if (const std::optional<QByteArray> shared = readPart(*m_zip, sharedPart)) {
+        PartReader sst(*shared, sharedPart);
         while (sst.next()) {
             if (!sst.startOf(QLatin1String("si")))
                 continue;
@@ -292,9 +292,9 @@ void XlsxWorkbook::readPackage()
         }
     }
 
-    if (const std::optional<QByteArray> styles =
-            readPart(*m_zip, targetOfType(relationships, QLatin1String("/styles")))) {
-        PartReader xml(*styles, QStringLiteral("styles"));
+    const QString stylesPart = targetOfType(relationships, QLatin1String("/styles"));
+    if (const std::optional<QByteArray> styles = readPart(*m_zip, stylesPart)) {
+        PartReader xml(*styles, stylesPart);
         QHash<int, QString> codes;
         QList<int> formats;
         bool inCellFormats = false;
