@@ -13,9 +13,17 @@ PACKAGES=(
   # libraries
   zlib1g-dev libssl-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev liblcms2-dev libxml2-dev
   libpng-dev libgif-dev libcurl4-openssl-dev libgmime-3.0-dev
+  # database and workbook viewer: Qt SQL drivers, the embedded Firebird
+  # engine, Access through libmdb, XLS through freexl (with libgsf to check
+  # sheet sizes first), XLSX through libzip
+  libqt6sql6-ibase firebird3.0-server-core libqt6sql6-mysql
+  mdbtools-dev libfreexl-dev libgsf-1-dev libzip-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils netpbm xvfb xauth libxml2-utils python3
+  # database and workbook fixtures: sqlite3, isql-fb, xlwt for the system
+  # python3, libxlsxwriter
+  sqlite3 firebird3.0-utils python3-xlwt libxlsxwriter-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
   # loopback mail and FTP servers of the network tests, and their test CA
   dovecot-core dovecot-pop3d python3-aiosmtpd python3-pyftpdlib python3-openssl openssl

@@ -68,4 +68,16 @@ inline constexpr qint64 MaxMailAttachmentFileBytes = 64ll << 20;
 // The default limit on the size of a mail message fetched (a setting).
 inline constexpr qint64 DefaultMaxMailMessageBytes = 50ll << 20;
 
+// Workbooks (XLS, XLSX). The file; one part of an XLSX package once inflated
+// (its size is checked before inflating); the strings an XLSX workbook
+// shares among its sheets; the cells of one sheet, counted over the area
+// from A1 to its last cell with a value, as the grid shows it.
+inline constexpr qint64 MaxWorkbookFileBytes = 256ll << 20;
+inline constexpr qint64 MaxWorkbookPartBytes = 256ll << 20;
+inline constexpr qint64 MaxWorkbookSharedStrings = 8'000'000;
+inline constexpr qint64 MaxSheetCells = 4'000'000;
+// The XLS reader lays out every sheet of a workbook at once: the cells of all
+// its sheets together.
+inline constexpr qint64 MaxXlsWorkbookCells = 16'000'000;
+
 } // namespace qx::limits
