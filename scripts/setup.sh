@@ -16,6 +16,7 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils netpbm xvfb xauth
+  qt6-httpserver-dev qt6-websockets-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
 )
 

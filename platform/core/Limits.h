@@ -48,4 +48,13 @@ inline constexpr int MaxLanProfiles = 64;
 inline constexpr int MaxLanDescriptionBytes = 4096;
 inline constexpr int MaxLanChunkBytes = 65536;
 
+// Cloud services and the conversion service. A JSON answer of a service
+// (listings, tokens, metadata); a token file; the pages one listing may take;
+// a file downloaded from a cloud drive. Pictures fetched by address keep
+// MaxPictureFileBytes, converted documents MaxDocumentFileBytes.
+inline constexpr qint64 MaxCloudReplyBytes = 16ll << 20;
+inline constexpr qint64 MaxTokenFileBytes = 64ll << 10;
+inline constexpr int MaxCloudListPages = 10000;
+inline constexpr qint64 MaxCloudDownloadBytes = 4ll << 30;
+
 } // namespace qx::limits
