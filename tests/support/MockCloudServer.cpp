@@ -392,6 +392,13 @@ void MockCloudServer::handleDropbox(const RecordedRequest &ARequest, const QStri
 {
     if (!authorised(ARequest, AResponder))
         return;
+    // As the service does, the JSON argument header must be plain ASCII.
+    for (const char c : ARequest.header("Dropbox-API-Arg")) {
+        if (uchar(c) >= 0x7F) {
+            sendError(AResponder, 400, QStringLiteral("Dropbox-API-Arg is not plain ASCII"));
+            return;
+        }
+    }
     const QJsonObject arg = ARequest.apiArg();
     const QJsonObject body = ARequest.json();
     auto store = [this](const QString &APath, const QByteArray &AData) {

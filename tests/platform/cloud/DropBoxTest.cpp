@@ -148,6 +148,23 @@ TEST_F(DropBoxTest, FiveMegabytesGoUpAndComeBackByteForByte)
         << "a second upload of the same name is renamed, not overwritten";
 }
 
+TEST_F(DropBoxTest, NamesBeyondAsciiTravelInTheArgumentHeader)
+{
+    const QString source = writeFile(QStringLiteral("Été №1.txt"), "summer");
+    std::optional<TCloudItem> up;
+    QObject::connect(dropbox.get(), &TQxCloudDropBox::Uploaded, [&](const TCloudItem &AItem) { up = AItem; });
+    ASSERT_TRUE(run([&] { dropbox->Upload(QString(), source); }, [&] { return up.has_value(); })) << reports.lastFailure();
+    EXPECT_EQ(up->Path, QStringLiteral("/Été №1.txt"));
+
+    const QString target = dir.filePath(QStringLiteral("back.txt"));
+    bool down = false;
+    QObject::connect(dropbox.get(), &TQxCloudDropBox::Downloaded, [&] { down = true; });
+    ASSERT_TRUE(run([&] { dropbox->Download(up->Path, target); }, [&] { return down; })) << reports.lastFailure();
+    QFile back(target);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), "summer");
+}
+
 TEST_F(DropBoxTest, DownloadCutShortLeavesNoFile)
 {
     mock.addFile(QStringLiteral("/photo.jpg"), QByteArray(200000, 'p'));
