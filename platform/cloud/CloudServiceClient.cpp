@@ -68,7 +68,6 @@ void TCloudServiceClient::SetSettings(const TCloudServiceSettings &ASettings)
 {
     CancelAuth();
     AbortCalls();
-    qDeleteAll(findChildren<TCloudSignIn *>(Qt::FindDirectChildrenOnly));
     FSettings = ASettings;
     FNetwork = std::make_unique<TCloudNetworkAccess>(FSettings.CAFile, FSettings.TransferTimeoutMs);
 }

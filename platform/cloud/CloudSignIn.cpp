@@ -106,6 +106,10 @@ TCloudSignIn::~TCloudSignIn()
 
 void TCloudSignIn::Abandon()
 {
+    // Once abandoned, the network access it was made with may be gone.
+    if (FAbandoned)
+        return;
+    FAbandoned = true;
     FDone = true;
     disconnect(&FNetwork, nullptr, this, nullptr);
     stopListening();

@@ -71,6 +71,7 @@ private:
     QString FCode;
     QString FRefreshToken;
     bool FDone = false;
+    bool FAbandoned = false;
     // Token requests of this attempt, aborted if it ends first.
     QList<QPointer<QNetworkReply>> FReplies;
     std::unique_ptr<QAbstractOAuthReplyHandler> FHandler;
