@@ -153,12 +153,12 @@ void TQxCloudConvert::convertedOnService(QNetworkReply *, const QByteArray &ABod
     }
     const QJsonObject result = answer.value(QStringLiteral("result")).toObject();
     const QString resultId = result.value(QStringLiteral("id")).toString();
-    const QJsonValue size = result.value(QStringLiteral("size"));
-    if (status != QLatin1String("done") || resultId.isEmpty() || !size.isDouble() || size.toDouble() < 0)
+    const qint64 size = JsonCount(result.value(QStringLiteral("size")));
+    if (status != QLatin1String("done") || resultId.isEmpty() || size < 0)
         throw Error(QStringLiteral("The answer of the conversion service is not valid."));
-    if (size.toDouble() > double(FSettings.MaxResultBytes))
+    if (size > FSettings.MaxResultBytes)
         throw Error(QStringLiteral("the converted file is larger than the %1 bytes allowed.").arg(FSettings.MaxResultBytes));
-    FJob->Declared = qint64(size.toDouble());
+    FJob->Declared = size;
 
     FJob->Out = std::make_unique<QSaveFile>(FJob->Output);
     if (!FJob->Out->open(QIODevice::WriteOnly))

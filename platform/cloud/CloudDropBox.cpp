@@ -39,7 +39,7 @@ TCloudItem itemFrom(const QJsonObject &AEntry, TCloudItemType ADefaultType)
     item.PathLower = AEntry.value(QStringLiteral("path_lower")).toString();
     if (item.PathLower.isEmpty())
         item.PathLower = item.Path.toLower();
-    item.Size = qint64(AEntry.value(QStringLiteral("size")).toDouble());
+    item.Size = qMax<qint64>(0, JsonCount(AEntry.value(QStringLiteral("size"))));
     QString modified = AEntry.value(QStringLiteral("client_modified")).toString();
     if (modified.isEmpty())
         modified = AEntry.value(QStringLiteral("server_modified")).toString();
@@ -304,9 +304,8 @@ void TQxCloudDropBox::Download(const QString &APath, const QString &AFileName)
         if (!succeeded(reply) || job->Expected >= 0)
             return;
         const QJsonObject result = QJsonDocument::fromJson(reply->rawHeader("Dropbox-API-Result")).object();
-        if (result.contains(QStringLiteral("size")))
-            job->Expected = qint64(result.value(QStringLiteral("size")).toDouble());
-        else if (reply->header(QNetworkRequest::ContentLengthHeader).isValid())
+        job->Expected = JsonCount(result.value(QStringLiteral("size")));
+        if (job->Expected < 0 && reply->header(QNetworkRequest::ContentLengthHeader).isValid())
             job->Expected = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
         job->Progress->Start(job->Expected);
     });

@@ -9,6 +9,8 @@
 #include <QNetworkReply>
 #include <QSslConfiguration>
 
+#include <cmath>
+
 namespace qx::cloud {
 
 namespace {
@@ -170,6 +172,16 @@ QByteArray HeaderSafeJson(const QJsonObject &AObject)
             out += "\\u" + QByteArray::number(u, 16).rightJustified(4, '0');
     }
     return out;
+}
+
+qint64 JsonCount(const QJsonValue &AValue)
+{
+    if (!AValue.isDouble())
+        return -1;
+    const double value = AValue.toDouble();
+    if (!(value >= 0 && value <= 9007199254740992.0) || value != std::floor(value))
+        return -1;
+    return qint64(value);
 }
 
 bool IsPlainToken(const QString &AText)

@@ -70,6 +70,10 @@ QJsonObject ParseJsonObject(const QByteArray &ABytes, const QString &AWhat);
 // \u escape, for JSON carried in an HTTP header.
 QByteArray HeaderSafeJson(const QJsonObject &AObject);
 
+// A byte count or offset from an answer: a whole number from 0 to 2^53;
+// -1 for anything else (missing, negative, fractional, huge, not a number).
+qint64 JsonCount(const QJsonValue &AValue);
+
 // True for text made only of printable ASCII without blanks (tokens, ids).
 bool IsPlainToken(const QString &AText);
 

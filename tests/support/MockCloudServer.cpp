@@ -504,11 +504,11 @@ void MockCloudServer::handleConvert(const RecordedRequest &ARequest, const QStri
         }
         switch (convertAnswer) {
         case ConvertAnswer::Done: {
-            const qint64 size = announcedResultSize >= 0 ? announcedResultSize : convertResult.size();
+            const double size = announcedResultSize >= 0 ? announcedResultSize : double(convertResult.size());
             sendJson(AResponder,
                      {{QStringLiteral("status"), QStringLiteral("done")},
                       {QStringLiteral("result"),
-                       QJsonObject{{QStringLiteral("id"), QStringLiteral("result-1")}, {QStringLiteral("size"), double(size)}}}});
+                       QJsonObject{{QStringLiteral("id"), QStringLiteral("result-1")}, {QStringLiteral("size"), size}}}});
             break;
         }
         case ConvertAnswer::ServerError:

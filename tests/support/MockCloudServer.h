@@ -102,7 +102,7 @@ public:
     ConvertAnswer convertAnswer = ConvertAnswer::Done;
     QByteArray convertResult = QByteArrayLiteral("{\\rtf1\\ansi converted text\\par}");
     // The size the conversion announces; -1: the result's real size.
-    qint64 announcedResultSize = -1;
+    double announcedResultSize = -1;
 
     QList<RecordedRequest> requests;
     // The recorded requests whose path starts with APrefix.

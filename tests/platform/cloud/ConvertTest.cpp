@@ -74,7 +74,7 @@ TEST_F(ConvertTest, FailuresAreReportedAndKeepTheOldOutput)
         const char *name;
         MockCloudServer::ConvertAnswer answer;
         QByteArray result;
-        qint64 announced;
+        double announced;
         qint64 maxBytes;
         const char *message;
     } cases[] = {
@@ -84,6 +84,7 @@ TEST_F(ConvertTest, FailuresAreReportedAndKeepTheOldOutput)
         {"not RTF", MockCloudServer::ConvertAnswer::Done, "<html>oops</html>", -1, 1 << 20, "no RTF"},
         {"announced too large", MockCloudServer::ConvertAnswer::Done, QByteArray(5000, 'x').prepend("{\\rtf1 "), -1, 1000,
          "larger than"},
+        {"absurd size", MockCloudServer::ConvertAnswer::Done, "{\\rtf1 x}", 1e300, 1 << 20, "not valid"},
         {"sent more than announced", MockCloudServer::ConvertAnswer::Done, QByteArray(5000, 'x').prepend("{\\rtf1 "), 500,
          1000, "larger than"},
     };
