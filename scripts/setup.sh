@@ -21,6 +21,8 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils netpbm xvfb xauth libxml2-utils python3
+  # mock cloud and conversion services of the tests
+  qt6-httpserver-dev qt6-websockets-dev
   # database and workbook fixtures: sqlite3, isql-fb, xlwt for the system
   # python3, libxlsxwriter
   sqlite3 firebird3.0-utils python3-xlwt libxlsxwriter-dev

@@ -80,4 +80,13 @@ inline constexpr qint64 MaxSheetCells = 4'000'000;
 // its sheets together.
 inline constexpr qint64 MaxXlsWorkbookCells = 16'000'000;
 
+// Cloud services and the conversion service. A JSON answer of a service
+// (listings, tokens, metadata); a token file; the pages one listing may take;
+// a file downloaded from a cloud drive. Pictures fetched by address keep
+// MaxPictureFileBytes, converted documents MaxDocumentFileBytes.
+inline constexpr qint64 MaxCloudReplyBytes = 16ll << 20;
+inline constexpr qint64 MaxTokenFileBytes = 64ll << 10;
+inline constexpr int MaxCloudListPages = 10000;
+inline constexpr qint64 MaxCloudDownloadBytes = 4ll << 30;
+
 } // namespace qx::limits
