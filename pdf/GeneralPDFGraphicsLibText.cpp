@@ -4,7 +4,7 @@
 // writer selected for the text, never from a platform layout.
 #include "pdf/GeneralPDFGraphicsLib.h"
 
-#include "pdf/GeneralPDFGraphicsLibHTMLEngine.h"
+#include "pdf/PDFGraphicsLibHTMLEngineInterface.h"
 
 #include <QScopeGuard>
 

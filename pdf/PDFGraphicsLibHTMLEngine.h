@@ -7,7 +7,7 @@
 // The parser keeps no stack of open tags: the attributes gathered since the
 // last text run apply to the next run only. Producers therefore wrap every
 // run in its full set of tags.
-#include "pdf/GeneralPDFGraphicsLibHTMLEngine.h"
+#include "pdf/PDFGraphicsLibHTMLEngineInterface.h"
 #include "pdf/PDFLibInterfaces.h"
 
 #include <QImage>

@@ -3,8 +3,8 @@
 // results read back by the real PDF tools.
 #include "../platform/fonts/FakeFontProvider.h"
 #include "GraphicsLibTest.h"
-#include "PdfTestWriter.h"
-#include "PdfToolCheck.h"
+#include "PDFTestWriter.h"
+#include "PDFToolCheck.h"
 
 #include "pdf/PDFCoreModules.h"
 #include "pdf/PDFGraphicsLibHTMLEngine.h"

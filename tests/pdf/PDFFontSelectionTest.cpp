@@ -1,8 +1,8 @@
 // Which PDF font the writer picks for the graphics font: name resolution,
 // style suffixes, finding a font again, and the walk through the fall-back
 // list for text the current font cannot show.
-#include "PdfFontTest.h"
-#include "PdfToolCheck.h"
+#include "PDFFontTest.h"
+#include "PDFToolCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace qx::pdf::test;
 using qx::fonts::testing::FakeFontProvider;
 using qx::fonts::testing::kLiberationDir;
 
-TEST(PdfFontSelection, ResolveFontName)
+TEST(PDFFontSelection, ResolveFontName)
 {
     FontWriter w;
     const struct {
@@ -32,7 +32,7 @@ TEST(PdfFontSelection, ResolveFontName)
     }
 }
 
-TEST(PdfFontSelection, PdfNameCarriesTheStyle)
+TEST(PDFFontSelection, PdfNameCarriesTheStyle)
 {
     auto provider = std::make_shared<FakeFontProvider>();
     provider->addFamily(QStringLiteral("Times New Roman"), {kLiberationDir + "LiberationSerif-Bold.ttf", 0});
@@ -65,7 +65,7 @@ TEST(PdfFontSelection, PdfNameCarriesTheStyle)
     EXPECT_EQ(w.Out().FontRefName, QStringLiteral("/FT5"));
 }
 
-TEST(PdfFontSelection, SameFontIsFoundAgain)
+TEST(PDFFontSelection, SameFontIsFoundAgain)
 {
     auto provider = std::make_shared<FakeFontProvider>();
     provider->addFamily(QStringLiteral("Times New Roman"), {kLiberationDir + "LiberationSerif-Regular.ttf", 0});
@@ -108,7 +108,7 @@ TEST(PdfFontSelection, SameFontIsFoundAgain)
 // Chinese text in Arial on a system with Tahoma and SimSun: Arial lacks it,
 // Tahoma is made and lacks it, SimSun is made and has it; the three unused
 // fonts drop out and a second SimSun becomes the composite font.
-TEST(PdfFontFallBack, ChineseTextWalksTheFallBackList)
+TEST(PDFFontFallBack, ChineseTextWalksTheFallBackList)
 {
     FontWriter w;
     w.Begin();
@@ -150,7 +150,7 @@ TEST(PdfFontFallBack, ChineseTextWalksTheFallBackList)
 
 // A used font stays; when no fall-back has the character the walk ends on the
 // last entry, and entries that resolve to the font just tested are not tried again.
-TEST(PdfFontFallBack, TextNoFontHasEndsOnTheLastFallBack)
+TEST(PDFFontFallBack, TextNoFontHasEndsOnTheLastFallBack)
 {
     FontWriter w;
     w.Begin();
@@ -168,7 +168,7 @@ TEST(PdfFontFallBack, TextNoFontHasEndsOnTheLastFallBack)
     EXPECT_TRUE(ObjectText(pdf, 5).contains(QStringLiteral("/FirstChar 72/LastChar 111/")));
 }
 
-TEST(PdfFontFallBack, NothingHappensWithoutAFont)
+TEST(PDFFontFallBack, NothingHappensWithoutAFont)
 {
     FontWriter w;
     w.writer->BeginDocument(QString());
