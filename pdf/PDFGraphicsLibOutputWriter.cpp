@@ -122,7 +122,7 @@ void TQxPDFGraphicsLibOutputWriter::ClearProperties()
     FontWordSpacing = 0;
     FontCharSpacing = 0;
     FontLeading = 0;
-    FontCharWidths.clear();
+    FontCharWidthsValid = false;
     FontUsedCharArray = nullptr;
 }
 
@@ -329,26 +329,31 @@ QString TQxPDFGraphicsLibOutputWriter::ConvertStringToHex(const QString &AValue)
             continue;
         if (!FontCharArrayContainsValue(code))
             FontCharArrayAddValue(code);
-        const int n = FontCharArray.IndexOf(code);
-        if (n >= 0 && static_cast<size_t>(n) < FontCharWidths.size())
-            result += AddHex4(FontCharWidths[static_cast<size_t>(n)].g);
+        if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(code))
+            result += AddHex4(entry->g);
     }
     return result;
 }
 
 QString TQxPDFGraphicsLibOutputWriter::AddHex4(uint16_t AWordValue)
 {
-    return QStringLiteral("%1").arg(AWordValue, 4, 16, QChar(u'0')).toUpper();
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    const QChar hex[4] = {QChar(digits[AWordValue >> 12]), QChar(digits[(AWordValue >> 8) & 0xF]),
+                          QChar(digits[(AWordValue >> 4) & 0xF]), QChar(digits[AWordValue & 0xF])};
+    return QString(hex, 4);
 }
 
 int TQxPDFGraphicsLibOutputWriter::GetFontCharWidth(const QString &AText, int APos) const
 {
     if (APos < 1 || APos > AText.size())
         return 600;
-    const int n = FontCharArray.IndexOf(AText[APos - 1].unicode());
-    if (n >= 0 && static_cast<size_t>(n) < FontCharWidths.size())
-        return FontCharWidths[static_cast<size_t>(n)].w;
-    return 600;
+    const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(AText[APos - 1].unicode());
+    return entry ? entry->w : 600;
+}
+
+const TQxPDFGraphicsLibFontCharWidth *TQxPDFGraphicsLibOutputWriter::FontCharEntry(uint16_t ACode) const
+{
+    return FontCharWidthsValid && FontCharTable ? FontCharTable->Find(ACode) : nullptr;
 }
 
 bool TQxPDFGraphicsLibOutputWriter::FontCharArrayContainsValue(int32_t ACharValue) const

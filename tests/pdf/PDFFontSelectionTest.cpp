@@ -118,34 +118,35 @@ TEST(PDFFontFallBack, ChineseTextWalksTheFallBackList)
     EXPECT_EQ(w.graphics->Font().Name(), QStringLiteral("SimSun"));
     EXPECT_TRUE(w.Out().FontUnicode);
 
-    // Later text of the same kind finds the composite font; plain text a new simple one.
+    // Later text of the same kind finds the composite font; plain text takes
+    // up the simple SimSun set aside, rather than reading the face again.
     w.Draw(QStringLiteral("\u6587\u5B57"));
     w.Draw(QStringLiteral("abc"));
     w.Draw(QStringLiteral("\u5B57"));
-    EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple inactive", "Tahoma simple inactive", "SimSun simple inactive",
-                                      "SimSun composite", "SimSun simple"}));
+    EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple inactive", "Tahoma simple inactive", "SimSun simple",
+                                      "SimSun composite"}));
 
     const QByteArray pdf = w.End();
     CheckPdfWithTools(pdf);
-    // 5-7 Arial, 8 the content, 9-11 Tahoma, 12-14 SimSun (font, descriptor,
-    // program), 15-19 the composite SimSun with its descriptor, program,
-    // ToUnicode map and CID font, 20-22 the simple SimSun.
+    // 5-7 Arial, 8 the content, 9-11 Tahoma, 12-14 the simple SimSun (font,
+    // descriptor, program), 15-19 the composite SimSun with its descriptor,
+    // program, ToUnicode map and CID font.
     const QStringList xref = XRefLines(pdf);
-    ASSERT_EQ(xref.size(), 23);
+    ASSERT_EQ(xref.size(), 20);
     EXPECT_EQ(xref[0], QStringLiteral("0000000005 65535 f"));
-    const int freeEntries[] = {5, 6, 7, 9, 10, 11, 12, 13, 14};
+    const int freeEntries[] = {5, 6, 7, 9, 10, 11};
     for (int n = 1; n < xref.size(); ++n) {
         const bool free = std::find(std::begin(freeEntries), std::end(freeEntries), n) != std::end(freeEntries);
         EXPECT_EQ(xref[n].endsWith(QStringLiteral(" f")), free) << n;
         EXPECT_EQ(ObjectText(pdf, n).isEmpty(), free) << n;
     }
-    EXPECT_EQ(xref[14], QStringLiteral("0000000000 00000 f"));
-    EXPECT_TRUE(Latin1(pdf).contains(QStringLiteral("/Font<</FT3 15 0 R/FT4 20 0 R>>")));
+    EXPECT_EQ(xref[11], QStringLiteral("0000000000 00000 f"));
+    EXPECT_TRUE(Latin1(pdf).contains(QStringLiteral("/Font<</FT2 12 0 R/FT3 15 0 R>>")));
     EXPECT_TRUE(ObjectText(pdf, 15).startsWith(QStringLiteral("<</Type/Font/BaseFont/SimSun/Subtype/Type0")));
     EXPECT_TRUE(ObjectText(pdf, 19).startsWith(QStringLiteral("<</Type/Font/Subtype/CIDFontType2")));
     const QByteArray content = StreamData(pdf, 8);
     EXPECT_TRUE(content.contains("BT\r\n/FT3 12 Tf\r\n0 0 0 rg\r\n72 700 Td\r\n<"));
-    EXPECT_TRUE(content.contains("/FT4 12 Tf\r\n0 0 0 rg\r\n72 700 Td\r\n(abc) Tj\r\n"));
+    EXPECT_TRUE(content.contains("/FT2 12 Tf\r\n0 0 0 rg\r\n72 700 Td\r\n(abc) Tj\r\n"));
 }
 
 // A used font stays; when no fall-back has the character the walk ends on the
@@ -180,4 +181,20 @@ TEST(PDFFontFallBack, NothingHappensWithoutAFont)
     w.SelectFont(QStringLiteral("Tahoma"));
     EXPECT_TRUE(w.writer->FontList().empty());
     EXPECT_EQ(w.writer->XRefObjects().Count(), 0);
+}
+
+// Text that switches fonts line by line, accented lines among it, keeps one
+// font object per face, style and kind, and reads each font file once.
+TEST(PDFFontSelection, SwitchingFontsReusesFontsAndFiles)
+{
+    const auto provider = std::make_shared<qx::fonts::testing::FakeFontProvider>();
+    FontWriter w(provider);
+    w.Begin();
+    for (int i = 0; i < 200; ++i) {
+        w.SelectFont(i % 2 ? QStringLiteral("Arial") : QStringLiteral("Tahoma"), i % 3 ? TFontStyles() : fsBold);
+        w.Draw(i % 4 ? QStringLiteral("\u00E9 item %1").arg(i) : QStringLiteral("item %1").arg(i));
+    }
+    EXPECT_LE(w.writer->FontList().size(), 8u) << w.Fonts().join(u'\n').toStdString();
+    EXPECT_EQ(provider->readCount, 4);
+    CheckPdfWithTools(w.End());
 }
