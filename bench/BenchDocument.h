@@ -3,7 +3,8 @@
 // text of about one Letter page per section (a heading, paragraphs with
 // bold and italic runs, accented and CJK words, a link, a bulleted list, and
 // a picture every fifth section), built through the editor's own
-// operations inside one update bracket.
+// operations inside one update bracket. The PDF export of APages sections
+// has about APages pages.
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/BulletElement.h"
 
@@ -12,7 +13,7 @@
 
 namespace qx::bench {
 
-inline void BuildMixedDocument(qx::richtext::TQxRichEditorBase &AEditor, int ASections)
+inline void BuildMixedDocument(qx::richtext::TQxRichEditorBase &AEditor, int APages)
 {
     using namespace qx::richtext;
     static const QStringList words = {
@@ -38,10 +39,10 @@ inline void BuildMixedDocument(qx::richtext::TQxRichEditorBase &AEditor, int ASe
         }
         return text + u' ';
     };
-    for (int section = 0; section < ASections; ++section) {
+    for (int section = 0; section < APages; ++section) {
         AEditor.AddText(QStringLiteral("Section %1").arg(section + 1), 16, QStringLiteral("Arial"), fsBold);
         AEditor.AddLineBreak();
-        for (int paragraph = 0; paragraph < 3; ++paragraph) {
+        for (int paragraph = 0; paragraph < 9; ++paragraph) {
             AEditor.AddText(sentence(14), 12, QStringLiteral("Arial"), {});
             AEditor.AddText(sentence(4), 12, QStringLiteral("Arial"), fsBold);
             AEditor.AddText(sentence(22), 12, QStringLiteral("Arial"), {});

@@ -163,13 +163,11 @@ private:
         FStartOfLine = true;
     }
 
-    // One line of a run: its text, its rectangle, and the width and height
-    // the text uses in it.
+    // One line of a run: its text and its rectangle, one line of the run's
+    // font high.
     struct TPiece {
         QString Text;
         TRectF Line;
-        float Width = 0;
-        float Height = 0;
     };
 
     // The characters of AText from APos that go on a line from ALeft to the
@@ -244,6 +242,7 @@ private:
         // own text.
         const QString &text = AItem.FText;
         const float lineLeft = FRect.Left + AItem.FOffset;
+        const float height = LineHeightFactor * FGraphics.GetFont().Size();
         std::vector<TPiece> pieces;
         float left = FX;
         float top = FY;
@@ -259,11 +258,8 @@ private:
             }
             TPiece piece;
             piece.Text = text.mid(pos, length);
-            const TRectF used = FGraphics.DrawText(piece.Text, TRectF{left, top, FRect.Right, top + MeasureExtent}, true);
-            piece.Width = used.Width();
-            piece.Height = used.Height();
-            piece.Line = TRectF{left, top, FRect.Right, top + piece.Height};
-            FLineHeight = onCurrentLine ? std::max(FLineHeight, piece.Height) : piece.Height;
+            piece.Line = TRectF{left, top, FRect.Right, top + height};
+            FLineHeight = onCurrentLine ? std::max(FLineHeight, height) : height;
             pos += length;
             top = onCurrentLine ? FY + FLineHeight : piece.Line.Bottom;
             left = lineLeft;
@@ -288,11 +284,15 @@ private:
         }
     }
 
+    // Draws a piece; its width is what the drawing used, measured first only
+    // when a background goes under it or nothing is drawn.
     void DrawPiece(const TQxPDFGraphicsLibHTMLLine &AItem, const TPiece &APiece)
     {
         const TRectF &line = APiece.Line;
-        const float pw = APiece.Width;
-        const float ph = APiece.Height;
+        const float ph = line.Height();
+        float pw = 0;
+        if (FCalculate || AItem.FBackgroundColor != 0)
+            pw = FGraphics.DrawText(APiece.Text, line, true).Width();
         if (!FCalculate) {
             if (AItem.FBackgroundColor != 0) {
                 FGraphics.GetStroke().SetColor(0);
@@ -312,6 +312,7 @@ private:
                 FGraphics.DrawURL(APiece.Text, AItem.FURL, textRect);
             else
                 FGraphics.DrawText(APiece.Text, textRect, false);
+            pw = FGraphics.GetTextRect().Width();
         }
         FX = line.Left + pw;
         FY = line.Top;

@@ -108,13 +108,17 @@ struct Attribute {
 // value; -1 when there is none.
 qsizetype IndexOutsideQuotes(const QString &AUpper, QStringView AName, qsizetype AFrom = 0)
 {
+    if (AName.isEmpty())
+        return -1;
+    const QChar first = AName.front();
     bool quoted = false;
     for (qsizetype i = 0; i < AUpper.size(); ++i) {
-        if (AUpper[i] == u'"') {
+        const QChar ch = AUpper[i];
+        if (ch == u'"') {
             quoted = !quoted;
             continue;
         }
-        if (!quoted && i >= AFrom && QStringView(AUpper).mid(i).startsWith(AName))
+        if (!quoted && ch == first && i >= AFrom && QStringView(AUpper).mid(i).startsWith(AName))
             return i;
     }
     return -1;

@@ -322,16 +322,24 @@ QString TQxPDFGraphicsLibOutputWriter::EscapeString(const QString &AValue)
 
 QString TQxPDFGraphicsLibOutputWriter::ConvertStringToHex(const QString &AValue)
 {
-    QString result;
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    QString result(4 * AValue.size(), Qt::Uninitialized);
+    QChar *out = result.data();
     for (QChar ch : AValue) {
         const char16_t code = ch.unicode();
         if (code < 32)
             continue;
         if (!FontCharArrayContainsValue(code))
             FontCharArrayAddValue(code);
-        if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(code))
-            result += AddHex4(entry->g);
+        if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(code)) {
+            const uint16_t glyph = entry->g;
+            *out++ = QChar(digits[glyph >> 12]);
+            *out++ = QChar(digits[(glyph >> 8) & 0xF]);
+            *out++ = QChar(digits[(glyph >> 4) & 0xF]);
+            *out++ = QChar(digits[glyph & 0xF]);
+        }
     }
+    result.truncate(out - result.constData());
     return result;
 }
 

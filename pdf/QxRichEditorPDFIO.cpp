@@ -12,6 +12,7 @@
 #include "richtext/model/TextElement.h"
 
 #include <QScopeGuard>
+#include <QVarLengthArray>
 
 namespace qx::pdf {
 
@@ -26,69 +27,90 @@ bool IsDrawnColor(rt::TAlphaColor AColor)
     return AColor != 0 && AColor != rt::claWhite;
 }
 
-QString Attribute(const QString &AName, const QString &AValue)
+// Appends ' name="value"'.
+void Attribute(QString &AOut, QStringView AName, QStringView AValue)
 {
-    return u' ' + AName + QStringLiteral("=\"") + AValue + u'"';
+    AOut += u' ';
+    AOut += AName;
+    AOut += u"=\"";
+    AOut += AValue;
+    AOut += u'"';
 }
 
-QString AlignAttribute(rt::TAlignment AAlignment)
+void AlignAttribute(QString &AOut, rt::TAlignment AAlignment)
 {
     switch (AAlignment) {
-    case rt::taRightJustify: return Attribute(QStringLiteral("align"), QStringLiteral("right"));
-    case rt::taCenter: return Attribute(QStringLiteral("align"), QStringLiteral("center"));
+    case rt::taRightJustify: Attribute(AOut, u"align", u"right"); return;
+    case rt::taCenter: Attribute(AOut, u"align", u"center"); return;
     case rt::taLeftJustify: break;
     }
-    return Attribute(QStringLiteral("align"), QStringLiteral("left"));
+    Attribute(AOut, u"align", u"left");
 }
 
-QString Wrapped(const QString &ATag, const QString &AText)
+void TextMarkup(QString &AOut, const rt::TTextElement &AElement)
 {
-    return u'<' + ATag + u'>' + AText + QStringLiteral("</") + ATag + u'>';
-}
-
-QString TextMarkup(const rt::TTextElement &AElement)
-{
-    QString text = EscapeHTMLText(AElement.Text);
-    if (!AElement.URL.isEmpty())
-        text = QStringLiteral("<a") + Attribute(QStringLiteral("href"), EscapeHTMLText(AElement.URL)) + u'>' + text
-               + QStringLiteral("</a>");
-    const rt::TFontStyles style = AElement.FontStyle();
-    if (style.testFlag(rt::fsBold))
-        text = Wrapped(QStringLiteral("b"), text);
-    if (style.testFlag(rt::fsItalic))
-        text = Wrapped(QStringLiteral("i"), text);
-    if (style.testFlag(rt::fsUnderline))
-        text = Wrapped(QStringLiteral("u"), text);
-    if (style.testFlag(rt::fsStrikeOut))
-        text = Wrapped(QStringLiteral("s"), text);
-    if (AElement.Baseline == rt::tbSubscript)
-        text = Wrapped(QStringLiteral("sub"), text);
-    else if (AElement.Baseline == rt::tbSuperScript)
-        text = Wrapped(QStringLiteral("sup"), text);
-
-    QString tag = QStringLiteral("<font") + Attribute(QStringLiteral("indent"), QString::number(AElement.Indent))
-                  + AlignAttribute(AElement.Alignment);
+    AOut += u"<font";
+    Attribute(AOut, u"indent", QString::number(AElement.Indent));
+    AlignAttribute(AOut, AElement.Alignment);
     if (!AElement.FontName().isEmpty())
-        tag += Attribute(QStringLiteral("face"), EscapeHTMLText(AElement.FontName()));
+        Attribute(AOut, u"face", EscapeHTMLText(AElement.FontName()));
     if (AElement.FontSize() > 0)
-        tag += Attribute(QStringLiteral("size"), QString::number(AElement.FontSize()));
+        Attribute(AOut, u"size", QString::number(AElement.FontSize()));
     if (IsDrawnColor(AElement.TextColor))
-        tag += Attribute(QStringLiteral("color"), rt::AlphaColorToHTML(AElement.TextColor));
+        Attribute(AOut, u"color", rt::AlphaColorToHTML(AElement.TextColor));
     if (IsDrawnColor(AElement.Color))
-        tag += Attribute(QStringLiteral("bgcolor"), rt::AlphaColorToHTML(AElement.Color));
-    return tag + u'>' + text + QStringLiteral("</font>");
+        Attribute(AOut, u"bgcolor", rt::AlphaColorToHTML(AElement.Color));
+    AOut += u'>';
+
+    // The tags wrap the text from the inside out: a link innermost, then
+    // bold, italic, underline, strike-out, and the raised or lowered text.
+    const rt::TFontStyles style = AElement.FontStyle();
+    QVarLengthArray<QStringView, 6> tags;
+    if (AElement.Baseline == rt::tbSubscript)
+        tags.append(u"sub");
+    else if (AElement.Baseline == rt::tbSuperScript)
+        tags.append(u"sup");
+    if (style.testFlag(rt::fsStrikeOut))
+        tags.append(u"s");
+    if (style.testFlag(rt::fsUnderline))
+        tags.append(u"u");
+    if (style.testFlag(rt::fsItalic))
+        tags.append(u"i");
+    if (style.testFlag(rt::fsBold))
+        tags.append(u"b");
+    for (const QStringView tag : tags) {
+        AOut += u'<';
+        AOut += tag;
+        AOut += u'>';
+    }
+    if (!AElement.URL.isEmpty()) {
+        AOut += u"<a";
+        Attribute(AOut, u"href", EscapeHTMLText(AElement.URL));
+        AOut += u'>';
+    }
+    AOut += EscapeHTMLText(AElement.Text);
+    if (!AElement.URL.isEmpty())
+        AOut += u"</a>";
+    for (auto tag = tags.crbegin(); tag != tags.crend(); ++tag) {
+        AOut += u"</";
+        AOut += *tag;
+        AOut += u'>';
+    }
+    AOut += u"</font>";
 }
 
-QString PictureMarkup(const rt::TPictureElement &AElement, TQxBitmapContainer &AContainer)
+void PictureMarkup(QString &AOut, const rt::TPictureElement &AElement, TQxBitmapContainer &AContainer)
 {
     const QString name = QString::number(AContainer.Count());
     AContainer.Add(name, AElement.Picture());
     // The tag ends at the ">" of its closing tag, which the parser reads
     // with it.
-    return QStringLiteral("<img") + Attribute(QStringLiteral("src"), name)
-           + Attribute(QStringLiteral("width"), QString::number(AElement.PictureWidth()))
-           + Attribute(QStringLiteral("height"), QString::number(AElement.PictureHeight()))
-           + AlignAttribute(AElement.Alignment) + QStringLiteral("</img>");
+    AOut += u"<img";
+    Attribute(AOut, u"src", name);
+    Attribute(AOut, u"width", QString::number(AElement.PictureWidth()));
+    Attribute(AOut, u"height", QString::number(AElement.PictureHeight()));
+    AlignAttribute(AOut, AElement.Alignment);
+    AOut += u"</img>";
 }
 
 // The list letter of a btChar item; none when the index leads outside the
@@ -118,19 +140,22 @@ QString BulletText(const rt::TBulletElement &AElement)
     return {};
 }
 
-QString BulletMarkup(const rt::TBulletElement &AElement)
+void BulletMarkup(QString &AOut, const rt::TBulletElement &AElement)
 {
     // No face: the marker takes the family of the export's base font.
-    QString tag = QStringLiteral("<font") + Attribute(QStringLiteral("bullet"), QString())
-                  + Attribute(QStringLiteral("indent"), QString::number(AElement.Indent))
-                  + AlignAttribute(AElement.Alignment);
+    AOut += u"<font";
+    Attribute(AOut, u"bullet", u"");
+    Attribute(AOut, u"indent", QString::number(AElement.Indent));
+    AlignAttribute(AOut, AElement.Alignment);
     if (AElement.FontSize() > 0)
-        tag += Attribute(QStringLiteral("size"), QString::number(AElement.FontSize()));
+        Attribute(AOut, u"size", QString::number(AElement.FontSize()));
     if (AElement.TextColor != 0)
-        tag += Attribute(QStringLiteral("color"), rt::AlphaColorToHTML(AElement.TextColor));
+        Attribute(AOut, u"color", rt::AlphaColorToHTML(AElement.TextColor));
     if (IsDrawnColor(AElement.Color))
-        tag += Attribute(QStringLiteral("bgcolor"), rt::AlphaColorToHTML(AElement.Color));
-    return tag + u'>' + EscapeHTMLText(BulletText(AElement) + u' ') + QStringLiteral("</font>");
+        Attribute(AOut, u"bgcolor", rt::AlphaColorToHTML(AElement.Color));
+    AOut += u'>';
+    AOut += EscapeHTMLText(BulletText(AElement) + u' ');
+    AOut += u"</font>";
 }
 
 } // namespace
@@ -142,19 +167,22 @@ QString RichEditorToMiniHTML(const TQxRichEditorBase &AEditor, TQxBitmapContaine
     for (int i = 0; i < count; ++i) {
         const rt::TREElement *element = AEditor.GetElement(i);
         if (const auto *rule = rt::ElementAs<rt::TLineElement>(element)) {
-            html += IsDrawnColor(rule->Color)
-                        ? QStringLiteral("<hr") + Attribute(QStringLiteral("color"), rt::AlphaColorToHTML(rule->Color))
-                              + u'>'
-                        : QStringLiteral("<hr>");
+            if (IsDrawnColor(rule->Color)) {
+                html += u"<hr";
+                Attribute(html, u"color", rt::AlphaColorToHTML(rule->Color));
+                html += u'>';
+            } else {
+                html += u"<hr>";
+            }
         } else if (rt::ElementIs<rt::TLineBreakElement>(element)) {
-            html += QStringLiteral("<br/>");
+            html += u"<br/>";
         } else if (const auto *text = rt::ElementAs<rt::TTextElement>(element)) {
-            html += TextMarkup(*text);
+            TextMarkup(html, *text);
         } else if (const auto *picture = rt::ElementAs<rt::TPictureElement>(element)) {
             if (AExportImages)
-                html += PictureMarkup(*picture, AContainer);
+                PictureMarkup(html, *picture, AContainer);
         } else if (const auto *bullet = rt::ElementAs<rt::TBulletElement>(element)) {
-            html += BulletMarkup(*bullet);
+            BulletMarkup(html, *bullet);
         } else if (rt::ElementIs<rt::TTabElement>(element)) {
             // Keeps the words on either side of a tab apart.
             html += u' ';
