@@ -55,15 +55,18 @@ void BM_ExportPDF(benchmark::State &AState)
 }
 BENCHMARK(BM_ExportPDF)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Markup through the engine with paging, in a document of its own.
-void DrawMarkup(const QString &AHTML)
+// Markup through the engine with paging, in a document of its own; the
+// number of pages it took.
+int DrawMarkup(const QString &AHTML)
 {
     TQxPDFLib lib;
     lib.SetPageSize(psLetter);
     lib.BeginDocument(QString());
     lib.NewPage();
     lib.Graphics()->DrawHTMLText(AHTML, TRectF{20, 50, 592, 742}, true, 1, false);
+    const int pages = lib.GetPageCount();
     benchmark::DoNotOptimize(lib.EndDocument(false));
+    return pages;
 }
 
 void BM_MiniHTMLAccentedLines(benchmark::State &AState)
@@ -73,8 +76,10 @@ void BM_MiniHTMLAccentedLines(benchmark::State &AState)
         html += QStringLiteral("<font face=\"%1\">\u00E9 item %2</font><br/>")
                     .arg(i % 2 ? QStringLiteral("Arial") : QStringLiteral("Tahoma"))
                     .arg(i);
+    int pages = 0;
     for (auto _ : AState)
-        DrawMarkup(html);
+        pages = DrawMarkup(html);
+    AState.counters["pages"] = pages;
 }
 BENCHMARK(BM_MiniHTMLAccentedLines)->Arg(2500)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -83,8 +88,10 @@ void BM_MiniHTMLListItems(benchmark::State &AState)
     QString html;
     for (int i = 0; i < AState.range(0); ++i)
         html += QStringLiteral("<font bullet=\"\" indent=\"20\">\u2022 </font><font indent=\"20\">item %1</font><br/>").arg(i);
+    int pages = 0;
     for (auto _ : AState)
-        DrawMarkup(html);
+        pages = DrawMarkup(html);
+    AState.counters["pages"] = pages;
 }
 BENCHMARK(BM_MiniHTMLListItems)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -10,6 +10,13 @@
 #include <QBuffer>
 #include <QRegularExpression>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the bytes in use.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
 using namespace qx::pdf;
 using namespace qx::pdf::test;
 namespace rt = qx::richtext;
@@ -304,6 +311,38 @@ TEST_F(RichEditorPDFIO, EveryPageHasItsBands)
             << "page " << i + 1 << ":\n" << page.toStdString();
     }
     EXPECT_TRUE(pageTexts.last().contains(QStringLiteral("Line 8199 of")));
+}
+
+// Bytes the program has allocated and not freed.
+size_t AllocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// Nothing of a save outlives it: once a first save has filled the caches
+// of the platform (fontconfig, Qt), fifty more leave the memory in use
+// where it was. Leaks proper are the leak checker's at the program's end.
+TEST_F(RichEditorPDFIO, RepeatedSavesKeepNothing)
+{
+    ExportEditor editor;
+    qx::test::DocBuilder(editor)
+        .T("Plain text, caf\u00E9, ")
+        .T("bold", [](rt::TTextElement &e) { e.Font.Style = rt::fsBold; })
+        .LB()
+        .Pic(30, 20)
+        .T("link", [](rt::TTextElement &e) { e.URL = "https://example.org/"; });
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    io.Options().SetHeader(QStringLiteral("<b>Marked</b> header"));
+    const QByteArray first = Export(io);
+    const size_t before = AllocatedBytes();
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(Export(io).size(), first.size());
+    EXPECT_LT(AllocatedBytes(), before + 256 * 1024) << "before: " << before;
 }
 
 } // namespace
