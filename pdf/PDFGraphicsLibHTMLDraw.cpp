@@ -163,12 +163,22 @@ private:
         FStartOfLine = true;
     }
 
-    // One line of a run: its text and its rectangle, one line of the run's
-    // font high.
+    // One line of a run: its text, its rectangle, one line of the run's
+    // font high, and the family it was measured in (a fall-back family when
+    // the run's own lacks a character of the line).
     struct TPiece {
         QString Text;
         TRectF Line;
+        QString Family;
     };
+
+    // Each line starts from the run's own family, so that one line needing
+    // a fall-back family does not put the rest of the run in it.
+    void UseFamily(const QString &AFamily)
+    {
+        if (FGraphics.GetFont().Name() != AFamily)
+            FGraphics.GetFont().SetName(AFamily);
+    }
 
     // The characters of AText from APos that go on a line from ALeft to the
     // rectangle's right edge, broken where the graphics library breaks
@@ -241,6 +251,7 @@ private:
         // before, at the left edge plus the indent, and is as high as its
         // own text.
         const QString &text = AItem.FText;
+        const QString family = FGraphics.GetFont().Name();
         const float lineLeft = FRect.Left + AItem.FOffset;
         const float height = LineHeightFactor * FGraphics.GetFont().Size();
         std::vector<TPiece> pieces;
@@ -248,6 +259,7 @@ private:
         float top = FY;
         bool onCurrentLine = true;
         for (qsizetype pos = 0; pos < text.size();) {
+            UseFamily(family);
             const qsizetype length = LineLength(text, pos, left, lineHasText);
             if (length == 0) {
                 top = FY + FLineHeight;
@@ -259,6 +271,17 @@ private:
             TPiece piece;
             piece.Text = text.mid(pos, length);
             piece.Line = TRectF{left, top, FRect.Right, top + height};
+            // The text measured to find the line's end reaches into the next
+            // line; when that took a fall-back family, see whether the line
+            // itself fits in the run's own.
+            const QString measuredIn = FGraphics.GetFont().Name();
+            if (measuredIn != family) {
+                UseFamily(family);
+                const TRectF line{left, 0, FRect.Right, height};
+                if (FGraphics.DrawText(piece.Text, TQxPDFGraphicsLibRectArray{line}, 0, true) != 0)
+                    UseFamily(measuredIn);
+            }
+            piece.Family = FGraphics.GetFont().Name();
             FLineHeight = onCurrentLine ? std::max(FLineHeight, height) : height;
             pos += length;
             top = onCurrentLine ? FY + FLineHeight : piece.Line.Bottom;
@@ -290,6 +313,9 @@ private:
     {
         const TRectF &line = APiece.Line;
         const float ph = line.Height();
+        // Drawn in the family it was measured in, so it takes the width
+        // measured.
+        UseFamily(APiece.Family);
         float pw = 0;
         if (FCalculate || AItem.FBackgroundColor != 0)
             pw = FGraphics.DrawText(APiece.Text, line, true).Width();

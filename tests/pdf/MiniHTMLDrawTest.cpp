@@ -166,6 +166,35 @@ TEST(MiniHTMLDraw, LongRunsArePagedLineByLine)
         ASSERT_EQ(words[i], QStringLiteral("w%1").arg(i));
 }
 
+// A line that needs a fall-back family for a character takes it alone: the
+// lines before and after stay in the run's own font, and each line is
+// drawn in the font it was measured in, so it stays on its one line.
+TEST(MiniHTMLDraw, FallBackFamilyOnlyWhereALineNeedsIt)
+{
+    Document d;
+    QString run;
+    for (int i = 0; i < 24; ++i)
+        run += QStringLiteral("word%1 ").arg(i);
+    run += QStringLiteral("\u4E2D\u6587 ");
+    for (int i = 24; i < 48; ++i)
+        run += QStringLiteral("word%1 ").arg(i);
+    d.Draw(run, TRectF{50, 100, 250, 700});
+
+    static const QRegularExpression textObject(QStringLiteral(R"(BT\r\n(/FT\d+) \d+ Tf\r\n[^\r]*\r\n[^\r]*\r\n(\S+) \S+ Td\r\n([(<]))"));
+    QStringList fonts;
+    int hexLines = 0;
+    for (auto it = textObject.globalMatch(d.Content()); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        fonts << m.captured(1);
+        EXPECT_FLOAT_EQ(m.captured(2).toFloat(), 50) << "one text object a line";
+        hexLines += m.captured(3) == u"<";
+    }
+    ASSERT_GE(fonts.size(), 5) << d.Content().toStdString();
+    EXPECT_EQ(hexLines, 1);
+    EXPECT_EQ(fonts.count(fonts.front()), fonts.size() - 1) << fonts.join(u' ').toStdString();
+    EXPECT_EQ(fonts.back(), fonts.front());
+}
+
 TEST(MiniHTMLDraw, IndentsBulletsAndSubscripts)
 {
     Document d;
