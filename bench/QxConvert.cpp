@@ -68,6 +68,12 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The harness reports in one line of its own; Qt's notes about the
+    // environment (a missing runtime folder, say) would only be noise.
+    qInstallMessageHandler([](QtMsgType AType, const QMessageLogContext &, const QString &AMessage) {
+        if (AType == QtFatalMsg)
+            std::fprintf(stderr, "qx-convert: %s\n", qPrintable(AMessage));
+    });
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3)
