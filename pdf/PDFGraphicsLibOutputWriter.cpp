@@ -64,6 +64,26 @@ void TQxPDFGraphicsLibOutputWriterStream::Write(QByteArrayView ABytes)
 
 void TQxPDFGraphicsLibOutputWriterStream::WriteString(const QString &AValue)
 {
+    // Content operators are ASCII and written at the end: straight in, with
+    // no converted copy on the way.
+    if (FPosition == FData.size()) {
+        const qsizetype start = FData.size();
+        FData.resize(start + AValue.size());
+        char *out = FData.data() + start;
+        bool ascii = true;
+        for (const QChar ch : AValue) {
+            if (ch.unicode() > 127) {
+                ascii = false;
+                break;
+            }
+            *out++ = char(ch.unicode());
+        }
+        if (ascii) {
+            FPosition = FData.size();
+            return;
+        }
+        FData.truncate(start);
+    }
     Write(qx::text::toWindows1252(AValue));
 }
 
@@ -390,7 +410,8 @@ float TQxPDFGraphicsLibOutputWriter::TextHeight() const
 
 void TQxPDFGraphicsLibOutputWriter::WriteLine(const QString &ALine)
 {
-    WriteString(ALine + CRLF);
+    WriteString(ALine);
+    WriteString(CRLF);
 }
 
 void TQxPDFGraphicsLibOutputWriter::BeginText() { WriteLine(QStringLiteral("BT")); }
