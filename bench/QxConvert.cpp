@@ -3,15 +3,17 @@
 // components the program uses. A harness for benchmarks and round-trip
 // checks, built with the benchmarks and not installed.
 //
-// Reads .rte and .txt; writes .pdf, .rtf, .rte and .txt. A file that cannot
-// be read or written ends the program with status 1 and one line on
+// Reads .rte, .rtf and .txt; writes .pdf, .rtf, .rte and .txt. A file that
+// cannot be read or written ends the program with status 1 and one line on
 // standard error.
 #include "pdf/PDFCoreModules.h"
 #include "pdf/QxRichEditorPDFIO.h"
+#include "platform/core/Limits.h"
 #include "platform/core/SafeFile.h"
 #include "platform/text/Windows1252.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/RTFReader.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -35,12 +37,17 @@ QString Extension(const QString &AFileName)
 void Read(qx::richtext::TQxRichEditor &AEditor, const QString &AFileName)
 {
     const QString extension = Extension(AFileName);
-    if (extension == u"rte")
+    if (extension == u"rte") {
         AEditor.LoadFromFile(AFileName);
-    else if (extension == u"txt")
+    } else if (extension == u"rtf") {
+        const QByteArray rtf = qx::ReadWholeFile(AFileName, qx::limits::MaxDocumentFileBytes);
+        AEditor.Clear();
+        qx::formats::InsertAsRTF(AEditor, rtf);
+    } else if (extension == u"txt") {
         AEditor.LoadFromTextFile(AFileName);
-    else
+    } else {
         Fail(QStringLiteral("cannot read %1 documents: %2").arg(extension, AFileName));
+    }
 }
 
 void Write(qx::richtext::TQxRichEditor &AEditor, const QString &AFileName)

@@ -1,6 +1,5 @@
 // Whole-process conversions through qx-convert (start, read, write, end):
-// a 200-page mixed document from the native format (and from RTF once the
-// RTF reader is in the program) to PDF. The first run of each is checked:
+// a 200-page mixed document from RTF and from the native format to PDF. The first run of each is checked:
 // qpdf finds nothing to report and pdftotext gives back the document's text.
 //
 // bench-link: qx_pdf qx_richtext_formats qx_richtext_control Qt6::Widgets
@@ -85,6 +84,12 @@ void Convert(benchmark::State &AState, const QString &AExtension)
     const qsizetype pages = info.indexOf(QStringLiteral("Pages:"));
     AState.counters["pages"] = pages < 0 ? 0 : info.mid(pages + 6, info.indexOf(u'\n', pages) - pages - 6).trimmed().toDouble();
 }
+
+void BM_ConvertRTFToPDF(benchmark::State &AState)
+{
+    Convert(AState, QStringLiteral("rtf"));
+}
+BENCHMARK(BM_ConvertRTFToPDF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 void BM_ConvertRTEToPDF(benchmark::State &AState)
 {

@@ -1,12 +1,13 @@
 // Reading and writing a 200-page mixed document in the formats the editor
-// control keeps: the native format read and written, RTF written. The RTF
-// and HTML readers and the HTML writer join when they are in the program.
+// control keeps: the native format and RTF, read and written. The HTML
+// reader and writer join when they are in the program.
 //
 // bench-link: qx_richtext_formats qx_richtext_control Qt6::Widgets
 #include "BenchDocument.h"
 
 #include "richtext/control/RichEditor.h"
 #include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/RTFReader.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -66,6 +67,19 @@ void BM_WriteRTF(benchmark::State &AState)
     AState.counters["KB"] = double(characters) / 1024;
 }
 BENCHMARK(BM_WriteRTF)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadRTF(benchmark::State &AState)
+{
+    const QString rtf = qx::formats::ContentAsRTF(Document());
+    qx::richtext::TQxRichEditor editor;
+    editor.resize(800, 600);
+    for (auto _ : AState) {
+        editor.Clear();
+        qx::formats::InsertAsRTF(editor, rtf);
+    }
+    AState.counters["elements"] = editor.ElementCount();
+}
+BENCHMARK(BM_ReadRTF)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -31,6 +31,11 @@ QString linkArgument(const QString &ALink)
     return RTFEscapeText(link);
 }
 
+bool endsInControlWord(const QString &AItem)
+{
+    return !AItem.isEmpty() && AItem.back() != u'}' && AItem.back() != u' ' && AItem.back() != u'\n';
+}
+
 } // namespace
 
 void TRTFEngine::WriteBodyItem(const QString &S, int AKind)
@@ -41,7 +46,9 @@ void TRTFEngine::WriteBodyItem(const QString &S, int AKind)
     if (AKind == kText && FIsPreviouseKW)
         item.prepend(QLatin1Char(' '));
     FText += item;
-    FIsPreviouseKW = AKind != kText;
+    // Only a control word at the very end takes the next text's blank as its
+    // delimiter; after a group or a blank that blank would be text.
+    FIsPreviouseKW = AKind != kText && endsInControlWord(item);
     if (AKind != kLineEnd)
         FNewLine = false;
 }

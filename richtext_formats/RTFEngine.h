@@ -107,8 +107,13 @@ private:
 
     void WriteBodyItem(const QString &S, int AKind);
     // Fields and pictures go straight into the body: no delimiter, no "\pard",
-    // and the line-end and keyword state stay as they were.
-    void AppendDirect(const QString &S) { FText += S; }
+    // and the line-end state stays as it was. They end in a group, so text
+    // after them needs no delimiter.
+    void AppendDirect(const QString &S)
+    {
+        FText += S;
+        FIsPreviouseKW = false;
+    }
     QString TableAlignWord() const;
     QString BorderWords() const;
 

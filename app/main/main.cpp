@@ -1,10 +1,15 @@
-// Program entry: registers the PDF services, creates the application and
-// shows the main window.
+// Program entry: registers the PDF services and the RTF engine, creates the
+// windows in their registered order in the folder that is current at start,
+// shows the main window and runs until it closes.
+#include "app/Forms.h"
 #include "app/QxApplication.h"
+#include "app/Quillex1.h"
 #include "pdf/PDFCoreModules.h"
+#include "platform/desktop/DesktopServices.h"
 #include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/FormatServices.h"
 
-#include <QMainWindow>
+#include <QDir>
 
 namespace {
 
@@ -20,13 +25,17 @@ int main(int argc, char *argv[])
 {
     PDFCoreModulesScope pdfModules;
     qx::formats::RegisterRTFEngine(); // every editor owns one
+    qx::formats::RegisterFormatServices(); // RTF on the clipboard
     qx::app::QxApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillex"));
+    // Other windows (help, options) may still be open: the main window's
+    // closing ends the program.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("Quillex1"));
-    window.setWindowTitle(QStringLiteral("Quillex Utility for Windows"));
-    window.setGeometry(100, 100, 1350, 755);
-    window.show();
+    qx::desktop::QtDesktopServices services;
+    qx::app::Forms forms(services, QDir::currentPath());
+    forms.CreateForms();
+    QObject::connect(forms.Quillex1, &qx::app::TQuillex1::Closed, &app, &QApplication::quit);
+    forms.Quillex1->show();
     return app.exec();
 }

@@ -20,10 +20,18 @@ inline constexpr int MaxPictureExtent = 1 << 16;
 // A stored font size in points is clamped to this.
 inline constexpr int MaxFontSize = 1638;
 
+// The amount typed for a shape's outline (either sign), and the largest
+// magnitude a shape coordinate rewritten with it may take.
+inline constexpr double MaxShapeAmount = 1000;
+inline constexpr double MaxShapeCoordinate = 100000;
+
 // Nesting of structured input: object-stream records, RTF groups, HTML
 // elements, mini-HTML tags.
 inline constexpr int MaxObjectStreamNesting = 32;
 inline constexpr int MaxRtfGroupDepth = 512;
+// Pieces the RTF reader cuts a document into (a group, or the part of a group
+// after a nested one): a real document of a thousand pages stays well below.
+inline constexpr qint64 MaxRtfObjects = 2'000'000;
 inline constexpr int MaxMarkupNesting = 512;
 
 // Items in one stored list, and the size of one stored string or byte block.
@@ -32,5 +40,32 @@ inline constexpr qint64 MaxStringBytes = 256ll << 20;
 
 // Markup handed to the mini-HTML engine or read as HTML, in characters.
 inline constexpr qint64 MaxMarkupChars = 256ll << 20;
+
+// LAN sharing. A discovery datagram; the identifiers and texts a peer
+// announces; one profile list; a resource description; the data of one
+// chunk. The size of a whole resource is a setting (LanMaxResourceBytes).
+inline constexpr int MaxLanDatagramBytes = 1024;
+inline constexpr int MaxLanIdentifierBytes = 64;
+inline constexpr int MaxLanTextBytes = 255;
+inline constexpr int MaxLanProfiles = 64;
+inline constexpr int MaxLanDescriptionBytes = 4096;
+inline constexpr int MaxLanChunkBytes = 65536;
+// Client-dataset files: fields of one table, records of one table, the
+// declared size of one string field in characters.
+inline constexpr int MaxDataSetFields = 1024;
+inline constexpr qint64 MaxDataSetRecords = 4'000'000;
+inline constexpr int MaxStringFieldSize = 32767;
+
+// A style sheet file applied to the whole program.
+inline constexpr qint64 MaxStyleFileBytes = 4ll << 20;
+// Network peers: a reply listing many items (POP3 UIDL and LIST, an FTP folder
+// listing), one message header fetched for the mail list, the nesting of the
+// parts of one mail message, and a local file attached to an outgoing message.
+inline constexpr qint64 MaxServerListingBytes = 64ll << 20;
+inline constexpr qint64 MaxMailHeaderBytes = 1ll << 20;
+inline constexpr int MaxMimeNesting = 1000;
+inline constexpr qint64 MaxMailAttachmentFileBytes = 64ll << 20;
+// The default limit on the size of a mail message fetched (a setting).
+inline constexpr qint64 DefaultMaxMailMessageBytes = 50ll << 20;
 
 } // namespace qx::limits

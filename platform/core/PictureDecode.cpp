@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
+#include "platform/core/PngDecoder.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -48,6 +49,9 @@ QImage DecodePicture(const QByteArray &ABytes, const char *AFormat)
 
 QImage DecodePicture(QIODevice &ADevice, const char *AFormat)
 {
+    // PNG goes to our own libpng reader, which stops inflating at the last row.
+    if (AFormat ? qstricmp(AFormat, "png") == 0 : HasPngSignature(ADevice.peek(8)))
+        return DecodePng(ADevice);
     QImageReader reader(&ADevice, AFormat ? QByteArray(AFormat) : QByteArray());
     reader.setDecideFormatFromContent(AFormat == nullptr);
     return decode(reader);

@@ -725,6 +725,11 @@ public:
     virtual bool ClipboardHasContent() const;
     // The system clipboard unless another was set.
     TQxClipBoard &ClipBoard() const;
+    // Inserts an RTF document at the caret through the reader that
+    // richtext_formats registers (TClipBoardFormatHooks::InsertAsRTF; see
+    // qx::formats::InsertAsRTF for what it does). The text is taken as
+    // Windows-1252 bytes. Raises std::logic_error when no reader is registered.
+    void InsertAsRTF(const QString &rtfstring);
     void SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard) { FClipBoard = std::move(AClipBoard); }
 
 private:

@@ -2,12 +2,15 @@
 // clipboard behind TQxClipBoard.
 #include "richtext/engine/RichEditorBase.h"
 
+#include "platform/text/Windows1252.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QScopeGuard>
 #include <QtEndian>
+#include <stdexcept>
 #include <utility>
 
 namespace qx::richtext {
@@ -291,6 +294,14 @@ QString TQxRichEditorBase::PasteFromClipboard()
         InsertImage(bitmap, 0, 0);
     }
     return {};
+}
+
+void TQxRichEditorBase::InsertAsRTF(const QString &rtfstring)
+{
+    const auto &insert = hooks().InsertAsRTF;
+    if (!insert)
+        throw std::logic_error("No RTF reader is registered");
+    insert(*this, text::toWindows1252(rtfstring));
 }
 
 bool TQxRichEditorBase::ClipboardHasContent() const

@@ -149,8 +149,8 @@ TEST(RTFWriterDocument, BulletListWithLineBreaks)
     const QString rtf = ContentAsRTF(ed);
     EXPECT_TRUE(OneBalancedGroup(rtf));
     EXPECT_EQ(Body(rtf), "\\f0\\cf0\\f0\\fs24\\b Intro\\par\\li360\\chshdng0\\chcbpat1\\ls1\\ilvl0\\cf0"
-                         "{\\listtext\\f1 \\'BA\\tab} one\\line more\\chshdng0\\chcbpat1\\\r\n"
-                         "{\\listtext\\f1 \\'BA\\tab} two\\par\\pard\\ltrpar\\b0 after");
+                         "{\\listtext\\f1 \\'BA\\tab}one\\line more\\chshdng0\\chcbpat1\\\r\n"
+                         "{\\listtext\\f1 \\'BA\\tab}two\\par\\pard\\ltrpar\\b0 after");
     EXPECT_TRUE(rtf.startsWith(QString::fromStdString(
         kHead + R"({\fonttbl{\f0\fnil Arial;}{\f1\fnil Symbol;}}{\colortbl \red0\green0\blue0;\red255\green255\blue255;})"
                 R"({\*\listtable{\list\listtemplateid1\listhybrid{\listlevel\levelnfc23)")));

@@ -166,7 +166,7 @@ TEST(RTFWriterEngine, ListsEachGetTheirOwnGroups)
     engine.EndBullet();
     engine.StartBullet(false, "Symbol", 8, 0xFF000000u); // no symbol of its own after a numbered list
     engine.EndBullet();
-    EXPECT_EQ(body(engine), "\\f0\\ls1\\ilvl0\\cf0{\\listtext\\f1 \\'B7\\tab} a\\\r\n{\\listtext\\f1 \\'B7\\tab} b"
+    EXPECT_EQ(body(engine), "\\f0\\ls1\\ilvl0\\cf0{\\listtext\\f1 \\'B7\\tab}a\\\r\n{\\listtext\\f1 \\'B7\\tab}b"
                             "\\par\\pard\\ltrpar\\ls2\\ilvl0\\cf1{\\listtext\\f1 1.\\tab}\\\r\n{\\listtext\\f1 2.\\tab}"
                             "\\par\\pard\\ltrpar\\ls3\\ilvl0\\cf1{\\listtext\\f1 \\'B7\\tab}\\par\\pard\\ltrpar");
     const QString text = engine.GetText();
@@ -195,7 +195,7 @@ TEST(RTFWriterEngine, HyperlinkFieldGoesStraightIntoTheBody)
     engine.AddHyperLink(R"(http://b"}{\b x)", QString(QChar(0x20AC)), TFont{"tahoma", 9, {}}, 0xFF00FF00u);
     EXPECT_EQ(body(engine),
               R"(\b{\field{\*\fldinst {\rtlch \af0\afs21\ltrch \f0\fs21  HYPERLINK "http://a.example/x?q=1" }})"
-              R"({\fldrslt {\rtlch \af0\afs21 \ltrch \f0\fs21\ul\cf0 see \{here\}}}} t)"
+              R"({\fldrslt {\rtlch \af0\afs21 \ltrch \f0\fs21\ul\cf0 see \{here\}}}}t)"
               R"({\field{\*\fldinst {\rtlch \af0\afs18\ltrch \f0\fs18  HYPERLINK "http://b%22\}\{\\b x" }})"
               R"({\fldrslt {\rtlch \af0\afs18 \ltrch \f0\fs18\ul\cf1 \u8364G}}})");
     EXPECT_EQ(engine.GetText().toStdString(),
@@ -267,7 +267,7 @@ TEST(RTFWriterEngine, TableRowsCarryTheirCellColours)
     engine.EndRow(); // outside a row: nothing
     engine.EndTable();
     engine.EndTable();
-    EXPECT_EQ(body(engine), R"(\trowd\trgaph108\trleft-108\trqc\cellx100\cellx300\pard\intbl  a\cell  b \cell)"
+    EXPECT_EQ(body(engine), R"(\trowd\trgaph108\trleft-108\trqc\cellx100\cellx300\pard\intbl a\cell b \cell)"
                             R"(\pard \intbl {\rtlch \af0 \ltrch \trowd \ltrrow \ts15\trgaph108\trleft-108\trqc)"
                             R"( \cellx100\clcfpat0\clshdng10000\clcfpatraw0\clshdngraw10000  \cellx300\row }\pard\par)");
 

@@ -1,0 +1,91 @@
+#include "app/Forms.h"
+
+#include "app/About1.h"
+#include "app/HelpWin1.h"
+#include "app/Quillex1.h"
+#include "app/SetOptions1.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace qx::app {
+
+namespace {
+
+struct Registration {
+    const char *name;
+    // Creates the window and records it in the forms; empty for a window
+    // that is not part of the program yet.
+    std::function<QWidget *(Forms &)> create;
+};
+
+template <typename TWindow>
+std::function<QWidget *(Forms &)> creator(TWindow *Forms::*AField)
+{
+    return [AField](Forms &AForms) -> QWidget * {
+        auto *window = new TWindow(AForms);
+        AForms.*AField = window;
+        return window;
+    };
+}
+
+// The registration order of the program: the main window first, then the
+// dialogs. Creation follows it, so a window's creation handler may use the
+// windows above it.
+const std::vector<Registration> &registrations()
+{
+    static const std::vector<Registration> table = {
+        {"Quillex1", creator(&Forms::Quillex1)},
+        {"SetOptions1", creator(&Forms::SetOptions1)},
+        {"About1", creator(&Forms::About1)},
+        {"CnvPDF1", {}},
+        {"DBLogin1", {}},
+        {"EMailAddr1", {}},
+        {"FTPFM1", {}},
+        {"Group1", {}},
+        {"HelpWin1", creator(&Forms::HelpWin1)},
+        {"Organize1", {}},
+        {"PictPrmt1", {}},
+        {"PrintFle1", {}},
+    };
+    return table;
+}
+
+} // namespace
+
+Forms::Forms(desktop::DesktopServices &AServices, QString ARootFolder)
+    : Services(AServices), RootFolder(std::move(ARootFolder))
+{
+}
+
+Forms::~Forms()
+{
+    while (!FWindows.empty())
+        FWindows.pop_back();
+}
+
+void Forms::CreateForms()
+{
+    for (const Registration &r : registrations())
+        if (r.create)
+            FWindows.emplace_back(r.create(*this));
+}
+
+QStringList Forms::RegisteredOrder()
+{
+    QStringList names;
+    for (const Registration &r : registrations())
+        names << QString::fromLatin1(r.name);
+    return names;
+}
+
+QStringList Forms::CreatedOrder() const
+{
+    QStringList names;
+    for (const auto &window : FWindows)
+        names << window->objectName();
+    return names;
+}
+
+} // namespace qx::app

@@ -1,0 +1,58 @@
+#pragma once
+// The program's windows, created in the order the program registers them
+// and owned here until the end. Every window gets this object: through it a
+// window reaches the desktop services, the root folder and the other
+// windows (a dialog reads and writes the main window's public fields).
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+class QWidget;
+
+namespace qx::desktop {
+class DesktopServices;
+}
+
+namespace qx::app {
+
+class TQuillex1;
+class TSetOptions1;
+class TAbout1;
+class THelpWin1;
+
+class Forms {
+public:
+    // ARootFolder: the folder the program keeps its data in (the current
+    // folder at start-up).
+    Forms(desktop::DesktopServices &AServices, QString ARootFolder);
+    ~Forms(); // destroys the windows in the reverse order of creation
+    Forms(const Forms &) = delete;
+    Forms &operator=(const Forms &) = delete;
+
+    // Creates every window in the registered order; each runs its creation
+    // handler as it comes into being.
+    void CreateForms();
+
+    // The windows' object names in the order the program registers them.
+    static QStringList RegisteredOrder();
+    // The object names of the windows created so far, in creation order.
+    QStringList CreatedOrder() const;
+
+    desktop::DesktopServices &Services;
+    const QString RootFolder;
+
+    TQuillex1 *Quillex1 = nullptr;
+    TSetOptions1 *SetOptions1 = nullptr;
+    TAbout1 *About1 = nullptr;
+    THelpWin1 *HelpWin1 = nullptr;
+    // The windows of later work (conversion, sign-on, contacts, FTP, groups,
+    // organizer, photo settings, print) are added to the registration table
+    // in Forms.cpp and get a pointer here.
+
+private:
+    std::vector<std::unique_ptr<QWidget>> FWindows;
+};
+
+} // namespace qx::app

@@ -1,0 +1,289 @@
+#include "app/Quillex1.h"
+
+#include "app/Forms.h"
+#include "app/HelpWin1.h"
+#include "app/SetOptions1.h"
+#include "app/ShippedFiles.h"
+#include "platform/core/Error.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/desktop/DesktopServices.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace qx::app {
+
+TQuillex1::TQuillex1(Forms &AForms) : FForms(AForms)
+{
+    setObjectName(QStringLiteral("Quillex1"));
+    setWindowTitle(QStringLiteral("Quillex"));
+    resize(1351, 755);
+
+    TabControl1 = new QTabWidget(this);
+    TabControl1->setObjectName(QStringLiteral("TabControl1"));
+    TabControl1->setTabPosition(QTabWidget::South);
+    TabControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
+    setCentralWidget(TabControl1);
+    const auto addTab = [this](QWidget *&ATab, const char *AName, const char *ACaption) {
+        ATab = new QWidget(TabControl1);
+        ATab->setObjectName(QLatin1String(AName));
+        TabControl1->addTab(ATab, QLatin1String(ACaption));
+    };
+    addTab(TabDocuments, "TabDocuments", "Edit Document");
+    addTab(TabDrawings, "TabDrawings", "Drawings/Images");
+    addTab(TabSprdShts, "TabSprdShts", "Spread Sheets");
+    addTab(TabShare, "TabShare", "LAN / Cloud / EMail");
+
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    statusBar()->addWidget(Label1, 1);
+    statusBar()->addPermanentWidget(Label2);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1000);
+    connect(Timer1, &QTimer::timeout, this, &TQuillex1::Timer1Timer);
+
+    ClientDataSet7 = new dataset::ClientDataSet(this);
+    ClientDataSet7->setObjectName(QStringLiteral("ClientDataSet7"));
+
+    BuildDocumentsTab();
+    BuildDrawingsTab();
+    BuildSpreadsheetsTab();
+    BuildShareTab();
+
+    connect(TabControl1, &QTabWidget::currentChanged, this, &TQuillex1::TabControl1Change);
+
+    FormCreate();
+    Timer1->start();
+}
+
+TQuillex1::~TQuillex1() = default;
+
+desktop::DesktopServices &TQuillex1::services() const
+{
+    return FForms.Services;
+}
+
+void TQuillex1::FormCreate()
+{
+    ROOTPATH = QDir::cleanPath(FForms.RootFolder);
+    // Paths are built with "/" on every system; file names shown to the
+    // user are converted to the native separator.
+    FILE_DELIM = QStringLiteral("/");
+    FILE_DELIM2 = QLatin1Char('/');
+    STYLE_PATH = ROOTPATH + FILE_DELIM + QStringLiteral("Styles") + FILE_DELIM;
+    HLDCAPTION = QStringLiteral("Quillex Utility for Windows");
+    HELPPATH = ROOTPATH + FILE_DELIM + QStringLiteral("Help") + FILE_DELIM;
+
+    // Folders the program keeps files in. One that cannot be made is
+    // reported; the rest of the creation goes on, as the program can still
+    // edit, and the shipped help pages and styles are read from inside it.
+    QStringList problems;
+    const QString downloads = ROOTPATH + FILE_DELIM + QStringLiteral("DownLoads");
+    if (QString reason; !EnsureFolder(downloads, reason))
+        problems << QStringLiteral("Cannot create the folder \"%1\". %2").arg(QDir::toNativeSeparators(downloads), reason);
+    DWNLDPICTPATH = downloads + FILE_DELIM;
+    InstallShippedFiles(problems);
+    if (!problems.isEmpty())
+        services().warningOk(this, problems.join(QLatin1Char('\n')));
+
+    InitFileTypeTables();
+    setWindowTitle(HLDCAPTION);
+    CURR_EDITDOC.clear();
+    CURR_PICTURE.clear();
+    CURR_DATABASE.clear();
+    NODE_MODE = QStringLiteral("A");
+    FONT_NAME = QStringLiteral("Arial");
+    FONT_SIZE = 18;
+    GRIDFONT_COLOR = 0xFF000000;
+    USETOEMAIL_FLG = false;
+    EMSETUP_FLG = false;
+    FROM_EMAIL.clear();
+    REPLYFORWRD_FLG.clear();
+    SELECT_EMAILADDR.clear();
+    PRINT_PATH.clear();
+    HLDPATH2.clear();
+    EMAIL_MODE = QStringLiteral("R");
+    OpenFavoritesFile();
+    WkPathData = QPainterPath();
+    InitPasswordTables();
+    OpenEmailConfig();
+    OpenEmailAddressFile();
+    SetDefaultSettings();
+    LOCAL_USER.clear();
+    HELP_FILE.clear();
+    PRINT_PATH.clear();
+    HLDFILTER_INDEX2 = 3;
+    WKCONNECTED_FLG = false;
+    NUMEMAIL_READ = 10;
+    QFile::remove(ROOTPATH + FILE_DELIM + QStringLiteral("google.ini"));
+}
+
+void TQuillex1::SetDefaultSettings()
+{
+    STYLE_NAME = QStringLiteral("Air.Style");
+    WINLEFT = 100;
+    WINTOP = 100;
+    WINHEIGHT = 755;
+    WINWIDTH = 1350;
+    LAST_PICTURE.clear();
+}
+
+void TQuillex1::InstallShippedFiles(QStringList &AProblems)
+{
+    for (const ShippedFolder &folder : ShippedFolders()) {
+        const QString target = ROOTPATH + FILE_DELIM + folder.name;
+        QString reason;
+        if (!CopyMissingShippedFiles(folder, target, reason))
+            AProblems << QStringLiteral("Cannot install the %1 in \"%2\". %3")
+                             .arg(folder.what, QDir::toNativeSeparators(target), reason);
+    }
+}
+
+void TQuillex1::FormShow()
+{
+    LoadOptionsFile();
+    OpenDataFile3();
+    AddFavoritestoGroups();
+
+    // The suffix tells this instance apart on the LAN.
+    const int number = services().random(150);
+    const QString suffix = LOCAL_USER.trimmed().isEmpty()
+                               ? QString::number(number)
+                               : LOCAL_USER + QLatin1Char(' ') + QString::number(number);
+    setWindowTitle(HLDCAPTION + QStringLiteral(" - ") + suffix);
+    StartLanSharing(QStringLiteral("MirelleApp1:") + suffix);
+
+    TabControl4->setCurrentWidget(TabItem7);
+    TabControl1->setCurrentWidget(TabDocuments);
+}
+
+void TQuillex1::FormClose()
+{
+    WINLEFT = x();
+    WINTOP = y();
+    WINHEIGHT = height();
+    WINWIDTH = width();
+    try {
+        SaveWindowPosition();
+        ClientDataSet7->close();
+    } catch (const Error &e) {
+        services().warningOk(this, e.message());
+    }
+}
+
+void TQuillex1::FormResize()
+{
+    LayoutEmailPanel();
+}
+
+void TQuillex1::TabControl1Change()
+{
+    QWidget *tab = TabControl1->currentWidget();
+    if (tab == TabDocuments)
+        Label1->setText(CURR_EDITDOC);
+    else if (tab == TabDrawings)
+        Label1->setText(CURR_PICTURE);
+    else if (tab == TabSprdShts)
+        Label1->setText(CURR_DATABASE);
+}
+
+QString TQuillex1::DateTimeText(const QDateTime &AWhen) const
+{
+    const QLocale locale;
+    return locale.toString(AWhen.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + locale.toString(AWhen.time(), QLocale::ShortFormat);
+}
+
+void TQuillex1::Timer1Timer()
+{
+    const QDateTime now = services().now();
+    Label2->setText(QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                    + QLocale().toString(now.time(), QLocale::LongFormat));
+}
+
+void TQuillex1::ShowHelp(const QString &APage, bool AModal)
+{
+    HELP_FILE = APage;
+    THelpWin1 *help = FForms.HelpWin1;
+    if (!help)
+        return;
+    // A window already open shows the newly asked page too.
+    if (help->isVisible())
+        help->FormShow();
+    if (AModal) {
+        services().execModal(*help);
+    } else {
+        help->show();
+        help->raise();
+        help->activateWindow();
+    }
+}
+
+void TQuillex1::DCHelpBtnClick()
+{
+    ShowHelp(QStringLiteral("create_maint_Documents.htm"), false);
+}
+
+void TQuillex1::SPHelpBtnClick()
+{
+    ShowHelp(QStringLiteral("creating_and_editing_spread_shee.htm"), false);
+}
+
+void TQuillex1::DOptionsBtnClick()
+{
+    if (TSetOptions1 *options = FForms.SetOptions1) {
+        options->show();
+        options->raise();
+        options->activateWindow();
+    }
+}
+
+std::unique_ptr<QSettings> TQuillex1::ProgramSettings() const
+{
+    const QString file = ROOTPATH + FILE_DELIM + QStringLiteral("Quillex.ini");
+    // Created readable by its owner only before anything is written to it:
+    // it holds service keys and database passwords.
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (!QFile::exists(file)) {
+        QFile create(file);
+        if (create.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnly))
+            create.close();
+    }
+    QFile::setPermissions(file, ownerOnly);
+    return std::make_unique<QSettings>(file, QSettings::IniFormat);
+}
+
+void TQuillex1::showEvent(QShowEvent *AEvent)
+{
+    QMainWindow::showEvent(AEvent);
+    if (!AEvent->spontaneous())
+        FormShow();
+}
+
+void TQuillex1::closeEvent(QCloseEvent *AEvent)
+{
+    FormClose();
+    QMainWindow::closeEvent(AEvent);
+    emit Closed();
+}
+
+void TQuillex1::resizeEvent(QResizeEvent *AEvent)
+{
+    QMainWindow::resizeEvent(AEvent);
+    FormResize();
+}
+
+} // namespace qx::app

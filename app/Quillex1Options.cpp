@@ -1,0 +1,350 @@
+// The options record: one record of Options.cds in the root folder, read
+// once when the window is shown, written whole by the options window's Save
+// and in part (window bounds, last picture, user name) at closing.
+#include "app/Quillex1.h"
+
+#include "app/Forms.h"
+#include "app/SetOptions1.h"
+#include "app/ShippedFiles.h"
+#include "platform/core/Error.h"
+#include "platform/core/Limits.h"
+#include "platform/core/SafeFile.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/desktop/DesktopServices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSpinBox>
+
+#include <cmath>
+
+namespace qx::app {
+
+namespace {
+
+using dataset::FieldType;
+
+const dataset::FieldDefs &optionsFields()
+{
+    static const dataset::FieldDefs fields = [] {
+        dataset::FieldDefs f = {
+            {"ID", FieldType::AutoInc},          {"Style", FieldType::String, 25},
+            {"UseHGrid", FieldType::Boolean},     {"UseVGrid", FieldType::Boolean},
+            {"FromEMail", FieldType::String, 100},
+        };
+        for (int i = 1; i <= 10; ++i)
+            f << dataset::FieldDef{QStringLiteral("ToEMail%1").arg(i), FieldType::String, 50};
+        f << dataset::FieldDefs{
+            {"UseToEMail", FieldType::Boolean},      {"ImageWidth", FieldType::Integer},
+            {"ImageHeight", FieldType::Integer},     {"RTEColor", FieldType::LargeInt},
+            {"GridFontClr", FieldType::LargeInt},    {"LetterColor", FieldType::LargeInt},
+            {"CloudTrnpath", FieldType::String, 200}, {"LANFileDwnPath", FieldType::String, 200},
+            {"LastPhoto", FieldType::String, 200},   {"LastDocument", FieldType::String, 200},
+            {"LastDatabase", FieldType::String, 200}, {"LocalUser", FieldType::String, 50},
+            {"Left", FieldType::Integer},            {"Top", FieldType::Integer},
+            {"Height", FieldType::Integer},          {"Width", FieldType::Integer},
+            {"LastUpdated", FieldType::String, 22},
+        };
+        return f;
+    }();
+    return fields;
+}
+
+// "Set": a string neither Null nor empty, any other value not Null.
+bool isSet(const QVariant &AValue)
+{
+    return AValue.isValid() && (AValue.typeId() != QMetaType::QString || !AValue.toString().isEmpty());
+}
+
+// Colours are stored as unsigned numbers in 64-bit fields and read back as
+// their low 32 bits.
+TAlphaColor colorFrom(const QVariant &AValue)
+{
+    return TAlphaColor(quint64(AValue.toLongLong()) & 0xFFFFFFFFu);
+}
+
+// The part of AWanted that lies on a screen: the screen that holds most of
+// it, or the primary one; the size is cut to the screen's.
+QRect clampOntoScreen(const QRect &AWanted)
+{
+    QScreen *best = QGuiApplication::primaryScreen();
+    qint64 bestArea = -1;
+    for (QScreen *screen : QGuiApplication::screens()) {
+        const QRect common = screen->availableGeometry().intersected(AWanted);
+        const qint64 area = common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+        if (area > bestArea) {
+            bestArea = area;
+            best = screen;
+        }
+    }
+    if (!best)
+        return AWanted;
+    const QRect area = best->availableGeometry();
+    QRect r(AWanted.topLeft(), QSize(std::clamp(AWanted.width(), 100, area.width()),
+                                     std::clamp(AWanted.height(), 100, area.height())));
+    r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
+    r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
+    return r;
+}
+
+} // namespace
+
+QString TQuillex1::OptionsFileName() const
+{
+    return ROOTPATH + FILE_DELIM + QStringLiteral("Options.cds");
+}
+
+bool TQuillex1::ApplyStyle(const QString &AName, bool *AFound)
+{
+    const QString file = FindShippedFile(StylesFolder(), STYLE_PATH, AName);
+    if (AFound)
+        *AFound = !file.isEmpty();
+    if (file.isEmpty())
+        return false;
+    QByteArray sheet;
+    if (file.startsWith(QLatin1Char(':'))) {
+        QFile shipped(file);
+        if (!shipped.open(QIODevice::ReadOnly))
+            return false;
+        sheet = shipped.readAll();
+    } else {
+        try {
+            sheet = ReadWholeFile(file, limits::MaxStyleFileBytes);
+        } catch (const Error &) {
+            return false;
+        }
+    }
+    qApp->setStyleSheet(QString::fromUtf8(sheet));
+    return true;
+}
+
+void TQuillex1::ApplyWindowBounds()
+{
+    // The stored bounds stay as they are; only what is shown is kept on a screen.
+    const QRect shown = clampOntoScreen(QRect(WINLEFT, WINTOP, WINWIDTH, WINHEIGHT));
+    move(shown.topLeft());
+    resize(shown.size());
+}
+
+void TQuillex1::LoadOptionsFile()
+{
+    dataset::ClientDataSet &ds = *ClientDataSet7;
+    TSetOptions1 *options = FForms.SetOptions1;
+    ds.close();
+    ds.setFieldDefs(optionsFields());
+    ds.setFileName(OptionsFileName());
+    if (!QFileInfo::exists(ds.fileName())) {
+        // First start: an empty file, and the design values everywhere.
+        try {
+            ds.createDataSet();
+            ds.close();
+        } catch (const Error &e) {
+            services().warningOk(this, e.message());
+        }
+        return;
+    }
+    try {
+        ds.open();
+    } catch (const Error &e) {
+        // Left as it is for the user to look at; the built-in settings apply.
+        services().warningOk(this, e.message() + QStringLiteral("\nThe built-in settings are used."));
+    }
+    if (ds.active()) {
+        ds.setIndexFieldNames(QStringLiteral("ID"));
+        if (!ds.isEmpty()) {
+            ds.first();
+            const auto get = [&](const char *AField) { return ds.value(QLatin1String(AField)); };
+
+            const QString style = get("Style").toString();
+            if (isSet(get("Style")) && IsPlainFileName(style)) {
+                STYLE_NAME = style;
+                ApplyStyle(STYLE_NAME);
+            }
+
+            // The bounds count only when all four are stored.
+            int *bounds[] = {&WINLEFT, &WINTOP, &WINHEIGHT, &WINWIDTH};
+            const char *boundFields[] = {"Left", "Top", "Height", "Width"};
+            bool allBounds = true;
+            for (int i = 0; i < 4 && allBounds; ++i) {
+                allBounds = isSet(get(boundFields[i]));
+                if (allBounds)
+                    *bounds[i] = get(boundFields[i]).toInt();
+            }
+            if (allBounds)
+                ApplyWindowBounds();
+
+            if (isSet(get("UseHGrid")))
+                HGRIDLINES_FLG = get("UseHGrid").toBool();
+            if (isSet(get("UseVGrid")))
+                VGRIDLINES_FLG = get("UseVGrid").toBool();
+            QStringList recipients;
+            for (int i = 1; i <= 10; ++i)
+                recipients << ds.value(QStringLiteral("ToEMail%1").arg(i)).toString();
+            if (options) {
+                if (isSet(get("FromEMail")))
+                    options->Edit32->setText(get("FromEMail").toString());
+                for (int i = 0; i < 10; ++i)
+                    if (!recipients[i].isEmpty())
+                        options->ToEMailBoxes[size_t(i)]->setText(recipients[i]);
+            }
+            if (isSet(get("UseToEMail")))
+                USETOEMAIL_FLG = get("UseToEMail").toBool();
+            if (USETOEMAIL_FLG)
+                LoadDefaultRecipients(recipients);
+            if (options) {
+                if (isSet(get("ImageWidth")))
+                    options->SpinBox1->setValue(get("ImageWidth").toInt());
+                if (isSet(get("ImageHeight")))
+                    options->SpinBox2->setValue(get("ImageHeight").toInt());
+                if (isSet(get("RTEColor")))
+                    TSetOptions1::SetFontColor(options->Edit38, colorFrom(get("RTEColor")));
+                if (isSet(get("GridFontClr")))
+                    TSetOptions1::SetFontColor(options->Edit41, colorFrom(get("GridFontClr")));
+                if (isSet(get("LetterColor")))
+                    TSetOptions1::SetFontColor(options->Edit39, colorFrom(get("LetterColor")));
+            }
+            if (isSet(get("CloudTrnpath")))
+                WKDWNLD_PATH = get("CloudTrnpath").toString();
+            if (isSet(get("LANFileDwnPath")))
+                SAVETOFLDR = get("LANFileDwnPath").toString();
+            if (isSet(get("LastPhoto")))
+                LAST_PICTURE = get("LastPhoto").toString();
+            if (isSet(get("LocalUser")))
+                LOCAL_USER = get("LocalUser").toString();
+        }
+        ds.close();
+    }
+    FillOptionsWindow();
+}
+
+void TQuillex1::FillOptionsWindow()
+{
+    if (TSetOptions1 *options = FForms.SetOptions1) {
+        options->Edit34->setText(LOCAL_USER);
+        options->Edit1->setText(SAVETOFLDR);
+        options->Edit4->setText(WKDWNLD_PATH);
+        options->CHKHORZLINES->setChecked(HGRIDLINES_FLG);
+        options->CHKVERTLINES->setChecked(VGRIDLINES_FLG);
+        options->CHKTOEMAIL->setChecked(USETOEMAIL_FLG);
+        GRIDFONT_COLOR = TSetOptions1::FontColor(options->Edit41);
+        ApplyGridOptions();
+        ApplyEditorFontColor(TSetOptions1::FontColor(options->Edit38));
+    }
+    // An empty cloud folder setting keeps downloads in the root's "DownLoads".
+    if (!WKDWNLD_PATH.isEmpty())
+        DWNLDPICTPATH = WKDWNLD_PATH;
+}
+
+void TQuillex1::LoadDefaultRecipients(const QStringList &AAddresses)
+{
+    if (!Edit18)
+        return;
+    QString to = Edit18->text();
+    for (int i = 0; i < AAddresses.size(); ++i) {
+        if (AAddresses[i].trimmed().isEmpty())
+            continue;
+        if (i == 0)
+            to = AAddresses[i] + QLatin1Char(';');
+        else
+            to += AAddresses[i] + QLatin1Char(';');
+    }
+    Edit18->setText(to);
+}
+
+void TQuillex1::UpDateOptionsFile()
+{
+    dataset::ClientDataSet &ds = *ClientDataSet7;
+    TSetOptions1 *options = FForms.SetOptions1;
+    if (!ds.active()) {
+        ds.setFieldDefs(optionsFields());
+        ds.setFileName(OptionsFileName());
+        ds.openOrCreate();
+    }
+    ds.setIndexFieldNames(QStringLiteral("ID"));
+    if (ds.isEmpty()) {
+        ds.append();
+    } else {
+        ds.first();
+        ds.edit();
+    }
+    try {
+        const auto set = [&](const char *AField, const QVariant &AValue) { ds.setValue(QLatin1String(AField), AValue); };
+        set("Style", STYLE_NAME);
+        set("UseHGrid", HGRIDLINES_FLG);
+        set("UseVGrid", VGRIDLINES_FLG);
+        set("FromEMail", FROM_EMAIL);
+        if (options) {
+            for (int i = 0; i < 10; ++i)
+                ds.setValue(QStringLiteral("ToEMail%1").arg(i + 1), options->ToEMailBoxes[size_t(i)]->text());
+        }
+        set("UseToEMail", USETOEMAIL_FLG);
+        if (options) {
+            set("ImageWidth", options->SpinBox1->value());
+            set("ImageHeight", options->SpinBox2->value());
+            set("RTEColor", qlonglong(TSetOptions1::FontColor(options->Edit38)));
+            set("GridFontClr", qlonglong(TSetOptions1::FontColor(options->Edit41)));
+            set("LetterColor", qlonglong(TSetOptions1::FontColor(options->Edit39)));
+        }
+        set("CloudTrnpath", WKDWNLD_PATH);
+        set("LANFileDwnPath", SAVETOFLDR);
+        set("LastPhoto", LAST_PICTURE);
+        set("LocalUser", LOCAL_USER);
+        set("Left", WINLEFT);
+        set("Top", WINTOP);
+        set("Height", WINHEIGHT);
+        set("Width", WINWIDTH);
+        QString updated = DateTimeText(services().now());
+        if (updated.size() > 22) // a long local format would not fit the field
+            updated = services().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        set("LastUpdated", updated);
+        ds.post();
+    } catch (...) {
+        ds.cancel();
+        throw;
+    }
+    ds.saveToFile(ds.fileName());
+}
+
+void TQuillex1::SaveWindowPosition()
+{
+    dataset::ClientDataSet &ds = *ClientDataSet7;
+    if (!ds.active()) {
+        ds.setFieldDefs(optionsFields());
+        ds.setFileName(OptionsFileName());
+        if (!QFileInfo::exists(ds.fileName())) {
+            ds.createDataSet();
+            ds.close();
+            return;
+        }
+        try {
+            ds.open();
+        } catch (const Error &) {
+            return; // reported when it was read at start; it stays as it is
+        }
+    }
+    ds.setIndexFieldNames(QStringLiteral("ID"));
+    if (ds.isEmpty())
+        return;
+    ds.first();
+    ds.edit();
+    try {
+        ds.setValue(QStringLiteral("Left"), WINLEFT);
+        ds.setValue(QStringLiteral("Top"), WINTOP);
+        ds.setValue(QStringLiteral("Height"), WINHEIGHT);
+        ds.setValue(QStringLiteral("Width"), WINWIDTH);
+        ds.setValue(QStringLiteral("LastPhoto"), LAST_PICTURE);
+        ds.setValue(QStringLiteral("LocalUser"), LOCAL_USER);
+        ds.post();
+    } catch (...) {
+        ds.cancel();
+        throw;
+    }
+}
+
+} // namespace qx::app

@@ -1,0 +1,303 @@
+#include "app/SetOptions1.h"
+
+#include "app/Forms.h"
+#include "platform/desktop/DesktopServices.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qx::app {
+
+namespace {
+
+template <typename TWidget>
+TWidget *named(TWidget *AWidget, const char *AName)
+{
+    AWidget->setObjectName(QLatin1String(AName));
+    return AWidget;
+}
+
+} // namespace
+
+const QStringList &TSetOptions1::StyleEntries()
+{
+    static const QStringList entries = {
+        " Air.Style",           " Amakrits.Style",       " AquaGraphite.style",      " Blend.Style",
+        " Dark.style",          " FMX.Platform.iOS.style", " FMX.Platform.Mac.style", " FMX.Platform.Win.style",
+        " GoldenGraphite.style", " iOS.Style",           " iOSNative.Style",         " Light.Style",
+        " Mac.Style",           " MacBlue.Style",        " MacGraphite.Style",       " RubyGraphite.style",
+        " Windows7.Style",      " CoralCrystal.Style",   " CoralDark.Style",         " EmeraldCrystal.Style",
+        " EmeraldDark.Style",   " Diamond.Style",        " Jet.Style",               " Radiant.Style",
+        " Sterling.Style",      " Vapor.Style",
+    };
+    return entries;
+}
+
+TAlphaColor TSetOptions1::FontColor(const QLineEdit *ABox)
+{
+    return ABox->palette().color(QPalette::Text).rgba();
+}
+
+void TSetOptions1::SetFontColor(QLineEdit *ABox, TAlphaColor AColor)
+{
+    QPalette palette = ABox->palette();
+    const QColor color = QColor::fromRgba(AColor);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Text, color);
+    ABox->setPalette(palette);
+}
+
+TSetOptions1::TSetOptions1(Forms &AForms) : FForms(AForms)
+{
+    setObjectName(QStringLiteral("SetOptions1"));
+    setWindowTitle(QStringLiteral("Set Quillex Options"));
+    setWindowFlags(Qt::Window);
+    resize(999, 744);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *tools = new QToolBar(this);
+    SaveBtn = named(new QToolButton(tools), "SaveBtn");
+    SaveBtn->setText(QStringLiteral("Save"));
+    HelpBtn = named(new QToolButton(tools), "HelpBtn");
+    HelpBtn->setText(QStringLiteral("Help"));
+    tools->addWidget(SaveBtn);
+    tools->addWidget(HelpBtn);
+    layout->addWidget(tools);
+
+    TabControl2 = named(new QTabWidget(this), "TabControl2");
+    layout->addWidget(TabControl2);
+    TabItem1 = named(new QWidget(TabControl2), "TabItem1");
+    TabItem2 = named(new QWidget(TabControl2), "TabItem2");
+    TabItem4 = named(new QWidget(TabControl2), "TabItem4");
+    TabControl2->addTab(TabItem1, QStringLiteral("Styles"));
+    TabControl2->addTab(TabItem2, QStringLiteral("EMail"));
+    TabControl2->addTab(TabItem4, QStringLiteral("Backup/Restore"));
+
+    // "Styles" page.
+    auto *styles = new QGridLayout(TabItem1);
+    ListBox1 = named(new QListWidget(TabItem1), "ListBox1");
+    ListBox1->addItems(StyleEntries());
+    styles->addWidget(ListBox1, 0, 0, 3, 1);
+
+    auto *colors = new QGroupBox(QStringLiteral("Click Field Below to Set Schedule Item Colors"), TabItem1);
+    auto *colorBoxes = new QFormLayout(colors);
+    const auto colorBox = [&](QLineEdit *&ABox, const char *AName, const char *AText) {
+        ABox = named(new QLineEdit(QLatin1String(AText), colors), AName);
+        ABox->setReadOnly(true);
+        ABox->installEventFilter(this);
+        SetFontColor(ABox, 0xFF000000);
+        colorBoxes->addRow(ABox);
+    };
+    colorBox(Edit38, "Edit38", "Default RTE Editor Font Color");
+    colorBox(Edit39, "Edit39", "Default Letter Editor Font Color");
+    colorBox(Edit41, "Edit41", "Tree & Grid Font Color");
+    styles->addWidget(colors, 0, 1);
+
+    // An inline colour chooser, not a dialog of its own.
+    ColorPanel4 = named(new QColorDialog(Qt::white, TabItem1), "ColorPanel4");
+    ColorPanel4->setWindowFlags(Qt::Widget);
+    ColorPanel4->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog | QColorDialog::ShowAlphaChannel);
+    styles->addWidget(ColorPanel4, 1, 1);
+
+    auto *more = new QFormLayout;
+    Edit34 = named(new QLineEdit(TabItem1), "Edit34");
+    Edit34->setMaxLength(50);
+    more->addRow(QStringLiteral("Display LAN User Name:"), Edit34);
+    Edit1 = named(new QLineEdit(TabItem1), "Edit1");
+    Edit1->setMaxLength(200);
+    Edit1->installEventFilter(this);
+    more->addRow(QStringLiteral("LAN File Transfer Download Folder:"), Edit1);
+    Edit4 = named(new QLineEdit(TabItem1), "Edit4");
+    Edit4->setMaxLength(200);
+    Edit4->installEventFilter(this);
+    more->addRow(QStringLiteral("Social Media File Download Folder:"), Edit4);
+    auto *size = new QHBoxLayout;
+    SpinBox1 = named(new QSpinBox(TabItem1), "SpinBox1");
+    SpinBox2 = named(new QSpinBox(TabItem1), "SpinBox2");
+    for (QSpinBox *spin : {SpinBox1, SpinBox2}) {
+        spin->setRange(10, 1500);
+        size->addWidget(spin);
+    }
+    SpinBox1->setValue(640);
+    SpinBox2->setValue(480);
+    more->addRow(QStringLiteral("Image Width and Height in Document:"), size);
+    CHKHORZLINES = named(new QCheckBox(QStringLiteral("Grid Horizontal Lines"), TabItem1), "CHKHORZLINES");
+    CHKVERTLINES = named(new QCheckBox(QStringLiteral("Grid Vertical Lines"), TabItem1), "CHKVERTLINES");
+    more->addRow(CHKHORZLINES);
+    more->addRow(CHKVERTLINES);
+    styles->addLayout(more, 2, 1);
+
+    // "EMail" page.
+    auto *mail = new QFormLayout(TabItem2);
+    Edit32 = named(new QLineEdit(TabItem2), "Edit32");
+    Edit32->setMaxLength(100);
+    mail->addRow(QStringLiteral("From EMail Address:"), Edit32);
+    mail->addRow(new QLabel(QStringLiteral("To EMail Addresses:"), TabItem2));
+    for (int i = 0; i < 10; ++i) {
+        auto *box = new QLineEdit(TabItem2);
+        box->setObjectName(QStringLiteral("Edit%1").arg(22 + i));
+        box->setMaxLength(50);
+        ToEMailBoxes[size_t(i)] = box;
+        mail->addRow(box);
+    }
+    CHKTOEMAIL = named(new QCheckBox(QStringLiteral("Automatically Fill To EMail Address with above Addresses"), TabItem2),
+                       "CHKTOEMAIL");
+    mail->addRow(CHKTOEMAIL);
+
+    // "Backup/Restore" page; the OK button is wired by the backup work.
+    auto *backup = new QVBoxLayout(TabItem4);
+    RDBACKUP = named(new QRadioButton(QStringLiteral("Backup Files"), TabItem4), "RDBACKUP");
+    RDRESTORE = named(new QRadioButton(QStringLiteral("Restore Files"), TabItem4), "RDRESTORE");
+    RDBACKUP->setChecked(true);
+    OKBtn2 = named(new QPushButton(QStringLiteral("OK"), TabItem4), "OKBtn2");
+    OKBtn2->setAutoDefault(false);
+    Panel3 = named(new QFrame(TabItem4), "Panel3");
+    Label7 = named(new QLabel(QStringLiteral("Copy Files"), Panel3), "Label7");
+    (new QVBoxLayout(Panel3))->addWidget(Label7);
+    Panel3->hide();
+    backup->addWidget(RDBACKUP);
+    backup->addWidget(RDRESTORE);
+    backup->addWidget(OKBtn2);
+    backup->addWidget(Panel3);
+    backup->addStretch();
+
+    connect(ListBox1, &QListWidget::itemClicked, this, &TSetOptions1::ListBox1ItemClick);
+    connect(CHKHORZLINES, &QCheckBox::toggled, this, &TSetOptions1::CHKHORZLINESChange);
+    connect(CHKVERTLINES, &QCheckBox::toggled, this, &TSetOptions1::CHKVERTLINESChange);
+    connect(Edit1, &QLineEdit::textChanged, this, &TSetOptions1::Edit1Change);
+    connect(SaveBtn, &QToolButton::clicked, this, &TSetOptions1::SaveBtnClick);
+    connect(HelpBtn, &QToolButton::clicked, this, &TSetOptions1::HelpBtnClick);
+}
+
+TQuillex1 &TSetOptions1::Main() const
+{
+    return *FForms.Quillex1;
+}
+
+bool TSetOptions1::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AEvent->type() == QEvent::MouseButtonPress) {
+        if (AWatched == Edit38)
+            Edit38Click();
+        else if (AWatched == Edit39)
+            Edit39Click();
+        else if (AWatched == Edit41)
+            Edit41Click();
+    } else if (AEvent->type() == QEvent::MouseButtonDblClick) {
+        if (AWatched == Edit1) {
+            Edit1DblClick();
+            return true;
+        }
+        if (AWatched == Edit4) {
+            Edit4DblClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(AWatched, AEvent);
+}
+
+void TSetOptions1::ListBox1ItemClick(QListWidgetItem *AItem)
+{
+    if (!AItem)
+        return;
+    const QString name = AItem->text().trimmed();
+    // A missing style file still names the choice (stored at the next
+    // Save); one that cannot be loaded keeps the current style and name.
+    bool found = false;
+    if (Main().ApplyStyle(name, &found) || !found)
+        Main().STYLE_NAME = name;
+}
+
+void TSetOptions1::CHKHORZLINESChange()
+{
+    Main().HGRIDLINES_FLG = CHKHORZLINES->isChecked();
+}
+
+void TSetOptions1::CHKVERTLINESChange()
+{
+    Main().VGRIDLINES_FLG = CHKVERTLINES->isChecked();
+}
+
+void TSetOptions1::Edit1Change()
+{
+    if (FForms.Quillex1)
+        Main().SAVETOFLDR = Edit1->text();
+}
+
+void TSetOptions1::ChooseFolderInto(QLineEdit *ABox)
+{
+    QString folder = FForms.Services.chooseFolder(this, QStringLiteral("Find Folder and Click Open"), ABox->text());
+    if (folder.isEmpty())
+        return;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    ABox->setText(folder);
+}
+
+void TSetOptions1::Edit1DblClick()
+{
+    ChooseFolderInto(Edit1);
+}
+
+void TSetOptions1::Edit4DblClick()
+{
+    ChooseFolderInto(Edit4);
+}
+
+void TSetOptions1::Edit38Click()
+{
+    SetFontColor(Edit38, ColorPanel4->currentColor().rgba());
+}
+
+void TSetOptions1::Edit39Click()
+{
+    SetFontColor(Edit39, ColorPanel4->currentColor().rgba());
+}
+
+void TSetOptions1::Edit41Click()
+{
+    SetFontColor(Edit41, ColorPanel4->currentColor().rgba());
+}
+
+void TSetOptions1::HelpBtnClick()
+{
+    Main().ShowHelp(QStringLiteral("setting_quillex_options.htm"), true);
+}
+
+void TSetOptions1::SaveBtnClick()
+{
+    TQuillex1 &main = Main();
+    main.SAVETOFLDR = Edit1->text();
+    main.DWNLDPICTPATH = Edit4->text();
+    main.LOCAL_USER = Edit34->text();
+    main.WKDWNLD_PATH = main.DWNLDPICTPATH;
+    main.FROM_EMAIL = Edit32->text();
+    main.USETOEMAIL_FLG = CHKTOEMAIL->isChecked();
+    // An empty cloud folder keeps downloads in the root's "DownLoads".
+    if (main.DWNLDPICTPATH.isEmpty())
+        main.DWNLDPICTPATH = main.ROOTPATH + main.FILE_DELIM + QStringLiteral("DownLoads") + main.FILE_DELIM;
+    main.UpDateOptionsFile();
+    const TAlphaColor color = FontColor(Edit41);
+    if (color != main.GRIDFONT_COLOR) {
+        main.GRIDFONT_COLOR = color;
+        main.OpenDataFile3();
+        main.AddFavoritestoGroups();
+    }
+}
+
+} // namespace qx::app

@@ -1,0 +1,157 @@
+#include "platform/desktop/DesktopServices.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRandomGenerator>
+#include <QUrlQuery>
+
+namespace qx::desktop {
+
+DesktopServices::~DesktopServices() = default;
+
+bool DesktopServices::linkNeedsConfirmation(const QUrl &AUrl)
+{
+    const QString scheme = AUrl.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return false;
+    if (scheme == QLatin1String("mailto")) {
+        // A mail program may attach a local file named in the link.
+        for (const auto &[key, value] : QUrlQuery(AUrl).queryItems()) {
+            const QString k = key.toLower();
+            if (k == QLatin1String("attach") || k == QLatin1String("attachment"))
+                return true;
+        }
+        return false;
+    }
+    return true;
+}
+
+bool DesktopServices::openLink(QWidget *AParent, const QUrl &AUrl)
+{
+    if (!AUrl.isValid())
+        return false;
+    if (linkNeedsConfirmation(AUrl)
+        && warningYesNo(AParent, QStringLiteral("Open \"%1\" with its program?")
+                                     .arg(AUrl.toDisplayString(QUrl::PreferLocalFile)))
+               != Answer::Yes)
+        return false;
+    return launch(AUrl);
+}
+
+QStringList qtNameFilters(const QString &AFilter)
+{
+    QStringList result;
+    const QStringList parts = AFilter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString &pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            QString spelt;
+            for (const QChar c : pattern.trimmed()) {
+                if (c.isLetter() && c.toLower() != c.toUpper())
+                    spelt += QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper());
+                else
+                    spelt += c;
+            }
+            patterns << spelt;
+        }
+        result << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
+    }
+    return result;
+}
+
+bool QtDesktopServices::fileDialog(QWidget *AParent, FileDialogOptions &AOptions, bool ASave)
+{
+    QFileDialog dialog(AParent, AOptions.title);
+    dialog.setAcceptMode(ASave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(ASave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    // The patterns are spelt for both letter cases; the labels say enough.
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    const QStringList filters = qtNameFilters(AOptions.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        if (AOptions.filterIndex >= 1 && AOptions.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters[AOptions.filterIndex - 1]);
+    }
+    if (!AOptions.defaultExt.isEmpty())
+        dialog.setDefaultSuffix(AOptions.defaultExt);
+    QString folder = AOptions.folder;
+    if (folder.isEmpty() && !AOptions.fileName.isEmpty() && QFileInfo(AOptions.fileName).isAbsolute())
+        folder = QFileInfo(AOptions.fileName).absolutePath();
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (!AOptions.fileName.isEmpty())
+        dialog.selectFile(QFileInfo(AOptions.fileName).fileName());
+    if (execModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    AOptions.fileName = dialog.selectedFiles().constFirst();
+    const qsizetype chosen = filters.indexOf(dialog.selectedNameFilter());
+    if (chosen >= 0)
+        AOptions.filterIndex = int(chosen) + 1;
+    return true;
+}
+
+bool QtDesktopServices::openFileDialog(QWidget *AParent, FileDialogOptions &AOptions)
+{
+    return fileDialog(AParent, AOptions, false);
+}
+
+bool QtDesktopServices::saveFileDialog(QWidget *AParent, FileDialogOptions &AOptions)
+{
+    return fileDialog(AParent, AOptions, true);
+}
+
+QString QtDesktopServices::chooseFolder(QWidget *AParent, const QString &ATitle, const QString &AStartFolder)
+{
+    return QFileDialog::getExistingDirectory(AParent, ATitle, AStartFolder);
+}
+
+Answer QtDesktopServices::warningYesNo(QWidget *AParent, const QString &AText)
+{
+    return QMessageBox::warning(AParent, QApplication::applicationName(), AText, QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No)
+                   == QMessageBox::Yes
+               ? Answer::Yes
+               : Answer::No;
+}
+
+void QtDesktopServices::warningOk(QWidget *AParent, const QString &AText)
+{
+    QMessageBox::warning(AParent, QApplication::applicationName(), AText, QMessageBox::Ok);
+}
+
+QDateTime QtDesktopServices::now()
+{
+    return QDateTime::currentDateTime();
+}
+
+int QtDesktopServices::random(int ABound)
+{
+    return ABound > 0 ? int(QRandomGenerator::global()->bounded(ABound)) : 0;
+}
+
+std::unique_ptr<QPagedPaintDevice> QtDesktopServices::printer(const QString &ADocumentName)
+{
+    if (QPrinterInfo::defaultPrinter().isNull())
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    printer->setDocName(ADocumentName);
+    return printer;
+}
+
+int QtDesktopServices::execModal(QDialog &ADialog)
+{
+    return ADialog.exec();
+}
+
+bool QtDesktopServices::launch(const QUrl &AUrl)
+{
+    return QDesktopServices::openUrl(AUrl);
+}
+
+} // namespace qx::desktop

@@ -1,0 +1,311 @@
+#include "platform/net/CurlEasy.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <mutex>
+
+namespace qx::net {
+
+namespace {
+
+// Bounds on every wait: reaching the server, each server reply, and a
+// transfer that stalls.
+constexpr long ConnectTimeoutSeconds = 30;
+constexpr long ReplyTimeoutSeconds = 60;
+constexpr long StallSeconds = 60;
+constexpr long ActiveAcceptTimeoutMs = 30000;
+// A server reply kept for an error text is cut to this length.
+constexpr qsizetype MaxReplyChars = 300;
+
+void globalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString hostForUrl(const QString &AHost)
+{
+    return AHost.contains(QLatin1Char(':')) ? QLatin1Char('[') + AHost + QLatin1Char(']') : AHost;
+}
+
+} // namespace
+
+QByteArray BuildUrl(const QString &AScheme, const QString &AHost, int APort, const QByteArray &APath)
+{
+    globalInit();
+    const auto refuse = [&] {
+        return NetError(NetError::Kind::Refused,
+                        QStringLiteral("\"%1\" is not a host name or address.").arg(AHost));
+    };
+    if (AHost.trimmed().isEmpty())
+        throw refuse();
+    for (const QChar ch : AHost)
+        if (ch.unicode() < 0x21 || ch.unicode() == 0x7F)
+            throw refuse();
+    std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
+    if (!url)
+        throw NetError(NetError::Kind::Local, QStringLiteral("Out of memory."));
+    if (curl_url_set(url.get(), CURLUPART_SCHEME, AScheme.toLatin1().constData(), 0) != CURLUE_OK ||
+        curl_url_set(url.get(), CURLUPART_HOST, hostForUrl(AHost).toUtf8().constData(), 0) != CURLUE_OK)
+        throw refuse();
+    if (curl_url_set(url.get(), CURLUPART_PORT, QByteArray::number(APort).constData(), 0) != CURLUE_OK)
+        throw NetError(NetError::Kind::Refused, QStringLiteral("%1 is not a port number.").arg(APort));
+    if (!APath.isEmpty() &&
+        curl_url_set(url.get(), CURLUPART_PATH, APath.constData(), CURLU_PATH_AS_IS) != CURLUE_OK)
+        throw NetError(NetError::Kind::Refused, QStringLiteral("The path cannot be used in a request."));
+    char *text = nullptr;
+    if (curl_url_get(url.get(), CURLUPART_URL, &text, CURLU_PATH_AS_IS) != CURLUE_OK)
+        throw refuse();
+    const QByteArray result(text);
+    curl_free(text);
+    return result;
+}
+
+CurlEasy::CurlEasy(CurlTarget ATarget) : FTarget(std::move(ATarget))
+{
+    globalInit();
+    FErrorBuffer[0] = '\0';
+    if (!FTarget.caFile.isEmpty()) {
+        const QFileInfo ca(FTarget.caFile);
+        if (!ca.isFile() || !ca.isReadable())
+            throw NetError(NetError::Kind::Local,
+                           QStringLiteral("Cannot read the CA file \"%1\".").arg(FTarget.caFile));
+    }
+    FHandle = curl_easy_init();
+    if (!FHandle)
+        throw NetError(NetError::Kind::Local, QStringLiteral("Cannot start a network session."));
+}
+
+CurlEasy::~CurlEasy()
+{
+    // Closing the cached connection ends the session (POP3 and FTP send QUIT).
+    curl_easy_cleanup(FHandle);
+}
+
+void CurlEasy::check(CURLcode ACode) const
+{
+    if (ACode != CURLE_OK)
+        throw NetError(NetError::Kind::Local,
+                       QStringLiteral("Network option refused: %1").arg(QString::fromUtf8(curl_easy_strerror(ACode))));
+}
+
+void CurlEasy::Begin(const QByteArray &AUrlPath)
+{
+    // Reset keeps the live connection and TLS session, and drops every option.
+    curl_easy_reset(FHandle);
+    FErrorBuffer[0] = '\0';
+    FLastReply.clear();
+    FProgress = nullptr;
+    FWriter = nullptr;
+    FReader = nullptr;
+    FCallbackError.reset();
+
+    Set(CURLOPT_URL, BuildUrl(FTarget.scheme, FTarget.host, FTarget.port, AUrlPath).constData());
+    Set(CURLOPT_PROTOCOLS_STR, FTarget.scheme.toLatin1().constData());
+    Set(CURLOPT_NOSIGNAL, 1L);
+    Set(CURLOPT_ERRORBUFFER, FErrorBuffer);
+    // The debug stream is our only view of the server's replies; it goes to
+    // debugCallback and nowhere else.
+    Set(CURLOPT_VERBOSE, 1L);
+    Set(CURLOPT_DEBUGFUNCTION, &CurlEasy::debugCallback);
+    Set(CURLOPT_DEBUGDATA, this);
+    if (!FTarget.user.isEmpty()) {
+        Set(CURLOPT_USERNAME, FTarget.user.toUtf8().constData());
+        Set(CURLOPT_PASSWORD, FTarget.password.toUtf8().constData());
+    }
+    Set(CURLOPT_SSL_VERIFYPEER, 1L);
+    Set(CURLOPT_SSL_VERIFYHOST, 2L);
+    if (FTarget.upgradeTls)
+        Set(CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+    if (!FTarget.caFile.isEmpty()) {
+        Set(CURLOPT_SSL_CTX_FUNCTION, &CurlEasy::sslContextCallback);
+        Set(CURLOPT_SSL_CTX_DATA, this);
+        // The callback adds to the store of each new TLS context; a shared
+        // cached store would collect the additions instead.
+        Set(CURLOPT_CA_CACHE_TIMEOUT, 0L);
+    }
+    Set(CURLOPT_CONNECTTIMEOUT, ConnectTimeoutSeconds);
+    Set(CURLOPT_SERVER_RESPONSE_TIMEOUT, ReplyTimeoutSeconds);
+    Set(CURLOPT_LOW_SPEED_LIMIT, 1L);
+    Set(CURLOPT_LOW_SPEED_TIME, StallSeconds);
+    Set(CURLOPT_TCP_KEEPALIVE, 1L);
+    if (FTarget.scheme == QLatin1String("ftp")) {
+        Set(CURLOPT_FTPSSLAUTH, long(CURLFTPAUTH_TLS));
+        Set(CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_SINGLECWD));
+        Set(CURLOPT_FTP_SKIP_PASV_IP, 1L);
+        Set(CURLOPT_ACCEPTTIMEOUT_MS, ActiveAcceptTimeoutMs);
+        if (FTarget.ftpActive)
+            Set(CURLOPT_FTPPORT, "-");
+    }
+}
+
+void CurlEasy::SetWriter(WriteFn AWriter)
+{
+    FWriter = std::move(AWriter);
+    Set(CURLOPT_WRITEFUNCTION, &CurlEasy::writeCallback);
+    Set(CURLOPT_WRITEDATA, this);
+}
+
+void CurlEasy::SetReader(ReadFn AReader, qint64 ASize)
+{
+    FReader = std::move(AReader);
+    Set(CURLOPT_READFUNCTION, &CurlEasy::readCallback);
+    Set(CURLOPT_READDATA, this);
+    Set(CURLOPT_UPLOAD, 1L);
+    Set(CURLOPT_INFILESIZE_LARGE, curl_off_t(ASize));
+}
+
+void CurlEasy::SetProgress(ProgressFn AProgress)
+{
+    FProgress = std::move(AProgress);
+    Set(CURLOPT_NOPROGRESS, 0L);
+    Set(CURLOPT_XFERINFOFUNCTION, &CurlEasy::progressCallback);
+    Set(CURLOPT_XFERINFODATA, this);
+}
+
+void CurlEasy::Perform()
+{
+    const CURLcode code = curl_easy_perform(FHandle);
+    if (FCallbackError) {
+        const NetError error = *FCallbackError;
+        FCallbackError.reset();
+        throw error;
+    }
+    if (code != CURLE_OK)
+        raise(code);
+}
+
+bool CurlEasy::MadeNewConnection() const
+{
+    long count = 0;
+    curl_easy_getinfo(FHandle, CURLINFO_NUM_CONNECTS, &count);
+    return count > 0;
+}
+
+QString CurlEasy::FtpEntryPath() const
+{
+    char *path = nullptr;
+    if (curl_easy_getinfo(FHandle, CURLINFO_FTP_ENTRY_PATH, &path) != CURLE_OK || !path)
+        return {};
+    return QString::fromUtf8(path);
+}
+
+void CurlEasy::raise(CURLcode ACode)
+{
+    using Kind = NetError::Kind;
+    const QString detail = FErrorBuffer[0] ? QString::fromUtf8(FErrorBuffer).trimmed()
+                                           : QString::fromUtf8(curl_easy_strerror(ACode));
+    const QString withReply = FLastReply.isEmpty() ? detail : detail + QStringLiteral(": ") + FLastReply;
+    switch (ACode) {
+    case CURLE_LOGIN_DENIED:
+        throw NetError(Kind::Login, FTarget.loginFailedText + (FLastReply.isEmpty() ? detail : FLastReply));
+    case CURLE_PEER_FAILED_VERIFICATION:
+        throw NetError(Kind::Certificate, QStringLiteral("Server certificate not trusted: ") + detail);
+    case CURLE_SSL_CACERT_BADFILE:
+        throw NetError(Kind::Local, QStringLiteral("Cannot read the CA file \"%1\".").arg(FTarget.caFile));
+    case CURLE_SSL_CONNECT_ERROR:
+        throw NetError(Kind::Protocol, QStringLiteral("Secure connection to %1 failed: %2").arg(FTarget.host, detail));
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        throw NetError(Kind::Connect, QStringLiteral("Cannot connect to ") + FTarget.host);
+    case CURLE_OPERATION_TIMEDOUT: {
+        curl_off_t connected = 0;
+        curl_easy_getinfo(FHandle, CURLINFO_CONNECT_TIME_T, &connected);
+        if (connected == 0)
+            throw NetError(Kind::Connect, QStringLiteral("Cannot connect to ") + FTarget.host);
+        throw NetError(Kind::Protocol, QStringLiteral("%1 did not answer in time.").arg(FTarget.host));
+    }
+    case CURLE_ABORTED_BY_CALLBACK:
+        throw NetError(Kind::Cancelled, QStringLiteral("Cancelled."));
+    case CURLE_REMOTE_ACCESS_DENIED:
+    case CURLE_REMOTE_FILE_NOT_FOUND:
+    case CURLE_QUOTE_ERROR:
+    case CURLE_UPLOAD_FAILED:
+    case CURLE_FTP_COULDNT_RETR_FILE:
+    case CURLE_FTP_COULDNT_USE_REST:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+    case CURLE_WEIRD_SERVER_REPLY:
+        throw NetError(Kind::Protocol, withReply);
+    default:
+        throw NetError(Kind::Protocol, detail);
+    }
+}
+
+int CurlEasy::debugCallback(CURL *, curl_infotype AType, char *AData, size_t ASize, void *AThis)
+{
+    // Only the server's replies are kept; what we send (which includes the
+    // login) is never looked at.
+    if (AType != CURLINFO_HEADER_IN)
+        return 0;
+    auto *self = static_cast<CurlEasy *>(AThis);
+    const QByteArray block(AData, qsizetype(ASize));
+    const QList<QByteArray> lines = block.split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
+        const QByteArray line = it->trimmed();
+        if (!line.isEmpty()) {
+            self->FLastReply = QString::fromUtf8(line.left(MaxReplyChars * 4)).left(MaxReplyChars);
+            break;
+        }
+    }
+    return 0;
+}
+
+int CurlEasy::progressCallback(void *AThis, curl_off_t ADownTotal, curl_off_t ADown, curl_off_t AUpTotal,
+                               curl_off_t AUp)
+{
+    auto *self = static_cast<CurlEasy *>(AThis);
+    if (self->FCallbackError)
+        return 1;
+    if (self->FProgress && !self->FProgress(ADown, ADownTotal, AUp, AUpTotal))
+        return 1;
+    return 0;
+}
+
+size_t CurlEasy::writeCallback(char *AData, size_t ASize, size_t ACount, void *AThis)
+{
+    auto *self = static_cast<CurlEasy *>(AThis);
+    const size_t bytes = ASize * ACount;
+    try {
+        if (self->FWriter)
+            self->FWriter(AData, bytes);
+        return bytes;
+    } catch (const NetError &e) {
+        self->FCallbackError = e;
+    } catch (const qx::Error &e) {
+        self->FCallbackError = NetError(NetError::Kind::Local, e.message());
+    } catch (const std::exception &e) {
+        self->FCallbackError = NetError(NetError::Kind::Local, QString::fromLocal8Bit(e.what()));
+    }
+    return 0;
+}
+
+size_t CurlEasy::readCallback(char *ABuffer, size_t ASize, size_t ACount, void *AThis)
+{
+    auto *self = static_cast<CurlEasy *>(AThis);
+    try {
+        return self->FReader ? self->FReader(ABuffer, ASize * ACount) : 0;
+    } catch (const NetError &e) {
+        self->FCallbackError = e;
+    } catch (const qx::Error &e) {
+        self->FCallbackError = NetError(NetError::Kind::Local, e.message());
+    } catch (const std::exception &e) {
+        self->FCallbackError = NetError(NetError::Kind::Local, QString::fromLocal8Bit(e.what()));
+    }
+    return CURL_READFUNC_ABORT;
+}
+
+CURLcode CurlEasy::sslContextCallback(CURL *, void *ASslContext, void *AThis)
+{
+    auto *self = static_cast<CurlEasy *>(AThis);
+    X509_STORE *store = SSL_CTX_get_cert_store(static_cast<SSL_CTX *>(ASslContext));
+    if (!store || X509_STORE_load_file(store, QFile::encodeName(self->FTarget.caFile).constData()) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+
+} // namespace qx::net

@@ -1,0 +1,109 @@
+#pragma once
+// One libcurl easy handle: one connection to one server, reused by every
+// request made through it until the handle is destroyed (which ends the
+// session politely, e.g. with QUIT). Each request starts afresh from the
+// shared connection settings, so options of one request never leak into the
+// next.
+//
+// Rules every connection keeps: the certificate and the host name are
+// verified (an extra CA file may be added to the system store), credentials
+// travel as options and never in a URL, only the server's replies are kept
+// for error texts (never what we sent), and time-outs bound every wait.
+//
+// Not thread-safe: one thread at a time (NetWorker runs each session's
+// requests on its own thread).
+#include "platform/net/NetError.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <curl/curl.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace qx::net {
+
+struct CurlTarget
+{
+    QString scheme;        // "pop3", "pop3s", "smtp", "smtps", "ftp"
+    QString host;          // name or address; an IPv6 address without brackets
+    int port = 0;
+    QString user;          // empty: no login
+    QString password;
+    // Upgrade to TLS (STLS, STARTTLS, AUTH TLS) whenever the server offers it;
+    // a server that offers none is spoken to in plain text.
+    bool upgradeTls = false;
+    QString caFile;        // extra trusted CAs (PEM), beside the system store
+    bool ftpActive = false; // active FTP data connections instead of passive
+    // Start of the error text for a refused login, e.g. "POP3 login failed: ";
+    // the server's reply follows it.
+    QString loginFailedText;
+};
+
+class CurlEasy {
+public:
+    explicit CurlEasy(CurlTarget ATarget);
+    ~CurlEasy();
+    CurlEasy(const CurlEasy &) = delete;
+    CurlEasy &operator=(const CurlEasy &) = delete;
+
+    // Progress: bytes so far and expected (0 when unknown) in each direction.
+    // Returning false cancels the request.
+    using ProgressFn = std::function<bool(qint64 ADown, qint64 ADownTotal, qint64 AUp, qint64 AUpTotal)>;
+    // Receives data; throwing a NetError ends the request with that error.
+    using WriteFn = std::function<void(const char *AData, size_t ASize)>;
+    // Fills ABuffer with up to ASize bytes and returns how many (0 at the end).
+    using ReadFn = std::function<size_t(char *ABuffer, size_t ASize)>;
+
+    // Starts a new request on the connection for AUrlPath (percent-encoded,
+    // beginning with "/" or empty).
+    void Begin(const QByteArray &AUrlPath);
+    template <class T>
+    void Set(CURLoption AOption, T AValue)
+    {
+        check(curl_easy_setopt(FHandle, AOption, AValue));
+    }
+    void SetWriter(WriteFn AWriter);
+    void SetReader(ReadFn AReader, qint64 ASize);
+    void SetProgress(ProgressFn AProgress);
+    // Runs the request. Raises NetError with a text for the user.
+    void Perform();
+
+    // The last line the server answered with, trimmed (empty before any).
+    QString LastReply() const { return FLastReply; }
+    // Whether the last request had to open a new connection (the first one,
+    // or after the server dropped the old one).
+    bool MadeNewConnection() const;
+    // The folder the FTP server put us in at login (from its PWD reply).
+    QString FtpEntryPath() const;
+    const CurlTarget &Target() const { return FTarget; }
+    CURL *Handle() const { return FHandle; }
+
+private:
+    void check(CURLcode ACode) const;
+    [[noreturn]] void raise(CURLcode ACode);
+    static int debugCallback(CURL *, curl_infotype AType, char *AData, size_t ASize, void *AThis);
+    static int progressCallback(void *AThis, curl_off_t ADownTotal, curl_off_t ADown, curl_off_t AUpTotal,
+                                curl_off_t AUp);
+    static size_t writeCallback(char *AData, size_t ASize, size_t ACount, void *AThis);
+    static size_t readCallback(char *ABuffer, size_t ASize, size_t ACount, void *AThis);
+    static CURLcode sslContextCallback(CURL *, void *ASslContext, void *AThis);
+
+    CurlTarget FTarget;
+    CURL *FHandle = nullptr;
+    char FErrorBuffer[CURL_ERROR_SIZE];
+    QString FLastReply;
+    ProgressFn FProgress;
+    WriteFn FWriter;
+    ReadFn FReader;
+    // The error a callback raised; Perform rethrows it after libcurl returns.
+    std::optional<NetError> FCallbackError;
+};
+
+// Builds "scheme://host:port" plus APath with libcurl's URL parser, which
+// refuses a host text that is no host name or address.
+QByteArray BuildUrl(const QString &AScheme, const QString &AHost, int APort, const QByteArray &APath);
+
+} // namespace qx::net

@@ -1,0 +1,32 @@
+#pragma once
+// The settings of LAN sharing, filled in by the caller (the program reads
+// them from its settings file; tests fill them in code).
+#include <QHostAddress>
+#include <QString>
+
+namespace qx::tethering {
+
+struct TLanSettings {
+    // UDP port every manager listens on for discovery questions; all
+    // managers of one network share it.
+    quint16 LanDiscoveryPort = 41852;
+    // Where discovery questions go. Empty: the broadcast address of every
+    // IPv4 interface that is up.
+    QString LanBroadcastAddress;
+    // How long a discovery collects answers before it ends.
+    int LanDiscoveryMs = 2000;
+    // The four-digit code both sides of a pairing must know. It proves
+    // itself through a challenge and response and never crosses the network.
+    QString LanCode = QStringLiteral("7852");
+    // The largest resource a profile accepts.
+    qint64 LanMaxResourceBytes = 64ll << 20;
+    // How long a session waits for the peer: for its answer to an offer, for
+    // the rest of a frame or transfer, and for the whole pairing.
+    int LanAnswerTimeoutMs = 60000;
+
+    // Not a stored setting: the address sessions listen on. The program
+    // listens on every IPv4 address; tests listen on loopback.
+    QHostAddress ListenAddress = QHostAddress(QHostAddress::AnyIPv4);
+};
+
+} // namespace qx::tethering

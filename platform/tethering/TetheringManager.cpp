@@ -1,0 +1,420 @@
+#include "platform/tethering/TetheringManager.h"
+
+#include "platform/core/Error.h"
+#include "platform/tethering/LanDiscovery.h"
+#include "platform/tethering/TetheringAppProfile.h"
+
+#include <QRandomGenerator>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace qx::tethering {
+
+namespace {
+
+QString randomIdentifier()
+{
+    quint32 words[4];
+    QRandomGenerator::system()->fillRange(words);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof words).toHex();
+}
+
+class MemoryStorage : public TTetheringStorage {
+public:
+    QString ManagerIdentifier() override { return m_identifier; }
+
+private:
+    QString m_identifier = randomIdentifier();
+};
+
+// Runs AEvent from the event loop of ATarget's thread, and not at all when
+// ATarget is gone by then.
+void postTo(QObject *ATarget, std::function<void()> AEvent)
+{
+    QMetaObject::invokeMethod(ATarget, std::move(AEvent), Qt::QueuedConnection);
+}
+
+TTetheringProfileInfo profileInfo(const QString &AManagerIdentifier, const LanProfileEntry &AEntry)
+{
+    TTetheringProfileInfo info;
+    info.ManagerIdentifier = AManagerIdentifier;
+    info.ProfileIdentifier = AEntry.identifier;
+    info.ProfileText = AEntry.text;
+    info.ProfileGroup = AEntry.group;
+    return info;
+}
+
+} // namespace
+
+TTetheringManager::TTetheringManager(const TLanSettings &ASettings, QObject *AParent)
+    : QObject(AParent)
+    , FSettings(ASettings)
+    , FDefaultStorage(std::make_unique<MemoryStorage>())
+{
+    FIdentifier = FDefaultStorage->ManagerIdentifier();
+    FDiscovery = std::make_unique<LanDiscovery>([this] {
+        return LanDiscovery::Identity{FIdentifier, FText, SessionPort()};
+    });
+    FDiscovery->onFinished = [this](const TTetheringManagerInfoList &AFound) { DiscoveryFinished(AFound); };
+}
+
+TTetheringManager::~TTetheringManager()
+{
+    // Sessions call back into this manager; they go before its members do.
+    const auto sessions = findChildren<LanSession *>(Qt::FindDirectChildrenOnly);
+    qDeleteAll(sessions);
+}
+
+bool TTetheringManager::UsesNetwork() const
+{
+    return FAllowedAdapters.contains(QLatin1String("Network"), Qt::CaseInsensitive);
+}
+
+quint16 TTetheringManager::SessionPort() const
+{
+    return FServer ? FServer->serverPort() : 0;
+}
+
+void TTetheringManager::SetEnabled(bool AEnabled)
+{
+    if (AEnabled == FEnabled)
+        return;
+    if (AEnabled)
+        Start();
+    else
+        Stop(QStringLiteral("LAN sharing was switched off."));
+}
+
+void TTetheringManager::Start()
+{
+    if (!FStorageAsked) {
+        FStorageAsked = true;
+        TTetheringStorage *storage = nullptr;
+        if (OnRequestStorage)
+            OnRequestStorage(this, storage);
+        if (storage) {
+            const QString identifier = storage->ManagerIdentifier();
+            if (!isLanIdentifier(identifier))
+                throw Error(QStringLiteral("The LAN storage holds no usable manager identifier."));
+            FIdentifier = identifier;
+        }
+    }
+    if (UsesNetwork()) {
+        auto server = std::make_unique<QTcpServer>();
+        if (!server->listen(FSettings.ListenAddress, 0))
+            throw Error(QStringLiteral("Cannot listen for LAN sessions: %1").arg(server->errorString()));
+        connect(server.get(), &QTcpServer::newConnection, this, &TTetheringManager::AcceptSessions);
+        FDiscovery->start(FSettings.LanDiscoveryPort);
+        FServer = std::move(server);
+    }
+    FEnabled = true;
+}
+
+void TTetheringManager::Stop(const QString &AReason)
+{
+    FEnabled = false;
+    FDiscovery->stop();
+    FServer.reset();
+    FPending.clear();
+    const auto sessions = findChildren<LanSession *>(Qt::FindDirectChildrenOnly);
+    for (LanSession *session : sessions)
+        session->close(AReason);
+}
+
+void TTetheringManager::AcceptSessions()
+{
+    while (FServer && FServer->hasPendingConnections()) {
+        QTcpSocket *socket = FServer->nextPendingConnection();
+        new LanSession(*this, socket, this);
+    }
+}
+
+void TTetheringManager::Post(std::function<void()> AEvent)
+{
+    postTo(this, std::move(AEvent));
+}
+
+void TTetheringManager::DiscoverManagers()
+{
+    if (!FEnabled || !UsesNetwork()) {
+        Post([this] { DiscoveryFinished({}); });
+        return;
+    }
+    QList<QHostAddress> targets;
+    const QString broadcast = FSettings.LanBroadcastAddress.trimmed();
+    if (broadcast.isEmpty()) {
+        targets = interfaceBroadcastAddresses();
+    } else {
+        const QHostAddress address(broadcast);
+        if (address.protocol() != QAbstractSocket::IPv4Protocol)
+            throw Error(QStringLiteral("LanBroadcastAddress is not an IPv4 address: %1").arg(broadcast));
+        targets.append(address);
+    }
+    FDiscovery->discover(targets, FSettings.LanDiscoveryPort, FSettings.LanDiscoveryMs);
+}
+
+void TTetheringManager::DiscoveryFinished(const TTetheringManagerInfoList &AFound)
+{
+    for (const TTetheringManagerInfo &info : AFound)
+        FKnown.insert(info.ManagerIdentifier, info);
+    struct EndGuard {
+        bool &flag;
+        ~EndGuard() { flag = false; }
+    } guard{FInEndDiscovery};
+    FInEndDiscovery = true;
+    if (OnEndManagersDiscovery)
+        OnEndManagersDiscovery(this, AFound);
+    FInEndDiscovery = false;
+    if (FPending.isEmpty())
+        PostEndProfiles();
+}
+
+void TTetheringManager::PostEndProfiles()
+{
+    Post([this] {
+        if (OnEndProfilesDiscovery)
+            OnEndProfilesDiscovery(this, RemoteProfiles());
+    });
+}
+
+void TTetheringManager::PairManager(const TTetheringManagerInfo &AManager)
+{
+    const QString id = AManager.ManagerIdentifier;
+    if (!FEnabled || !UsesNetwork() || !isLanIdentifier(id) || id == FIdentifier)
+        return;
+    if (!FKnown.contains(id))
+        FKnown.insert(id, AManager);
+    if (LanSession *session = FOutbound.value(id)) {
+        if (session->paired() && FPending.isEmpty() && !FInEndDiscovery)
+            PostEndProfiles();
+        return;
+    }
+    FOutbound.insert(id, new LanSession(*this, AManager.Address, AManager.Port, id, this));
+    FOutboundOrder.append(id);
+    FPending.insert(id);
+}
+
+void TTetheringManager::Repair(const QString &AManagerIdentifier)
+{
+    if (!FEnabled || !UsesNetwork() || FOutbound.contains(AManagerIdentifier) || !FKnown.contains(AManagerIdentifier))
+        return;
+    const TTetheringManagerInfo info = FKnown.value(AManagerIdentifier);
+    FOutbound.insert(AManagerIdentifier, new LanSession(*this, info.Address, info.Port, AManagerIdentifier, this));
+    FOutboundOrder.append(AManagerIdentifier);
+}
+
+void TTetheringManager::UnPairManager(const TTetheringManagerInfo &AManager)
+{
+    const QString id = AManager.ManagerIdentifier;
+    FPending.remove(id);
+    FOutboundOrder.removeAll(id);
+    if (QPointer<LanSession> session = FOutbound.take(id))
+        session->close(QStringLiteral("The pairing was ended."));
+}
+
+LanSession *TTetheringManager::PairedSession(const QString &AManagerIdentifier) const
+{
+    LanSession *session = FOutbound.value(AManagerIdentifier);
+    return session && session->paired() ? session : nullptr;
+}
+
+TTetheringManagerInfoList TTetheringManager::PairedManagers() const
+{
+    TTetheringManagerInfoList out;
+    for (const QString &id : FOutboundOrder)
+        if (PairedSession(id))
+            out.append(FKnown.value(id));
+    return out;
+}
+
+TTetheringProfileInfoList TTetheringManager::RemoteProfiles() const
+{
+    TTetheringProfileInfoList out;
+    for (const QString &id : FOutboundOrder)
+        if (LanSession *session = PairedSession(id))
+            for (const LanProfileEntry &entry : session->remoteProfiles())
+                out.append(profileInfo(id, entry));
+    return out;
+}
+
+bool TTetheringManager::IsPairedWithProfile(const TTetheringProfileInfo &AProfile) const
+{
+    LanSession *session = PairedSession(AProfile.ManagerIdentifier);
+    if (!session)
+        return false;
+    const auto &profiles = session->remoteProfiles();
+    return std::any_of(profiles.cbegin(), profiles.cend(), [&](const LanProfileEntry &AEntry) {
+        return AEntry.identifier == AProfile.ProfileIdentifier;
+    });
+}
+
+void TTetheringManager::AddProfile(TTetheringAppProfile *AProfile)
+{
+    FProfiles.removeAll(nullptr);
+    if (!FProfiles.contains(AProfile))
+        FProfiles.append(AProfile);
+}
+
+void TTetheringManager::RemoveProfile(TTetheringAppProfile *AProfile)
+{
+    FProfiles.removeAll(AProfile);
+    FProfiles.removeAll(nullptr);
+}
+
+TTetheringAppProfile *TTetheringManager::LocalProfile(const QString &AIdentifier) const
+{
+    for (const auto &profile : FProfiles)
+        if (profile && profile->Enabled() && profile->Identifier() == AIdentifier)
+            return profile;
+    return nullptr;
+}
+
+QList<LanProfileEntry> TTetheringManager::localProfiles() const
+{
+    QList<LanProfileEntry> out;
+    for (const auto &profile : FProfiles)
+        if (profile && profile->Enabled() && out.size() < limits::MaxLanProfiles)
+            out.append({profile->Identifier(), clipLanText(profile->Text(), limits::MaxLanTextBytes),
+                        clipLanText(profile->Group(), limits::MaxLanIdentifierBytes)});
+    return out;
+}
+
+QString TTetheringManager::pairingCode(const QString &ARemoteIdentifier)
+{
+    QString password = FSettings.LanCode;
+    if (OnRequestManagerPassword)
+        OnRequestManagerPassword(this, ARemoteIdentifier, password);
+    return password;
+}
+
+void TTetheringManager::sessionPaired(LanSession &ASession)
+{
+    if (ASession.role() != LanSession::Role::Client)
+        return;
+    const QString id = FOutbound.key(&ASession);
+    if (FPending.remove(id) && FPending.isEmpty())
+        PostEndProfiles();
+}
+
+void TTetheringManager::sessionClosed(LanSession &ASession, const QString &AReason)
+{
+    Q_UNUSED(AReason);
+    if (ASession.role() == LanSession::Role::Client) {
+        const QString id = FOutbound.key(&ASession);
+        if (!id.isEmpty()) {
+            FOutbound.remove(id);
+            FOutboundOrder.removeAll(id);
+            if (FPending.remove(id) && FPending.isEmpty())
+                PostEndProfiles();
+        }
+    }
+    ASession.deleteLater();
+}
+
+std::optional<LanAnswerCode> TTetheringManager::offerArrived(LanSession &ASession, const LanOffer &AOffer)
+{
+    TTetheringAppProfile *target = LocalProfile(AOffer.toProfile);
+    if (!target || clipLanText(target->Group(), limits::MaxLanIdentifierBytes) != AOffer.from.group)
+        return LanAnswerCode::NoProfile;
+    if (AOffer.size > quint64(qMax<qint64>(0, FSettings.LanMaxResourceBytes)))
+        return LanAnswerCode::TooLarge;
+    TResourceOffer offer;
+    offer.From = profileInfo(ASession.remoteIdentifier(), AOffer.from);
+    offer.Hint = AOffer.description;
+    offer.Kind = ResourceKindOf(AOffer.description);
+    offer.Size = qint64(AOffer.size);
+    // "File" resources are ignored on arrival and unknown kinds change
+    // nothing, so the user is not asked about them.
+    if (offer.Kind == rkFile || offer.Kind == rkOther || !target->OnResourceOffer)
+        return LanAnswerCode::Declined;
+    QPointer<LanSession> session(&ASession);
+    QPointer<TTetheringAppProfile> profile(target);
+    const quint32 transfer = AOffer.transfer;
+    Post([session, profile, offer, transfer] {
+        if (!session || !session->awaitingConsent(transfer))
+            return;
+        // The handler may run a modal dialog: anything can happen meanwhile,
+        // so nothing but the guarded pointers is used after it.
+        const bool accepted = profile && profile->Enabled() && profile->OnResourceOffer
+                              && profile->OnResourceOffer(profile, offer);
+        if (session)
+            session->answerOffer(transfer, accepted);
+    });
+    return std::nullopt;
+}
+
+void TTetheringManager::receiveProgress(LanSession &ASession, const LanOffer &AOffer, qint64 AReceived)
+{
+    TTetheringAppProfile *profile = LocalProfile(AOffer.toProfile);
+    if (!profile)
+        return;
+    const TTetheringProfileInfo from = profileInfo(ASession.remoteIdentifier(), AOffer.from);
+    const qint64 total = qint64(AOffer.size);
+    postTo(profile, [profile, from, AReceived, total] {
+        if (profile->OnReceiveProgress)
+            profile->OnReceiveProgress(profile, from, AReceived, total);
+    });
+}
+
+void TTetheringManager::resourceArrived(LanSession &ASession, const LanOffer &AOffer, const QByteArray &AData)
+{
+    TTetheringAppProfile *profile = LocalProfile(AOffer.toProfile);
+    if (!profile)
+        return;
+    TRemoteResource resource;
+    resource.From = profileInfo(ASession.remoteIdentifier(), AOffer.from);
+    resource.Hint = AOffer.description;
+    resource.Stream = AData;
+    postTo(profile, [profile, resource] {
+        if (profile->OnResourceReceived)
+            profile->OnResourceReceived(profile, resource);
+    });
+}
+
+void TTetheringManager::sendProgress(const LanOutgoing &ATransfer, qint64 ASent)
+{
+    auto *profile = qobject_cast<TTetheringAppProfile *>(ATransfer.owner.data());
+    if (!profile)
+        return;
+    const quint32 transfer = ATransfer.transfer;
+    const qint64 total = ATransfer.data.size();
+    postTo(profile, [profile, transfer, ASent, total] {
+        if (profile->OnSendProgress)
+            profile->OnSendProgress(profile, transfer, ASent, total);
+    });
+}
+
+void TTetheringManager::sendFinished(const LanOutgoing &ATransfer, TSendResult AResult, const QString &AMessage)
+{
+    auto *profile = qobject_cast<TTetheringAppProfile *>(ATransfer.owner.data());
+    if (!profile)
+        return;
+    const quint32 transfer = ATransfer.transfer;
+    postTo(profile, [profile, transfer, AResult, AMessage] {
+        if (profile->OnSendFinished)
+            profile->OnSendFinished(profile, transfer, AResult, AMessage);
+    });
+}
+
+quint32 TTetheringManager::Send(TTetheringAppProfile &AFrom, const TTetheringProfileInfo &ATo,
+                                const QString &ADescription, const QByteArray &AData)
+{
+    LanSession *session = PairedSession(ATo.ManagerIdentifier);
+    if (!session)
+        return 0;
+    LanOutgoing transfer;
+    transfer.transfer = FNextTransfer++;
+    if (FNextTransfer == 0)
+        FNextTransfer = 1;
+    transfer.owner = &AFrom;
+    transfer.from = {AFrom.Identifier(), clipLanText(AFrom.Text(), limits::MaxLanTextBytes),
+                     clipLanText(AFrom.Group(), limits::MaxLanIdentifierBytes)};
+    transfer.toProfile = ATo.ProfileIdentifier;
+    transfer.description = ADescription;
+    transfer.data = AData;
+    const quint32 id = transfer.transfer;
+    session->queue(std::move(transfer));
+    return id;
+}
+
+} // namespace qx::tethering

@@ -1,0 +1,191 @@
+#pragma once
+// The RTF reader's document. It reads RTF in three stages:
+//   ParseRTF     cuts the bytes into a flat list of objects, one per group or
+//                piece of a group, each knowing its place in the group tree;
+//   ParseObjects reads the font and colour tables, then walks the rest,
+//                dropping destinations and scanning text groups;
+//   ParseElements scans one piece of text: control words, escapes, text.
+// The result is a table of elements (runs of text with their attributes,
+// line breaks, tabs, pictures and list markers) that InsertAsRTF
+// (RTFReader.h) hands to an editor. The reader knows a fixed vocabulary and
+// drops the rest; nothing it meets is reported, except a document with more
+// groups than limits::MaxRtfObjects.
+#include "richtext_formats/FormatsNamespace.h"
+#include "richtext_formats/RTFCodePage.h"
+#include "richtext/model/RichTextTypes.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QImage>
+#include <QString>
+#include <string_view>
+#include <vector>
+
+namespace qx::formats {
+
+enum TQxRTFParseState { psNone, psObject, psType, psAttr, psData, psField, psComment };
+enum TQxRTFBulletType { rbtNone, rbtStart, rbtItem, rbtEnd };
+enum TQxRTFBaseLine { bNormal, bSubScript, bSuperScript };
+
+// One group of the RTF text, or the piece of a group that follows a nested
+// group (a continuation, which repeats the group's type and attr).
+struct TQxRTFObject {
+    QByteArray FRTFType; // first control word of the group, without its backslash
+    QByteArray FRTFAttr; // the other opening words up to the first blank
+    QByteArray FRTFData; // everything after that blank, raw
+    // Place in the group tree: the nesting depth, the index of the group's
+    // first object (its own, unless this is a continuation) and that of the
+    // enclosing group (-1 for the outermost group).
+    int FDepth = 0;
+    int FGroup = -1;
+    int FParent = -1;
+    bool FContinuation = false;
+};
+
+struct TQxRTFColor {
+    QString FID; // position in the table, as decimal text
+    TAlphaColor FColor = 0;
+};
+
+struct TQxRTFFont {
+    QString FID; // "f" and the font's number
+    QString FName;
+    int FCodePage = 0; // 0: Windows-1252
+};
+
+// The attributes in force while text is read. Every group starts with those
+// of the group around it and they return when it ends.
+struct TQxRTFElementAttribute {
+    TAlphaColor rec = 0xFF000000u; // text colour
+    TAlphaColor rebc = 0;          // background, 0 for none
+    QString ref;                   // font name, empty for the editor's own
+    TFontStyles res;
+    int refs = -1; // size in points, -1 for the editor's own
+    TAlignment real = taLeftJustify;
+    TQxRTFBaseLine rebl = bNormal;
+    int reind = 0; // indent in twips
+    // Reading state that follows the groups the same way:
+    int recp = 0;  // code page of the font in force
+    int reuc = 1;  // characters that stand in for each \u character
+    QString reurl; // hyperlink target of the text
+};
+
+// One element for the editor: a run of text (its text exactly CR for a line
+// break), a tab, a picture or a list marker.
+struct TQxRTFElement {
+    TAlignment FAlignment = taLeftJustify;
+    TQxRTFBaseLine FBaseLine = bNormal;
+    QString FText;
+    TAlphaColor FBkColor = 0;
+    TAlphaColor FColor = 0;
+    QString FFontName;
+    int FFontSize = 0;
+    TFontStyles FFontStyle;
+    QImage FBitmap; // null unless the element is a picture
+    int FIndent = 0;
+    TQxRTFBulletType FBulletType = rbtNone;
+    bool FTab = false;
+    QString FURL;
+    // Size a picture is shown at, in pixels; 0 for the bitmap's own.
+    int FPicWidth = 0;
+    int FPicHeight = 0;
+    int FFontCharset = 0;
+
+    bool IsLineBreak() const { return FText == QLatin1String("\r"); }
+};
+
+class TQxRTFDocument {
+public:
+    TQxRTFDocument() = default;
+    TQxRTFDocument(const TQxRTFDocument &) = delete;
+    TQxRTFDocument &operator=(const TQxRTFDocument &) = delete;
+
+    // Stage 1: appends the objects of the first group of ARTF and its nested
+    // groups; bytes before that group and after it are not read. Groups
+    // nested deeper than limits::MaxRtfGroupDepth stay in the group around
+    // them as text; "\binN" data is skipped. Raises qx::Error when the text
+    // holds more than limits::MaxRtfObjects objects. Returns psNone.
+    TQxRTFParseState ParseRTF(const QByteArray &ARTF);
+    // Stages 2 and 3 over the objects: fills the font, colour and element
+    // tables.
+    void ParseObjects();
+    // Scans s with the current attributes (Attributes()). With isBul the text
+    // is collected as a list marker's (MarkerText()) instead of becoming
+    // elements.
+    void ParseElements(const QByteArray &s, bool isBul);
+
+    // A font entry: the charset from "\fcharsetN" in attr or s, and the name,
+    // the text of s up to its ";".
+    void ParseFont(const QByteArray &attr, const QByteArray &s, QString &name, int &charset);
+    // "\redR\greenG\blueB" in any order, a missing part 0, alpha 255.
+    static TAlphaColor ParseColor(const QByteArray &s);
+    // The entries of a colour table, each ended by ";"; an empty first entry
+    // is black.
+    static void ParseColors(const QByteArray &s, std::vector<TQxRTFColor> &ColorTable);
+    // The picture of a \pict group: A its opening words, Data its hexadecimal
+    // data. A kind that is not read or data that cannot be decoded adds
+    // nothing.
+    void ParsePicture(const QByteArray &Attr, const QByteArray &Data);
+
+    const std::vector<TQxRTFObject> &Objects() const { return FRTFObjects; }
+    const std::vector<TQxRTFElement> &Elements() const { return FElementTable; }
+    const std::vector<TQxRTFFont> &Fonts() const { return FFontTable; }
+    const std::vector<TQxRTFColor> &Colors() const { return FColorTable; }
+    int DefaultCodePage() const { return FDefCP; }
+    TQxRTFElementAttribute &Attributes() { return FAttr; }
+    QString MarkerText() const { return FMarker; }
+
+private:
+    struct TFieldState;
+    struct TCollector;
+
+    // Table pass and body walk of ParseObjects.
+    void ReadTables();
+    void WalkBody();
+    void FinishCollector(TCollector &ACollector, std::vector<TFieldState> &AFields);
+    void EmitSymbol(const QString &AInstruction, const TQxRTFElementAttribute &AAttr);
+    void AddFont(const QString &AID, const QString &AName, int ACharset);
+    const TQxRTFFont *FindFont(const QString &AID) const;
+    // The text of one object as ParseElements reads it: the opening words of a
+    // group's first object, then its data.
+    QByteArray ObjectText(const TQxRTFObject &AObject) const;
+    // Runs of an object tree as text only: control words dropped.
+    QString CaptureText(const std::vector<int> &AObjects, const TQxRTFElementAttribute &AAttr,
+                        QString *AFontName = nullptr, int *AFontSize = nullptr);
+
+    // What a control word does to the attributes or the element table.
+    void ControlWord(std::string_view AWord, bool AHasParam, int AParam, bool &AHighlightSeen);
+
+    // Output.
+    void AddTextElements(const QString &AText);
+    void AddTabElement();
+    void AddLineBreak(bool AParagraph);
+    void AddPictureElement(const QImage &ABitmap, int AWidth, int AHeight);
+    void AddBulletStart();
+    void AddBullet(const QString &AMarker, const QString &AFontName, int AFontSize);
+    void AddBulletEnd();
+    // Content of a paragraph that did not begin with a marker ends the list.
+    void BeforeContent();
+    TQxRTFElement &NewElement();
+
+    std::vector<TQxRTFColor> FColorTable;
+    std::vector<TQxRTFFont> FFontTable;
+    QHash<QString, int> FFontIndex; // position in FFontTable by FID
+    std::vector<TQxRTFElement> FElementTable;
+    std::vector<TQxRTFObject> FRTFObjects;
+    TQxRTFElementAttribute FAttr;
+    int FParseDepth = 0;
+    int FBullets = 0;  // items since the list start
+    bool FPara = false; // a paragraph ended since the last marker
+    bool FListOpen = false;
+    int FDefCP = 0;
+    // Marker text being collected (ParseElements with isBul), with the font
+    // and size its first character was read in.
+    bool FCapturing = false;
+    QString FMarker;
+    QString FMarkerFont;
+    int FMarkerSize = -1;
+    TCodePageDecoder FDecoder;
+};
+
+} // namespace qx::formats

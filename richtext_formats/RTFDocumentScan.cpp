@@ -1,0 +1,433 @@
+// The RTF reader's third stage: scanning one piece of RTF text into
+// attributes and elements.
+#include "richtext_formats/RTFDocument.h"
+
+#include "richtext_formats/RTFControlWords.h"
+#include "richtext_formats/RTFPicture.h"
+
+#include <array>
+#include <iterator>
+
+namespace qx::formats {
+
+namespace {
+
+bool isPlainText(const TQxRTFElement &AElement)
+{
+    return AElement.FBulletType == rbtNone && !AElement.FTab && AElement.FBitmap.isNull()
+           && !AElement.IsLineBreak();
+}
+
+bool sameAttributes(const TQxRTFElement &AElement, const TQxRTFElementAttribute &AAttr)
+{
+    return AElement.FAlignment == AAttr.real && AElement.FBaseLine == AAttr.rebl
+           && AElement.FBkColor == AAttr.rebc && AElement.FColor == AAttr.rec && AElement.FFontName == AAttr.ref
+           && AElement.FFontSize == AAttr.refs && AElement.FFontStyle == AAttr.res
+           && AElement.FIndent == AAttr.reind && AElement.FURL == AAttr.reurl;
+}
+
+// The words the reader acts on; every other word is passed over.
+enum class TWordKind {
+    Par, Line, Tab, Row, Plain, Pard, Bold, Italic, Strike, UnderlineNone, Underline, Left, Centre, Right,
+    Sub, Super, NoSuperSub, Colour, Indent, Size, Font, Highlight, ShadingPattern, UnicodeCount, Special
+};
+
+struct TWordEntry {
+    TWordKind Kind;
+    char16_t Char = 0; // the character of a Special word
+};
+
+// Looked up by the first letter, then compared: far cheaper than hashing the
+// many words (most of a document's) that are passed over.
+const TWordEntry *findWord(std::string_view AWord)
+{
+    struct TNamed {
+        std::string_view Name;
+        TWordEntry Entry;
+    };
+    static const TNamed words[] = {
+        {"b", {TWordKind::Bold}},
+        {"bullet", {TWordKind::Special, u'\u2022'}},
+        {"cf", {TWordKind::Colour}},
+        {"cell", {TWordKind::Tab}},
+        {"chcbpat", {TWordKind::ShadingPattern}},
+        {"emdash", {TWordKind::Special, u'\u2014'}},
+        {"endash", {TWordKind::Special, u'\u2013'}},
+        {"f", {TWordKind::Font}},
+        {"fs", {TWordKind::Size}},
+        {"highlight", {TWordKind::Highlight}},
+        {"i", {TWordKind::Italic}},
+        {"li", {TWordKind::Indent}},
+        {"line", {TWordKind::Line}},
+        {"lquote", {TWordKind::Special, u'\u2018'}},
+        {"ldblquote", {TWordKind::Special, u'\u201C'}},
+        {"nosupersub", {TWordKind::NoSuperSub}},
+        {"par", {TWordKind::Par}},
+        {"pard", {TWordKind::Pard}},
+        {"plain", {TWordKind::Plain}},
+        {"ql", {TWordKind::Left}},
+        {"qc", {TWordKind::Centre}},
+        {"qr", {TWordKind::Right}},
+        {"row", {TWordKind::Row}},
+        {"rquote", {TWordKind::Special, u'\u2019'}},
+        {"rdblquote", {TWordKind::Special, u'\u201D'}},
+        {"strike", {TWordKind::Strike}},
+        {"sub", {TWordKind::Sub}},
+        {"super", {TWordKind::Super}},
+        {"tab", {TWordKind::Tab}},
+        {"uc", {TWordKind::UnicodeCount}},
+        {"ulnone", {TWordKind::UnderlineNone}},
+    };
+    // words[] is ordered by first letter: the range of each letter.
+    static const auto ranges = [] {
+        std::array<std::pair<int, int>, 26> r{};
+        for (int k = 0; k < int(std::size(words)); ++k) {
+            auto &range = r[size_t(words[k].Name[0] - 'a')];
+            if (range.second == 0)
+                range.first = k;
+            range.second = k + 1;
+        }
+        return r;
+    }();
+    static const TWordEntry underline{TWordKind::Underline};
+    if (AWord.empty() || AWord[0] < 'a' || AWord[0] > 'z')
+        return nullptr;
+    const auto [first, last] = ranges[size_t(AWord[0] - 'a')];
+    for (int k = first; k < last; ++k)
+        if (words[k].Name == AWord)
+            return &words[k].Entry;
+    // \ul and its kinds (\uldb, \ulw, ...) underline; \ulc is a colour.
+    if (AWord.starts_with("ul") && AWord != "ulc")
+        return &underline;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- output ---------------------------------------------------------------------------
+
+TQxRTFElement &TQxRTFDocument::NewElement()
+{
+    TQxRTFElement &e = FElementTable.emplace_back();
+    e.FAlignment = FAttr.real;
+    e.FBaseLine = FAttr.rebl;
+    e.FBkColor = FAttr.rebc;
+    e.FColor = FAttr.rec;
+    e.FFontName = FAttr.ref;
+    e.FFontSize = FAttr.refs;
+    e.FFontStyle = FAttr.res;
+    e.FIndent = FAttr.reind;
+    e.FURL = FAttr.reurl;
+    return e;
+}
+
+void TQxRTFDocument::BeforeContent()
+{
+    if (FListOpen && FPara)
+        AddBulletEnd();
+}
+
+void TQxRTFDocument::AddTextElements(const QString &AText)
+{
+    if (AText.isEmpty())
+        return;
+    if (FCapturing) {
+        if (FMarker.isEmpty()) {
+            FMarkerFont = FAttr.ref;
+            FMarkerSize = FAttr.refs;
+        }
+        FMarker += AText;
+        return;
+    }
+    BeforeContent();
+    // Pieces in the same attributes make one run.
+    if (!FElementTable.empty() && isPlainText(FElementTable.back())
+        && sameAttributes(FElementTable.back(), FAttr)) {
+        FElementTable.back().FText += AText;
+        return;
+    }
+    NewElement().FText = AText;
+}
+
+void TQxRTFDocument::AddTabElement()
+{
+    if (FCapturing) {
+        FMarker += u'\t';
+        return;
+    }
+    BeforeContent();
+    TQxRTFElement &e = NewElement();
+    e.FTab = true;
+    e.FURL.clear();
+}
+
+void TQxRTFDocument::AddLineBreak(bool AParagraph)
+{
+    if (FCapturing)
+        return;
+    BeforeContent();
+    NewElement().FText = QStringLiteral("\r");
+    if (AParagraph && FListOpen)
+        FPara = true;
+}
+
+void TQxRTFDocument::AddPictureElement(const QImage &ABitmap, int AWidth, int AHeight)
+{
+    if (FCapturing)
+        return;
+    BeforeContent();
+    TQxRTFElement &e = NewElement();
+    e.FBitmap = ABitmap;
+    e.FPicWidth = AWidth;
+    e.FPicHeight = AHeight;
+}
+
+void TQxRTFDocument::AddBulletStart()
+{
+    NewElement().FBulletType = rbtStart;
+    FBullets = 0;
+    FListOpen = true;
+    FPara = false;
+}
+
+void TQxRTFDocument::AddBullet(const QString &AMarker, const QString &AFontName, int AFontSize)
+{
+    TQxRTFElement &e = NewElement();
+    e.FBulletType = rbtItem;
+    e.FText = AMarker;
+    e.FFontName = AFontName;
+    e.FFontSize = AFontSize;
+    e.FURL.clear();
+    ++FBullets;
+    FPara = false;
+}
+
+void TQxRTFDocument::AddBulletEnd()
+{
+    if (!FListOpen)
+        return;
+    if (FBullets > 0) {
+        TQxRTFElement &e = NewElement();
+        e.FBulletType = rbtEnd;
+        e.FURL.clear();
+    }
+    FListOpen = false;
+    FPara = false;
+}
+
+void TQxRTFDocument::ParsePicture(const QByteArray &Attr, const QByteArray &Data)
+{
+    if (Attr.isEmpty() || Data.isEmpty())
+        return;
+    const TRTFPicture picture = ReadRTFPicture(Attr, Data);
+    if (!picture.Bitmap.isNull())
+        AddPictureElement(picture.Bitmap, picture.Width, picture.Height);
+}
+
+// ---- control words ----------------------------------------------------------------------
+
+void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int AParam, bool &AHighlightSeen)
+{
+    TQxRTFElementAttribute &a = FAttr;
+    const bool on = !AHasParam || AParam != 0;
+    auto colour = [&](int AIndex, TAlphaColor AOutside) {
+        return AIndex >= 0 && AIndex < int(FColorTable.size()) ? FColorTable[size_t(AIndex)].FColor : AOutside;
+    };
+    auto background = [&] {
+        if (!AHasParam)
+            return;
+        if (AParam == 0)
+            a.rebc = 0;
+        else
+            a.rebc = colour(AParam, a.rebc);
+    };
+
+    const TWordEntry *entry = findWord(AWord);
+    if (!entry)
+        return;
+    switch (entry->Kind) {
+    case TWordKind::Par: AddLineBreak(true); break;
+    case TWordKind::Line: AddLineBreak(false); break;
+    // Table cells are not laid out as tables; a cell ends like a tab and a
+    // row like a paragraph, so that their text stays apart.
+    case TWordKind::Tab: AddTabElement(); break;
+    case TWordKind::Row: AddLineBreak(true); break;
+    case TWordKind::Plain:
+        a.res = {};
+        a.rebl = bNormal;
+        a.real = taLeftJustify;
+        a.reind = 0;
+        a.rec = claBlack;
+        a.rebc = 0;
+        break;
+    case TWordKind::Pard:
+        a.real = taLeftJustify;
+        a.reind = 0;
+        break;
+    case TWordKind::Bold: a.res.setFlag(fsBold, on); break;
+    case TWordKind::Italic: a.res.setFlag(fsItalic, on); break;
+    case TWordKind::Strike: a.res.setFlag(fsStrikeOut, on); break;
+    case TWordKind::UnderlineNone: a.res.setFlag(fsUnderline, false); break;
+    case TWordKind::Underline: a.res.setFlag(fsUnderline, on); break;
+    case TWordKind::Left: a.real = taLeftJustify; break;
+    case TWordKind::Centre: a.real = taCenter; break;
+    case TWordKind::Right: a.real = taRightJustify; break;
+    case TWordKind::Sub: a.rebl = bSubScript; break;
+    case TWordKind::Super: a.rebl = bSuperScript; break;
+    case TWordKind::NoSuperSub: a.rebl = bNormal; break;
+    case TWordKind::Colour: a.rec = colour(AHasParam ? AParam : 0, claBlack); break;
+    case TWordKind::Indent:
+        if (AHasParam)
+            a.reind = AParam;
+        break;
+    case TWordKind::Size:
+        if (AHasParam)
+            a.refs = AParam / 2;
+        break;
+    case TWordKind::Font: {
+        if (!AHasParam)
+            break;
+        if (const TQxRTFFont *font = FindFont(QStringLiteral("f%1").arg(AParam))) {
+            a.ref = font->FName;
+            a.recp = font->FCodePage;
+        } else if (AParam == 0 && !FFontTable.empty()) {
+            a.ref = FFontTable.front().FName;
+            a.recp = FFontTable.front().FCodePage;
+        } else {
+            a.ref = QStringLiteral("Arial");
+            a.recp = FDefCP;
+        }
+        break;
+    }
+    case TWordKind::Highlight:
+        background();
+        AHighlightSeen = true;
+        break;
+    case TWordKind::ShadingPattern:
+        if (!AHighlightSeen)
+            background();
+        break;
+    case TWordKind::UnicodeCount:
+        if (AHasParam)
+            a.reuc = std::max(AParam, 0);
+        break;
+    case TWordKind::Special: AddTextElements(QString(QChar(entry->Char))); break;
+    }
+}
+
+// ---- the scan ----------------------------------------------------------------------------
+
+void TQxRTFDocument::ParseElements(const QByteArray &s, bool isBul)
+{
+    const bool capturing = FCapturing;
+    FCapturing = isBul;
+    QByteArray pending; // bytes in the code page in force, not yet decoded
+    int fallback = 0;   // characters still to drop after a \u character
+    bool highlightSeen = false;
+    auto flush = [&] {
+        if (!pending.isEmpty())
+            AddTextElements(FDecoder.Decode(pending, FAttr.recp));
+        pending.clear();
+    };
+    // One character of text, or one fallback character dropped.
+    auto textByte = [&](char AByte) {
+        if (fallback > 0) {
+            --fallback;
+            return;
+        }
+        pending += AByte;
+        highlightSeen = false;
+    };
+    auto character = [&](QChar AChar) {
+        if (fallback > 0) {
+            --fallback;
+            return;
+        }
+        flush();
+        AddTextElements(QString(AChar));
+    };
+
+    const char *p = s.constData();
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const char c = p[i];
+        if (c != '\\') {
+            if (c == '\r' || c == '\n' || c == '\0') {
+                // Line ends of the file are not text.
+                ++i;
+            } else if (c == '\t') {
+                if (fallback > 0) {
+                    --fallback;
+                } else {
+                    flush();
+                    AddTabElement();
+                }
+                ++i;
+            } else {
+                qsizetype j = i;
+                while (j < n && p[j] != '\\' && p[j] != '\r' && p[j] != '\n' && p[j] != '\t' && p[j] != '\0')
+                    ++j;
+                const qsizetype dropped = std::min<qsizetype>(fallback, j - i);
+                fallback -= int(dropped);
+                if (j - i > dropped) {
+                    pending.append(p + i + dropped, j - i - dropped);
+                    highlightSeen = false;
+                }
+                i = j;
+            }
+            continue;
+        }
+        if (i + 1 >= n)
+            break;
+        const char d = p[i + 1];
+        if (rtf::isLetter(d)) {
+            const rtf::TWord word = rtf::readWord(s, i + 1);
+            i = word.End;
+            flush();
+            // A word ends the characters that stand in for a \u character.
+            fallback = 0;
+            if (word.Name == "u") {
+                if (!word.HasParam)
+                    continue;
+                // Writers store code units above 32767 as negative numbers.
+                const long long unit = word.Param < 0 ? word.Param + 65536LL : word.Param;
+                if (unit >= 0)
+                    AddTextElements(QString(QChar(char16_t(unit & 0xFFFF))));
+                fallback = FAttr.reuc;
+                continue;
+            }
+            ControlWord(word.Name, word.HasParam, word.Param, highlightSeen);
+        } else if (d == '\'') {
+            const int high = i + 2 < n ? rtf::hexValue(p[i + 2]) : -1;
+            const int low = i + 3 < n ? rtf::hexValue(p[i + 3]) : -1;
+            if (high >= 0 && low >= 0) {
+                textByte(char(high * 16 + low));
+                i += 4;
+            } else {
+                i += 2;
+            }
+        } else if (d == '\\' || d == '{' || d == '}') {
+            textByte(d);
+            i += 2;
+        } else if (d == '\r' || d == '\n') {
+            flush();
+            fallback = 0;
+            AddLineBreak(true);
+            i += 2;
+        } else if (d == '~') {
+            character(QChar(u'\u00A0'));
+            i += 2;
+        } else if (d == '_') {
+            character(QChar(u'\u2011'));
+            i += 2;
+        } else {
+            // Other symbols (\-, \*, \|, \:) are marks without text.
+            i += 2;
+        }
+    }
+    flush();
+    FCapturing = capturing;
+}
+
+} // namespace qx::formats

@@ -1,0 +1,327 @@
+#include "richtext_formats/RTFReader.h"
+
+#include "richtext_formats/RTFDocument.h"
+#include "richtext_formats/RTFEngine.h"
+
+#include "richtext/engine/RichEditorBase.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/LineBreakElement.h"
+#include "richtext/model/TabElement.h"
+#include "richtext/model/TextElement.h"
+
+#include "platform/core/Limits.h"
+#include "platform/text/Windows1252.h"
+
+#include <QScopeGuard>
+
+namespace qx::formats {
+
+namespace {
+
+// The column list content is indented to, in pixels.
+constexpr int kListIndent = 24;
+
+TTextBaseLine baseline(TQxRTFBaseLine ABaseLine)
+{
+    switch (ABaseLine) {
+    case bSubScript: return tbSubscript;
+    case bSuperScript: return tbSuperScript;
+    case bNormal: break;
+    }
+    return tbRegular;
+}
+
+// The list kind a marker's text shows: numbers and "a." letters count, the
+// symbol bytes this program's writer uses and the usual bullet glyphs keep
+// their kind, and anything else is a plain bullet.
+TBulletType markerType(const QString &AMarker, const QString &AFont)
+{
+    if (AMarker.isEmpty())
+        return btCircle;
+    const QChar first = AMarker.front();
+    if (first.isDigit())
+        return btNumber;
+    if (AMarker.size() >= 2 && first.unicode() < 128 && first.isLetter()
+        && (AMarker[1] == u'.' || AMarker[1] == u')'))
+        return btChar;
+    if (AMarker.size() != 1)
+        return btCircle;
+    if (AFont.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0) {
+        switch (first.unicode()) {
+        case 0x00AD: return btArrow;
+        case u'~': return btTick;
+        case u'*': return btStar;
+        default: return btCircle;
+        }
+    }
+    if (AFont.compare(QLatin1String("Wingdings"), Qt::CaseInsensitive) == 0 && first == u'\u00A7')
+        return btSquare;
+    switch (first.unicode()) {
+    case 0x25AA:
+    case 0x25A0: return btSquare;
+    case 0x2794:
+    case 0x2192:
+    case 0x27A2: return btArrow;
+    case 0x2713:
+    case 0x2714: return btTick;
+    case 0x2605: return btStar;
+    default: return btCircle;
+    }
+}
+
+// The formats InsertAsRTF counts as applied before the first element: what
+// the reader's attribute record starts with.
+TQxRTFElement appliedAtStart()
+{
+    TQxRTFElement applied;
+    applied.FColor = claBlack;
+    applied.FFontSize = -1;
+    return applied;
+}
+
+// Puts the reader's elements into the editor at one insertion point. The
+// formats go straight onto the new elements: the attribute setters would
+// each take a snapshot of the whole document, and the typing path looks for
+// the caret anew for every run.
+class TRTFInserter {
+public:
+    explicit TRTFInserter(TQxRichEditorBase &AEditor)
+        : FEditor(AEditor), FDefaultFamily(AEditor.GetFont().Family), FControlColor(AEditor.GetColor())
+    {
+        // What the RTF does not set is the editor's own default.
+        FFont = AEditor.GetFont();
+        FFont.Size = AEditor.GetDefaultFontSize();
+        FTextColor = AEditor.GetDefaultFontColor();
+        FAlignment = AEditor.Alignment();
+    }
+
+    void Insert(const std::vector<TQxRTFElement> &AElements)
+    {
+        if (AElements.empty() || !FEditor.DoModified())
+            return;
+        FEditor.PushUndo();
+        const TSelectionType selectionType = FEditor.SelectionType();
+        FEditor.SetSelectionType(stSingle);
+        FEditor.BeginUpdate();
+        TREElement *placeholder = nullptr;
+        auto finish = qScopeGuard([&] {
+            PlaceCaret(placeholder);
+            if (placeholder && FEditor.ElementIndex(placeholder) >= 0)
+                FEditor.DestroyElement(placeholder);
+            FEditor.CaretToSelection();
+            FEditor.EndUpdate();
+            FEditor.SetDefaultChanged(false);
+            FEditor.SetSelectionType(selectionType);
+            // Typing after the insertion is an undo step of its own.
+            FEditor.SetDoUndo(true);
+            FEditor.RefreshContent();
+        });
+        // An empty run at the caret splits the run the caret is in; the
+        // content goes in before it.
+        placeholder = FEditor.InsertElementAtCaret(std::make_unique<TTextElement>());
+        if (!placeholder)
+            return;
+        FIndex = FEditor.ElementIndex(placeholder);
+        for (const TQxRTFElement &element : AElements)
+            Element(element);
+        EndList();
+    }
+
+private:
+    void Element(const TQxRTFElement &E)
+    {
+        switch (E.FBulletType) {
+        case rbtStart: StartList(); return;
+        case rbtItem: Item(E); return;
+        case rbtEnd: EndList(); return;
+        case rbtNone: break;
+        }
+        Apply(E);
+        if (E.FTab) {
+            auto tab = std::make_unique<TTabElement>();
+            Format(*tab, E);
+            Put(std::move(tab));
+        } else if (!E.FBitmap.isNull()) {
+            auto picture = std::make_unique<TPictureElement>();
+            Format(*picture, E);
+            picture->SetPicture(E.FBitmap);
+            picture->SetPictureWidth(E.FPicWidth);
+            picture->SetPictureHeight(E.FPicHeight);
+            Put(std::move(picture));
+        } else if (E.IsLineBreak()) {
+            auto lineBreak = std::make_unique<TLineBreakElement>();
+            Format(*lineBreak, E);
+            Put(std::move(lineBreak));
+        } else if (!E.FText.isEmpty()) {
+            Text(E);
+        }
+    }
+
+    // Each format is taken from the element only where it changes from the
+    // one taken last, as formatting typed text would: the first element's
+    // unset formats stay the editor's defaults.
+    void Apply(const TQxRTFElement &E)
+    {
+        for (TFontStyle style : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+            if (E.FFontStyle.testFlag(style) != FApplied.FFontStyle.testFlag(style))
+                FFont.Style.setFlag(style, E.FFontStyle.testFlag(style));
+        if (E.FFontName != FApplied.FFontName)
+            FFont.Family = E.FFontName.isEmpty() ? FDefaultFamily : E.FFontName;
+        if (E.FFontSize != FApplied.FFontSize)
+            FFont.Size = E.FFontSize > 0 ? float(std::min(E.FFontSize, limits::MaxFontSize))
+                                         : FEditor.GetDefaultFontSize();
+        if (E.FColor != FApplied.FColor)
+            FTextColor = E.FColor == 0 ? FEditor.GetDefaultFontColor() : E.FColor;
+        if (E.FBkColor != FApplied.FBkColor)
+            FBackground = E.FBkColor;
+        if (E.FBaseLine != FApplied.FBaseLine)
+            FBaseline = baseline(E.FBaseLine);
+        if (E.FAlignment != FApplied.FAlignment)
+            FAlignment = E.FAlignment;
+        FApplied.FFontStyle = E.FFontStyle;
+        FApplied.FFontName = E.FFontName;
+        FApplied.FFontSize = E.FFontSize;
+        FApplied.FColor = E.FColor;
+        FApplied.FBkColor = E.FBkColor;
+        FApplied.FBaseLine = E.FBaseLine;
+        FApplied.FAlignment = E.FAlignment;
+    }
+
+    void Format(TREElement &AElement, const TQxRTFElement &E) const
+    {
+        AElement.Font = FFont;
+        AElement.TextColor = FTextColor;
+        AElement.Alignment = FAlignment;
+        // The control's colour is no background of its own.
+        AElement.Color = FBackground == FControlColor ? 0 : FBackground;
+        AElement.Indent = FItems > 0 ? kListIndent : std::max(0, TRTFEngine::TwipsToPixels(E.FIndent));
+    }
+
+    void Text(const TQxRTFElement &E)
+    {
+        // Without a link of its own, text that names a URL becomes a link as
+        // typed text does.
+        const bool autoLinks = E.FURL.isEmpty() && FEditor.URLAuto() == uAuto && FEditor.IsURL(E.FText);
+        const QStringList pieces = autoLinks ? FEditor.SplitURLText(E.FText) : QStringList{E.FText};
+        for (const QString &piece : pieces) {
+            auto run = std::make_unique<TTextElement>();
+            Format(*run, E);
+            run->Text = piece;
+            run->Baseline = FBaseline;
+            run->URL = autoLinks ? (FEditor.IsURL(piece) ? piece : QString()) : E.FURL;
+            Put(std::move(run));
+        }
+    }
+
+    void StartList()
+    {
+        EndList();
+        auto start = std::make_unique<TBulletStart>();
+        start->Font = FFont;
+        start->Indent = kListIndent;
+        start->StartIndent = 0;
+        if (Put(std::move(start)))
+            FListOpen = true;
+        FItems = 0;
+    }
+
+    void Item(const TQxRTFElement &E)
+    {
+        if (!FListOpen)
+            StartList();
+        // Every item after the first begins a paragraph.
+        const TREElement *before = FEditor.GetElement(FIndex - 1);
+        if (before && !ElementIs<TLineBreakElement>(before) && !ElementIs<TBulletStart>(before)) {
+            auto lineBreak = std::make_unique<TLineBreakElement>();
+            lineBreak->Font = before->Font;
+            lineBreak->Alignment = before->Alignment;
+            lineBreak->Indent = before->Indent;
+            Put(std::move(lineBreak));
+        }
+        auto marker = std::make_unique<TBulletElement>();
+        marker->Type = markerType(E.FText, E.FFontName);
+        marker->BulletFont = E.FFontName.isEmpty() ? FFont.Family : E.FFontName;
+        marker->Bullet = E.FText;
+        marker->Index = FItems++;
+        marker->Indent = kListIndent;
+        marker->TextColor = FEditor.GetDefaultFontColor();
+        marker->Font = FFont;
+        marker->Font.Size = E.FFontSize > 0 ? float(std::min(E.FFontSize, limits::MaxFontSize))
+                                            : FEditor.GetDefaultFontSize();
+        marker->Spacing = FEditor.BulletSpacing();
+        Put(std::move(marker));
+    }
+
+    void EndList()
+    {
+        if (!FListOpen)
+            return;
+        auto end = std::make_unique<TBulletEnd>();
+        end->Font = FFont;
+        if (TREElement *element = Put(std::move(end)))
+            FEditor.RenumberBulletList(element);
+        FListOpen = false;
+        FItems = 0;
+    }
+
+    TREElement *Put(std::unique_ptr<TREElement> AElement)
+    {
+        TREElement *element = FEditor.InsertElementAt(FIndex, std::move(AElement));
+        if (element) {
+            ++FIndex;
+            FLast = element;
+        }
+        return element;
+    }
+
+    // After the inserted content; with nothing inserted, where the
+    // placeholder stood.
+    void PlaceCaret(TREElement *APlaceholder)
+    {
+        TREElement *at = FLast;
+        if (!at && APlaceholder)
+            at = FEditor.PreviousElement(APlaceholder);
+        TCaret &caret = *FEditor.Caret();
+        if (at && FEditor.ElementIndex(at) >= 0) {
+            caret.Element = at;
+            caret.SetCharIndex(at->IndexAtEnd());
+        } else if (TREElement *next = APlaceholder ? FEditor.NextElement(APlaceholder) : nullptr) {
+            caret.Element = next;
+            caret.SetCharIndex(0);
+        }
+        caret.EOL = false;
+    }
+
+    TQxRichEditorBase &FEditor;
+    const QString FDefaultFamily;
+    const TAlphaColor FControlColor;
+    int FIndex = 0;
+    TREElement *FLast = nullptr;
+    // The formats in force and the reader's values they were last taken from.
+    TFont FFont;
+    TAlphaColor FTextColor = claBlack;
+    TAlphaColor FBackground = 0;
+    TTextBaseLine FBaseline = tbRegular;
+    TAlignment FAlignment = taLeftJustify;
+    TQxRTFElement FApplied = appliedAtStart();
+    bool FListOpen = false;
+    int FItems = 0;
+};
+
+} // namespace
+
+void InsertAsRTF(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
+{
+    TQxRTFDocument document;
+    document.ParseRTF(ARTF);
+    document.ParseObjects();
+    TRTFInserter(AEditor).Insert(document.Elements());
+}
+
+void InsertAsRTF(TQxRichEditorBase &AEditor, const QString &ARTF)
+{
+    InsertAsRTF(AEditor, text::toWindows1252(ARTF));
+}
+
+} // namespace qx::formats

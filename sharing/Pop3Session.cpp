@@ -1,0 +1,260 @@
+#include "sharing/Pop3Session.h"
+
+#include "platform/core/Limits.h"
+#include "platform/net/CurlEasy.h"
+#include "platform/net/NetWorker.h"
+#include "sharing/Pop3Listing.h"
+
+namespace qx::sharing {
+
+using qx::net::CurlEasy;
+using qx::net::JobControl;
+using qx::net::NetError;
+
+// The connection as the jobs see it; only the session's thread touches it.
+struct Pop3Session::Connection
+{
+    std::unique_ptr<CurlEasy> curl;
+};
+
+namespace {
+
+NetError notConnected()
+{
+    return NetError(NetError::Kind::Protocol, QStringLiteral("Not connected to the POP3 server."));
+}
+
+NetError messageGone()
+{
+    return NetError(NetError::Kind::Protocol, QStringLiteral("The message is no longer on the server."));
+}
+
+// Sends ACommand and returns its multi-line answer, at most ALimit bytes.
+// AOnProgress, when given, sees the bytes received so far.
+QByteArray multiLine(CurlEasy &ACurl, const QByteArray &ACommand, qint64 ALimit, JobControl &AControl,
+                     const std::function<void(qint64)> &AOnProgress = {})
+{
+    QByteArray reply;
+    ACurl.Begin({});
+    ACurl.Set(CURLOPT_CUSTOMREQUEST, ACommand.constData());
+    ACurl.SetWriter([&](const char *AData, size_t ASize) {
+        if (reply.size() + qint64(ASize) > ALimit)
+            throw NetError(NetError::Kind::TooLarge,
+                           QStringLiteral("The server's answer exceeds %1 MB.").arg(ALimit >> 20));
+        reply.append(AData, qsizetype(ASize));
+    });
+    ACurl.SetProgress([&](qint64, qint64, qint64, qint64) {
+        if (AOnProgress)
+            AOnProgress(reply.size());
+        return !AControl.Cancelled();
+    });
+    ACurl.Perform();
+    return reply;
+}
+
+// Sends ACommand, which the server answers with a status line only.
+void singleLine(CurlEasy &ACurl, const QByteArray &ACommand)
+{
+    ACurl.Begin({});
+    ACurl.Set(CURLOPT_CUSTOMREQUEST, ACommand.constData());
+    ACurl.Set(CURLOPT_NOBODY, 1L);
+    ACurl.Perform();
+}
+
+int numberOf(const QMap<int, QString> &AUidls, const QString &AUidl)
+{
+    for (auto it = AUidls.cbegin(); it != AUidls.cend(); ++it)
+        if (it.value() == AUidl)
+            return it.key();
+    return 0;
+}
+
+} // namespace
+
+Pop3Session::Pop3Session(const qx::net::SharingSettings &ASettings, QObject *AParent)
+    : QObject(AParent), FSettings(ASettings), FConnection(std::make_shared<Connection>()),
+      FWorker(new qx::net::NetWorker(this))
+{
+    connect(FWorker, &qx::net::NetWorker::BusyChanged, this, &Pop3Session::BusyChanged);
+    connect(FWorker, &qx::net::NetWorker::Progress, this, [this](int ATag, qint64 ADone, qint64 ATotal) {
+        emit Progress(Operation(ATag), ADone, ATotal);
+    });
+    FWorker->SetCleanup([connection = FConnection] { connection->curl.reset(); });
+}
+
+Pop3Session::~Pop3Session()
+{
+    // Joins the thread (after its clean-up) while the members its jobs and
+    // deliveries refer to are still alive.
+    delete FWorker;
+}
+
+bool Pop3Session::IsBusy() const
+{
+    return FWorker->Pending() > 0;
+}
+
+void Pop3Session::Cancel()
+{
+    FWorker->CancelAll();
+}
+
+void Pop3Session::post(Operation AOperation, int ARow, std::function<void(JobControl &)> AJob,
+                       std::function<void()> ASuccess)
+{
+    FWorker->Post(std::move(AJob), [this, AOperation, ARow, ASuccess = std::move(ASuccess)](std::exception_ptr AError) {
+        if (!AError) {
+            ASuccess();
+            return;
+        }
+        try {
+            std::rethrow_exception(AError);
+        } catch (const qx::Error &e) {
+            emit Failed(AOperation, ARow, e.message());
+        } catch (const std::exception &e) {
+            emit Failed(AOperation, ARow, QString::fromLocal8Bit(e.what()));
+        }
+    });
+}
+
+void Pop3Session::Receive(const MailServer &AServer, int ANumberToRead)
+{
+    FRows.clear();
+    FMessageCount = 0;
+    const bool implicitTls = FSettings.pop3TlsPorts.contains(AServer.port);
+    qx::net::CurlTarget target;
+    target.scheme = implicitTls ? QStringLiteral("pop3s") : QStringLiteral("pop3");
+    target.host = AServer.host.trimmed();
+    target.port = AServer.port;
+    target.user = AServer.user;
+    target.password = AServer.password;
+    target.upgradeTls = !implicitTls;
+    target.caFile = FSettings.caFile;
+    target.loginFailedText = QStringLiteral("POP3 login failed: ");
+
+    auto count = std::make_shared<int>(0);
+    post(
+        Operation::Receive, -1,
+        [this, connection = FConnection, target, ANumberToRead, count](JobControl &AControl) {
+            // Ending the old session lets the server remove what was marked.
+            connection->curl.reset();
+            connection->curl = std::make_unique<CurlEasy>(target);
+            CurlEasy &curl = *connection->curl;
+            const QMap<int, QString> uidls =
+                ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl));
+            const QMap<int, qint64> sizes =
+                ParseSizeListing(multiLine(curl, "LIST", limits::MaxServerListingBytes, AControl));
+            const QList<int> numbers = uidls.keys();
+            *count = int(numbers.size());
+            const int first = FirstListedMessage(*count, ANumberToRead);
+            const int toList = *count - first + 1;
+            AControl.Deliver([this, count] { FMessageCount = *count; });
+            for (int i = first - 1; i < numbers.size(); ++i) {
+                AControl.ThrowIfCancelled();
+                MailListRow row;
+                row.number = numbers[i];
+                row.uidl = uidls.value(row.number);
+                row.size = sizes.value(row.number, -1);
+                const QByteArray header = multiLine(curl, "TOP " + QByteArray::number(row.number) + " 0",
+                                                    limits::MaxMailHeaderBytes, AControl);
+                try {
+                    const MailMessage parsed = ParseMailMessage(header);
+                    row.date = parsed.date;
+                    row.from = parsed.from;
+                    row.subject = parsed.subject;
+                } catch (const qx::Error &) {
+                    // A damaged header still gets its row, with empty fields.
+                }
+                AControl.Deliver([this, row] {
+                    FRows.append(row);
+                    emit RowListed(int(FRows.size()) - 1, row);
+                });
+                AControl.ReportProgress(i - first + 2, toList, int(Operation::Receive));
+            }
+        },
+        [this, count] { emit Received(*count); });
+}
+
+void Pop3Session::Fetch(int ARow)
+{
+    if (ARow < 0 || ARow >= FRows.size()) {
+        emit Failed(Operation::Fetch, ARow, QStringLiteral("No message is selected."));
+        return;
+    }
+    const MailListRow row = FRows[ARow];
+    const qint64 limit = FSettings.maxMessageBytes;
+    auto result = std::make_shared<MailMessage>();
+    post(
+        Operation::Fetch, ARow,
+        [connection = FConnection, row, limit, result](JobControl &AControl) {
+            try {
+                if (!connection->curl)
+                    throw notConnected();
+                if (row.size > limit)
+                    throw NetError(NetError::Kind::TooLarge,
+                                   QStringLiteral("The message is larger than %1 MB and is not fetched.")
+                                       .arg(double(limit) / (1 << 20), 0, 'f', 1));
+                CurlEasy &curl = *connection->curl;
+                const auto progress = [&](qint64 ADone) {
+                    AControl.ReportProgress(ADone, row.size, int(Operation::Fetch));
+                };
+                QByteArray raw = multiLine(curl, "RETR " + QByteArray::number(row.number), limit, AControl, progress);
+                if (curl.MadeNewConnection()) {
+                    // A new session may number the messages differently.
+                    const QMap<int, QString> uidls =
+                        ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl));
+                    if (uidls.value(row.number) != row.uidl) {
+                        const int number = numberOf(uidls, row.uidl);
+                        if (number == 0)
+                            throw messageGone();
+                        raw = multiLine(curl, "RETR " + QByteArray::number(number), limit, AControl, progress);
+                    }
+                }
+                AControl.ReportProgress(raw.size(), raw.size(), int(Operation::Fetch));
+                *result = ParseMailMessage(raw);
+            } catch (...) {
+                connection->curl.reset();
+                throw;
+            }
+        },
+        [this, ARow, result] { emit Fetched(ARow, *result); });
+}
+
+void Pop3Session::MarkDeleted(int ARow)
+{
+    if (ARow < 0 || ARow >= FRows.size()) {
+        emit Failed(Operation::Delete, ARow, QStringLiteral("No message is selected."));
+        return;
+    }
+    const QString uidl = FRows[ARow].uidl;
+    post(
+        Operation::Delete, ARow,
+        [connection = FConnection, uidl](JobControl &AControl) {
+            if (!connection->curl)
+                throw notConnected();
+            CurlEasy &curl = *connection->curl;
+            // The number that carries the message now, on this connection.
+            const int number =
+                numberOf(ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl)), uidl);
+            if (number == 0)
+                throw messageGone();
+            singleLine(curl, "DELE " + QByteArray::number(number));
+            if (curl.MadeNewConnection()) {
+                // The connection was lost between the listing and the delete:
+                // the number may belong to another message in this session.
+                singleLine(curl, "RSET");
+                throw NetError(NetError::Kind::Protocol,
+                               QStringLiteral("The connection to the server was lost; nothing was deleted."));
+            }
+        },
+        [this, ARow] { emit Deleted(ARow); });
+}
+
+void Pop3Session::Disconnect()
+{
+    post(
+        Operation::Disconnect, -1, [connection = FConnection](JobControl &) { connection->curl.reset(); },
+        [this] { emit Disconnected(); });
+}
+
+} // namespace qx::sharing

@@ -1,0 +1,46 @@
+#pragma once
+// Sends a built message through the account's SMTP server on a thread of its
+// own; the result (Sent or Failed) and the upload progress come back as
+// signals on the thread that made the sender (the UI thread).
+//
+// TLS: a port in the settings' SMTP TLS list speaks TLS from the first byte;
+// on any other port the sender upgrades with STARTTLS whenever the server
+// offers it and speaks plain text only to a server that offers no TLS.
+// Certificates and host names are always verified. With SmtpAuth::None no
+// user name or password is sent.
+#include "platform/net/SharingSettings.h"
+#include "sharing/MailDraft.h"
+#include "sharing/MailServer.h"
+
+#include <QObject>
+
+namespace qx::net {
+class NetWorker;
+}
+
+namespace qx::sharing {
+
+class SmtpSender : public QObject {
+    Q_OBJECT
+public:
+    explicit SmtpSender(const qx::net::SharingSettings &ASettings, QObject *AParent = nullptr);
+    ~SmtpSender() override;
+
+    // Sends AMail (from BuildOutgoingMail) to its envelope recipients.
+    void Send(const MailServer &AServer, SmtpAuth AAuth, const OutgoingMail &AMail);
+    void Cancel();
+    bool IsBusy() const;
+
+signals:
+    void Sent();
+    void Failed(const QString &AMessage);
+    // Bytes of the message handed to the server so far, of its size.
+    void Progress(qint64 ADone, qint64 ATotal);
+    void BusyChanged(bool ABusy);
+
+private:
+    qx::net::SharingSettings FSettings;
+    qx::net::NetWorker *FWorker; // child
+};
+
+} // namespace qx::sharing

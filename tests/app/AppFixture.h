@@ -1,0 +1,53 @@
+#pragma once
+// Runs the program's windows headless in a fresh root folder with scripted
+// desktop services: start() creates them and shows the main window, stop()
+// closes it and destroys everything, as the end of a run does.
+#include "app/Forms.h"
+#include "app/Quillex1.h"
+#include "app/SetOptions1.h"
+
+#include "support/FakeDesktopServices.h"
+#include "support/QtPrinters.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class AppFixture : public ::testing::Test {
+protected:
+    ~AppFixture() override
+    {
+        stop();
+        qApp->setStyleSheet({});
+    }
+
+    QString root() const { return FRoot.path(); }
+    QString file(const QString &AName) const { return QDir(FRoot.path()).filePath(AName); }
+
+    qx::app::TQuillex1 &start()
+    {
+        forms = std::make_unique<qx::app::Forms>(services, root());
+        forms->CreateForms();
+        forms->Quillex1->show();
+        return *forms->Quillex1;
+    }
+
+    void stop()
+    {
+        if (!forms)
+            return;
+        forms->Quillex1->close();
+        forms.reset();
+    }
+
+    qx::app::TQuillex1 &main() const { return *forms->Quillex1; }
+    qx::app::TSetOptions1 &options() const { return *forms->SetOptions1; }
+
+    QTemporaryDir FRoot;
+    FakeDesktopServices services;
+    std::unique_ptr<qx::app::Forms> forms;
+};

@@ -1,0 +1,165 @@
+#include "AppFixture.h"
+
+#include "app/About1.h"
+#include "app/CubeView.h"
+#include "app/HelpWin1.h"
+#include "platform/core/SafeFile.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QVariantAnimation>
+
+using namespace qx::app;
+
+namespace {
+
+class HelpAndAbout : public AppFixture {
+protected:
+    THelpWin1 &help() const { return *forms->HelpWin1; }
+    TAbout1 &about() const { return *forms->About1; }
+    QString shownPage() const { return help().WebBrowser1->source().fileName(); }
+
+    // The colour at the middle of the drawn cube.
+    QColor cubeCentre() const
+    {
+        const QImage shot = about().Cube1->grab().toImage();
+        return shot.pixelColor(shot.width() / 2, shot.height() / 2);
+    }
+};
+
+TEST_F(HelpAndAbout, TopicSearchSelectsTheFirstTopicStartingWithTheText)
+{
+    start().DCHelpBtnClick();
+    ASSERT_TRUE(help().isVisible());
+    EXPECT_EQ(shownPage(), "create_maint_Documents.htm");
+    EXPECT_EQ(help().CMBINDEX->count(), 40);
+    EXPECT_EQ(help().ListBox1->count(), 31);
+
+    const struct {
+        const char *typed;
+        const char *selected;
+    } searches[] = {
+        {"fil", "File Transfer Protocol"},
+        {"zzz", "File Transfer Protocol"}, // no match leaves the selection
+        {"QUILLEX S", "Quillex Styles"},
+        {"", "About Quillex"},
+    };
+    for (const auto &s : searches) {
+        help().CMBINDEX->setEditText(s.typed);
+        ASSERT_NE(help().ListBox1->currentItem(), nullptr);
+        EXPECT_EQ(help().ListBox1->currentItem()->text(), s.selected) << s.typed;
+    }
+
+    help().CMBINDEX->setEditText("printing");
+    QTest::keyClick(help().CMBINDEX->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(help().CMBINDEX->count(), 41);
+    EXPECT_EQ(help().CMBINDEX->itemText(40), "printing");
+}
+
+TEST_F(HelpAndAbout, TopicsIndexAndHistoryShowTheirPages)
+{
+    start().SPHelpBtnClick();
+    EXPECT_EQ(shownPage(), "creating_and_editing_spread_shee.htm");
+
+    help().ListBox1->setCurrentRow(19);
+    ASSERT_EQ(help().ListBox1->currentItem()->text(), "Renaming Favorites");
+    help().ListBox1DblClick();
+    EXPECT_EQ(shownPage(), "printing_documents.htm");
+
+    help().IndexBtn->click(); // "Index.htm" finds "index.htm"
+    EXPECT_EQ(shownPage(), "index.htm");
+    help().ListBox1->setCurrentRow(29); // "Using_quillex.htm"
+    help().ListBox1DblClick();
+    EXPECT_EQ(shownPage(), "using_quillex.htm");
+
+    help().PriorBtn->click();
+    EXPECT_EQ(shownPage(), "index.htm");
+    help().PriorBtn->click();
+    EXPECT_EQ(shownPage(), "printing_documents.htm");
+    help().NextBtn->click();
+    EXPECT_EQ(shownPage(), "index.htm");
+}
+
+TEST_F(HelpAndAbout, MissingPagesAndOutsideLinks)
+{
+    TQuillex1 &w = start();
+    w.ShowHelp("no_such_page.htm", false);
+    EXPECT_TRUE(help().WebBrowser1->toPlainText().contains("no_such_page.htm"));
+    w.ShowHelp("../Options.cds", false);
+    EXPECT_TRUE(help().WebBrowser1->toPlainText().contains("not in the Help folder"));
+
+    // A page of the user's own in the Help folder, with links of each kind.
+    qx::WriteFileAtomically(file("Help/links.htm"),
+                            "<a href='Edit_Add_Images.htm'>in</a> <a href='https://example.org/'>web</a> "
+                            "<a href='file:///bin/sh'>program</a>");
+    w.ShowHelp("LINKS.HTM", false);
+    EXPECT_EQ(shownPage(), "links.htm");
+    emit help().WebBrowser1->anchorClicked(QUrl("Edit_Add_Images.htm"));
+    EXPECT_EQ(shownPage(), "Edit_Add_Images.htm");
+    emit help().WebBrowser1->anchorClicked(QUrl("https://example.org/"));
+    emit help().WebBrowser1->anchorClicked(QUrl("file:///bin/sh"));
+    EXPECT_EQ(services.launched, QList<QUrl>{QUrl("https://example.org/")});
+    EXPECT_TRUE(services.asked.last().startsWith("yesno: ")) << "asked first, answered No";
+}
+
+TEST_F(HelpAndAbout, SearchPanelTogglesBesideTheBrowser)
+{
+    start().DCHelpBtnClick();
+    EXPECT_FALSE(help().SEARCHON_FLG);
+    help().FindBtn->click();
+    EXPECT_TRUE(help().SEARCHON_FLG);
+    EXPECT_EQ(help().WebBrowser1->width(), 437);
+    EXPECT_EQ(help().Panel1->x(), 438);
+    help().FindBtn->click();
+    EXPECT_FALSE(help().SEARCHON_FLG);
+    EXPECT_EQ(help().WebBrowser1->width(), 640);
+}
+
+TEST_F(HelpAndAbout, CubeTurnsAndWearsTheChosenPicture)
+{
+    start().DCHelpBtnClick();
+    help().About->click();
+    EXPECT_EQ(services.asked.last(), "modal: About1");
+    ASSERT_TRUE(about().isVisible());
+
+    // The turn starts 0.2 s after showing; drive it by hand from there.
+    QTRY_COMPARE_WITH_TIMEOUT(about().FloatAnimation1->state(), QAbstractAnimation::Running, 5000);
+    about().FloatAnimation1->pause();
+    about().FloatAnimation1->setCurrentTime(750);
+    EXPECT_NEAR(about().Cube1->angle(), 90.0, 0.5);
+    const QImage quarter = about().Cube1->grab().toImage();
+    about().FloatAnimation1->setCurrentTime(1000);
+    EXPECT_NE(about().Cube1->grab().toImage(), quarter) << "the picture moves as it turns";
+
+    QImage red(8, 8, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(file("red.png")));
+    EXPECT_NE(cubeCentre(), QColor(Qt::red));
+    services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("red.png")});
+    about().OpenBtn->click();
+    EXPECT_EQ(services.dialogs.last().filter, "All Picture Files|" + main().FILEFILTR_ARR[8]);
+    EXPECT_EQ(cubeCentre(), QColor(Qt::red));
+
+    qx::WriteFileAtomically(file("bad.png"), "\x89PNG not really");
+    services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("bad.png")});
+    about().OpenBtn->click();
+    ASSERT_EQ(services.warnings().size(), 1);
+    EXPECT_TRUE(services.warnings()[0].startsWith("Cannot read the picture"));
+    EXPECT_EQ(cubeCentre(), QColor(Qt::red)) << "the last good picture stays";
+
+    about().CancelBtn->click();
+    EXPECT_FALSE(about().isVisible());
+    EXPECT_NE(about().FloatAnimation1->state(), QAbstractAnimation::Running);
+
+    about().HelpBtnClick();
+    EXPECT_EQ(main().HELP_FILE, "about_quillex.htm");
+    EXPECT_EQ(shownPage(), "about_quillex.htm");
+}
+
+} // namespace

@@ -1,0 +1,251 @@
+#include "AppFixture.h"
+
+#include "app/HelpWin1.h"
+#include "platform/core/SafeFile.h"
+#include "platform/dataset/DataPacket.h"
+
+#include "support/XmlLint.h"
+
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace qx::app;
+
+namespace {
+
+class Options : public AppFixture {
+protected:
+    // The one record of Options.cds as stored, field name to text.
+    QHash<QString, QString> stored() const
+    {
+        const qx::dataset::TableContent content = qx::dataset::readDataPacket(qx::ReadWholeFile(file("Options.cds"), 1 << 20));
+        QHash<QString, QString> record;
+        if (!content.records.isEmpty())
+            for (int i = 0; i < content.fields.size(); ++i)
+                if (content.records[0][i].isValid())
+                    record.insert(content.fields[i].name, content.records[0][i].toString());
+        return record;
+    }
+    QByteArray optionsBytes() const { return qx::ReadWholeFile(file("Options.cds"), 1 << 20); }
+};
+
+TEST_F(Options, EveryFieldSurvivesASaveAndTheNextStart)
+{
+    TQuillex1 &w = start();
+    TSetOptions1 &o = options();
+    EXPECT_TRUE(stored().isEmpty()) << "first start: no record";
+
+    o.Edit34->setText("Ann");
+    o.Edit1->setText("/lan/in/");
+    o.Edit4->setText("/cloud/in/");
+    o.Edit32->setText("ann@example.org");
+    for (int i = 0; i < 10; ++i)
+        o.ToEMailBoxes[size_t(i)]->setText(QString("to%1@example.org").arg(i + 1));
+    o.CHKTOEMAIL->setChecked(true);
+    o.CHKHORZLINES->setChecked(true);
+    o.SpinBox1->setValue(800);
+    o.SpinBox2->setValue(600);
+    o.ColorPanel4->setCurrentColor(QColor::fromRgba(0x80FF0000));
+    o.Edit39Click();
+    o.ColorPanel4->setCurrentColor(QColor::fromRgba(0xFF00FF00));
+    o.Edit38Click();
+    o.ListBox1ItemClick(o.ListBox1->item(4)); // " Dark.style"
+    w.LAST_PICTURE = "/pics/beach.jpg";
+    w.move(120, 130);
+    w.resize(700, 500);
+    w.WINLEFT = 120;
+    w.WINTOP = 130;
+    w.WINHEIGHT = 500;
+    w.WINWIDTH = 700;
+    o.SaveBtnClick();
+
+    QHash<QString, QString> record = stored();
+    EXPECT_EQ(record.value("Style"), "Dark.style");
+    EXPECT_EQ(record.value("RTEColor"), "4278255360");
+    EXPECT_EQ(record.value("GridFontClr"), "4278190080") << "opaque black, unsigned";
+    EXPECT_EQ(record.value("LetterColor"), "2164195328");
+    EXPECT_EQ(record.value("ToEMail10"), "to10@example.org");
+    EXPECT_EQ(record.value("UseVGrid"), "false");
+    EXPECT_EQ(record.value("LastUpdated"), w.DateTimeText(services.clock));
+    EXPECT_FALSE(record.contains("LastDocument"));
+    EXPECT_EQ(xmllintComplaint(optionsBytes()), QString());
+    stop();
+
+    start();
+    TQuillex1 &w2 = main();
+    TSetOptions1 &o2 = options();
+    EXPECT_EQ(w2.STYLE_NAME, "Dark.style");
+    EXPECT_FALSE(qApp->styleSheet().isEmpty()) << "style applied";
+    EXPECT_EQ(w2.LOCAL_USER, "Ann");
+    EXPECT_EQ(o2.Edit34->text(), "Ann");
+    EXPECT_EQ(w2.SAVETOFLDR, "/lan/in/");
+    EXPECT_EQ(o2.Edit1->text(), "/lan/in/");
+    EXPECT_EQ(w2.WKDWNLD_PATH, "/cloud/in/");
+    EXPECT_EQ(w2.DWNLDPICTPATH, "/cloud/in/");
+    EXPECT_EQ(o2.Edit32->text(), "ann@example.org");
+    EXPECT_EQ(o2.ToEMailBoxes[9]->text(), "to10@example.org");
+    EXPECT_TRUE(w2.USETOEMAIL_FLG);
+    EXPECT_TRUE(o2.CHKTOEMAIL->isChecked());
+    EXPECT_TRUE(w2.HGRIDLINES_FLG && o2.CHKHORZLINES->isChecked());
+    EXPECT_FALSE(w2.VGRIDLINES_FLG || o2.CHKVERTLINES->isChecked());
+    EXPECT_EQ(o2.SpinBox1->value(), 800);
+    EXPECT_EQ(o2.SpinBox2->value(), 600);
+    EXPECT_EQ(TSetOptions1::FontColor(o2.Edit38), 0xFF00FF00u);
+    EXPECT_EQ(TSetOptions1::FontColor(o2.Edit39), 0x80FF0000u);
+    EXPECT_EQ(w2.GRIDFONT_COLOR, 0xFF000000u);
+    EXPECT_EQ(w2.LAST_PICTURE, "/pics/beach.jpg");
+    EXPECT_EQ(w2.WINLEFT, 120);
+    EXPECT_EQ(w2.WINWIDTH, 700);
+    EXPECT_EQ(w2.size(), QSize(700, 500));
+
+    // Loaded and saved again without a change, the values stay.
+    o2.SaveBtnClick();
+    record.remove("LastUpdated");
+    QHash<QString, QString> again = stored();
+    again.remove("LastUpdated");
+    EXPECT_EQ(again, record);
+}
+
+TEST_F(Options, PositionIsRememberedOnlyAfterTheFirstSave)
+{
+    start();
+    main().resize(640, 480);
+    stop();
+    EXPECT_TRUE(stored().isEmpty()) << "closing writes nothing into an empty file";
+
+    start();
+    options().SaveBtnClick();
+    main().move(150, 160);
+    main().resize(660, 470);
+    stop();
+    const QHash<QString, QString> record = stored();
+    EXPECT_EQ(record.value("Width"), "660");
+    EXPECT_EQ(record.value("Height"), "470");
+}
+
+TEST_F(Options, DefaultRecipientsFillTheToBox)
+{
+    start();
+    options().ToEMailBoxes[0]->setText("a");
+    options().ToEMailBoxes[1]->setText("  ");
+    options().ToEMailBoxes[2]->setText("c");
+    options().CHKTOEMAIL->setChecked(true);
+    options().SaveBtnClick();
+    stop();
+
+    start();
+    EXPECT_EQ(main().Edit18->text(), "a;c;");
+}
+
+TEST_F(Options, EmptyCloudFolderKeepsTheDownloadFolder)
+{
+    start();
+    options().Edit4->setText("");
+    options().SaveBtnClick();
+    EXPECT_EQ(main().DWNLDPICTPATH, main().ROOTPATH + "/DownLoads/");
+    stop();
+    start();
+    EXPECT_EQ(main().DWNLDPICTPATH, main().ROOTPATH + "/DownLoads/");
+    EXPECT_EQ(stored().value("CloudTrnpath"), "");
+}
+
+TEST_F(Options, ADamagedOptionsFileIsReportedLeftAloneAndDefaultsApply)
+{
+    start();
+    options().Edit34->setText("Ann");
+    options().SaveBtnClick();
+    stop();
+    const QByteArray good = optionsBytes();
+
+    QByteArray swapped = good;
+    swapped.replace("attrname=\"Style\"", "attrname=\"Tmp\"")
+        .replace("attrname=\"LocalUser\"", "attrname=\"Style\"")
+        .replace("attrname=\"Tmp\"", "attrname=\"LocalUser\"");
+    const struct {
+        const char *what;
+        QByteArray bytes;
+    } damaged[] = {
+        {"not XML", QByteArray("PK\x03\x04 binary", 12)},
+        {"truncated", good.left(good.size() - 40)},
+        {"fields swapped", swapped},
+        {"wrong type", QByteArray(good).replace("attrname=\"ImageWidth\" fieldtype=\"i4\"", "attrname=\"ImageWidth\" fieldtype=\"r8\"")},
+    };
+    for (const auto &d : damaged) {
+        SCOPED_TRACE(d.what);
+        ASSERT_NE(d.bytes, good);
+        qx::WriteFileAtomically(file("Options.cds"), d.bytes);
+        services.asked.clear();
+        start();
+        ASSERT_EQ(services.warnings().size(), 1);
+        EXPECT_TRUE(services.warnings()[0].contains(QDir::toNativeSeparators(file("Options.cds"))));
+        EXPECT_TRUE(main().isVisible());
+        EXPECT_EQ(main().LOCAL_USER, "");
+        EXPECT_EQ(main().STYLE_NAME, "Air.Style");
+        EXPECT_EQ(main().windowTitle(), "Quillex Utility for Windows - 42");
+        stop();
+        EXPECT_EQ(optionsBytes(), d.bytes) << "left untouched";
+    }
+}
+
+TEST_F(Options, AStoredStyleIsOnlyEverAPlainFileName)
+{
+    qx::WriteFileAtomically(file("x.Style"), "QWidget { color: red; }");
+    start();
+    main().STYLE_NAME = "../x.Style";
+    options().SaveBtnClick();
+    stop();
+
+    start();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(main().STYLE_NAME, "Air.Style");
+
+    // A name in another letter case still finds its file.
+    EXPECT_TRUE(main().ApplyStyle("vapor.STYLE"));
+    EXPECT_TRUE(qApp->styleSheet().contains("Vapor"));
+    EXPECT_FALSE(main().ApplyStyle("Missing.Style"));
+}
+
+TEST_F(Options, FolderChooserAndColourBoxes)
+{
+    start();
+    services.folderChoices = {"/home/ann/lan", ""};
+    QTest::mouseDClick(options().Edit1, Qt::LeftButton);
+    EXPECT_EQ(options().Edit1->text(), "/home/ann/lan/");
+    EXPECT_EQ(main().SAVETOFLDR, "/home/ann/lan/");
+    EXPECT_EQ(services.asked.last(), "folder: Find Folder and Click Open");
+    QTest::mouseDClick(options().Edit4, Qt::LeftButton);
+    EXPECT_EQ(options().Edit4->text(), "") << "cancelled";
+
+    options().ColorPanel4->setCurrentColor(QColor(0, 0, 255));
+    QTest::mouseClick(options().Edit41, Qt::LeftButton);
+    EXPECT_EQ(TSetOptions1::FontColor(options().Edit41), 0xFF0000FFu);
+    options().SaveBtnClick();
+    EXPECT_EQ(main().GRIDFONT_COLOR, 0xFF0000FFu);
+
+    options().HelpBtnClick();
+    EXPECT_EQ(services.asked.last(), "modal: HelpWin1");
+    EXPECT_EQ(main().HELP_FILE, "setting_quillex_options.htm");
+}
+
+TEST_F(Options, ValuesLongerThanTheirFieldAreRefusedNotCut)
+{
+    start();
+    EXPECT_EQ(options().Edit32->maxLength(), 100);
+    EXPECT_EQ(options().ToEMailBoxes[0]->maxLength(), 50);
+    options().SaveBtnClick();
+    const QByteArray before = optionsBytes();
+    main().LAST_PICTURE = "/" + QString(250, 'p');
+    try {
+        options().SaveBtnClick();
+        ADD_FAILURE() << "saved";
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("\"LastPhoto\"")) << e.what();
+    }
+    EXPECT_EQ(optionsBytes(), before);
+}
+
+} // namespace

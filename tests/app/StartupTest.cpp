@@ -1,0 +1,196 @@
+#include "AppFixture.h"
+
+#include "app/About1.h"
+#include "app/HelpWin1.h"
+#include "platform/core/SafeFile.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBrowser>
+#include <QListWidget>
+#include <QSettings>
+#include <QTabWidget>
+
+using namespace qx::app;
+
+namespace {
+
+using StartUp = AppFixture;
+
+TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
+{
+    start();
+    const QStringList registered = Forms::RegisteredOrder();
+    EXPECT_EQ(registered, (QStringList{"Quillex1", "SetOptions1", "About1", "CnvPDF1", "DBLogin1", "EMailAddr1",
+                                       "FTPFM1", "Group1", "HelpWin1", "Organize1", "PictPrmt1", "PrintFle1"}));
+    // Those built so far come into being in that order.
+    const QStringList created = forms->CreatedOrder();
+    EXPECT_EQ(created, (QStringList{"Quillex1", "SetOptions1", "About1", "HelpWin1"}));
+
+    const struct {
+        QWidget *window;
+        QStringList controls;
+    } windows[] = {
+        {forms->Quillex1,
+         {"Label1", "Label2", "TabControl1", "TabDocuments", "TabDrawings", "TabSprdShts", "TabShare", "TabControl4",
+          "TabItem7", "TabItem8", "TabItem9", "TabItem10", "Timer1", "DCHelpBtn", "DOptionsBtn", "SPHelpBtn",
+          "ClientDataSet7"}},
+        {forms->SetOptions1,
+         {"SaveBtn", "HelpBtn", "TabControl2", "TabItem1", "TabItem2", "TabItem4", "ListBox1", "Edit38", "Edit39",
+          "Edit41", "ColorPanel4", "Edit34", "Edit1", "Edit4", "SpinBox1", "SpinBox2", "CHKHORZLINES", "CHKVERTLINES",
+          "Edit32", "Edit22", "Edit27", "Edit31", "CHKTOEMAIL", "RDBACKUP", "RDRESTORE", "OKBtn2", "Panel3", "Label7"}},
+        {forms->HelpWin1,
+         {"IndexBtn", "NextBtn", "PriorBtn", "FindBtn", "About", "WebBrowser1", "Panel1", "CMBINDEX", "ListBox1"}},
+        {forms->About1, {"Cube1", "FloatAnimation1", "OpenBtn", "CancelBtn", "HelpBtn"}},
+    };
+    for (const auto &w : windows)
+        for (const QString &name : w.controls)
+            EXPECT_NE(w.window->findChild<QObject *>(name), nullptr) << w.window->objectName().toStdString() << "."
+                                                                      << name.toStdString();
+
+    QStringList tabs;
+    for (int i = 0; i < main().TabControl1->count(); ++i)
+        tabs << main().TabControl1->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Edit Document", "Drawings/Images", "Spread Sheets", "LAN / Cloud / EMail"}));
+    EXPECT_EQ(main().TabControl1->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(main().TabControl4->tabText(0), "Draw");
+
+    QListWidget *styles = options().ListBox1;
+    ASSERT_EQ(styles->count(), 26);
+    EXPECT_EQ(styles->item(0)->text(), " Air.Style");
+    EXPECT_EQ(styles->item(2)->text(), " AquaGraphite.style");
+    EXPECT_EQ(styles->item(25)->text(), " Vapor.Style");
+    for (int i = 0; i < styles->count(); ++i) {
+        EXPECT_TRUE(styles->item(i)->text().startsWith(' ') && !styles->item(i)->text().startsWith("  "));
+        EXPECT_TRUE(QFileInfo::exists(file("Styles/" + styles->item(i)->text().trimmed())))
+            << "installed: " << styles->item(i)->text().toStdString();
+    }
+}
+
+TEST_F(StartUp, FirstStartInAnEmptyFolder)
+{
+    qx::WriteFileAtomically(file("google.ini"), "token");
+    services.randoms = {87};
+    TQuillex1 &w = start();
+
+    for (const char *folder : {"DownLoads", "Help", "Styles"})
+        EXPECT_TRUE(QFileInfo(file(folder)).isDir()) << folder;
+    EXPECT_TRUE(QFileInfo::exists(file("Help/index.htm")));
+    EXPECT_FALSE(QFileInfo::exists(file("google.ini")));
+    EXPECT_TRUE(QFileInfo::exists(file("Options.cds"))) << "created empty";
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+
+    EXPECT_EQ(w.windowTitle(), "Quillex Utility for Windows - 87");
+    EXPECT_EQ(w.ROOTPATH, QDir::cleanPath(root()));
+    EXPECT_EQ(w.DWNLDPICTPATH, w.ROOTPATH + "/DownLoads/");
+    EXPECT_EQ(w.HELPPATH, w.ROOTPATH + "/Help/");
+    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
+    EXPECT_EQ(w.TabControl4->currentWidget(), w.TabItem7);
+    EXPECT_EQ(w.NODE_MODE, "A");
+    EXPECT_EQ(w.EMAIL_MODE, "R");
+    EXPECT_EQ(w.GRIDFONT_COLOR, 0xFF000000u);
+    EXPECT_EQ(w.STYLE_NAME, "Air.Style");
+
+    w.Timer1Timer();
+    EXPECT_TRUE(w.Label2->text().contains("9:04:07") || w.Label2->text().contains("09:04:07"))
+        << w.Label2->text().toStdString();
+}
+
+TEST_F(StartUp, CaptionCarriesTheLanUserNameAndASecondStartKeepsTheFolders)
+{
+    start();
+    options().Edit34->setText("Ann");
+    options().SaveBtnClick();
+    qx::WriteFileAtomically(file("DownLoads/kept.jpg"), "x");
+    qx::WriteFileAtomically(file("Help/index.htm"), "<p>my own index</p>");
+    stop();
+
+    services.randoms = {149};
+    start();
+    EXPECT_EQ(main().windowTitle(), "Quillex Utility for Windows - Ann 149");
+    EXPECT_TRUE(QFileInfo::exists(file("DownLoads/kept.jpg")));
+    EXPECT_EQ(qx::ReadWholeFile(file("Help/index.htm"), 1000), "<p>my own index</p>") << "never overwritten";
+}
+
+TEST_F(StartUp, FoldersThatCannotBeMadeAreReportedAndTheProgramStillStarts)
+{
+    // Files in the way of every folder the program makes, and a folder in
+    // the way of the options file: the same faults as a read-only root.
+    for (const char *name : {"DownLoads", "Help", "Styles"})
+        qx::WriteFileAtomically(file(name), "in the way");
+    QDir(root()).mkdir("Options.cds");
+    TQuillex1 &w = start();
+
+    ASSERT_GE(services.warnings().size(), 2);
+    const QString first = services.warnings()[0];
+    for (const char *name : {"DownLoads", "Help", "Styles"})
+        EXPECT_TRUE(first.contains(QDir::toNativeSeparators(file(name)))) << first.toStdString();
+    EXPECT_TRUE(services.warnings()[1].contains("Options.cds"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
+
+    // The shipped help still shows.
+    w.DCHelpBtnClick();
+    EXPECT_TRUE(forms->HelpWin1->WebBrowser1->toPlainText().contains("Create and Maintain Documents"));
+}
+
+TEST_F(StartUp, TabSwitchShowsEachTabsCurrentFile)
+{
+    TQuillex1 &w = start();
+    w.CURR_EDITDOC = "/docs/letter.rte";
+    w.CURR_PICTURE = "/pics/beach.jpg";
+    w.CURR_DATABASE = "/data/budget.sdb";
+    const struct {
+        QWidget *tab;
+        QString label;
+    } steps[] = {
+        {w.TabSprdShts, "/data/budget.sdb"},
+        {w.TabShare, "/data/budget.sdb"}, // left as it was
+        {w.TabDrawings, "/pics/beach.jpg"},
+        {w.TabDocuments, "/docs/letter.rte"},
+    };
+    for (const auto &s : steps) {
+        w.TabControl1->setCurrentWidget(s.tab);
+        EXPECT_EQ(w.Label1->text(), s.label);
+    }
+    w.Label1->setText("Text Successfully Sent.");
+    w.TabControl1->setCurrentWidget(w.TabShare);
+    EXPECT_EQ(w.Label1->text(), "Text Successfully Sent.");
+}
+
+TEST_F(StartUp, FileTypeTablesAndStartFilter)
+{
+    TQuillex1 &w = start();
+    EXPECT_EQ(w.LASTPICTURE, 17);
+    EXPECT_EQ(w.EXT_PICT_ARR[17], "ICNS");
+    EXPECT_EQ(w.LASTTEXT, 26);
+    EXPECT_EQ(w.EXT_TEXT_ARR[26], "CSV");
+    EXPECT_EQ(w.LASTMEDIA, 9);
+    EXPECT_EQ(w.LASTDATA, 5);
+    EXPECT_EQ(w.EXT_DATA_ARR[5], "XLSX");
+    EXPECT_EQ(w.EXT_DATA_ARR[7], "DBF");
+    EXPECT_TRUE(w.EXT_PICT_ARR[18].isEmpty());
+    EXPECT_EQ(w.FILELABEL_ARR[17], "All Files");
+    EXPECT_EQ(w.WKFILTER.count('|'), 34);
+    EXPECT_TRUE(w.WKFILTER.startsWith("JPEG and JPEG2000 (JPG, JP2 and J2K)|*.JPG;*.JPE;*.JPEG;*.J2K;*.JP2|"));
+    EXPECT_TRUE(w.WKFILTER.endsWith("Excel Database Files|*.CDS;*.SDB;*.MDB;*.FDB;*.XLS;*.XLSX|"));
+    EXPECT_FALSE(w.WKFILTER.contains("All Files"));
+}
+
+TEST_F(StartUp, ProgramSettingsAreReadableByTheirOwnerOnly)
+{
+    TQuillex1 &w = start();
+    {
+        auto settings = w.ProgramSettings();
+        settings->setValue("Conversion/Key", "secret");
+        settings->sync();
+    }
+    const QFileInfo ini(file("Quillex.ini"));
+    ASSERT_TRUE(ini.exists());
+    EXPECT_EQ(ini.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+              QFile::Permissions());
+    EXPECT_EQ(w.ProgramSettings()->value("Conversion/Key").toString(), "secret");
+}
+
+} // namespace

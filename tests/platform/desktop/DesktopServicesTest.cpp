@@ -1,0 +1,56 @@
+#include "platform/desktop/DesktopServices.h"
+
+#include "support/FakeDesktopServices.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using qx::desktop::DesktopServices;
+
+namespace {
+
+TEST(DesktopServices, OnlyWebAndPlainMailLinksOpenWithoutAsking)
+{
+    const struct {
+        const char *url;
+        bool asks;
+    } cases[] = {
+        {"http://example.org/a", false},
+        {"HTTPS://example.org/", false},
+        {"mailto:ann@example.org?subject=Hi", false},
+        {"mailto:ann@example.org?attach=/etc/passwd", true},
+        {"mailto:ann@example.org?Attachment=~/.ssh/id_rsa", true},
+        {"file:///usr/bin/xterm", true},
+        {"javascript:alert(1)", true},
+        {"ftp://example.org/file", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.url);
+        FakeDesktopServices services;
+        EXPECT_EQ(DesktopServices::linkNeedsConfirmation(QUrl(QString::fromLatin1(c.url))), c.asks);
+        EXPECT_EQ(services.openLink(nullptr, QUrl(QString::fromLatin1(c.url))), !c.asks) << "answered No";
+        EXPECT_EQ(services.asked.size(), c.asks ? 1 : 0);
+        EXPECT_EQ(services.launched.size(), c.asks ? 0 : 1);
+
+        services.answers.push_back(qx::desktop::Answer::Yes);
+        EXPECT_TRUE(services.openLink(nullptr, QUrl(QString::fromLatin1(c.url)))) << "answered Yes";
+    }
+}
+
+TEST(DesktopServices, DialogPatternsMatchEitherLetterCase)
+{
+    const QStringList filters = qx::desktop::qtNameFilters("Rich Edit Files|*.rte|All Picture Files|*.JPG;*.PNG");
+    ASSERT_EQ(filters.size(), 2);
+    EXPECT_EQ(filters[0], "Rich Edit Files (*.[rR][tT][eE])");
+    const QString patterns = filters[1].section('(', 1).chopped(1);
+    for (const char *name : {"a.jpg", "B.JPG", "c.Png"}) {
+        bool matched = false;
+        for (const QString &pattern : patterns.split(' '))
+            matched = matched || QRegularExpression::fromWildcard(pattern).match(QString::fromLatin1(name)).hasMatch();
+        EXPECT_TRUE(matched) << name;
+    }
+}
+
+} // namespace

@@ -1,0 +1,426 @@
+// InsertAsRTF: RTF as common word processors write it, the writer's own RTF
+// read back, insertion in the middle of a document as one undo step, the
+// clipboard, and hostile input.
+#include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/RTFReader.h"
+
+#include "richtext/model/BulletElement.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/TextElement.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/Limits.h"
+
+#include "support/DocBuilder.h"
+#include "support/ElementDump.h"
+
+#include <QBuffer>
+#include <QtEndian>
+#include <map>
+
+#include <gtest/gtest.h>
+
+using namespace qx::richtext;
+using namespace qx::formats;
+using qx::test::DocBuilder;
+using qx::test::DumpDocument;
+using qx::test::DumpElements;
+using qx::test::FakeRichEditor;
+
+namespace {
+
+QByteArray PngHex(int AWidth, int AHeight, QRgb AColor = 0xFFFF0000u)
+{
+    QImage image(AWidth, AHeight, QImage::Format_ARGB32);
+    image.fill(AColor);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toHex();
+}
+
+QString Read(const QByteArray &ARTF)
+{
+    FakeRichEditor ed;
+    InsertAsRTF(ed, ARTF);
+    return DumpElements(*ed.Context());
+}
+
+const TTextElement *RunOf(const FakeRichEditor &AEditor, const QString &AText)
+{
+    for (int i = 0; i < AEditor.ElementCount(); ++i)
+        if (const auto *run = ElementAs<TTextElement>(AEditor.GetElement(i)); run && run->Text == AText)
+            return run;
+    ADD_FAILURE() << "no run " << AText.toStdString();
+    static const TTextElement none;
+    return &none;
+}
+
+// Every list start has its end, and markers stand only inside lists.
+bool ListsArePaired(const TQxRichEditorBase &AEditor)
+{
+    bool open = false;
+    for (int i = 0; i < AEditor.ElementCount(); ++i) {
+        const TREElement *e = AEditor.GetElement(i);
+        if (ElementIs<TBulletStart>(e)) {
+            if (open)
+                return false;
+            open = true;
+        } else if (ElementIs<TBulletEnd>(e)) {
+            if (!open)
+                return false;
+            open = false;
+        } else if (ElementIs<TBulletElement>(e) && !open) {
+            return false;
+        }
+    }
+    return !open;
+}
+
+// The word processors' forms, made by hand in their styles.
+const QByteArray kRichEditStyle =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}"
+    "{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
+    "{\\colortbl ;\\red255\\green0\\blue0;}\r\n"
+    "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+    "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 Caf\\'e9 \\b bold\\b0  and \\cf1 red\\cf0\\par\r\n"
+    "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720\\sa200\\sl276"
+    "\\slmult1 one\\par\r\n"
+    "{\\pntext\\f1\\'B7\\tab}two\\par\r\n"
+    "\\pard\\sa200\\sl276\\slmult1 after\\tab tab\\line next\\par\r\n}\r\n";
+
+const QByteArray kWordStyle =
+    "{\\rtf1\\adeflang1025\\ansi\\ansicpg1252\\uc1\\adeff31507\\deff0\\stshfdbch31505\\deflang1033\r\n"
+    "{\\fonttbl{\\f0\\fbidi \\froman\\fcharset0\\fprq2{\\*\\panose 02020603050405020304}Times New Roman;}"
+    "{\\f3\\fbidi \\froman\\fcharset2\\fprq2{\\*\\panose 05050102010706020507}Symbol;}\r\n"
+    "{\\flominor\\f31506\\fbidi \\fswiss\\fcharset0\\fprq2{\\*\\panose 020f0502020204030204}Calibri;}}\r\n"
+    "{\\colortbl;\\red0\\green0\\blue0;\\red5\\green99\\blue193;}\r\n"
+    "{\\stylesheet{\\ql \\li0\\ri0\\sa160\\widctlpar\\rtlch\\fcs1 \\af31507\\afs22 \\ltrch\\fcs0 \\f31506\\fs22"
+    "\\lang1033 \\snext0 \\sqformat \\spriority0 Normal;}{\\*\\cs10 \\additive \\ssemihidden Default Paragraph Font;}}\r\n"
+    "{\\*\\listtable{\\list\\listtemplateid-1\\listhybrid{\\listlevel\\levelnfc23\\levelnfcn23\\leveljc0\\levelfollow0"
+    "\\levelstartat1{\\leveltext\\leveltemplateid67698689\\'01\\u-3913 ?;}{\\levelnumbers;}\\f3\\fbias0 \\fi-360\\li720"
+    "\\lin720 }{\\listname ;}\\listid1}}\r\n"
+    "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}}\r\n"
+    "{\\*\\rsidtbl \\rsid123\\rsid456}{\\*\\generator Microsoft Word 16.0;}{\\info{\\title Doc}{\\author Someone}"
+    "{\\creatim\\yr2024\\mo1\\dy1}}{\\*\\xmlnstbl {\\xmlns1 http://schemas.microsoft.com/office/word/2003/wordml}}\r\n"
+    "\\paperw12240\\paperh15840\\margl1440\\margr1440\\ltrsect \r\n"
+    "\\pard\\plain \\ltrpar\\qc \\li0\\ri0\\sa160\\widctlpar\\rin0\\lin0\\itap0 \\rtlch\\fcs1 \\af31507\\afs22 "
+    "\\ltrch\\fcs0 \\f31506\\fs22\\lang1033 {\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 \\b\\insrsid123 Title}"
+    "{\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 \\insrsid123 \\par }\r\n"
+    "\\pard \\ltrpar\\ql \\li0\\ri0\\sa160\\widctlpar\\rin0\\lin0\\itap0 {\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 "
+    "\\insrsid123 Visit }{\\field{\\*\\fldinst {\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 \\insrsid456  HYPERLINK "
+    "\"https://example.com/\" }}{\\fldrslt {\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 \\cs15\\ul\\cf2\\insrsid456 "
+    "example}}}\\sectd \\ltrsect{\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 \\insrsid123 \\loch\\af31506\\hich\\af31506"
+    "\\dbch\\af31505 \\u8220\\'93quoted\\u8221\\'94\\par }\r\n"
+    "\\pard \\ltrpar\\s17\\ql \\fi-360\\li720\\ri0\\widctlpar\\ls1\\rin0\\lin720\\itap0\\pararsid123 "
+    "{\\listtext\\pard\\plain\\ltrpar \\s17 \\rtlch\\fcs1 \\af31507\\afs22 \\ltrch\\fcs0 \\f3\\fs22\\insrsid123 "
+    "\\loch\\af3\\dbch\\af31505\\hich\\f3 \\'b7\\tab}{\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 \\insrsid123 first\\par }"
+    "{\\listtext\\pard\\plain\\ltrpar \\s17 \\rtlch\\fcs1 \\af31507\\afs22 \\ltrch\\fcs0 \\f3\\fs22\\insrsid123 "
+    "\\loch\\af3\\dbch\\af31505\\hich\\f3 \\'b7\\tab}{\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 \\insrsid123 second\\par }\r\n"
+    "\\pard \\ltrpar\\ql \\li0\\ri0\\widctlpar\\rin0\\lin0\\itap0 {\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 \\insrsid123 "
+    "{\\*\\shppict{\\pict{\\*\\picprop\\shplid1025{\\sp{\\sn shapeType}{\\sv 75}}}\\picscalex100\\picscaley100"
+    "\\piccropl0\\picw53\\pich26\\picwgoal300\\pichgoal150\\pngblip\\bliptag-1{\\*\\blipuid ffffffff}\r\n"
+    + PngHex(20, 10) + "}}{\\nonshppict{\\pict\\picscalex100\\picw53\\pich26\\picwgoal300\\pichgoal150\\wmetafile8"
+    "\\bliptag-1 010009000003}}}{\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 \\insrsid123 \\par }}";
+
+const QByteArray kOfficeSuiteStyle =
+    "{\\rtf1\\ansi\\deff3\\adeflang1025\r\n"
+    "{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}{\\f3\\fswiss\\fprq2\\fcharset0 Liberation Sans;}}\r\n"
+    "{\\colortbl;\\red0\\green0\\blue0;\\red128\\green128\\blue128;}\r\n"
+    "{\\stylesheet{\\s0\\snext0\\hich\\af3 Default Paragraph Style;}}{\\*\\generator LibreOffice/7.4}"
+    "{\\info{\\creatim\\yr2024}}\\deftab709\r\n"
+    "{\\*\\pgdsctbl\r\n{\\pgdsc0\\pgdscuse451\\pgwsxn11906\\pgdscnxt0 Default Page Style;}}\r\n"
+    "\\formshade\\paperh16838\\pgndec\\pard\\plain \\s0\\widctlpar\\hich\\af3\\f3\\fs24\\lang2057 "
+    "{\\rtlch \\ltrch\\loch Hello world}\\par \\pard\\plain \\s0\\f3\\fs24 {\\rtlch \\ltrch\\loch\\i "
+    "\\u1055\\'3f\\u1088\\'3f\\u1080\\'3f}\r\n\\par }";
+
+const QByteArray kTextEditStyle =
+    "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fswiss\\fcharset0 "
+    "Helvetica;}\n{\\colortbl;\\red255\\green255\\blue255;}\n{\\*\\expandedcolortbl;;}\n"
+    "\\paperw11900\\paperh16840\\margl1440\\vieww11520\\viewkind0\n"
+    "\\pard\\tx566\\tx1133\\pardirnatural\\partightenfactor0\n\n\\f0\\fs24 \\cf0 Line one\\\nLine two\n\\\n\\b Bold}";
+
+struct FakeClipBoard : TQxClipBoard {
+    std::map<TQxClipBoardFormat, QByteArray> Formats;
+    void Clear() override { Formats.clear(); }
+    bool HasFormat(TQxClipBoardFormat AFormat) const override { return Formats.count(AFormat) > 0; }
+    QByteArray GetData(TQxClipBoardFormat AFormat) const override
+    {
+        const auto it = Formats.find(AFormat);
+        return it == Formats.end() ? QByteArray() : it->second;
+    }
+    void SetData(TQxClipBoardFormat AFormat, const QByteArray &AData) override { Formats[AFormat] = AData; }
+    QImage PlatformBitmap() const override { return {}; }
+};
+
+} // namespace
+
+TEST(RTFReader, WordProcessorFormsKeepTheirTextAndStructure)
+{
+    const struct {
+        const char *Name;
+        QByteArray RTF;
+        QString Dump;
+    } cases[] = {
+        {"rich edit control", kRichEditStyle,
+         R"(T"Café " T"bold" T" and " T"red" LB BS BUL T"one" LB BUL T"two" LB BE T"after" TAB T"tab" LB T"next" LB)"},
+        {"word processor", kWordStyle,
+         R"(T"Title" LB T"Visit " T"example" T"“quoted”" LB BS BUL T"first" LB BUL T"second" LB BE PIC LB)"},
+        {"office suite", kOfficeSuiteStyle, R"(T"Hello world" LB T"При" LB)"},
+        {"text editor", kTextEditStyle, R"(T"Line one" LB T"Line two" LB T"Bold")"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Read(c.RTF), c.Dump) << c.Name;
+}
+
+TEST(RTFReader, WordProcessorFormsKeepTheirMainFormatting)
+{
+    FakeRichEditor ed;
+    InsertAsRTF(ed, kWordStyle);
+    const TTextElement *title = RunOf(ed, "Title");
+    EXPECT_EQ(title->Font.Style, TFontStyles(fsBold));
+    EXPECT_EQ(title->Alignment, taCenter);
+    EXPECT_EQ(title->Font.Family, "Calibri");
+    EXPECT_EQ(title->Font.Size, 11.0f);
+    const TTextElement *visit = RunOf(ed, "Visit ");
+    EXPECT_EQ(visit->Font.Style, TFontStyles());
+    EXPECT_EQ(visit->Alignment, taLeftJustify);
+    const TTextElement *link = RunOf(ed, "example");
+    EXPECT_EQ(link->URL, "https://example.com/");
+    EXPECT_EQ(link->TextColor, 0xFF0563C1u);
+    EXPECT_TRUE(link->Font.Style.testFlag(fsUnderline));
+    EXPECT_EQ(RunOf(ed, "“quoted”")->URL, QString());
+    EXPECT_EQ(RunOf(ed, "first")->Indent, 24);
+    std::vector<int> numbers;
+    for (int i = 0; i < ed.ElementCount(); ++i) {
+        if (const auto *marker = ElementAs<TBulletElement>(ed.GetElement(i))) {
+            EXPECT_EQ(marker->Type, btCircle);
+            EXPECT_EQ(marker->BulletFont, "Symbol");
+            numbers.push_back(marker->Index);
+        }
+        if (const auto *picture = ElementAs<TPictureElement>(ed.GetElement(i))) {
+            EXPECT_EQ(QSize(picture->PictureWidth(), picture->PictureHeight()), QSize(20, 10));
+        }
+    }
+    EXPECT_EQ(numbers, std::vector<int>({0, 1}));
+
+    FakeRichEditor rich;
+    InsertAsRTF(rich, kRichEditStyle);
+    EXPECT_EQ(RunOf(rich, "bold")->Font.Style, TFontStyles(fsBold));
+    EXPECT_EQ(RunOf(rich, "red")->TextColor, 0xFFFF0000u);
+    EXPECT_EQ(RunOf(rich, " and ")->TextColor, rich.GetDefaultFontColor());
+    EXPECT_EQ(RunOf(rich, "after")->Font.Size, 11.0f);
+    EXPECT_EQ(RunOf(rich, "after")->Indent, 0);
+}
+
+TEST(RTFReader, WriterOutputReadsBack)
+{
+    auto style = [](TFontStyles AStyle) { return [AStyle](TTextElement &E) { E.Font.Style = AStyle; }; };
+    auto inList = [](TREElement &E) { E.Indent = 24; };
+    FakeRichEditor source;
+    source.SetColor(claWhite);
+    DocBuilder b(source);
+    b.T("Plain ").T("bold", style(fsBold)).T("italic", style(fsItalic)).T(" under", style(fsUnderline));
+    b.T(" strike", style(fsStrikeOut)).T(QStringLiteral(" €uro ½")).LB();
+    b.T("Big", [](TTextElement &E) { E.Font = TFont{"Courier New", 20, fsBold}; });
+    b.T("red", [](TTextElement &E) { E.TextColor = 0xFFFF0000u; });
+    b.T("on yellow", [](TTextElement &E) { E.Color = 0xFFFFFF00u; }).T("x");
+    b.T("2", [](TTextElement &E) { E.Baseline = tbSuperScript; }).T("y");
+    b.T("i", [](TTextElement &E) { E.Baseline = tbSubscript; }).LB();
+    b.T("centred", [](TTextElement &E) { E.Alignment = taCenter; }).LB();
+    b.T("right", [](TTextElement &E) {
+        E.Alignment = taRightJustify;
+        E.Indent = 10;
+    });
+    b.LB();
+    b.T("a link", [](TTextElement &E) { E.URL = "http://example.com/"; }).T(" after").LB();
+    b.Pic(4, 3).Tab().T("tab").LB();
+    b.T("Intro").LB().BS();
+    inList(*b.Last());
+    for (int item = 0; item < 2; ++item) {
+        b.Bullet(btNumber);
+        inList(*b.Last());
+        ElementAs<TBulletElement>(b.Last())->Index = item;
+        b.T(item == 0 ? "one" : "two");
+        inList(*b.Last());
+        b.LB();
+        inList(*b.Last());
+    }
+    b.BE().T("end").LB().BS();
+    inList(*b.Last());
+    for (int item = 0; item < 2; ++item) {
+        b.Bullet(btStar);
+        inList(*b.Last());
+        b.T("star");
+        inList(*b.Last());
+        b.LB();
+        inList(*b.Last());
+    }
+    b.BE().T("last");
+
+    FakeRichEditor target;
+    target.SetColor(claWhite);
+    InsertAsRTF(target, ContentAsRTF(source).toLatin1());
+
+    // Each element with what the writer carries; link text keeps its target
+    // but shows in the link format. The writer's closing \par adds a line
+    // break.
+    auto describe = [](const TQxRichEditorBase &AEditor) {
+        QStringList out;
+        for (int i = 0; i < AEditor.ElementCount(); ++i) {
+            const TREElement *e = AEditor.GetElement(i);
+            QString d = qx::test::DumpElement(*e);
+            if (const auto *run = ElementAs<TTextElement>(e)) {
+                if (!run->URL.isEmpty())
+                    d += " link " + run->URL;
+                else
+                    d += QStringLiteral(" %1 %2 style%3 colour%4 back%5 align%6 indent%7 base%8")
+                             .arg(run->Font.Family)
+                             .arg(run->Font.Size)
+                             .arg(int(run->Font.Style), 0, 16)
+                             .arg(run->TextColor, 0, 16)
+                             .arg(run->Color, 0, 16)
+                             .arg(run->Alignment)
+                             .arg(run->Indent)
+                             .arg(run->Baseline);
+            } else if (const auto *picture = ElementAs<TPictureElement>(e)) {
+                d += QStringLiteral(" %1x%2 %3")
+                         .arg(picture->PictureWidth())
+                         .arg(picture->PictureHeight())
+                         .arg(picture->Picture().pixel(0, 0), 0, 16);
+            } else if (const auto *marker = ElementAs<TBulletElement>(e)) {
+                d += QStringLiteral(" type%1").arg(marker->Type);
+            }
+            out << d;
+        }
+        return out;
+    };
+    QStringList expected = describe(source);
+    expected << "LB";
+    EXPECT_EQ(describe(target), expected);
+    EXPECT_TRUE(ListsArePaired(target));
+}
+
+TEST(RTFReader, PasteInTheMiddleKeepsItsPlaceAndIsOneUndoStep)
+{
+    FakeRichEditor ed;
+    DocBuilder(ed).T("Hello world").LB().T("end");
+    ed.Caret()->Element = ed.FirstElement();
+    ed.Caret()->SetCharIndex(6);
+    QString before = DumpDocument(ed);
+    const int pushes = ed.UndoPushes;
+
+    InsertAsRTF(ed, "{\\rtf1 {\\b big} {\\pict\\pngblip " + PngHex(2, 2) + "}\\par{\\listtext 1.\\tab}item\\par"
+                    "\\pard tail}");
+    EXPECT_EQ(DumpDocument(ed), R"(T"Hello " T"big" T" " PIC LB BS BUL T"item" LB BE T"tail|" T"world" LB T"end")");
+    EXPECT_EQ(ed.UndoPushes, pushes + 1);
+    EXPECT_TRUE(ListsArePaired(ed));
+
+    // Typing after the paste is a step of its own.
+    ed.InsertChar(u'!');
+    ed.Undo();
+    EXPECT_EQ(DumpElements(*ed.Context()), R"(T"Hello " T"big" T" " PIC LB BS BUL T"item" LB BE T"tail" T"world" LB T"end")");
+    ed.Undo();
+    EXPECT_EQ(DumpElements(*ed.Context()), R"(T"Hello world" LB T"end")");
+    EXPECT_EQ(before.remove(u'|'), DumpElements(*ed.Context()));
+}
+
+TEST(RTFReader, AWholeFileIsOneUpdateAndOneSnapshot)
+{
+    FakeRichEditor ed;
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 2000; ++i)
+        rtf += "line \\b bold\\b0\\par ";
+    InsertAsRTF(ed, rtf + "}");
+    EXPECT_EQ(ed.ElementCount(), 6000);
+    EXPECT_EQ(ed.UndoPushes, 1);
+    // The scroll range (and with it the layout) is updated once, at the end.
+    EXPECT_GE(ed.ScrollRanges.size(), 1u);
+    EXPECT_LE(ed.ScrollRanges.size(), 2u);
+    EXPECT_EQ(ed.UpdateCount(), 0);
+    EXPECT_FALSE(ed.DefaultChanged());
+    EXPECT_EQ(ed.SelectionType(), stWord);
+
+    // A refused modification inserts nothing.
+    FakeRichEditor locked;
+    locked.AllowModify = false;
+    InsertAsRTF(locked, rtf + "}");
+    EXPECT_TRUE(locked.IsEmpty());
+    EXPECT_EQ(locked.UndoPushes, 0);
+}
+
+TEST(RTFReader, ClipboardCopiesAndPastesRTF)
+{
+    FakeRichEditor from;
+    auto clip = std::make_unique<FakeClipBoard>();
+    FakeClipBoard *clipboard = clip.get();
+    from.SetClipBoard(std::move(clip));
+    DocBuilder(from).T("Hello ").T("world", [](TTextElement &E) { E.Font.Style = fsBold; });
+    from.SelectText(2, 7);
+    from.CopyToClipboard();
+    ASSERT_TRUE(clipboard->HasFormat(cfRTF));
+
+    // Another program's clipboard: RTF and text only.
+    FakeRichEditor to;
+    auto other = std::make_unique<FakeClipBoard>();
+    other->SetData(cfRTF, clipboard->GetData(cfRTF) + '\0');
+    other->SetData(cfText, "llo wor");
+    to.SetClipBoard(std::move(other));
+    to.PasteFromClipboard();
+    EXPECT_EQ(DumpElements(*to.Context()), R"(T"llo " T"wor" LB)");
+    EXPECT_EQ(RunOf(to, "wor")->Font.Style, TFontStyles(fsBold));
+
+    // The editor's own member reads RTF text in the ANSI code page.
+    FakeRichEditor member;
+    member.InsertAsRTF(QStringLiteral("{\\rtf1 \u20ACuro \\'80}"));
+    EXPECT_EQ(DumpElements(*member.Context()), QStringLiteral("T\"€uro €\""));
+}
+
+TEST(RTFReader, HostileInputEndsWithSoundContent)
+{
+    QByteArray lyingMetafile;
+    {
+        QByteArray wmf(18, '\0');
+        char record[6];
+        qToLittleEndian<quint32>(0x7FFFFFFF, record);
+        qToLittleEndian<quint16>(0x0F43, record + 4);
+        wmf.append(record, 6);
+        lyingMetafile = wmf.toHex();
+    }
+    const struct {
+        const char *Name;
+        QByteArray RTF;
+        QString Dump;
+    } cases[] = {
+        {"100,000 nested groups", "{\\rtf1 a" + QByteArray(100'000, '{') + "x" + QByteArray(100'000, '}') + "b}",
+         R"(T"axb")"},
+        {"100,000 unclosed groups", "{\\rtf1 a" + QByteArray(100'000, '{') + "x", R"(T"ax")"},
+        {"binary size beyond the input", "{\\rtf1 a{\\pict\\pngblip\\bin2147483647 xx}b}", R"(T"a")"},
+        {"binary size past 32 bits", "{\\rtf1 a{\\pict\\pngblip\\bin99999999999999999999 xx}b}", R"(T"a")"},
+        {"negative binary size", "{\\rtf1 a{\\pict\\bin-1 x}b}", R"(T"ax")"},
+        {"truncated file", "{\\rtf1 {\\b bold {\\i it", R"(T"bold " T"it")"},
+        {"picture data odd and not hexadecimal", "{\\rtf1 a{\\pict\\pngblip 89504zz7}b}", R"(T"ab")"},
+        {"metafile whose record size lies", "{\\rtf1 a{\\pict\\wmetafile8 " + lyingMetafile + "}b}", R"(T"ab")"},
+        {"60,000 x 60,000 picture goal", "{\\rtf1 {\\pict\\pngblip\\picwgoal900000\\pichgoal900000 " + PngHex(3, 3) + "}}",
+         "PIC"},
+        {"list marker never closed", "{\\rtf1 {\\listtext 1.\\tab", "BS BUL BE"},
+        {"huge numbers", "{\\rtf1 \\fs99999999999\\li-99999999999\\cf99999999999\\u99999999999?x}", QStringLiteral("T\"\uFFFFx\"")},
+        {"huge fallback count", "{\\rtf1 \\uc2147483647\\u65 abc\\par d}", R"(T"A" LB T"d")"},
+        {"nothing but a brace", "}", ""},
+        {"empty", "", ""},
+    };
+    for (const auto &c : cases) {
+        FakeRichEditor ed;
+        ASSERT_NO_THROW(InsertAsRTF(ed, c.RTF)) << c.Name;
+        EXPECT_EQ(DumpElements(*ed.Context()), c.Dump) << c.Name;
+        EXPECT_TRUE(ListsArePaired(ed)) << c.Name;
+        for (int i = 0; i < ed.ElementCount(); ++i) {
+            if (const auto *picture = ElementAs<TPictureElement>(ed.GetElement(i))) {
+                EXPECT_LE(qint64(picture->PictureWidth()) * picture->PictureHeight(), qx::limits::MaxPicturePixels);
+            }
+            EXPECT_LE(ed.GetElement(i)->Font.Size, float(qx::limits::MaxFontSize));
+            EXPECT_GE(ed.GetElement(i)->Indent, 0);
+        }
+    }
+}

@@ -1,0 +1,226 @@
+// Scanning RTF text: escapes, Unicode characters and their fallbacks, code
+// pages, control words and the tables they look things up in.
+#include "richtext_formats/RTFDocument.h"
+
+#include "support/QtPrinters.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+using namespace qx::formats;
+using namespace qx::richtext;
+
+namespace {
+
+// The text of the element table: line breaks as "¶", tabs as "⇥", pictures
+// as "▣", list start, item and end as "[", "•" and its marker, "]".
+QString Read(const QByteArray &ARTF, TQxRTFDocument &ADocument)
+{
+    ADocument.ParseRTF(ARTF);
+    ADocument.ParseObjects();
+    QString out;
+    for (const TQxRTFElement &e : ADocument.Elements()) {
+        switch (e.FBulletType) {
+        case rbtStart: out += u'['; continue;
+        case rbtItem: out += QStringLiteral("•") + e.FText + u' '; continue;
+        case rbtEnd: out += u']'; continue;
+        case rbtNone: break;
+        }
+        if (e.FTab)
+            out += QStringLiteral("⇥");
+        else if (!e.FBitmap.isNull())
+            out += QStringLiteral("▣");
+        else if (e.IsLineBreak())
+            out += QStringLiteral("¶");
+        else
+            out += e.FText;
+    }
+    return out;
+}
+
+QString Read(const QByteArray &ARTF)
+{
+    TQxRTFDocument document;
+    return Read(ARTF, document);
+}
+
+QByteArray PngHex()
+{
+    QImage image(2, 1, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png.toHex();
+}
+
+QByteArray Doc(const QByteArray &ABody)
+{
+    return "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
+           "{\\f1\\fswiss\\fcharset238 Arial CE;}{\\f2\\fnil\\fcharset204 Arial Cyr;}"
+           "{\\f3\\fnil\\fcharset128 MS Gothic;}}"
+           + ABody + "}";
+}
+
+} // namespace
+
+TEST(RTFScan, EscapesUnicodeAndCodePages)
+{
+    const struct {
+        const char *Body;
+        QString Text;
+    } cases[] = {
+        {R"(\f0\'e9)", QStringLiteral("é")},
+        {R"(\f0\'80\'93x\'94)", QStringLiteral("€“x”")}, // the ANSI code page is Windows-1252
+        {R"(\f1\'e9\'b9)", QStringLiteral("éą")},        // charset 238: code page 1250
+        {R"(\f2\'c0\'e1)", QStringLiteral("Аб")},        // charset 204: code page 1251
+        {R"(\f3\'82\'a0\'82\'a2)", QStringLiteral("あい")}, // charset 128: two bytes a character
+        {R"(\f3\'82)", QStringLiteral("\uFFFD")},         // a cut-off character
+        {R"(\u8364G)", QStringLiteral("€")},
+        {R"(\u8364?x)", QStringLiteral("€x")},
+        {R"(\uc1\u8364\'80 after)", QStringLiteral("€ after")},
+        {R"(\uc2\u8364\'80\'80x)", QStringLiteral("€x")},
+        {R"(\uc0\u8364 x)", QStringLiteral("€x")},
+        {R"(\u-3937?)", QString(QChar(0xF09F))}, // above 32767: stored negative
+        {R"(\u55357?\u56832?)", QStringLiteral("😀")},
+        {R"(\u8364?\par next)", QStringLiteral("€¶next")}, // a word ends the fallback
+        {R"(\u8364)" "\n" R"(\par x)", QStringLiteral("€¶x")},
+        {R"(\'e9\u8364?)", QStringLiteral("é€")},
+        {R"(a\\b)", QStringLiteral("a\\b")},
+        {R"(a\{b\})", QStringLiteral("a{b}")},
+        {R"(a\\{\b b}c)", QStringLiteral("a\\bc")}, // an escaped backslash escapes no brace
+        {R"(\'e9 t)", QStringLiteral("é t")},
+        {R"(\b world)", QStringLiteral("world")},
+        {R"(\b0world)", QStringLiteral("world")},
+        {"a\r\nb\rc\nd", QStringLiteral("abcd")}, // line ends in the file are not text
+        {"a\\\r\nb", QStringLiteral("a¶b")},
+        {R"(a\line b\tab c)", QStringLiteral("a¶b⇥c")},
+        {R"(\lquote a\rquote  \ldblquote b\rdblquote )", QStringLiteral("‘a’ “b”")},
+        {R"(a\~b\-c\_d)", QStringLiteral("a\u00A0bc\u2011d")},
+        {R"(\'zz x)", QStringLiteral("zz x")},
+        {R"(a\cell b\cell\row c)", QStringLiteral("a⇥b⇥¶c")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Read(Doc(c.Body)), c.Text) << c.Body;
+    EXPECT_EQ(Read("{\\rtf1 a}b c"), QStringLiteral("a"));
+    EXPECT_EQ(Read("no groups at all"), QString());
+}
+
+TEST(RTFScan, FontAndColourTablesInTheirCommonForms)
+{
+    TQxRTFDocument document;
+    Read(R"({\rtf1{\fonttbl{\f0\fbidi \froman\fcharset204\fprq2{\*\panose 02020603050405020304}Times New Roman;})"
+         R"({\flomajor\f31500\fbidi \fswiss\fcharset0 Calibri Light;}{\f5\fnil 12;}{\f6 ;}})"
+         R"({\colortbl;\red255\green0\blue0;\caccentone\ctint255\red68\green114\blue196;}x})",
+         document);
+    QStringList fonts;
+    for (const TQxRTFFont &f : document.Fonts())
+        fonts << f.FID + '=' + f.FName + '/' + QString::number(f.FCodePage);
+    EXPECT_EQ(fonts, QStringList({"f0=Times New Roman/1251", "f31500=Calibri Light/0", "f5=Calibri/0"}));
+    EXPECT_EQ(document.DefaultCodePage(), 1251);
+    ASSERT_EQ(document.Colors().size(), 3u);
+    EXPECT_EQ(document.Colors()[0].FColor, 0xFF000000u);
+    EXPECT_EQ(document.Colors()[1].FColor, 0xFFFF0000u);
+    EXPECT_EQ(document.Colors()[2].FColor, 0xFF4472C4u);
+
+    TQxRTFDocument inlineTable;
+    Read(R"({\rtf1{\fonttbl\f0\fswiss\fcharset0 Helvetica;\f1\fnil\fcharset238 Monaco;}{\colortbl \red0\green0\blue0;}x})",
+         inlineTable);
+    ASSERT_EQ(inlineTable.Fonts().size(), 2u);
+    EXPECT_EQ(inlineTable.Fonts()[1].FID, "f1");
+    EXPECT_EQ(inlineTable.Fonts()[1].FName, "Monaco");
+    EXPECT_EQ(inlineTable.Fonts()[1].FCodePage, 1250);
+}
+
+TEST(RTFScan, ControlWordsSetTheAttributesOfTheirGroup)
+{
+    TQxRTFDocument document;
+    const QString text =
+        Read(R"({\rtf1{\fonttbl{\f0 Arial;}{\f1 Courier;}}{\colortbl;\red255\green0\blue0;\red0\green0\blue255;})"
+             R"(\fs25 a{\b\i b}c\f1\fi-360\s1\cf1\qc\li720 d\plain e\f9\ul\highlight2\super f\pard\ul0\nosupersub)"
+             R"(\chcbpat1\highlight0 g\fnil\cf7 h})",
+             document);
+    EXPECT_EQ(text, "abcdefgh");
+    const auto &e = document.Elements();
+    ASSERT_EQ(e.size(), 7u);
+    // \fs25: 12 points; the group's bold and italic end with it.
+    EXPECT_EQ(e[0].FFontSize, 12);
+    EXPECT_EQ(e[1].FFontStyle, TFontStyles(fsBold | fsItalic));
+    EXPECT_EQ(e[2].FText, "c");
+    EXPECT_EQ(e[2].FFontStyle, TFontStyles());
+    // \fi-360 and \s1 are no font and no size.
+    EXPECT_EQ(e[3].FFontName, "Courier");
+    EXPECT_EQ(e[3].FFontSize, 12);
+    EXPECT_EQ(e[3].FColor, 0xFFFF0000u);
+    EXPECT_EQ(e[3].FAlignment, taCenter);
+    EXPECT_EQ(e[3].FIndent, 720);
+    // \plain: style, baseline, alignment, indent and colours, not font or size.
+    EXPECT_EQ(e[4].FColor, 0xFF000000u);
+    EXPECT_EQ(e[4].FAlignment, taLeftJustify);
+    EXPECT_EQ(e[4].FIndent, 0);
+    EXPECT_EQ(e[4].FFontName, "Courier");
+    // An unknown font is Arial; a highlight wins over \chcbpat in the same words.
+    EXPECT_EQ(e[5].FFontName, "Arial");
+    EXPECT_EQ(e[5].FBkColor, 0xFF0000FFu);
+    EXPECT_EQ(e[5].FBaseLine, bSuperScript);
+    EXPECT_TRUE(e[5].FFontStyle.testFlag(fsUnderline));
+    EXPECT_EQ(e[6].FText, "gh");
+    EXPECT_EQ(e[6].FBkColor, 0u);
+    EXPECT_EQ(e[6].FBaseLine, bNormal);
+    EXPECT_FALSE(e[6].FFontStyle.testFlag(fsUnderline));
+    // A colour outside the table is black: "h" joins "g".
+    EXPECT_EQ(e[6].FColor, 0xFF000000u);
+}
+
+TEST(RTFScan, DestinationsFieldsAndListMarkers)
+{
+    const struct {
+        const char *Name;
+        QByteArray RTF;
+        QString Text;
+    } cases[] = {
+        {"destinations are dropped, formatting groups read",
+         R"({\rtf1{\info{\title T}{\author A}}{\stylesheet{\s1 heading 1;}}{\*\generator G;})"
+         R"({\header H}{\footnote F}{\*\bkmkstart b}{\ul u}{\fs28 big}{\cf2 red}{\plain p}{\lang1033 l})"
+         R"({\*\unknown U}{\unknowngroup kept}{\footerr foot}})",
+         QStringLiteral("ubigredplkeptfoot")},
+        {"a hyperlink field gives its result", R"({\rtf1 a{\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt link}}b})",
+         QStringLiteral("alinkb")},
+        {"a symbol field gives its character once",
+         R"({\rtf1 {\field{\*\fldinst SYMBOL 183 \\f "Symbol" \\s 10}{\fldrslt\f3 \'b7}}x})", QStringLiteral("·x")},
+        {"other fields give their result", R"({\rtf1 {\field{\*\fldinst {PAGE }}{\fldrslt {3}}}})",
+         QStringLiteral("3")},
+        {"the shape picture is read, its alternative is not",
+         "{\\rtf1 {\\*\\shppict{\\pict\\pngblip " + PngHex() + "}}{\\nonshppict{\\pict\\pngblip " + PngHex()
+             + "}}x}",
+         QStringLiteral("▣x")},
+        {"consecutive markers make one list that ends with the first paragraph without one",
+         R"({\rtf1 a\par{\listtext\f0 1.\tab}one\par{\listtext 2.\tab}two\line more\par\pard b\par})",
+         QStringLiteral("a¶[•1. one¶•2. two¶more¶]b¶")},
+        {"an empty paragraph ends a list", R"({\rtf1 {\pntext\'b7\tab}one\par\par x})",
+         QStringLiteral("[•· one¶]¶x")},
+        {"a list open at the end is closed", R"({\rtf1 {\listtext -\tab}one})", QStringLiteral("[•- one]")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Read(c.RTF), c.Text) << c.Name;
+
+    TQxRTFDocument document;
+    Read(R"({\rtf1{\fonttbl{\f0 Arial;}{\f3 Symbol;}})"
+         R"({\field{\*\fldinst {\rtlch \af0\afs24\ltrch \f0\fs24  HYPERLINK "http://one" }})"
+         R"({\fldrslt {\rtlch \af0\afs24 \ltrch \f0\fs24\ul\cf2 L1}}}after)"
+         R"({\field{\*\fldinst SYMBOL 183 \\f "Symbol" \\s 10}})",
+         document);
+    const auto &e = document.Elements();
+    ASSERT_EQ(e.size(), 3u);
+    EXPECT_EQ(e[0].FText, "L1");
+    EXPECT_EQ(e[0].FURL, "http://one");
+    EXPECT_EQ(e[1].FText, "after");
+    EXPECT_EQ(e[1].FURL, QString());
+    EXPECT_EQ(e[2].FText, "·");
+    EXPECT_EQ(e[2].FFontName, "Symbol");
+    EXPECT_EQ(e[2].FFontSize, 10);
+}

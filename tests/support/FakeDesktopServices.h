@@ -1,0 +1,57 @@
+#pragma once
+// Desktop services for tests: every dialog, question, clock reading, random
+// number, link, print job and modal showing is answered from a script and
+// recorded, so windows run headless and nothing waits.
+#include "platform/desktop/DesktopServices.h"
+
+#include <QList>
+#include <QStringList>
+#include <QUrl>
+
+#include <deque>
+#include <optional>
+
+class FakeDesktopServices : public qx::desktop::DesktopServices {
+public:
+    struct FileChoice {
+        QString fileName;
+        int filterIndex = 0; // 0 keeps what the caller set
+    };
+
+    // Answers, consumed in order. An empty script cancels dialogs, answers
+    // No and gives randomValue.
+    std::deque<std::optional<FileChoice>> fileChoices;
+    std::deque<QString> folderChoices;
+    std::deque<qx::desktop::Answer> answers;
+    std::deque<int> randoms;
+    int randomValue = 42;
+    QDateTime clock{QDate(2024, 3, 5), QTime(9, 4, 7)};
+
+    // What was asked: "open: <title>", "save: <title>", "folder: <title>",
+    // "yesno: <text>", "ok: <text>", "modal: <objectName>".
+    QStringList asked;
+    QList<qx::desktop::FileDialogOptions> dialogs; // as the caller set them
+    QList<QUrl> launched;
+    QStringList printJobs;
+    QString printFolder; // where print jobs go as PDF files; none when empty
+
+    // The texts of the OK warnings so far.
+    QStringList warnings() const;
+
+    bool openFileDialog(QWidget *AParent, qx::desktop::FileDialogOptions &AOptions) override;
+    bool saveFileDialog(QWidget *AParent, qx::desktop::FileDialogOptions &AOptions) override;
+    QString chooseFolder(QWidget *AParent, const QString &ATitle, const QString &AStartFolder) override;
+    qx::desktop::Answer warningYesNo(QWidget *AParent, const QString &AText) override;
+    void warningOk(QWidget *AParent, const QString &AText) override;
+    QDateTime now() override { return clock; }
+    int random(int ABound) override;
+    std::unique_ptr<QPagedPaintDevice> printer(const QString &ADocumentName) override;
+    // Shows the dialog without waiting and answers Accepted.
+    int execModal(QDialog &ADialog) override;
+
+protected:
+    bool launch(const QUrl &AUrl) override;
+
+private:
+    bool fileDialog(const char *AKind, qx::desktop::FileDialogOptions &AOptions);
+};
