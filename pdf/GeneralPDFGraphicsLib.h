@@ -177,6 +177,9 @@ private:
     void WriteTextLine(const QString &AText, float AX, float ABaseline, float ALineWidth, bool ALeading);
     void DrawTextDecoration(float AX, float ATop, float AWidth);
     float WordWidth(const QString &AWord) const;
+    float WordWidth(const QString &AWord, float ATextWidth) const;
+    // How many characters of a line ALineWidth wide fit into AWidth.
+    int LineCharsThatFit(const QString &ALine, float ALineWidth, float AWidth) const;
 
     TRectF FPathRect{-1, -1, -1, -1};
     // Whether the path begun last selected a gradient pattern, so its extent

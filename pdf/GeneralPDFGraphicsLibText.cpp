@@ -4,7 +4,7 @@
 // writer selected for the text, never from a platform layout.
 #include "pdf/GeneralPDFGraphicsLib.h"
 
-#include "pdf/GeneralPDFGraphicsLibHTMLEngine.h"
+#include "pdf/PDFGraphicsLibHTMLEngineInterface.h"
 
 #include <QScopeGuard>
 
@@ -22,6 +22,10 @@ constexpr float UnderlineFactor = 1.12f;
 constexpr float StrikeOutFactor = 0.7f;
 constexpr float DecorationWidthFactor = 0.05f;
 constexpr float PointTextExtent = 10000;
+// Word widths summed word by word and character widths summed one by one may
+// differ in the last bits; within this distance of the edge a line is
+// measured character by character.
+constexpr float FitMargin = 0.01f;
 
 bool IsBreak(QChar AChar)
 {
@@ -153,10 +157,25 @@ float TQxGeneralPDFGraphicsLib::TextWidth(const QString &AText) const
 // its blank.
 float TQxGeneralPDFGraphicsLib::WordWidth(const QString &AWord) const
 {
-    float width = TextWidth(AWord);
+    return WordWidth(AWord, TextWidth(AWord));
+}
+
+float TQxGeneralPDFGraphicsLib::WordWidth(const QString &AWord, float ATextWidth) const
+{
+    float width = ATextWidth;
     if (EndsWithBlank(AWord))
         width += static_cast<float>(FOutput->FontWordSpacing);
     return width;
+}
+
+int TQxGeneralPDFGraphicsLib::LineCharsThatFit(const QString &ALine, float ALineWidth, float AWidth) const
+{
+    // A line clearly narrower than the space holds all its characters; only
+    // a line at or beyond the edge is measured character by character. With
+    // spacing between characters or words the two sums differ more.
+    if (ALineWidth < AWidth - FitMargin && FOutput->FontCharSpacing == 0 && FOutput->FontWordSpacing == 0)
+        return static_cast<int>(ALine.size());
+    return CharsThatFit(ALine, 0, AWidth);
 }
 
 int TQxGeneralPDFGraphicsLib::CharsThatFit(const QString &AText, int AFrom, float AWidth) const
@@ -272,11 +291,12 @@ TRectF TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TRectF &AR
     while (!tokens.AtEnd()) {
         const bool broke = StripBreak(line);
         const QString word = tokens.Next();
+        const float wordWidth = TextWidth(word);
         // A line that holds nothing yet takes the word even when it is too
         // wide; only a line with text in it is closed for lack of room.
-        if (broke || (!line.isEmpty() && left + lineWidth + TextWidth(word) > right)) {
+        if (broke || (!line.isEmpty() && left + lineWidth + wordWidth > right)) {
             if (!line.isEmpty()) {
-                placeLine(line.left(CharsThatFit(line, 0, right - left)), lineWidth);
+                placeLine(line.left(LineCharsThatFit(line, lineWidth, right - left)), lineWidth);
                 lineWidth = 0;
             }
             line.clear();
@@ -286,14 +306,15 @@ TRectF TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TRectF &AR
             if (!ACalculate && BelowBottom(baseline, limit, lineHeight))
                 break;
         }
-        lineWidth += WordWidth(word);
+        lineWidth += WordWidth(word, wordWidth);
         line += word;
     }
 
     // The last line is broken into pieces by characters when it is too wide.
     StripBreak(line);
     int from = 0;
-    for (int n = CharsThatFit(line, from, right - left); n > 0; n = CharsThatFit(line, from, right - left)) {
+    for (int n = from == 0 ? LineCharsThatFit(line, lineWidth, right - left) : 0; n > 0;
+         n = CharsThatFit(line, from, right - left)) {
         placeLine(line.mid(from, n), lineWidth);
         from += n;
         baseline -= lineHeight;
@@ -319,8 +340,8 @@ int TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TQxPDFGraphic
         const float limit = FlipY(rect.Bottom) - fs;
         const auto writeLine = [&](const QString &ALine, float ALineWidth) {
             if (!ACalculate)
-                WriteTextLine(ALine.left(CharsThatFit(ALine, 0, right - left)), AlignedX(left, right, ALineWidth),
-                              baseline, ALineWidth, true);
+                WriteTextLine(ALine.left(LineCharsThatFit(ALine, ALineWidth, right - left)),
+                              AlignedX(left, right, ALineWidth), baseline, ALineWidth, true);
         };
 
         QString line = tokens.Next();
@@ -329,7 +350,8 @@ int TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TQxPDFGraphic
             const bool broke = StripBreak(line);
             const TTextTokens beforeWord = tokens;
             const QString word = tokens.Next();
-            if (broke || (!line.isEmpty() && left + lineWidth + TextWidth(word) > right)) {
+            const float wordWidth = TextWidth(word);
+            if (broke || (!line.isEmpty() && left + lineWidth + wordWidth > right)) {
                 if (!line.isEmpty()) {
                     writeLine(line, lineWidth);
                     lineWidth = 0;
@@ -345,7 +367,7 @@ int TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TQxPDFGraphic
                     break;
                 }
             }
-            lineWidth += WordWidth(word);
+            lineWidth += WordWidth(word, wordWidth);
             line += word;
         }
         StripBreak(line);

@@ -162,6 +162,9 @@ public:
     QString ResolveFontName(const QString &AName) const;
     // The first active font of that PDF name (letter case counts) and kind.
     TQxGeneralPDFLibFont *FindFont(const QString &AName, bool AUnicode) const;
+    // FindFont, or else a font of that name and kind set aside unused, made
+    // active again.
+    TQxGeneralPDFLibFont *FindOrReviveFont(const QString &AName, bool AUnicode) const;
     // Every font of the document, in the order made.
     const std::vector<TQxGeneralPDFLibFont *> &FontList() const { return FFontList; }
     TQxGeneralPDFLibFont *ActiveFont() const { return FActiveFont; }

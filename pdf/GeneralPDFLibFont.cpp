@@ -59,7 +59,8 @@ TQxGeneralPDFLibFont::TQxGeneralPDFLibFont(TQxGeneralPDFLib *APDFLib, TQxGeneral
       FName(AName),
       FStyle(AStyle),
       FBase(ABase),
-      FInitializer(std::make_unique<TQxGeneralPDFLibFontInitializer>(AMainInitializer, ABase, AStyle, ASize))
+      FInitializer(std::make_unique<TQxGeneralPDFLibFontInitializer>(AMainInitializer, ABase, AStyle, ASize)),
+      FCharTable(FInitializer->GetCharTable())
 {
 }
 
@@ -76,26 +77,24 @@ void TQxGeneralPDFLibFont::InitializeFontData()
     FTrueType = metrics.TrueType;
     FInitializer->SetIsFixedWidth(metrics.Fixed);
     FInitializer->InitializeCharWidths();
-    FCharArray = FInitializer->GetCharArray();
+    FCharTable = FInitializer->GetCharTable();
     FUnitsPerEm = static_cast<int>(std::min<uint32_t>(FInitializer->GetUnitsPerEm(), std::numeric_limits<int>::max()));
 }
 
 bool TQxGeneralPDFLibFont::HasAllChars(const QString &AText) const
 {
     return std::all_of(AText.begin(), AText.end(),
-                       [this](QChar ch) { return ch.unicode() <= 31 || FCharArray.IndexOf(ch.unicode()) >= 0; });
+                       [this](QChar ch) { return ch.unicode() <= 31 || FCharTable->Contains(ch.unicode()); });
 }
 
 template <class F>
 void TQxGeneralPDFLibFont::ForEachMappedUsedChar(F AFunction) const
 {
-    const TQxPDFGraphicsLibFontCharWidths &widths = FInitializer->GetCharWidths();
     for (const int32_t code : UsedChars()) {
         if (code < 0 || code > 0xFFFF)
             continue;
-        const int index = FCharArray.IndexOf(static_cast<uint16_t>(code));
-        if (index >= 0 && static_cast<size_t>(index) < widths.size())
-            AFunction(code, widths[static_cast<size_t>(index)]);
+        if (const TQxPDFGraphicsLibFontCharWidth *entry = FCharTable->Find(static_cast<uint16_t>(code)))
+            AFunction(code, *entry);
     }
 }
 

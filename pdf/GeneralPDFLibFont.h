@@ -36,8 +36,9 @@ public:
     void InitializeFontData();
 
     TQxGeneralPDFLibFontInitializer &Initializer() const { return *FInitializer; }
-    // The character table, kept here so that lookups need no copy.
-    const TQxPDFGraphicsLibFontCharArray &CharArray() const { return FCharArray; }
+    // The character table of the font's face.
+    const TQxPDFGraphicsLibFontCharTable &CharTable() const { return *FCharTable; }
+    std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> SharedCharTable() const { return FCharTable; }
     const TQxPDFGraphicsLibUsedFontCharArray &UsedChars() const { return *FInitializer->GetUsedCharArray(); }
     // Whether every character of the text from the blank up is in the table.
     bool HasAllChars(const QString &AText) const;
@@ -86,7 +87,7 @@ private:
     void ForEachMappedUsedChar(F AFunction) const;
 
     std::unique_ptr<TQxGeneralPDFLibFontInitializer> FInitializer;
-    TQxPDFGraphicsLibFontCharArray FCharArray;
+    std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> FCharTable;
 };
 
 // A companion is written, or left out, with its font.

@@ -110,6 +110,114 @@ void TQxGeneralPDFLibInitializer::InitializeFontFallBackList(QStringList &AList)
           << QStringLiteral("DejaVu Sans") << QStringLiteral("WenQuanYi Micro Hei");
 }
 
+bool TQxGeneralPDFLibInitializer::IsFamilyInstalled(const QString &AFamily) const
+{
+    const auto found = FInstalled.constFind(AFamily);
+    if (found != FInstalled.cend())
+        return *found;
+    const bool installed = FFontProvider && FFontProvider->isFamilyInstalled(AFamily);
+    FInstalled.insert(AFamily, installed);
+    return installed;
+}
+
+std::optional<FontFaceLocation> TQxGeneralPDFLibInitializer::MatchFace(const FontRequest &ARequest) const
+{
+    const QString key = QStringLiteral("%1|%2|%3").arg(ARequest.family).arg(ARequest.weight).arg(ARequest.italic);
+    const auto found = FMatches.constFind(key);
+    if (found != FMatches.cend())
+        return *found;
+    const std::optional<FontFaceLocation> face = FFontProvider ? FFontProvider->matchFace(ARequest) : std::nullopt;
+    FMatches.insert(key, face);
+    return face;
+}
+
+namespace {
+
+QString FaceKey(const FontFaceLocation &AFace)
+{
+    return AFace.filePath + u'|' + QString::number(AFace.faceIndex);
+}
+
+// The character table of one face, its widths scaled to 1/1000 em; empty
+// when the face has no usable Unicode cmap.
+TQxPDFGraphicsLibFontCharTable *BuildCharTable(const QByteArray &AFile, uint32_t ATTCIndex, bool AFixedWidth,
+                                              uint32_t &AUnitsPerEm)
+{
+    AUnitsPerEm = 0;
+    const auto cmap = findTable(AFile, ATTCIndex, kTagCmap);
+    const auto offset = cmap ? chooseUnicodeSubtable(*cmap) : std::nullopt;
+    const auto table = offset ? readCmapFormat4(*cmap, *offset) : std::nullopt;
+    if (!table)
+        return new TQxPDFGraphicsLibFontCharTable;
+    const auto head = findTable(AFile, ATTCIndex, kTagHead);
+    const auto hmtx = findTable(AFile, ATTCIndex, kTagHmtx);
+    const auto hhea = findTable(AFile, ATTCIndex, kTagHhea);
+    const auto upem = head ? readUnitsPerEm(*head) : std::nullopt;
+    const auto numberOfHMetrics = hhea ? readNumberOfHMetrics(*hhea) : std::nullopt;
+    if (!upem || !hmtx || !numberOfHMetrics)
+        return new TQxPDFGraphicsLibFontCharTable;
+
+    TQxPDFGraphicsLibFontCharArray chars;
+    TQxPDFGraphicsLibFontCharWidths widths(size_t(table->size()));
+    chars.v.reserve(size_t(table->size()));
+    for (qsizetype i = 0; i < table->size(); ++i) {
+        chars.v.push_back(table->at(i).code);
+        widths[size_t(i)].g = table->at(i).glyph;
+    }
+    chars.c = int32_t(table->size());
+    if (*upem != 0) {
+        AUnitsPerEm = *upem;
+        const HorizontalMetrics metrics(*hmtx, *numberOfHMetrics);
+        const uint16_t w0 = scaledWidth(metrics.advance(0), AUnitsPerEm);
+        for (TQxPDFGraphicsLibFontCharWidth &entry : widths) {
+            if (AFixedWidth)
+                entry.w = w0;
+            else if (entry.g != 0)
+                entry.w = scaledWidth(metrics.advance(entry.g), AUnitsPerEm);
+        }
+    }
+    return new TQxPDFGraphicsLibFontCharTable(std::move(chars), std::move(widths));
+}
+
+} // namespace
+
+std::optional<FontFaceMetrics> TQxGeneralPDFLibInitializer::FaceMetrics(const FontFaceLocation &AFace) const
+{
+    const QString key = FaceKey(AFace);
+    const auto found = FMetrics.constFind(key);
+    if (found != FMetrics.cend())
+        return *found;
+    const std::optional<FontFaceMetrics> metrics = FFontProvider ? FFontProvider->faceMetrics(AFace) : std::nullopt;
+    FMetrics.insert(key, metrics);
+    return metrics;
+}
+
+std::optional<QByteArray> TQxGeneralPDFLibInitializer::FontFile(const QString &APath) const
+{
+    const auto found = FFiles.constFind(APath);
+    if (found != FFiles.cend())
+        return *found;
+    const std::optional<QByteArray> file =
+        FFontProvider ? FFontProvider->readFontFile(FontFaceLocation{APath, 0}) : std::nullopt;
+    FFiles.insert(APath, file);
+    return file;
+}
+
+std::shared_ptr<const TQxPDFGraphicsLibFontCharTable>
+TQxGeneralPDFLibInitializer::FaceCharTable(const QString &APath, const QByteArray &AFile, uint32_t ATTCIndex,
+                                           bool AFixedWidth, uint32_t &AUnitsPerEm) const
+{
+    const QString key = FaceKey({APath, ATTCIndex}) + (AFixedWidth ? u'F' : u'P');
+    auto found = FTables.constFind(key);
+    if (found == FTables.cend()) {
+        TFaceTable entry;
+        entry.Table.reset(BuildCharTable(AFile, ATTCIndex, AFixedWidth, entry.UnitsPerEm));
+        found = FTables.insert(key, entry);
+    }
+    AUnitsPerEm = found->UnitsPerEm;
+    return found->Table;
+}
+
 // ---------------------------------------------------------------------------
 
 TQxGeneralPDFLibFontInitializer::TQxGeneralPDFLibFontInitializer(TQxGeneralPDFLibInitializer *AMainInitializer,
@@ -127,8 +235,10 @@ TQxGeneralPDFLibFontInitializer::TQxGeneralPDFLibFontInitializer(TQxGeneralPDFLi
     FLogFont.StrikeOut = AStyle.testFlag(fsStrikeOut);
     FLogFont.CharSet = CodePageToCharSet(QxANSICodePage);
     FLogFont.FaceName = ABase;
-    if (const FontProvider *provider = Provider())
-        FFontFace = provider->matchFace({FLogFont.FaceName, FLogFont.Weight, FLogFont.Italic});
+    static const auto empty = std::make_shared<const TQxPDFGraphicsLibFontCharTable>();
+    FCharTable = empty;
+    if (FMainInitializer)
+        FFontFace = FMainInitializer->MatchFace({FLogFont.FaceName, FLogFont.Weight, FLogFont.Italic});
 }
 
 TQxGeneralPDFLibFontInitializer::~TQxGeneralPDFLibFontInitializer() = default;
@@ -141,10 +251,9 @@ FontProvider *TQxGeneralPDFLibFontInitializer::Provider() const
 TQxGeneralPDFLibFontMetrics TQxGeneralPDFLibFontInitializer::GetFontMetrics() const
 {
     TQxGeneralPDFLibFontMetrics result;
-    const FontProvider *provider = Provider();
-    if (!provider || !FFontFace)
+    if (!FMainInitializer || !FFontFace)
         return result;
-    const auto m = provider->faceMetrics(*FFontFace);
+    const auto m = FMainInitializer->FaceMetrics(*FFontFace);
     if (!m)
         return result;
     result.Ascent = m->ascent;
@@ -169,10 +278,9 @@ void TQxGeneralPDFLibFontInitializer::ReadFontData()
     FTTFSize = FontDataError;
     FTTFlags = kFlagsSingleFont;
     FTTCIndex = 0;
-    const FontProvider *provider = Provider();
-    if (!provider || !FFontFace)
+    if (!FMainInitializer || !FFontFace)
         return;
-    std::optional<QByteArray> data = provider->readFontFile(*FFontFace);
+    std::optional<QByteArray> data = FMainInitializer->FontFile(FFontFace->filePath);
     if (!data || data->isEmpty() || data->size() >= qsizetype(FontDataError))
         return;
     FTTFSize = uint32_t(data->size());
@@ -192,43 +300,11 @@ void TQxGeneralPDFLibFontInitializer::ReadFontData()
 
 void TQxGeneralPDFLibFontInitializer::LoadFontTables()
 {
-    FCharArray = {};
-    FCharWidths.clear();
     FUnitsPerEm = 0;
     ReadFontData();
-
-    const auto cmap = findTable(FTTFData, FTTCIndex, kTagCmap);
-    const auto offset = cmap ? chooseUnicodeSubtable(*cmap) : std::nullopt;
-    const auto table = offset ? readCmapFormat4(*cmap, *offset) : std::nullopt;
-    if (!table)
+    if (!FMainInitializer || !FFontFace)
         return;
-    const auto head = findTable(FTTFData, FTTCIndex, kTagHead);
-    const auto hmtx = findTable(FTTFData, FTTCIndex, kTagHmtx);
-    const auto hhea = findTable(FTTFData, FTTCIndex, kTagHhea);
-    const auto upem = head ? readUnitsPerEm(*head) : std::nullopt;
-    const auto numberOfHMetrics = hhea ? readNumberOfHMetrics(*hhea) : std::nullopt;
-    if (!upem || !hmtx || !numberOfHMetrics)
-        return;
-
-    FCharArray.v.reserve(size_t(table->size()));
-    FCharWidths.resize(size_t(table->size()));
-    for (qsizetype i = 0; i < table->size(); ++i) {
-        FCharArray.v.push_back(table->at(i).code);
-        FCharWidths[size_t(i)].g = table->at(i).glyph;
-    }
-    FCharArray.c = int32_t(table->size());
-    if (*upem == 0)
-        return;
-
-    FUnitsPerEm = *upem;
-    const HorizontalMetrics metrics(*hmtx, *numberOfHMetrics);
-    const uint16_t w0 = scaledWidth(metrics.advance(0), FUnitsPerEm);
-    for (TQxPDFGraphicsLibFontCharWidth &entry : FCharWidths) {
-        if (FIsFixedWidth)
-            entry.w = w0;
-        else if (entry.g != 0)
-            entry.w = scaledWidth(metrics.advance(entry.g), FUnitsPerEm);
-    }
+    FCharTable = FMainInitializer->FaceCharTable(FFontFace->filePath, FTTFData, FTTCIndex, FIsFixedWidth, FUnitsPerEm);
 }
 
 void TQxGeneralPDFLibFontInitializer::InitializeFontFile()

@@ -12,6 +12,7 @@
 #include "pdf/PDFLibTypes.h"
 #include "platform/fonts/FontProvider.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <cstdint>
@@ -72,8 +73,34 @@ public:
     // families are installed.
     qx::fonts::FontProvider *GetFontProvider() const { return FFontProvider.get(); }
 
+    // What the fonts of one writer ask of the font services, asked once and
+    // kept for the writer's life: a document switches between a handful of
+    // faces thousands of times, and a collection of CJK faces is megabytes.
+    bool IsFamilyInstalled(const QString &AFamily) const;
+    std::optional<qx::fonts::FontFaceLocation> MatchFace(const qx::fonts::FontRequest &ARequest) const;
+    std::optional<qx::fonts::FontFaceMetrics> FaceMetrics(const qx::fonts::FontFaceLocation &AFace) const;
+    // The whole file; none when it cannot be read. Every font of the file
+    // shares the one buffer.
+    std::optional<QByteArray> FontFile(const QString &APath) const;
+    // The character table of face ATTCIndex of a file (the whole file in
+    // AFile), with widths for the pitch given; the units per em go to
+    // AUnitsPerEm.
+    std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> FaceCharTable(const QString &APath, const QByteArray &AFile,
+                                                                        uint32_t ATTCIndex, bool AFixedWidth,
+                                                                        uint32_t &AUnitsPerEm) const;
+
 private:
+    struct TFaceTable {
+        std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> Table;
+        uint32_t UnitsPerEm = 0;
+    };
+
     std::shared_ptr<qx::fonts::FontProvider> FFontProvider;
+    mutable QHash<QString, bool> FInstalled;
+    mutable QHash<QString, std::optional<qx::fonts::FontFaceLocation>> FMatches;
+    mutable QHash<QString, std::optional<qx::fonts::FontFaceMetrics>> FMetrics;
+    mutable QHash<QString, std::optional<QByteArray>> FFiles;
+    mutable QHash<QString, TFaceTable> FTables;
 };
 
 class TQxGeneralPDFLibFontInitializer {
@@ -110,8 +137,11 @@ public:
     qint64 GetTTFDataCompressedLength() const { return FTTFDataStream ? FTTFDataStream->Size() : 0; }
     qint64 GetTTFDataLength() const { return FTTFData.size(); }
     uint32_t GetUnitsPerEm() const { return FUnitsPerEm; }
-    TQxPDFGraphicsLibFontCharArray GetCharArray() const { return FCharArray; }
-    const TQxPDFGraphicsLibFontCharWidths &GetCharWidths() const { return FCharWidths; }
+    // The face's character table, shared with every font of the face; an
+    // empty one before InitializeCharWidths or without font data.
+    std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> GetCharTable() const { return FCharTable; }
+    const TQxPDFGraphicsLibFontCharArray &GetCharArray() const { return FCharTable->Chars(); }
+    const TQxPDFGraphicsLibFontCharWidths &GetCharWidths() const { return FCharTable->Widths(); }
     // Shared, not copied: the output writer adds every character it writes.
     TQxPDFGraphicsLibUsedFontCharArray *GetUsedCharArray() const { return FUsedCharArray.get(); }
     // Always none.
@@ -120,7 +150,8 @@ public:
     bool GetIsFixedWidth() const { return FIsFixedWidth; }
     void SetIsFixedWidth(bool AValue) { FIsFixedWidth = AValue; }
 
-    // The font program as it stands (whole file, or the subset once made).
+    // The font program as it stands (the whole file, shared with every font
+    // of the file, or this font's subset once made).
     const QByteArray &GetTTFData() const { return FTTFData; }
     uint32_t GetTTFSize() const { return FTTFSize; }
     uint16_t GetTTFlags() const { return FTTFlags; }
@@ -145,8 +176,7 @@ private:
     float FSize = 0;
     TFontStyles FStyle;
     std::unique_ptr<TQxPDFGraphicsLibUsedFontCharArray> FUsedCharArray;
-    TQxPDFGraphicsLibFontCharArray FCharArray;
-    TQxPDFGraphicsLibFontCharWidths FCharWidths;
+    std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> FCharTable;
     uint32_t FUnitsPerEm = 0;
     TQxGeneralPDFLibInitializer *FMainInitializer = nullptr;
     bool FIsFixedWidth = false;

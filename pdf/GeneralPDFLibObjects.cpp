@@ -36,10 +36,16 @@ int TQxGeneralPDFLibObject::XRefIndex(bool ACheckClassType) const
 
 QString TQxGeneralPDFLibObject::ResourceNameWithoutSlash() const
 {
+    if (!FResourceName.isEmpty())
+        return FResourceName;
     const QString prefix = ResourcePrefix();
     if (prefix.isEmpty())
         return {};
-    return prefix + QString::number(XRefIndex(true));
+    const int index = XRefIndex(true);
+    const QString name = prefix + QString::number(index);
+    if (index >= 0)
+        FResourceName = name;
+    return name;
 }
 
 QString TQxGeneralPDFLibObject::ResourceName() const

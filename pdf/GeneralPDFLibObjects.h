@@ -85,6 +85,10 @@ private:
     QString FRefNameOriginal;
     bool FInactive = false;
     QString FRefNameGlyphOriginal;
+    // Objects are only ever appended to the list, so an object's place among
+    // those of its class, and with it its resource name, never changes once
+    // known; text selects its font's name thousands of times.
+    mutable QString FResourceName;
 };
 
 // One line of the cross-reference table; owns its object.

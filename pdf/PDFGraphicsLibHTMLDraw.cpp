@@ -163,22 +163,82 @@ private:
         FStartOfLine = true;
     }
 
-    float MeasuredHeight(const QString &AText)
+    // One line of a run: its text, its rectangle, one line of the run's
+    // font high, and the family it was measured in (a fall-back family when
+    // the run's own lacks a character of the line).
+    struct TPiece {
+        QString Text;
+        TRectF Line;
+        QString Family;
+    };
+
+    // Each line starts from the run's own family, so that one line needing
+    // a fall-back family does not put the rest of the run in it.
+    void UseFamily(const QString &AFamily)
     {
-        return FGraphics.DrawText(AText, TRectF{0, 0, MeasureExtent, MeasureExtent}, true).Height();
+        if (FGraphics.GetFont().Name() != AFamily)
+            FGraphics.GetFont().SetName(AFamily);
     }
 
-    // The characters of AText that fit into ALine; at least one, so that a
-    // line narrower than a character still moves the run on.
-    qsizetype FittingLength(const QString &AText, const TRectF &ALine)
+    // The characters of AText from APos that go on a line from ALeft to the
+    // rectangle's right edge, broken where the graphics library breaks
+    // lines. Only a window of the text a little longer than the line is
+    // handed to the library, so a line costs its own length, not that of
+    // the rest of the run. 0 when the line already holds text and the first
+    // word does not fit after it: words move whole to the next line. A word
+    // wider than a whole line is cut, at least one character a line, so
+    // every line makes progress.
+    qsizetype LineLength(const QString &AText, qsizetype APos, float ALeft, bool ALineHasText)
     {
-        const int rest = FGraphics.DrawText(AText, TQxPDFGraphicsLibRectArray{ALine}, 0, true);
-        const qsizetype fit = AText.size() - std::clamp<qsizetype>(rest, 0, AText.size());
-        return std::max<qsizetype>(fit, 1);
+        const float width = FRect.Right - ALeft;
+        const float size = std::max(FGraphics.GetFont().Size(), 1.0f);
+        const TRectF line{ALeft, 0, FRect.Right, LineHeightFactor * size};
+        qsizetype window = qsizetype(2 * std::clamp(width, 0.0f, MeasureExtent) / size) + 16;
+        qsizetype fit = 0;
+        for (;;) {
+            const qsizetype count = std::min(window, AText.size() - APos);
+            const int rest = FGraphics.DrawText(AText.mid(APos, count), TQxPDFGraphicsLibRectArray{line}, 0, true);
+            fit = count - std::clamp<qsizetype>(rest, 0, count);
+            if (rest > 0 || APos + count >= AText.size())
+                break;
+            window *= 2;
+        }
+
+        // The library always takes a line's first word, however wide; see
+        // whether it really fits.
+        const qsizetype blank = AText.indexOf(u' ', APos);
+        const qsizetype wordEnd = blank < 0 ? AText.size() : blank;
+        if (wordEnd == APos || fit > wordEnd + 1 - APos)
+            return std::max<qsizetype>(fit, 1);
+        const QString word = AText.mid(APos, wordEnd - APos);
+        if (FGraphics.DrawText(word, TPointF{0, 0}, true).Width() <= width)
+            return std::max<qsizetype>(fit, 1);
+        if (ALineHasText)
+            return 0;
+        return PrefixThatFits(word, width);
+    }
+
+    // The longest start of AWord no wider than AWidth, never splitting a
+    // surrogate pair; at least one character.
+    qsizetype PrefixThatFits(const QString &AWord, float AWidth)
+    {
+        qsizetype low = 1;
+        qsizetype high = AWord.size();
+        while (low < high) {
+            const qsizetype middle = (low + high + 1) / 2;
+            if (FGraphics.DrawText(AWord.left(middle), TPointF{0, 0}, true).Width() <= AWidth)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        if (low < AWord.size() && AWord[low - 1].isHighSurrogate() && AWord[low].isLowSurrogate())
+            low = low > 1 ? low - 1 : low + 1;
+        return low;
     }
 
     void PlaceRun(const TQxPDFGraphicsLibHTMLLine &AItem)
     {
+        bool lineHasText = !FStartOfLine;
         if (FStartOfLine) {
             FX += AItem.FOffset;
             if (AItem.FBullet)
@@ -186,72 +246,104 @@ private:
             FStartOfLine = false;
         }
 
-        // Split the run into one piece per line it occupies.
-        TQxPDFGraphicsLibRectArray lines;
-        QStringList pieces;
-        QString rest = AItem.FText;
-        float bottom = FY;
+        // Split the run into one piece per line it occupies. The first piece
+        // shares the current line; each further line starts below the one
+        // before, at the left edge plus the indent, and is as high as its
+        // own text.
+        const QString &text = AItem.FText;
+        const QString family = FGraphics.GetFont().Name();
+        const float lineLeft = FRect.Left + AItem.FOffset;
+        const float height = LineHeightFactor * FGraphics.GetFont().Size();
+        std::vector<TPiece> pieces;
         float left = FX;
         float top = FY;
-        while (!rest.isEmpty()) {
-            const float h = MeasuredHeight(rest);
-            const TRectF line{left, top, FRect.Right, top + h};
-            bottom = top + h;
-            FLineHeight = std::max(FLineHeight, h);
-            const qsizetype fit = FittingLength(rest, line);
-            lines.push_back(line);
-            pieces.push_back(rest.left(fit));
-            rest.remove(0, fit);
-            left = FRect.Left + AItem.FOffset;
-            top = bottom;
+        bool onCurrentLine = true;
+        for (qsizetype pos = 0; pos < text.size();) {
+            UseFamily(family);
+            const qsizetype length = LineLength(text, pos, left, lineHasText);
+            if (length == 0) {
+                top = FY + FLineHeight;
+                left = lineLeft;
+                lineHasText = false;
+                onCurrentLine = false;
+                continue;
+            }
+            TPiece piece;
+            piece.Text = text.mid(pos, length);
+            piece.Line = TRectF{left, top, FRect.Right, top + height};
+            // The text measured to find the line's end reaches into the next
+            // line; when that took a fall-back family, see whether the line
+            // itself fits in the run's own.
+            const QString measuredIn = FGraphics.GetFont().Name();
+            if (measuredIn != family) {
+                UseFamily(family);
+                const TRectF line{left, 0, FRect.Right, height};
+                if (FGraphics.DrawText(piece.Text, TQxPDFGraphicsLibRectArray{line}, 0, true) != 0)
+                    UseFamily(measuredIn);
+            }
+            piece.Family = FGraphics.GetFont().Name();
+            FLineHeight = onCurrentLine ? std::max(FLineHeight, height) : height;
+            pos += length;
+            top = onCurrentLine ? FY + FLineHeight : piece.Line.Bottom;
+            left = lineLeft;
+            lineHasText = false;
+            onCurrentLine = false;
+            pieces.push_back(std::move(piece));
         }
 
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (FPaging && lines[i].Bottom > FRect.Bottom) {
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            if (FPaging && pieces[i].Line.Bottom > FRect.Bottom) {
                 FY = FRect.Top;
                 float nextTop = FRect.Top;
-                for (std::size_t j = i; j < lines.size(); ++j) {
-                    const float h = lines[j].Height();
-                    lines[j].Top = nextTop;
-                    lines[j].Bottom = nextTop + h;
+                for (std::size_t j = i; j < pieces.size(); ++j) {
+                    const float h = pieces[j].Line.Height();
+                    pieces[j].Line.Top = nextTop;
+                    pieces[j].Line.Bottom = nextTop + h;
                     nextTop += h;
                 }
                 RequestNewPage();
             }
-            DrawPiece(AItem, pieces[qsizetype(i)], lines[i]);
+            DrawPiece(AItem, pieces[i]);
         }
     }
 
-    void DrawPiece(const TQxPDFGraphicsLibHTMLLine &AItem, const QString &APiece, const TRectF &ALine)
+    // Draws a piece; its width is what the drawing used, measured first only
+    // when a background goes under it or nothing is drawn.
+    void DrawPiece(const TQxPDFGraphicsLibHTMLLine &AItem, const TPiece &APiece)
     {
-        const TRectF used = FGraphics.DrawText(APiece, ALine, true);
-        const float pw = used.Width();
-        const float ph = used.Height();
+        const TRectF &line = APiece.Line;
+        const float ph = line.Height();
+        // Drawn in the family it was measured in, so it takes the width
+        // measured.
+        UseFamily(APiece.Family);
+        float pw = 0;
+        if (FCalculate || AItem.FBackgroundColor != 0)
+            pw = FGraphics.DrawText(APiece.Text, line, true).Width();
         if (!FCalculate) {
             if (AItem.FBackgroundColor != 0) {
                 FGraphics.GetStroke().SetColor(0);
                 FGraphics.GetFill().SetColor(AItem.FBackgroundColor);
                 FGraphics.GetFill().SetColorTo(0);
-                const float left = AlignedLeft(AItem.FTextAlign, ALine.Left, ALine.Right, pw);
-                FGraphics.DrawRectangle(TRectF{left, ALine.Top, left + pw, ALine.Top + ph});
+                const float left = AlignedLeft(AItem.FTextAlign, line.Left, line.Right, pw);
+                FGraphics.DrawRectangle(TRectF{left, line.Top, left + pw, line.Top + ph});
             }
-            TRectF textRect = ALine;
-            const float shift = AItem.FSubscript     ? 0.7f * ALine.Height()
-                                : AItem.FSuperscript ? -0.3f * ALine.Height()
+            TRectF textRect = line;
+            const float shift = AItem.FSubscript     ? 0.7f * line.Height()
+                                : AItem.FSuperscript ? -0.3f * line.Height()
                                                      : 0.0f;
             textRect.Top += shift;
             textRect.Bottom += shift;
             FGraphics.SetAlignment(AItem.FTextAlign);
             if (AItem.FIsURL)
-                FGraphics.DrawURL(APiece, AItem.FURL, textRect);
+                FGraphics.DrawURL(APiece.Text, AItem.FURL, textRect);
             else
-                FGraphics.DrawText(APiece, textRect, false);
+                FGraphics.DrawText(APiece.Text, textRect, false);
+            pw = FGraphics.GetTextRect().Width();
         }
-        FX = ALine.Left + pw;
-        FY = ALine.Top;
+        FX = line.Left + pw;
+        FY = line.Top;
         FMaxX = std::max(FMaxX, FX);
         FMaxBottom = std::max(FMaxBottom, FY + ph);
-        FLineHeight = std::max(FLineHeight, ph);
     }
 
     const std::shared_ptr<IQxCustomPDFLib> &FPDFLib;

@@ -7,7 +7,7 @@
 // The parser keeps no stack of open tags: the attributes gathered since the
 // last text run apply to the next run only. Producers therefore wrap every
 // run in its full set of tags.
-#include "pdf/GeneralPDFGraphicsLibHTMLEngine.h"
+#include "pdf/PDFGraphicsLibHTMLEngineInterface.h"
 #include "pdf/PDFLibInterfaces.h"
 
 #include <QImage>
@@ -83,6 +83,15 @@ public:
 };
 
 // The markup helpers the parser is built from.
+// Decodes each character reference of a text run or attribute value once:
+// "&amp;", "&quot;", "&sect;", "&permil;", "&reg;", "&copy;", "&para;",
+// "&trade;", "&euro;", "&pound;" and "&dollar;" in any letter case, "&nbsp;",
+// "&lt;" and "&gt;" in lower case; any other "&" stands for itself.
+QString DecodeHTMLReferences(QStringView AText);
+// Text that the parser gives back exactly as it is: "&", "<", ">" and the
+// double quote written as references. Producers put document text (runs,
+// link targets, family names) into markup through it.
+QString EscapeHTMLText(const QString &AText);
 TAlphaColor HTMLColorToAlphaColor(const QString &AValue);
 int HTMLAttributeToInt(const QString &AValue);
 QString UnwrapHashMarker(const QString &AText);

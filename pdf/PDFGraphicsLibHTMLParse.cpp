@@ -78,12 +78,51 @@ TAlphaColor TextToColor(const QString &AValue)
     return color.isValid() ? TAlphaColor(color.rgba()) : 0xFF000000u;
 }
 
+// The character references of the markup. The first group is recognised in
+// any letter case, the second only in lower case, as writers of the markup
+// produce them.
+const std::pair<QString, QString> CaseFreeReferences[] = {
+    {QStringLiteral("&amp;"), QStringLiteral("&")},      {QStringLiteral("&quot;"), QStringLiteral("\"")},
+    {QStringLiteral("&sect;"), QStringLiteral("\u00A7")}, {QStringLiteral("&permil;"), QStringLiteral("\u2030")},
+    {QStringLiteral("&reg;"), QStringLiteral("\u00AE")},  {QStringLiteral("&copy;"), QStringLiteral("\u00A9")},
+    {QStringLiteral("&para;"), QStringLiteral("\u00B6")}, {QStringLiteral("&trade;"), QStringLiteral("\u2122")},
+    {QStringLiteral("&euro;"), QStringLiteral("\u20AC")}, {QStringLiteral("&pound;"), QStringLiteral("\u00A3")},
+    {QStringLiteral("&dollar;"), QStringLiteral("$")},
+};
+const std::pair<QString, QString> LowerCaseReferences[] = {
+    {QStringLiteral("&nbsp;"), QStringLiteral(" ")},
+    {QStringLiteral("&lt;"), QStringLiteral("<")},
+    {QStringLiteral("&gt;"), QStringLiteral(">")},
+};
+
 // An attribute of a tag: found when its name occurs in the upper-cased tag
-// text; its value lies between the next two double quotes.
+// text outside every quoted value (a font named "Noto Color Emoji" must not
+// pass for a COLOR attribute); its value lies between the next two double
+// quotes, with its character references decoded.
 struct Attribute {
     bool Found = false;
     QString Value;
 };
+
+// The first position at or after AFrom where AName begins outside a quoted
+// value; -1 when there is none.
+qsizetype IndexOutsideQuotes(const QString &AUpper, QStringView AName, qsizetype AFrom = 0)
+{
+    if (AName.isEmpty())
+        return -1;
+    const QChar first = AName.front();
+    bool quoted = false;
+    for (qsizetype i = 0; i < AUpper.size(); ++i) {
+        const QChar ch = AUpper[i];
+        if (ch == u'"') {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted && ch == first && i >= AFrom && QStringView(AUpper).mid(i).startsWith(AName))
+            return i;
+    }
+    return -1;
+}
 
 // The text between the first two double quotes from AFrom on; empty when
 // there are not two.
@@ -91,13 +130,13 @@ QString QuotedValue(const QString &AText, qsizetype AFrom)
 {
     const qsizetype open = AText.indexOf(u'"', AFrom);
     const qsizetype close = open < 0 ? -1 : AText.indexOf(u'"', open + 1);
-    return close < 0 ? QString() : AText.mid(open + 1, close - open - 1);
+    return close < 0 ? QString() : DecodeHTMLReferences(QStringView(AText).mid(open + 1, close - open - 1));
 }
 
 Attribute FindAttribute(const QString &ATag, const QString &AUpper, const QString &AName, bool AKeepCase,
                         qsizetype AValueSearchFrom = -1)
 {
-    const qsizetype at = AUpper.indexOf(AName);
+    const qsizetype at = IndexOutsideQuotes(AUpper, AName);
     if (at < 0)
         return {};
     const qsizetype from = AValueSearchFrom >= 0 ? AValueSearchFrom : at + AName.size();
@@ -164,14 +203,14 @@ void ApplyFontAttributes(TQxPDFGraphicsLibHTMLLine &AItem, const QString &ATag, 
             AItem.FBackgroundColor = HTMLColorToAlphaColor(a.Value);
         return;
     }
-    if (upper.contains(u"BULLET"))
+    if (IndexOutsideQuotes(upper, u"BULLET") >= 0)
         AItem.FBullet = true;
     if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral(" COLOR"), false); !a.Value.isEmpty())
         AItem.FTextColor = HTMLColorToAlphaColor(a.Value);
     if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("BGCOLOR"), false); !a.Value.isEmpty())
         AItem.FBackgroundColor = HTMLColorToAlphaColor(a.Value);
-    const qsizetype size = upper.indexOf(u"SIZE");
-    const qsizetype equals = size < 0 ? -1 : upper.indexOf(u'=', size);
+    const qsizetype size = IndexOutsideQuotes(upper, u"SIZE");
+    const qsizetype equals = size < 0 ? -1 : IndexOutsideQuotes(upper, u"=", size);
     if (equals >= 0)
         if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("SIZE"), false, equals);
             !a.Value.isEmpty()) {
@@ -255,6 +294,56 @@ QChar UpperAt(QStringView AText, qsizetype AIndex)
 
 } // namespace
 
+QString DecodeHTMLReferences(QStringView AText)
+{
+    QString result;
+    result.reserve(AText.size());
+    qsizetype at = 0;
+    while (at < AText.size()) {
+        const qsizetype amp = AText.indexOf(u'&', at);
+        if (amp < 0) {
+            result.append(AText.mid(at));
+            break;
+        }
+        result.append(AText.mid(at, amp - at));
+        const QStringView rest = AText.mid(amp);
+        const auto matches = [&](const std::pair<QString, QString> &ARef, Qt::CaseSensitivity ACase) {
+            return rest.startsWith(ARef.first, ACase);
+        };
+        const std::pair<QString, QString> *found = nullptr;
+        for (const auto &ref : CaseFreeReferences)
+            if (!found && matches(ref, Qt::CaseInsensitive))
+                found = &ref;
+        for (const auto &ref : LowerCaseReferences)
+            if (!found && matches(ref, Qt::CaseSensitive))
+                found = &ref;
+        if (found) {
+            result.append(found->second);
+            at = amp + found->first.size();
+        } else {
+            result.append(u'&');
+            at = amp + 1;
+        }
+    }
+    return result;
+}
+
+QString EscapeHTMLText(const QString &AText)
+{
+    QString result;
+    result.reserve(AText.size());
+    for (const QChar ch : AText) {
+        switch (ch.unicode()) {
+        case u'&': result += QStringLiteral("&amp;"); break;
+        case u'<': result += QStringLiteral("&lt;"); break;
+        case u'>': result += QStringLiteral("&gt;"); break;
+        case u'"': result += QStringLiteral("&quot;"); break;
+        default: result += ch; break;
+        }
+    }
+    return result;
+}
+
 TAlphaColor HTMLColorToAlphaColor(const QString &AValue)
 {
     return AValue.startsWith(u'#') ? HTMLToColor(AValue) : TextToColor(AValue);
@@ -308,11 +397,8 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
         const qsizetype open = AText.indexOf(u'<', APos);
         const qsizetype runLength = (open < 0 ? AText.size() : open) - APos;
         if (runLength > 0) {
-            QString run = AText.mid(APos, runLength);
+            const QString run = DecodeHTMLReferences(QStringView(AText).mid(APos, runLength));
             APos += runLength;
-            run.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-            run.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-            run.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
             if (!hidden) {
                 pending->FText = bullet + run;
                 pending->FIsURL = link;
@@ -388,7 +474,7 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
             const QChar second = UpperAt(rest, 2);
             switch (UpperAt(rest, 1).unicode()) {
             case u'A':
-                if (upper.contains(u"HREF")) {
+                if (IndexOutsideQuotes(upper, u"HREF") >= 0) {
                     linkTarget = FindAttribute(tag, upper, QStringLiteral("HREF"), true).Value;
                     link = true;
                 }
@@ -420,7 +506,7 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
                 } else if (second == u'N') {
                     // The value follows an "x" attribute name; a value that is
                     // not a whole number leaves the indent as it was.
-                    const qsizetype x = upper.indexOf(u'X');
+                    const qsizetype x = IndexOutsideQuotes(upper, u"X");
                     int offset = 0;
                     if (ReadInt(QuotedValue(upper, x + 2), offset, true))
                         pending->FOffset = float(offset);
@@ -477,46 +563,11 @@ void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmap
 TQxPDFGraphicsLibHTMLLines TQxPDFGraphicsLibHTMLEngine::ParseHTML(const QString &AHTML,
                                                                   TQxBitmapContainer *ABitmapContainer)
 {
-    static const std::pair<QString, QString> references[] = {
-        {QStringLiteral("&amp;"), QStringLiteral("&")},      {QStringLiteral("&quot;"), QStringLiteral("\"")},
-        {QStringLiteral("&sect;"), QStringLiteral("\u00A7")}, {QStringLiteral("&permil;"), QStringLiteral("\u2030")},
-        {QStringLiteral("&reg;"), QStringLiteral("\u00AE")},  {QStringLiteral("&copy;"), QStringLiteral("\u00A9")},
-        {QStringLiteral("&para;"), QStringLiteral("\u00B6")}, {QStringLiteral("&trade;"), QStringLiteral("\u2122")},
-        {QStringLiteral("&euro;"), QStringLiteral("\u20AC")}, {QStringLiteral("&pound;"), QStringLiteral("\u00A3")},
-        {QStringLiteral("&dollar;"), QStringLiteral("$")},
-    };
-    // Decoding a reference can make a new one begin where it stood
-    // ("&amp;amp;"), so the replacement is written back over the end of the
-    // reference and read again. References cannot overlap (each starts with
-    // "&" and holds no other) and no replacement holds a letter or ";", so
-    // this single scan ends where repeating whole passes until nothing
-    // changes would, without their quadratic cost on a long document.
-    QString input = AHTML;
-    QString text;
-    text.reserve(input.size());
-    qsizetype at = 0;
-    while (at < input.size()) {
-        if (input[at] != u'&') {
-            qsizetype next = input.indexOf(u'&', at);
-            if (next < 0)
-                next = input.size();
-            text.append(QStringView(input).mid(at, next - at));
-            at = next;
-            continue;
-        }
-        const QStringView rest = QStringView(input).mid(at);
-        const auto found = std::find_if(std::begin(references), std::end(references), [&](const auto &ARef) {
-            return rest.startsWith(ARef.first, Qt::CaseInsensitive);
-        });
-        if (found == std::end(references)) {
-            text.append(u'&');
-            ++at;
-            continue;
-        }
-        at += found->first.size() - found->second.size();
-        input.replace(at, found->second.size(), found->second);
-    }
-    text = LineBreaksToHTML(UnwrapHashMarker(text), true);
+    // References are decoded where text is taken, in runs and in attribute
+    // values, and only once: a writer that escapes "&" as "&amp;" gets back
+    // exactly what it escaped ("&amp;amp;" is the text "&amp;"), and a
+    // decoded "&lt;" or "&quot;" can neither open a tag nor end a value.
+    const QString text = LineBreaksToHTML(UnwrapHashMarker(AHTML), true);
 
     TQxPDFGraphicsLibHTMLLines items;
     qsizetype pos = 0;

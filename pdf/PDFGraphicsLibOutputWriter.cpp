@@ -64,6 +64,26 @@ void TQxPDFGraphicsLibOutputWriterStream::Write(QByteArrayView ABytes)
 
 void TQxPDFGraphicsLibOutputWriterStream::WriteString(const QString &AValue)
 {
+    // Content operators are ASCII and written at the end: straight in, with
+    // no converted copy on the way.
+    if (FPosition == FData.size()) {
+        const qsizetype start = FData.size();
+        FData.resize(start + AValue.size());
+        char *out = FData.data() + start;
+        bool ascii = true;
+        for (const QChar ch : AValue) {
+            if (ch.unicode() > 127) {
+                ascii = false;
+                break;
+            }
+            *out++ = char(ch.unicode());
+        }
+        if (ascii) {
+            FPosition = FData.size();
+            return;
+        }
+        FData.truncate(start);
+    }
     Write(qx::text::toWindows1252(AValue));
 }
 
@@ -122,7 +142,7 @@ void TQxPDFGraphicsLibOutputWriter::ClearProperties()
     FontWordSpacing = 0;
     FontCharSpacing = 0;
     FontLeading = 0;
-    FontCharWidths.clear();
+    FontCharWidthsValid = false;
     FontUsedCharArray = nullptr;
 }
 
@@ -322,33 +342,46 @@ QString TQxPDFGraphicsLibOutputWriter::EscapeString(const QString &AValue)
 
 QString TQxPDFGraphicsLibOutputWriter::ConvertStringToHex(const QString &AValue)
 {
-    QString result;
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    QString result(4 * AValue.size(), Qt::Uninitialized);
+    QChar *out = result.data();
     for (QChar ch : AValue) {
         const char16_t code = ch.unicode();
         if (code < 32)
             continue;
         if (!FontCharArrayContainsValue(code))
             FontCharArrayAddValue(code);
-        const int n = FontCharArray.IndexOf(code);
-        if (n >= 0 && static_cast<size_t>(n) < FontCharWidths.size())
-            result += AddHex4(FontCharWidths[static_cast<size_t>(n)].g);
+        if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(code)) {
+            const uint16_t glyph = entry->g;
+            *out++ = QChar(digits[glyph >> 12]);
+            *out++ = QChar(digits[(glyph >> 8) & 0xF]);
+            *out++ = QChar(digits[(glyph >> 4) & 0xF]);
+            *out++ = QChar(digits[glyph & 0xF]);
+        }
     }
+    result.truncate(out - result.constData());
     return result;
 }
 
 QString TQxPDFGraphicsLibOutputWriter::AddHex4(uint16_t AWordValue)
 {
-    return QStringLiteral("%1").arg(AWordValue, 4, 16, QChar(u'0')).toUpper();
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    const QChar hex[4] = {QChar(digits[AWordValue >> 12]), QChar(digits[(AWordValue >> 8) & 0xF]),
+                          QChar(digits[(AWordValue >> 4) & 0xF]), QChar(digits[AWordValue & 0xF])};
+    return QString(hex, 4);
 }
 
 int TQxPDFGraphicsLibOutputWriter::GetFontCharWidth(const QString &AText, int APos) const
 {
     if (APos < 1 || APos > AText.size())
         return 600;
-    const int n = FontCharArray.IndexOf(AText[APos - 1].unicode());
-    if (n >= 0 && static_cast<size_t>(n) < FontCharWidths.size())
-        return FontCharWidths[static_cast<size_t>(n)].w;
-    return 600;
+    const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(AText[APos - 1].unicode());
+    return entry ? entry->w : 600;
+}
+
+const TQxPDFGraphicsLibFontCharWidth *TQxPDFGraphicsLibOutputWriter::FontCharEntry(uint16_t ACode) const
+{
+    return FontCharWidthsValid && FontCharTable ? FontCharTable->Find(ACode) : nullptr;
 }
 
 bool TQxPDFGraphicsLibOutputWriter::FontCharArrayContainsValue(int32_t ACharValue) const
@@ -377,7 +410,8 @@ float TQxPDFGraphicsLibOutputWriter::TextHeight() const
 
 void TQxPDFGraphicsLibOutputWriter::WriteLine(const QString &ALine)
 {
-    WriteString(ALine + CRLF);
+    WriteString(ALine);
+    WriteString(CRLF);
 }
 
 void TQxPDFGraphicsLibOutputWriter::BeginText() { WriteLine(QStringLiteral("BT")); }

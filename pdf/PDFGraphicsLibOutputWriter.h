@@ -124,6 +124,8 @@ public:
     // Width in 1/1000 em of the character at 1-based APos; 600 when the
     // selected font does not map it.
     int GetFontCharWidth(const QString &AText, int APos) const;
+    // The selected font's width entry for a code; none when it has none.
+    const TQxPDFGraphicsLibFontCharWidth *FontCharEntry(uint16_t ACode) const;
     bool FontCharArrayContainsValue(int32_t ACharValue) const;
     void FontCharArrayAddValue(int32_t ACharValue);
     float TextHeight() const;
@@ -176,8 +178,11 @@ public:
     int32_t FontWordSpacing = 0;
     int32_t FontCharSpacing = 0;
     float FontLeading = 0;
-    TQxPDFGraphicsLibFontCharWidths FontCharWidths;
-    TQxPDFGraphicsLibFontCharArray FontCharArray;
+    // The selected font's character table, shared with its font object. The
+    // codes stay known after ClearProperties, the widths and glyph ids do
+    // not (FontCharWidthsValid is then false) until the next selection.
+    std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> FontCharTable;
+    bool FontCharWidthsValid = false;
     // Belongs to the document writer's font object.
     TQxPDFGraphicsLibUsedFontCharArray *FontUsedCharArray = nullptr;
     bool FontUnicode = false;

@@ -41,6 +41,37 @@ int TQxPDFGraphicsLibFontCharArray::IndexOf(uint16_t ACode) const
     return pos < 0 ? ~pos : -1;
 }
 
+TQxPDFGraphicsLibFontCharTable::TQxPDFGraphicsLibFontCharTable(TQxPDFGraphicsLibFontCharArray AChars,
+                                                               TQxPDFGraphicsLibFontCharWidths AWidths)
+    : FChars(std::move(AChars)), FWidths(std::move(AWidths)), FBlocks(256)
+{
+    const int count = std::clamp<int>(FChars.c, 0, static_cast<int>(FChars.v.size()));
+    for (int i = 0; i < count; ++i) {
+        const uint16_t code = FChars.v[static_cast<size_t>(i)];
+        std::unique_ptr<int32_t[]> &block = FBlocks[code >> 8];
+        if (!block) {
+            block = std::make_unique<int32_t[]>(256);
+            std::fill_n(block.get(), 256, -1);
+        }
+        if (block[code & 0xFF] < 0)
+            block[code & 0xFF] = i;
+    }
+}
+
+int TQxPDFGraphicsLibFontCharTable::IndexOf(uint16_t ACode) const
+{
+    if (FBlocks.empty())
+        return -1;
+    const std::unique_ptr<int32_t[]> &block = FBlocks[ACode >> 8];
+    return block ? block[ACode & 0xFF] : -1;
+}
+
+const TQxPDFGraphicsLibFontCharWidth *TQxPDFGraphicsLibFontCharTable::Find(uint16_t ACode) const
+{
+    const int index = IndexOf(ACode);
+    return index >= 0 && static_cast<size_t>(index) < FWidths.size() ? &FWidths[static_cast<size_t>(index)] : nullptr;
+}
+
 bool TQxPDFGraphicsLibUsedFontCharArray::Contains(int32_t AValue) const
 {
     return std::binary_search(FValues.begin(), FValues.end(), AValue);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -150,6 +151,32 @@ static_assert(sizeof(TQxPDFGraphicsLibFontCharWidth) == 8);
 
 // Parallel, index for index, to the font's character table.
 using TQxPDFGraphicsLibFontCharWidths = std::vector<TQxPDFGraphicsLibFontCharWidth>;
+
+// A font's character table with the width and glyph id of each code, made
+// once per face and shared by every font object and the output writer, with
+// an index by code so that a lookup costs two reads rather than a search.
+class TQxPDFGraphicsLibFontCharTable {
+public:
+    TQxPDFGraphicsLibFontCharTable() = default;
+    TQxPDFGraphicsLibFontCharTable(TQxPDFGraphicsLibFontCharArray AChars, TQxPDFGraphicsLibFontCharWidths AWidths);
+    TQxPDFGraphicsLibFontCharTable(const TQxPDFGraphicsLibFontCharTable &) = delete;
+    TQxPDFGraphicsLibFontCharTable &operator=(const TQxPDFGraphicsLibFontCharTable &) = delete;
+
+    const TQxPDFGraphicsLibFontCharArray &Chars() const { return FChars; }
+    const TQxPDFGraphicsLibFontCharWidths &Widths() const { return FWidths; }
+    // Whether the table lists the code.
+    bool Contains(uint16_t ACode) const { return IndexOf(ACode) >= 0; }
+    // The position of the code in Chars(), or -1.
+    int IndexOf(uint16_t ACode) const;
+    // The width entry of a listed code that has one; none otherwise.
+    const TQxPDFGraphicsLibFontCharWidth *Find(uint16_t ACode) const;
+
+private:
+    TQxPDFGraphicsLibFontCharArray FChars;
+    TQxPDFGraphicsLibFontCharWidths FWidths;
+    // 256 blocks of 256 codes; a block the font maps nothing of is not made.
+    std::vector<std::unique_ptr<int32_t[]>> FBlocks;
+};
 
 // The characters actually drawn with a font: ascending, each once. It drives
 // the widths, the ToUnicode map and subsetting.

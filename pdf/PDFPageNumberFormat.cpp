@@ -29,7 +29,7 @@ int ReadNumber(const QString &AFormat, qsizetype &APos)
 
 } // namespace
 
-QString FormatPageNumber(const QString &AFormat, int AValue)
+QString FormatPageNumber(const QString &AFormat, qint64 AValue)
 {
     QString result;
     int nextArgument = 0;
@@ -69,7 +69,7 @@ QString FormatPageNumber(const QString &AFormat, int AValue)
         ++pos;
         ++nextArgument;
 
-        QString digits = QString::number(qAbs(static_cast<qint64>(AValue)));
+        QString digits = QString::number(AValue < 0 ? 0ULL - static_cast<quint64>(AValue) : static_cast<quint64>(AValue));
         if (precision > digits.size())
             digits.prepend(QString(precision - digits.size(), u'0'));
         if (AValue < 0)

@@ -4,8 +4,8 @@
 // hand every graphics library.
 #include "../platform/fonts/FakeFontProvider.h"
 #include "GraphicsLibTest.h"
-#include "PdfTestWriter.h"
-#include "PdfToolCheck.h"
+#include "PDFTestWriter.h"
+#include "PDFToolCheck.h"
 
 #include "pdf/GeneralPDFGraphicsLibService.h"
 #include "pdf/PDFCoreModules.h"

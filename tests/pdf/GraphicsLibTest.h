@@ -87,12 +87,14 @@ struct GraphicsLibFixture {
         out.FontSize = ASize;
         out.FontLeading = ASize;
         out.FontColor = 0xFF000000;
-        out.FontCharArray = {};
-        out.FontCharWidths.clear();
+        TQxPDFGraphicsLibFontCharArray chars;
+        TQxPDFGraphicsLibFontCharWidths widths;
         for (uint16_t code = 32; code < 127; ++code) {
-            out.FontCharArray.Insert(code);
-            out.FontCharWidths.push_back({AWidth, code, 0});
+            chars.Insert(code);
+            widths.push_back({AWidth, code, 0});
         }
+        out.FontCharTable = std::make_shared<TQxPDFGraphicsLibFontCharTable>(std::move(chars), std::move(widths));
+        out.FontCharWidthsValid = true;
     }
 
     // The content written so far, one entry per operator line.

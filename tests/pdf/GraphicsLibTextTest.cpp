@@ -3,9 +3,9 @@
 // links, the notifications that select the font, and the mini-HTML seam.
 // The fixture's font makes every printable character half an em wide.
 #include "GraphicsLibTest.h"
-#include "PdfTestWriter.h"
+#include "PDFTestWriter.h"
 
-#include "pdf/GeneralPDFGraphicsLibHTMLEngine.h"
+#include "pdf/PDFGraphicsLibHTMLEngineInterface.h"
 
 #include <QScopeGuard>
 

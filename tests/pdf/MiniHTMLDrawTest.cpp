@@ -3,8 +3,8 @@
 // results read back by the real PDF tools.
 #include "../platform/fonts/FakeFontProvider.h"
 #include "GraphicsLibTest.h"
-#include "PdfTestWriter.h"
-#include "PdfToolCheck.h"
+#include "PDFTestWriter.h"
+#include "PDFToolCheck.h"
 
 #include "pdf/PDFCoreModules.h"
 #include "pdf/PDFGraphicsLibHTMLEngine.h"
@@ -109,6 +109,90 @@ TEST(MiniHTMLDraw, RunsFlowAndWrapWithinTheRectangle)
     EXPECT_EQ(d.writer->GetPageCount(), 1);
 
     EXPECT_EQ(d.Draw(QString(), rect), (TRectF{50, 100, 0, 0}));
+}
+
+// A run that starts late in a line never splits its first word between two
+// lines: it starts on the next line, below the tallest text of this one.
+// Only a word wider than the whole line is cut.
+TEST(MiniHTMLDraw, WordsMoveWholeToTheNextLine)
+{
+    Document d;
+    const TRectF rect{50, 100, 250, 700};
+    const QString filler = QStringLiteral("aaaa bbbb cccc dddd eeee ffff ");
+    d.lib->GetFont().SetSize(20);
+    const float fillerWidth = d.Width(QStringLiteral("X"));
+    d.lib->GetFont().SetSize(12);
+    ASSERT_LT(fillerWidth + d.Width(filler), 200);
+    ASSERT_GT(fillerWidth + d.Width(filler + QStringLiteral("Wonderful")), 200);
+    d.Draw(QStringLiteral("<font size=\"20\">X</font>") + filler + QStringLiteral("<u>Wonderful day</u>"), rect);
+    const auto placed = d.TextPositions();
+    ASSERT_EQ(placed.size(), 3u) << d.Content().toStdString();
+    EXPECT_NEAR(placed[2].X, 50, 1e-3);
+    EXPECT_NEAR(placed[2].Top, 100 + 1.4f * 20, 1e-2);
+    EXPECT_TRUE(d.Content().contains(QStringLiteral("(Wonderful day) Tj"))) << d.Content().toStdString();
+    // The underline stays inside the rectangle.
+    static const QRegularExpression lineTo(QStringLiteral(R"((\S+) \S+ l\r\n)"));
+    for (auto it = lineTo.globalMatch(d.Content()); it.hasNext();)
+        EXPECT_LE(it.next().captured(1).toFloat(), 250.01f);
+
+    // Wider than the whole line: cut, each part on a line of its own.
+    Document e;
+    const QString word(60, u'W');
+    e.Draw(QStringLiteral("ab <i>") + word + QStringLiteral("</i>"), rect);
+    const auto cut = e.TextPositions();
+    ASSERT_GE(cut.size(), 3u) << e.Content().toStdString();
+    EXPECT_NEAR(cut[1].X, 50, 1e-3);
+    EXPECT_NEAR(cut[1].Top, 100 + 1.4f * 12, 1e-2);
+    EXPECT_NEAR(cut[2].Top, 100 + 2 * 1.4f * 12, 1e-2);
+    EXPECT_EQ(e.Content().count(u'W'), 60);
+}
+
+// However long a run is, each of its lines is a piece of its own, so paging
+// moves lines, and every word reaches a page.
+TEST(MiniHTMLDraw, LongRunsArePagedLineByLine)
+{
+    Document d;
+    QString run;
+    for (int i = 0; i < 3000; ++i)
+        run += QStringLiteral("w%1 ").arg(i);
+    d.Draw(run, TRectF{50, 100, 550, 160}, true);
+    EXPECT_GT(d.writer->GetPageCount(), 20);
+    const QByteArray pdf = d.writer->EndDocument(false).value_or(QByteArray());
+    const QStringList words =
+        RunPdfTool(QStringLiteral("pdftotext"), {}, pdf).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                              Qt::SkipEmptyParts);
+    ASSERT_EQ(words.size(), 3000);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(words[i], QStringLiteral("w%1").arg(i));
+}
+
+// A line that needs a fall-back family for a character takes it alone: the
+// lines before and after stay in the run's own font, and each line is
+// drawn in the font it was measured in, so it stays on its one line.
+TEST(MiniHTMLDraw, FallBackFamilyOnlyWhereALineNeedsIt)
+{
+    Document d;
+    QString run;
+    for (int i = 0; i < 24; ++i)
+        run += QStringLiteral("word%1 ").arg(i);
+    run += QStringLiteral("\u4E2D\u6587 ");
+    for (int i = 24; i < 48; ++i)
+        run += QStringLiteral("word%1 ").arg(i);
+    d.Draw(run, TRectF{50, 100, 250, 700});
+
+    static const QRegularExpression textObject(QStringLiteral(R"(BT\r\n(/FT\d+) \d+ Tf\r\n[^\r]*\r\n[^\r]*\r\n(\S+) \S+ Td\r\n([(<]))"));
+    QStringList fonts;
+    int hexLines = 0;
+    for (auto it = textObject.globalMatch(d.Content()); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        fonts << m.captured(1);
+        EXPECT_FLOAT_EQ(m.captured(2).toFloat(), 50) << "one text object a line";
+        hexLines += m.captured(3) == u"<";
+    }
+    ASSERT_GE(fonts.size(), 5) << d.Content().toStdString();
+    EXPECT_EQ(hexLines, 1);
+    EXPECT_EQ(fonts.count(fonts.front()), fonts.size() - 1) << fonts.join(u' ').toStdString();
+    EXPECT_EQ(fonts.back(), fonts.front());
 }
 
 TEST(MiniHTMLDraw, IndentsBulletsAndSubscripts)

@@ -68,11 +68,16 @@ struct MarkupCase {
 TEST(MiniHTMLParse, ItemsOfMarkup)
 {
     const MarkupCase cases[] = {
-        // Character references, repeated until nothing changes.
-        {u"&amp;amp;|&AMP;|&permil;&copy;&dollar;", {u"&|&|\u2030\u00A9$"_qs}},
+        // Character references, each decoded once.
+        {u"&amp;amp;|&AMP;|&permil;&copy;&dollar;", {u"&amp;|&|\u2030\u00A9$"_qs}},
         {u"a&nbsp;b &NBSP; &lt;b&gt;x", {u"a b &NBSP; <b>x"_qs}},
-        {u"&amp;lt;b&amp;gt;x", {u"<b>x"_qs}},
-        {u"&amp;amp;amp;sect;&amp;QUOT;|&am&amp;p;|&euro", {u"\u00A7\"|&am&p;|&euro"_qs}},
+        {u"&amp;lt;b&amp;gt;x", {u"&lt;b&gt;x"_qs}},
+        {u"&amp;amp;amp;sect;&amp;QUOT;|&am&amp;p;|&euro", {u"&amp;amp;sect;&QUOT;|&am&p;|&euro"_qs}},
+        // Attribute names count only outside quoted values; values are decoded.
+        {u"<a href=\"a&amp;b&quot;c\">x", {u"x (u, color ff0000ff, url a&b\"c)"_qs}},
+        {u"<font face=\"Noto Color Emoji\" size=\"3\" color=\"#FF0000\">x",
+         {u"x (color ffff0000, size 12, face Noto Color Emoji)"_qs}},
+        {u"<font face=\"Bullet &amp; Size=&quot;9&quot;\" size=\"2\">x", {u"x (size 10, face Bullet & Size=\"9\")"_qs}},
         // Attributes apply to the next run only.
         {u"<b>one<i>two</b></i>", {u"one (b)"_qs, u"two (i)"_qs}},
         {u"<u><s>x</s>y</u>z", {u"x (u, s)"_qs, u"y"_qs, u"z"_qs}},
@@ -105,6 +110,19 @@ TEST(MiniHTMLParse, ItemsOfMarkup)
     };
     for (const auto &c : cases)
         EXPECT_EQ(Parse(QString::fromUtf16(c.html)), c.items) << QString::fromUtf16(c.html).toStdString();
+}
+
+// Whatever a document holds comes back as typed once a producer escapes it.
+TEST(MiniHTMLParse, EscapedTextComesBackAsTyped)
+{
+    const QString texts[] = {u"AT&T"_qs, u"&amp;"_qs, u"&nbsp;"_qs, u"a<b"_qs, u"x>y <z>"_qs, u"\"q\" &lt;"_qs,
+                             u"&AMP;amp;"_qs, u"<#x>"_qs};
+    for (const QString &text : texts) {
+        EXPECT_EQ(Parse(EscapeHTMLText(text)), QStringList{text}) << text.toStdString();
+        EXPECT_EQ(Parse(QStringLiteral("<a href=\"%1\">x</a>").arg(EscapeHTMLText(text))),
+                  QStringList{u"x (u, color ff0000ff, url "_qs + text + u')'})
+            << text.toStdString();
+    }
 }
 
 TEST(MiniHTMLParse, PicturesFromContainerAndFile)

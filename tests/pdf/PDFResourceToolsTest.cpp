@@ -1,8 +1,8 @@
 // Documents with images, gradients and links read by real PDF tools: qpdf
 // finds nothing to warn about, pdfinfo opens them and pdfimages lists the
 // JPEG once per page that draws it, from a single object.
-#include "PdfResourceTest.h"
-#include "PdfToolCheck.h"
+#include "PDFResourceTest.h"
+#include "PDFToolCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ std::vector<QStringList> ImageRows(const QString &AList)
 
 } // namespace
 
-TEST(PdfResourceTools, ImageGradientAndLinkPassTheTools)
+TEST(PDFResourceTools, ImageGradientAndLinkPassTheTools)
 {
     for (const TQxPDFLibStandard standard : {pdfNone, pdfA1}) {
         ResourceWriter w(standard);

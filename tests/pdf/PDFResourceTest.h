@@ -2,7 +2,7 @@
 // A document writer whose pages request images, gradients and links the way
 // the graphics library does: through the output writer's notifications,
 // with the returned names written into the page content.
-#include "PdfFontTest.h"
+#include "PDFFontTest.h"
 
 #include "pdf/GeneralPDFLibImage.h"
 

@@ -1,4 +1,4 @@
-#include "pdf/GeneralPDFGraphicsLibHTMLEngine.h"
+#include "pdf/PDFGraphicsLibHTMLEngineInterface.h"
 
 namespace qx::pdf {
 

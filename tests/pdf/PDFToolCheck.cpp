@@ -1,4 +1,4 @@
-#include "PdfToolCheck.h"
+#include "PDFToolCheck.h"
 
 #include <QProcess>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // Exact values name their font: "Arial" is Liberation Sans
 // (LiberationSans-Regular.ttf and LiberationSans-Italic.ttf).
 #include "../platform/fonts/SfntBuilder.h"
-#include "PdfFontTest.h"
-#include "PdfToolCheck.h"
+#include "PDFFontTest.h"
+#include "PDFToolCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ QByteArray Cafe(FontWriter &w)
 
 } // namespace
 
-TEST(PdfFontObjects, HelloGivesWidthsFromFirstToLastChar)
+TEST(PDFFontObjects, HelloGivesWidthsFromFirstToLastChar)
 {
     FontWriter w;
     w.Begin();
@@ -61,7 +61,7 @@ TEST(PdfFontObjects, HelloGivesWidthsFromFirstToLastChar)
     EXPECT_LT(program.size(), 40000); // the whole face is over 400 KB
 }
 
-TEST(PdfFontObjects, UnusedFontWritesNoWidths)
+TEST(PDFFontObjects, UnusedFontWritesNoWidths)
 {
     FontWriter w;
     w.Begin();
@@ -70,7 +70,7 @@ TEST(PdfFontObjects, UnusedFontWritesNoWidths)
     EXPECT_TRUE(ObjectText(pdf, 5).endsWith(QStringLiteral("/Name/FT0/FirstChar 0/LastChar 0/Widths[0]>>\r\n")));
 }
 
-TEST(PdfFontObjects, ItalicAngleIsInDegrees)
+TEST(PDFFontObjects, ItalicAngleIsInDegrees)
 {
     FontWriter w;
     w.Begin();
@@ -82,7 +82,7 @@ TEST(PdfFontObjects, ItalicAngleIsInDegrees)
     EXPECT_TRUE(ObjectText(pdf, 10).contains(QStringLiteral("/ItalicAngle -12/")));
 }
 
-TEST(PdfFontObjects, CompositeFontWithCIDFontAndToUnicodeMap)
+TEST(PDFFontObjects, CompositeFontWithCIDFontAndToUnicodeMap)
 {
     FontWriter w;
     w.Begin();
@@ -107,7 +107,7 @@ TEST(PdfFontObjects, CompositeFontWithCIDFontAndToUnicodeMap)
     EXPECT_FALSE(ObjectText(pdf, 12).contains(QStringLiteral("/Length1")));
 }
 
-TEST(PdfFontObjects, ToUnicodeMapCountsRealEntriesInBlocksOfAHundred)
+TEST(PDFFontObjects, ToUnicodeMapCountsRealEntriesInBlocksOfAHundred)
 {
     FontWriter w;
     w.Begin();
@@ -127,7 +127,7 @@ TEST(PdfFontObjects, ToUnicodeMapCountsRealEntriesInBlocksOfAHundred)
     CheckPdfWithTools(w.End());
 }
 
-TEST(PdfFontObjects, WithoutEmbeddingNoProgramsButToUnicodeMaps)
+TEST(PDFFontObjects, WithoutEmbeddingNoProgramsButToUnicodeMaps)
 {
     FontWriter w;
     w.writer->SetEmbedFonts(false);
@@ -143,7 +143,7 @@ TEST(PdfFontObjects, WithoutEmbeddingNoProgramsButToUnicodeMaps)
     EXPECT_EQ(w.Out().FontEmbedding, false);
 }
 
-TEST(PdfFontObjects, PdfAGivesCIDSetAndIdentityMap)
+TEST(PDFFontObjects, PdfAGivesCIDSetAndIdentityMap)
 {
     FontWriter w;
     w.writer->SetPDFStandard(pdfA1);
@@ -165,7 +165,7 @@ TEST(PdfFontObjects, PdfAGivesCIDSetAndIdentityMap)
     EXPECT_EQ(StreamData(pdf, 17), bits);
 }
 
-TEST(PdfFontObjects, NamesAreEscapedInNameObjects)
+TEST(PDFFontObjects, NamesAreEscapedInNameObjects)
 {
     const std::pair<const char *, const char *> cases[] = {
         {"Arial,BoldItalic", "Arial,BoldItalic"},
@@ -194,7 +194,7 @@ TEST(PdfFontObjects, NamesAreEscapedInNameObjects)
 
 // A font program that cannot be had (a broken collection whose face cannot be
 // cut out) leaves the font unembedded rather than embedding nothing.
-TEST(PdfFontObjects, NoProgramMeansNoFontFile)
+TEST(PDFFontObjects, NoProgramMeansNoFontFile)
 {
     using namespace qx::fonts::testing;
     auto provider = std::make_shared<FakeFontProvider>();

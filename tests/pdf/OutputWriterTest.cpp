@@ -117,9 +117,12 @@ TEST(OutputWriter, TextRecordsUsedCharactersAndMapsGlyphsInHexForm)
     WriterWithStream w;
     TQxPDFGraphicsLibUsedFontCharArray used;
     w.writer.FontUsedCharArray = &used;
-    w.writer.FontCharArray.Insert(u'B');
-    w.writer.FontCharArray.Insert(u'A');
-    w.writer.FontCharWidths = {{667, 36, 0}, {667, 37, 0}};
+    TQxPDFGraphicsLibFontCharArray chars;
+    chars.Insert(u'B');
+    chars.Insert(u'A');
+    w.writer.FontCharTable =
+        std::make_shared<TQxPDFGraphicsLibFontCharTable>(chars, TQxPDFGraphicsLibFontCharWidths{{667, 36, 0}, {667, 37, 0}});
+    w.writer.FontCharWidthsValid = true;
     w.writer.FontUnicode = true;
     // The control character is dropped; Z is not in the font and gives no glyph.
     w.writer.AddText(QStringLiteral("A\x01" "BZ"));
@@ -209,16 +212,21 @@ TEST(OutputWriter, ClearPropertiesKeepsTheCharacterTable)
     writer.FontSize = 12;
     writer.FontUnicode = true;
     writer.FontUsedCharArray = &used;
-    writer.FontCharWidths = {{500, 3, 0}};
-    writer.FontCharArray.Insert(u'a');
+    TQxPDFGraphicsLibFontCharArray chars;
+    chars.Insert(u'a');
+    writer.FontCharTable = std::make_shared<TQxPDFGraphicsLibFontCharTable>(chars, TQxPDFGraphicsLibFontCharWidths{{500, 3, 0}});
+    writer.FontCharWidthsValid = true;
     writer.FontUnitsPerEm = 2048;
+    EXPECT_EQ(writer.GetFontCharWidth(QStringLiteral("a"), 1), 500);
     writer.ClearProperties();
     EXPECT_TRUE(writer.FontRefName.isEmpty());
     EXPECT_EQ(writer.FontSize, 0);
     EXPECT_FALSE(writer.FontUnicode);
     EXPECT_EQ(writer.FontUsedCharArray, nullptr);
-    EXPECT_TRUE(writer.FontCharWidths.empty());
-    EXPECT_EQ(writer.FontCharArray.c, 1);
+    // The codes stay, the widths go until the next selection.
+    EXPECT_EQ(writer.GetFontCharWidth(QStringLiteral("a"), 1), 600);
+    ASSERT_TRUE(writer.FontCharTable);
+    EXPECT_EQ(writer.FontCharTable->Chars().c, 1);
     EXPECT_EQ(writer.FontUnitsPerEm, 2048);
 }
 

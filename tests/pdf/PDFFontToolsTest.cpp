@@ -3,8 +3,8 @@
 // with its ToUnicode map, and pdftotext reads back the text drawn. Once with
 // the test fonts, once with what the system has, where the Linux entries of
 // the fall-back list must find the glyphs.
-#include "PdfFontTest.h"
-#include "PdfToolCheck.h"
+#include "PDFFontTest.h"
+#include "PDFToolCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ QList<FontRow> PdfFonts(const QByteArray &APdf)
 
 } // namespace
 
-TEST(PdfFontTools, LatinAccentedAndChineseTextReadBack)
+TEST(PDFFontTools, LatinAccentedAndChineseTextReadBack)
 {
     const QStringList lines{QStringLiteral("Hello World"), QStringLiteral("Caf\u00E9 cr\u00E8me br\u00FBl\u00E9e"),
                             QStringLiteral("\u4E2D\u6587\u5B57\u4F53\u6D4B\u8BD5")};

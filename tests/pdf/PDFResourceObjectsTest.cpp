@@ -1,7 +1,7 @@
 // Images, gradients and links of the document writer: the objects they
 // become, byte for byte, repeated pictures stored once, and the requests
 // that make nothing.
-#include "PdfResourceTest.h"
+#include "PDFResourceTest.h"
 
 #include "pdf/GeneralPDFLibAnnotation.h"
 
@@ -49,7 +49,7 @@ bool Near(QRgb AActual, QRgb AExpected)
 
 } // namespace
 
-TEST(PdfResources, ImageObjectIsPinnedByteForByte)
+TEST(PDFResources, ImageObjectIsPinnedByteForByte)
 {
     ResourceWriter w;
     w.Begin();
@@ -67,7 +67,7 @@ TEST(PdfResources, ImageObjectIsPinnedByteForByte)
     EXPECT_EQ(PageResource(pdf, 4, QStringLiteral("/XObject")), QStringLiteral("/IM0 6 0 R"));
 }
 
-TEST(PdfResources, EveryGradientFillMakesShadingFunctionsAndPattern)
+TEST(PDFResources, EveryGradientFillMakesShadingFunctionsAndPattern)
 {
     ResourceWriter w;
     w.Begin();
@@ -98,7 +98,7 @@ TEST(PdfResources, EveryGradientFillMakesShadingFunctionsAndPattern)
     EXPECT_LT(pdf.indexOf("\r\n14 0 obj"), pdf.indexOf("\r\n10 0 obj"));
 }
 
-TEST(PdfResources, GradientTakesTheLastRectangleNotifiedAfterIt)
+TEST(PDFResources, GradientTakesTheLastRectangleNotifiedAfterIt)
 {
     ResourceWriter w;
     w.Begin();
@@ -112,7 +112,7 @@ TEST(PdfResources, GradientTakesTheLastRectangleNotifiedAfterIt)
         << ObjectText(pdf, 6).toStdString();
 }
 
-TEST(PdfResources, LinkAnnotationsArePinnedWithPrintFlagUnderPdfA)
+TEST(PDFResources, LinkAnnotationsArePinnedWithPrintFlagUnderPdfA)
 {
     const struct {
         TQxPDFLibStandard standard;
@@ -142,7 +142,7 @@ TEST(PdfResources, LinkAnnotationsArePinnedWithPrintFlagUnderPdfA)
     }
 }
 
-TEST(PdfResources, UriIsSevenBitAsciiWithStringDelimitersEscaped)
+TEST(PDFResources, UriIsSevenBitAsciiWithStringDelimitersEscaped)
 {
     const std::pair<QString, QString> cases[] = {
         {QStringLiteral("http://a.example/b?c=d&e"), QStringLiteral("(http://a.example/b?c=d&e)")},
@@ -157,7 +157,7 @@ TEST(PdfResources, UriIsSevenBitAsciiWithStringDelimitersEscaped)
         EXPECT_EQ(PDFURIString(url), expected) << url.toStdString();
 }
 
-TEST(PdfResources, RepeatedPictureIsStoredOnceUnlessQualityBackgroundOrPixelsDiffer)
+TEST(PDFResources, RepeatedPictureIsStoredOnceUnlessQualityBackgroundOrPixelsDiffer)
 {
     const QImage picture = Picture(4, 4, Qt::blue);
     QImage onePixelOff = picture.copy();
@@ -191,7 +191,7 @@ TEST(PdfResources, RepeatedPictureIsStoredOnceUnlessQualityBackgroundOrPixelsDif
     }
 }
 
-TEST(PdfResources, JpegIsDrawnOverItsBackgroundColour)
+TEST(PDFResources, JpegIsDrawnOverItsBackgroundColour)
 {
     // The left half is transparent; the right half stays green.
     const QImage picture = Picture(16, 16, Qt::green, true);
@@ -210,7 +210,7 @@ TEST(PdfResources, JpegIsDrawnOverItsBackgroundColour)
     }
 }
 
-TEST(PdfResources, JpegQualityIsAFractionRoundedToWholePercent)
+TEST(PDFResources, JpegQualityIsAFractionRoundedToWholePercent)
 {
     const QImage picture = DetailedPicture();
     const QByteArray fifty = ConvertBitmapToJPEGStream(picture, 0, 0.5f);
@@ -221,7 +221,7 @@ TEST(PdfResources, JpegQualityIsAFractionRoundedToWholePercent)
     EXPECT_FALSE(ConvertBitmapToJPEGStream(picture, 0, std::nanf("")).isEmpty());
 }
 
-TEST(PdfResources, RequestsWithoutAPageOrAPictureMakeNothing)
+TEST(PDFResources, RequestsWithoutAPageOrAPictureMakeNothing)
 {
     ResourceWriter w;
     w.writer->BeginDocument(QString());
@@ -242,7 +242,7 @@ TEST(PdfResources, RequestsWithoutAPageOrAPictureMakeNothing)
         ObjectText(pdf, 4).contains(QStringLiteral("/Annots[]/Resources<</XObject<<>>/Font<<>>/Pattern<<>>>>")));
 }
 
-TEST(PdfResources, PictureBeyondTheAllocationLimitIsNotDrawn)
+TEST(PDFResources, PictureBeyondTheAllocationLimitIsNotDrawn)
 {
     const int savedLimit = QImageReader::allocationLimit();
     auto restore = qScopeGuard([&] { QImageReader::setAllocationLimit(savedLimit); });

@@ -1,8 +1,8 @@
 // Pages of the document writer: sizes and boxes, the page-tree order, and
 // the header, footer and page-number bands with their events.
 #include "FakeGraphicsLib.h"
-#include "PdfTestWriter.h"
-#include "PdfToolCheck.h"
+#include "PDFTestWriter.h"
+#include "PDFToolCheck.h"
 
 #include "pdf/PDFPageNumberFormat.h"
 

@@ -36,10 +36,7 @@ QString WithoutBlanks(QString AValue)
 
 QString TQxGeneralPDFLib::ResolveFontName(const QString &AName) const
 {
-    const qx::fonts::FontProvider *provider = FInitializer->GetFontProvider();
-    const auto installed = [provider](const QString &AFamily) {
-        return provider && provider->isFamilyInstalled(AFamily);
-    };
+    const auto installed = [this](const QString &AFamily) { return FInitializer->IsFamilyInstalled(AFamily); };
     if (installed(AName))
         return AName;
     const auto fallBack = std::find_if(FFontFallBackList.begin(), FFontFallBackList.end(), installed);
@@ -54,6 +51,22 @@ TQxGeneralPDFLibFont *TQxGeneralPDFLib::FindFont(const QString &AName, bool AUni
         return !AFont->IsInactive() && AFont->FName == AName && AFont->FUnicode == AUnicode;
     });
     return found != FFontList.end() ? *found : nullptr;
+}
+
+TQxGeneralPDFLibFont *TQxGeneralPDFLib::FindOrReviveFont(const QString &AName, bool AUnicode) const
+{
+    if (TQxGeneralPDFLibFont *font = FindFont(AName, AUnicode))
+        return font;
+    // A font set aside unused is taken up again rather than made anew: each
+    // new font reads its face, and text that switches fonts line by line
+    // would make one for every line.
+    const auto found = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
+        return AFont->IsInactive() && AFont->FName == AName && AFont->FUnicode == AUnicode;
+    });
+    if (found == FFontList.end())
+        return nullptr;
+    (*found)->SetInactive(false);
+    return *found;
 }
 
 void TQxGeneralPDFLib::SetGraphicsFontName(const QString &AName)
@@ -82,7 +95,7 @@ void TQxGeneralPDFLib::UpdateFont(bool AUnicode)
     if (!font) {
         out.FontBase = WithoutBlanks(resolved);
         out.FontName = out.FontBase + StyleSuffix(graphicsFont.Style());
-        font = FindFont(out.FontName, AUnicode);
+        font = FindOrReviveFont(out.FontName, AUnicode);
         if (!font)
             font = MakeFont(resolved, out.FontName, graphicsFont.Size(), graphicsFont.Style());
         AddFontCompanions(font);
@@ -137,14 +150,11 @@ void TQxGeneralPDFLib::HandFontToOutput(TQxGeneralPDFLibFont *AFont)
         out.FontUnicode = false;
         return;
     }
-    TQxPDFGraphicsLibUsedFontCharArray *used = AFont->Initializer().GetUsedCharArray();
-    // Every text selects the font again; the tables, large for CJK fonts,
-    // are copied only when the writer holds another font's.
-    if (out.FontUsedCharArray != used) {
-        out.FontCharArray = AFont->CharArray();
-        out.FontCharWidths = AFont->Initializer().GetCharWidths();
-        out.FontUsedCharArray = used;
-    }
+    // Every text selects its font again; the tables, large for CJK fonts,
+    // are shared, never copied.
+    out.FontCharTable = AFont->SharedCharTable();
+    out.FontCharWidthsValid = true;
+    out.FontUsedCharArray = AFont->Initializer().GetUsedCharArray();
     out.FontUnicode = AFont->FUnicode;
     out.FontCapHeight = AFont->FCapHeight;
     out.FontUnitsPerEm = AFont->FUnitsPerEm;

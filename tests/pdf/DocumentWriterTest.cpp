@@ -1,7 +1,7 @@
 // The document writer: the whole-file layout, the information dictionary,
 // PDF/A-1, the cross-reference table, saving and the end of a document.
-#include "PdfTestWriter.h"
-#include "PdfToolCheck.h"
+#include "PDFTestWriter.h"
+#include "PDFToolCheck.h"
 
 #include "pdf/GeneralPDFLibPage.h"
 #include "pdf/PDFAMetadata.h"

@@ -4,7 +4,7 @@
 // reading objects back out of the finished file.
 #include "../platform/fonts/FakeFontProvider.h"
 #include "FakeGraphicsLib.h"
-#include "PdfTestWriter.h"
+#include "PDFTestWriter.h"
 #include "pdf/GeneralPDFLibFont.h"
 #include "support/QtPrinters.h"
 

@@ -1,8 +1,8 @@
 // Which PDF font the writer picks for the graphics font: name resolution,
 // style suffixes, finding a font again, and the walk through the fall-back
 // list for text the current font cannot show.
-#include "PdfFontTest.h"
-#include "PdfToolCheck.h"
+#include "PDFFontTest.h"
+#include "PDFToolCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ using namespace qx::pdf::test;
 using qx::fonts::testing::FakeFontProvider;
 using qx::fonts::testing::kLiberationDir;
 
-TEST(PdfFontSelection, ResolveFontName)
+TEST(PDFFontSelection, ResolveFontName)
 {
     FontWriter w;
     const struct {
@@ -32,7 +32,7 @@ TEST(PdfFontSelection, ResolveFontName)
     }
 }
 
-TEST(PdfFontSelection, PdfNameCarriesTheStyle)
+TEST(PDFFontSelection, PdfNameCarriesTheStyle)
 {
     auto provider = std::make_shared<FakeFontProvider>();
     provider->addFamily(QStringLiteral("Times New Roman"), {kLiberationDir + "LiberationSerif-Bold.ttf", 0});
@@ -65,7 +65,7 @@ TEST(PdfFontSelection, PdfNameCarriesTheStyle)
     EXPECT_EQ(w.Out().FontRefName, QStringLiteral("/FT5"));
 }
 
-TEST(PdfFontSelection, SameFontIsFoundAgain)
+TEST(PDFFontSelection, SameFontIsFoundAgain)
 {
     auto provider = std::make_shared<FakeFontProvider>();
     provider->addFamily(QStringLiteral("Times New Roman"), {kLiberationDir + "LiberationSerif-Regular.ttf", 0});
@@ -108,7 +108,7 @@ TEST(PdfFontSelection, SameFontIsFoundAgain)
 // Chinese text in Arial on a system with Tahoma and SimSun: Arial lacks it,
 // Tahoma is made and lacks it, SimSun is made and has it; the three unused
 // fonts drop out and a second SimSun becomes the composite font.
-TEST(PdfFontFallBack, ChineseTextWalksTheFallBackList)
+TEST(PDFFontFallBack, ChineseTextWalksTheFallBackList)
 {
     FontWriter w;
     w.Begin();
@@ -118,39 +118,40 @@ TEST(PdfFontFallBack, ChineseTextWalksTheFallBackList)
     EXPECT_EQ(w.graphics->Font().Name(), QStringLiteral("SimSun"));
     EXPECT_TRUE(w.Out().FontUnicode);
 
-    // Later text of the same kind finds the composite font; plain text a new simple one.
+    // Later text of the same kind finds the composite font; plain text takes
+    // up the simple SimSun set aside, rather than reading the face again.
     w.Draw(QStringLiteral("\u6587\u5B57"));
     w.Draw(QStringLiteral("abc"));
     w.Draw(QStringLiteral("\u5B57"));
-    EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple inactive", "Tahoma simple inactive", "SimSun simple inactive",
-                                      "SimSun composite", "SimSun simple"}));
+    EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple inactive", "Tahoma simple inactive", "SimSun simple",
+                                      "SimSun composite"}));
 
     const QByteArray pdf = w.End();
     CheckPdfWithTools(pdf);
-    // 5-7 Arial, 8 the content, 9-11 Tahoma, 12-14 SimSun (font, descriptor,
-    // program), 15-19 the composite SimSun with its descriptor, program,
-    // ToUnicode map and CID font, 20-22 the simple SimSun.
+    // 5-7 Arial, 8 the content, 9-11 Tahoma, 12-14 the simple SimSun (font,
+    // descriptor, program), 15-19 the composite SimSun with its descriptor,
+    // program, ToUnicode map and CID font.
     const QStringList xref = XRefLines(pdf);
-    ASSERT_EQ(xref.size(), 23);
+    ASSERT_EQ(xref.size(), 20);
     EXPECT_EQ(xref[0], QStringLiteral("0000000005 65535 f"));
-    const int freeEntries[] = {5, 6, 7, 9, 10, 11, 12, 13, 14};
+    const int freeEntries[] = {5, 6, 7, 9, 10, 11};
     for (int n = 1; n < xref.size(); ++n) {
         const bool free = std::find(std::begin(freeEntries), std::end(freeEntries), n) != std::end(freeEntries);
         EXPECT_EQ(xref[n].endsWith(QStringLiteral(" f")), free) << n;
         EXPECT_EQ(ObjectText(pdf, n).isEmpty(), free) << n;
     }
-    EXPECT_EQ(xref[14], QStringLiteral("0000000000 00000 f"));
-    EXPECT_TRUE(Latin1(pdf).contains(QStringLiteral("/Font<</FT3 15 0 R/FT4 20 0 R>>")));
+    EXPECT_EQ(xref[11], QStringLiteral("0000000000 00000 f"));
+    EXPECT_TRUE(Latin1(pdf).contains(QStringLiteral("/Font<</FT2 12 0 R/FT3 15 0 R>>")));
     EXPECT_TRUE(ObjectText(pdf, 15).startsWith(QStringLiteral("<</Type/Font/BaseFont/SimSun/Subtype/Type0")));
     EXPECT_TRUE(ObjectText(pdf, 19).startsWith(QStringLiteral("<</Type/Font/Subtype/CIDFontType2")));
     const QByteArray content = StreamData(pdf, 8);
     EXPECT_TRUE(content.contains("BT\r\n/FT3 12 Tf\r\n0 0 0 rg\r\n72 700 Td\r\n<"));
-    EXPECT_TRUE(content.contains("/FT4 12 Tf\r\n0 0 0 rg\r\n72 700 Td\r\n(abc) Tj\r\n"));
+    EXPECT_TRUE(content.contains("/FT2 12 Tf\r\n0 0 0 rg\r\n72 700 Td\r\n(abc) Tj\r\n"));
 }
 
 // A used font stays; when no fall-back has the character the walk ends on the
 // last entry, and entries that resolve to the font just tested are not tried again.
-TEST(PdfFontFallBack, TextNoFontHasEndsOnTheLastFallBack)
+TEST(PDFFontFallBack, TextNoFontHasEndsOnTheLastFallBack)
 {
     FontWriter w;
     w.Begin();
@@ -168,7 +169,7 @@ TEST(PdfFontFallBack, TextNoFontHasEndsOnTheLastFallBack)
     EXPECT_TRUE(ObjectText(pdf, 5).contains(QStringLiteral("/FirstChar 72/LastChar 111/")));
 }
 
-TEST(PdfFontFallBack, NothingHappensWithoutAFont)
+TEST(PDFFontFallBack, NothingHappensWithoutAFont)
 {
     FontWriter w;
     w.writer->BeginDocument(QString());
@@ -180,4 +181,20 @@ TEST(PdfFontFallBack, NothingHappensWithoutAFont)
     w.SelectFont(QStringLiteral("Tahoma"));
     EXPECT_TRUE(w.writer->FontList().empty());
     EXPECT_EQ(w.writer->XRefObjects().Count(), 0);
+}
+
+// Text that switches fonts line by line, accented lines among it, keeps one
+// font object per face, style and kind, and reads each font file once.
+TEST(PDFFontSelection, SwitchingFontsReusesFontsAndFiles)
+{
+    const auto provider = std::make_shared<qx::fonts::testing::FakeFontProvider>();
+    FontWriter w(provider);
+    w.Begin();
+    for (int i = 0; i < 200; ++i) {
+        w.SelectFont(i % 2 ? QStringLiteral("Arial") : QStringLiteral("Tahoma"), i % 3 ? TFontStyles() : fsBold);
+        w.Draw(i % 4 ? QStringLiteral("\u00E9 item %1").arg(i) : QStringLiteral("item %1").arg(i));
+    }
+    EXPECT_LE(w.writer->FontList().size(), 8u) << w.Fonts().join(u'\n').toStdString();
+    EXPECT_EQ(provider->readCount, 4);
+    CheckPdfWithTools(w.End());
 }

@@ -1,7 +1,7 @@
 // The service registry, the factory services and wrappers, and the state
 // objects every graphics library starts from.
 #include "FakeGraphicsLib.h"
-#include "PdfToolCheck.h"
+#include "PDFToolCheck.h"
 
 #include "pdf/GeneralPDFLib.h"
 #include "pdf/GeneralPDFLibService.h"

@@ -1,0 +1,129 @@
+// The PDF export: an editor already loaded to PDF bytes, at 10, 50 and 200
+// sections of mixed text (about as many Letter pages), and the mini-HTML
+// engine over the text shapes that once made it slow (accented lines after
+// font changes, long lists).
+//
+// bench-link: qx_pdf qx_richtext_control Qt6::Widgets
+#include "BenchDocument.h"
+
+#include "pdf/PDFCoreModules.h"
+#include "pdf/QxPDFLib.h"
+#include "pdf/QxRichEditorPDFIO.h"
+#include "richtext/control/RichEditor.h"
+
+#include <QApplication>
+#include <QBuffer>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+using namespace qx::pdf;
+
+namespace {
+
+qx::richtext::TQxRichEditor &Document(int ASections)
+{
+    static std::map<int, std::unique_ptr<qx::richtext::TQxRichEditor>> documents;
+    std::unique_ptr<qx::richtext::TQxRichEditor> &editor = documents[ASections];
+    if (!editor) {
+        editor = std::make_unique<qx::richtext::TQxRichEditor>();
+        editor->resize(800, 600);
+        qx::bench::BuildMixedDocument(*editor, ASections);
+    }
+    return *editor;
+}
+
+void BM_ExportPDF(benchmark::State &AState)
+{
+    auto &editor = Document(int(AState.range(0)));
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    io.Options().SetHeader(QStringLiteral("Benchmark"));
+    io.Options().SetPageNumberFormat(QStringLiteral("%d"));
+    QByteArray pdf;
+    for (auto _ : AState) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        io.Save(buffer);
+        pdf = buffer.data();
+    }
+    AState.counters["bytes"] = double(pdf.size());
+    AState.counters["pages"] = double(pdf.count("/Type/Page/"));
+    AState.counters["elements"] = editor.ElementCount();
+}
+BENCHMARK(BM_ExportPDF)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Markup through the engine with paging, in a document of its own; the
+// number of pages it took.
+int DrawMarkup(const QString &AHTML)
+{
+    TQxPDFLib lib;
+    lib.SetPageSize(psLetter);
+    lib.BeginDocument(QString());
+    lib.NewPage();
+    lib.Graphics()->DrawHTMLText(AHTML, TRectF{20, 50, 592, 742}, true, 1, false);
+    const int pages = lib.GetPageCount();
+    benchmark::DoNotOptimize(lib.EndDocument(false));
+    return pages;
+}
+
+void BM_MiniHTMLAccentedLines(benchmark::State &AState)
+{
+    QString html;
+    for (int i = 0; i < AState.range(0); ++i)
+        html += QStringLiteral("<font face=\"%1\">\u00E9 item %2</font><br/>")
+                    .arg(i % 2 ? QStringLiteral("Arial") : QStringLiteral("Tahoma"))
+                    .arg(i);
+    int pages = 0;
+    for (auto _ : AState)
+        pages = DrawMarkup(html);
+    AState.counters["pages"] = pages;
+}
+BENCHMARK(BM_MiniHTMLAccentedLines)->Arg(2500)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MiniHTMLListItems(benchmark::State &AState)
+{
+    QString html;
+    for (int i = 0; i < AState.range(0); ++i)
+        html += QStringLiteral("<font bullet=\"\" indent=\"20\">\u2022 </font><font indent=\"20\">item %1</font><br/>").arg(i);
+    int pages = 0;
+    for (auto _ : AState)
+        pages = DrawMarkup(html);
+    AState.counters["pages"] = pages;
+}
+BENCHMARK(BM_MiniHTMLListItems)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawTextAccentedLines(benchmark::State &AState)
+{
+    for (auto _ : AState) {
+        TQxPDFLib lib;
+        lib.BeginDocument(QString());
+        lib.NewPage();
+        const auto graphics = lib.Graphics();
+        for (int i = 0; i < AState.range(0); ++i) {
+            if (i % 40 == 0 && i > 0)
+                lib.NewPage();
+            graphics->GetFont().SetName(i % 2 ? QStringLiteral("Arial") : QStringLiteral("Tahoma"));
+            graphics->DrawText(QStringLiteral("\u00E9 item %1").arg(i), TPointF{50, 50 + float(i % 40) * 17}, false);
+        }
+        benchmark::DoNotOptimize(lib.EndDocument(false));
+    }
+}
+BENCHMARK(BM_DrawTextAccentedLines)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    InitializePDFCoreModules();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FinalizePDFCoreModules();
+    return 0;
+}

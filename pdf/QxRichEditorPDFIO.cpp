@@ -1,0 +1,237 @@
+#include "pdf/QxRichEditorPDFIO.h"
+
+#include "pdf/PDFGraphicsLibHTMLEngine.h"
+#include "pdf/PDFPageNumberFormat.h"
+#include "platform/core/Error.h"
+#include "richtext/engine/RichEditorBase.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/LineBreakElement.h"
+#include "richtext/model/RichTextUtils.h"
+#include "richtext/model/TabElement.h"
+#include "richtext/model/TextElement.h"
+
+#include <QScopeGuard>
+#include <QVarLengthArray>
+
+namespace qx::pdf {
+
+namespace rt = qx::richtext;
+
+namespace {
+
+// A colour the markup writes: neither "no colour" nor white, which the
+// document uses for the default text and the page.
+bool IsDrawnColor(rt::TAlphaColor AColor)
+{
+    return AColor != 0 && AColor != rt::claWhite;
+}
+
+// Appends ' name="value"'.
+void Attribute(QString &AOut, QStringView AName, QStringView AValue)
+{
+    AOut += u' ';
+    AOut += AName;
+    AOut += u"=\"";
+    AOut += AValue;
+    AOut += u'"';
+}
+
+void AlignAttribute(QString &AOut, rt::TAlignment AAlignment)
+{
+    switch (AAlignment) {
+    case rt::taRightJustify: Attribute(AOut, u"align", u"right"); return;
+    case rt::taCenter: Attribute(AOut, u"align", u"center"); return;
+    case rt::taLeftJustify: break;
+    }
+    Attribute(AOut, u"align", u"left");
+}
+
+void TextMarkup(QString &AOut, const rt::TTextElement &AElement)
+{
+    AOut += u"<font";
+    Attribute(AOut, u"indent", QString::number(AElement.Indent));
+    AlignAttribute(AOut, AElement.Alignment);
+    if (!AElement.FontName().isEmpty())
+        Attribute(AOut, u"face", EscapeHTMLText(AElement.FontName()));
+    if (AElement.FontSize() > 0)
+        Attribute(AOut, u"size", QString::number(AElement.FontSize()));
+    if (IsDrawnColor(AElement.TextColor))
+        Attribute(AOut, u"color", rt::AlphaColorToHTML(AElement.TextColor));
+    if (IsDrawnColor(AElement.Color))
+        Attribute(AOut, u"bgcolor", rt::AlphaColorToHTML(AElement.Color));
+    AOut += u'>';
+
+    // The tags wrap the text from the inside out: a link innermost, then
+    // bold, italic, underline, strike-out, and the raised or lowered text.
+    const rt::TFontStyles style = AElement.FontStyle();
+    QVarLengthArray<QStringView, 6> tags;
+    if (AElement.Baseline == rt::tbSubscript)
+        tags.append(u"sub");
+    else if (AElement.Baseline == rt::tbSuperScript)
+        tags.append(u"sup");
+    if (style.testFlag(rt::fsStrikeOut))
+        tags.append(u"s");
+    if (style.testFlag(rt::fsUnderline))
+        tags.append(u"u");
+    if (style.testFlag(rt::fsItalic))
+        tags.append(u"i");
+    if (style.testFlag(rt::fsBold))
+        tags.append(u"b");
+    for (const QStringView tag : tags) {
+        AOut += u'<';
+        AOut += tag;
+        AOut += u'>';
+    }
+    if (!AElement.URL.isEmpty()) {
+        AOut += u"<a";
+        Attribute(AOut, u"href", EscapeHTMLText(AElement.URL));
+        AOut += u'>';
+    }
+    AOut += EscapeHTMLText(AElement.Text);
+    if (!AElement.URL.isEmpty())
+        AOut += u"</a>";
+    for (auto tag = tags.crbegin(); tag != tags.crend(); ++tag) {
+        AOut += u"</";
+        AOut += *tag;
+        AOut += u'>';
+    }
+    AOut += u"</font>";
+}
+
+void PictureMarkup(QString &AOut, const rt::TPictureElement &AElement, TQxBitmapContainer &AContainer)
+{
+    const QString name = QString::number(AContainer.Count());
+    AContainer.Add(name, AElement.Picture());
+    // The tag ends at the ">" of its closing tag, which the parser reads
+    // with it.
+    AOut += u"<img";
+    Attribute(AOut, u"src", name);
+    Attribute(AOut, u"width", QString::number(AElement.PictureWidth()));
+    Attribute(AOut, u"height", QString::number(AElement.PictureHeight()));
+    AlignAttribute(AOut, AElement.Alignment);
+    AOut += u"</img>";
+}
+
+// The list letter of a btChar item; none when the index leads outside the
+// characters there are.
+QString ItemLetter(qint64 AIndex)
+{
+    const qint64 code = qint64(u'a') + AIndex;
+    if (code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return {};
+    const char32_t ch = char32_t(code);
+    return QString::fromUcs4(&ch, 1);
+}
+
+QString BulletText(const rt::TBulletElement &AElement)
+{
+    switch (AElement.Type) {
+    case rt::btCircle: return QStringLiteral("\u2022");
+    case rt::btSquare: return QStringLiteral("\u25AA");
+    case rt::btArrow: return QStringLiteral("\u2192");
+    case rt::btTick: return QStringLiteral("\u2713");
+    case rt::btStar: return QStringLiteral("\u2605");
+    case rt::btNumber: return FormatPageNumber(AElement.BulletFormat, qint64(AElement.Index) + 1);
+    case rt::btChar: return ItemLetter(AElement.Index);
+    case rt::btCustom: return AElement.Bullet;
+    case rt::btNone: break;
+    }
+    return {};
+}
+
+void BulletMarkup(QString &AOut, const rt::TBulletElement &AElement)
+{
+    // No face: the marker takes the family of the export's base font.
+    AOut += u"<font";
+    Attribute(AOut, u"bullet", u"");
+    Attribute(AOut, u"indent", QString::number(AElement.Indent));
+    AlignAttribute(AOut, AElement.Alignment);
+    if (AElement.FontSize() > 0)
+        Attribute(AOut, u"size", QString::number(AElement.FontSize()));
+    if (AElement.TextColor != 0)
+        Attribute(AOut, u"color", rt::AlphaColorToHTML(AElement.TextColor));
+    if (IsDrawnColor(AElement.Color))
+        Attribute(AOut, u"bgcolor", rt::AlphaColorToHTML(AElement.Color));
+    AOut += u'>';
+    AOut += EscapeHTMLText(BulletText(AElement) + u' ');
+    AOut += u"</font>";
+}
+
+} // namespace
+
+QString RichEditorToMiniHTML(const TQxRichEditorBase &AEditor, TQxBitmapContainer &AContainer, bool AExportImages)
+{
+    QString html;
+    const int count = AEditor.ElementCount();
+    for (int i = 0; i < count; ++i) {
+        const rt::TREElement *element = AEditor.GetElement(i);
+        if (const auto *rule = rt::ElementAs<rt::TLineElement>(element)) {
+            if (IsDrawnColor(rule->Color)) {
+                html += u"<hr";
+                Attribute(html, u"color", rt::AlphaColorToHTML(rule->Color));
+                html += u'>';
+            } else {
+                html += u"<hr>";
+            }
+        } else if (rt::ElementIs<rt::TLineBreakElement>(element)) {
+            html += u"<br/>";
+        } else if (const auto *text = rt::ElementAs<rt::TTextElement>(element)) {
+            TextMarkup(html, *text);
+        } else if (const auto *picture = rt::ElementAs<rt::TPictureElement>(element)) {
+            if (AExportImages)
+                PictureMarkup(html, *picture, AContainer);
+        } else if (const auto *bullet = rt::ElementAs<rt::TBulletElement>(element)) {
+            BulletMarkup(html, *bullet);
+        } else if (rt::ElementIs<rt::TTabElement>(element)) {
+            // Keeps the words on either side of a tab apart.
+            html += u' ';
+        }
+    }
+    return html;
+}
+
+// ---------------------------------------------------------------------------
+
+TQxCustomRichEditorPDFIO::TQxCustomRichEditorPDFIO(QObject *AOwner) : TQxCustomPDFIO(AOwner)
+{
+    FOptions = CreateOptions();
+    SetExportObject(FindExportObject(AOwner, [](QObject *AObject) {
+        return dynamic_cast<TQxRichEditorBase *>(AObject) != nullptr;
+    }));
+}
+
+QString TQxCustomRichEditorPDFIO::Version() const
+{
+    return QStringLiteral("1.0.0.1");
+}
+
+std::unique_ptr<TQxPDFIOOptions> TQxCustomRichEditorPDFIO::CreateOptions() const
+{
+    return std::make_unique<TQxRichEditorPDFIOOptions>();
+}
+
+void TQxCustomRichEditorPDFIO::DoExport(TQxPDFLib *APDFLib, QObject *AExportObject, const TRectF &ARect)
+{
+    const auto *editor = dynamic_cast<const TQxRichEditorBase *>(AExportObject);
+    if (!editor)
+        throw qx::Error(QStringLiteral("RichEditor Not Assigned"));
+    Export(APDFLib, AExportObject, *editor, ARect);
+}
+
+void TQxCustomRichEditorPDFIO::Export(TQxPDFLib *APDFLib, QObject *AExportObject, const TQxRichEditorBase &AEditor,
+                                      const TRectF &ARect)
+{
+    const auto container = std::make_unique<TQxBitmapContainer>();
+    // The container goes with this export; later pages (of another export
+    // object, or a marked-up header) must not find it in the library.
+    const auto restore = qScopeGuard([&] { APDFLib->SetBitmapContainer(BitmapContainer()); });
+    StartNewPage(APDFLib, AExportObject);
+    const TRectF rect = GetContentRect(APDFLib);
+    const QString html = RichEditorToMiniHTML(AEditor, *container, Options().ExportImages());
+    APDFLib->SetBitmapContainer(container.get());
+    if (const std::shared_ptr<IQxCustomPDFGraphicsLib> graphics = APDFLib->Graphics())
+        graphics->DrawHTMLText(html, rect, true, 1.0f, false);
+}
+
+} // namespace qx::pdf

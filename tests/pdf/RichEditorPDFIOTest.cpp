@@ -1,0 +1,348 @@
+// The rich-editor export: the mini-HTML of each kind of element, and whole
+// documents as the real PDF tools read them.
+#include "PDFExportTest.h"
+#include "support/QtPrinters.h"
+
+#include "pdf/PDFGraphicsLibHTMLEngine.h"
+#include "pdf/QxRichEditorPDFIO.h"
+#include "platform/core/Error.h"
+
+#include <QBuffer>
+#include <QRegularExpression>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's count of the bytes in use.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#else
+#include <malloc.h>
+#endif
+
+using namespace qx::pdf;
+using namespace qx::pdf::test;
+namespace rt = qx::richtext;
+
+namespace {
+
+using RichEditorPDFIO = PDFExportFixture;
+
+// The font tag of a new run: Arial 12, black, left aligned, no indent.
+const QString NewRun = QStringLiteral("<font indent=\"0\" align=\"left\" face=\"Arial\" size=\"12\" color=\"#000000\">");
+
+QString Markup(const std::function<void(qx::test::DocBuilder &)> &ABuild, bool AExportImages = true,
+               int *APictures = nullptr)
+{
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    ABuild(doc);
+    TQxBitmapContainer container;
+    const QString html = RichEditorToMiniHTML(editor, container, AExportImages);
+    if (APictures)
+        *APictures = container.Count();
+    return html;
+}
+
+void Bullet(qx::test::DocBuilder &ADoc, rt::TBulletType AType, const std::function<void(rt::TBulletElement &)> &AEdit = {})
+{
+    ADoc.Bullet(AType);
+    if (AEdit)
+        AEdit(*static_cast<rt::TBulletElement *>(ADoc.Last()));
+}
+
+TEST(RichEditorMarkup, ElementsBecomeMiniHTML)
+{
+    const struct {
+        const char *name;
+        std::function<void(qx::test::DocBuilder &)> build;
+        QString html;
+    } cases[] = {
+        {"bold run and paragraph end",
+         [](auto &d) { d.T("Hello", [](rt::TTextElement &e) { e.Font.Style = rt::fsBold; }).LB(); },
+         NewRun + "<b>Hello</b></font><br/>"},
+        {"styles nest in a fixed order",
+         [](auto &d) {
+             d.T("x", [](rt::TTextElement &e) {
+                 e.Font.Style = rt::TFontStyles(rt::fsBold) | rt::fsItalic | rt::fsUnderline | rt::fsStrikeOut;
+                 e.Baseline = rt::tbSuperScript;
+             });
+         },
+         NewRun + "<sup><s><u><i><b>x</b></i></u></s></sup></font>"},
+        {"document text is escaped",
+         [](auto &d) { d.T("a<b AT&T &nbsp; \"q\">"); },
+         NewRun + "a&lt;b AT&amp;T &amp;nbsp; &quot;q&quot;&gt;</font>"},
+        {"bold link",
+         [](auto &d) {
+             d.T("site", [](rt::TTextElement &e) {
+                 e.Font.Style = rt::fsBold;
+                 e.URL = "https://x.org/?a=1&b=\"2\"";
+             });
+         },
+         NewRun + "<b><a href=\"https://x.org/?a=1&amp;b=&quot;2&quot;\">site</a></b></font>"},
+        {"white text and background, other colours, indent, alignment, face",
+         [](auto &d) {
+             d.T("w", [](rt::TTextElement &e) {
+                 e.TextColor = rt::claWhite;
+                 e.Color = rt::claWhite;
+             });
+             d.T("c", [](rt::TTextElement &e) {
+                 e.TextColor = 0xFF102030;
+                 e.Color = 0x80FFFF00;
+                 e.Indent = 24;
+                 e.Alignment = rt::taCenter;
+                 e.Font.Family = "A&B";
+             });
+             d.T("r", [](rt::TTextElement &e) {
+                 e.Alignment = rt::taRightJustify;
+                 e.TextColor = 0;
+                 e.Font.Family.clear();
+             });
+         },
+         "<font indent=\"0\" align=\"left\" face=\"Arial\" size=\"12\">w</font>"
+         "<font indent=\"24\" align=\"center\" face=\"A&amp;B\" size=\"12\" color=\"#102030\" bgcolor=\"#FFFF00\">c</font>"
+         "<font indent=\"0\" align=\"right\" size=\"12\">r</font>"},
+        {"small sizes stay as they are",
+         [](auto &d) {
+             for (int size = 1; size <= 5; ++size)
+                 d.T(QString::number(size), [size](rt::TTextElement &e) { e.Font.Size = float(size); });
+             d.T("0", [](rt::TTextElement &e) { e.Font.Size = 0.4f; });
+         },
+         [] {
+             QString html;
+             for (const char *size : {"1", "2", "3", "4", "5", "8"})
+                 html += QStringLiteral("<font indent=\"0\" align=\"left\" face=\"Arial\" size=\"%1\" "
+                                        "color=\"#000000\">%2</font>")
+                             .arg(QString::fromLatin1(size), QString::fromLatin1(size) == u"8"_qs ? u"0"_qs
+                                                                                                      : QString::fromLatin1(size));
+             return html;
+         }()},
+        {"rules",
+         [](auto &d) {
+             d.HR();
+             static_cast<rt::TLineElement *>(d.Last())->Color = 0xFFFF0000;
+             d.HR();
+             static_cast<rt::TLineElement *>(d.Last())->Color = rt::claWhite;
+             d.HR();
+             static_cast<rt::TLineElement *>(d.Last())->Color = 0;
+             d.HR();
+         },
+         "<hr color=\"#FF0000\"><hr><hr><hr color=\"#000000\">"},
+        {"a tab keeps the words apart; other elements give nothing",
+         [](auto &d) { d.T("left").Tab().T("right").NPic("n", 4, 4).Emo("e").Graphic("g", 4, 4).BS().BE(); },
+         NewRun + "left</font> " + NewRun + "right</font>"},
+        {"pictures in the container, in order",
+         [](auto &d) {
+             d.Pic(20, 10).Pic(3, 4);
+             static_cast<rt::TPictureElement *>(d.Last())->SetPictureWidth(30);
+             static_cast<rt::TPictureElement *>(d.Last())->Alignment = rt::taCenter;
+         },
+         "<img src=\"0\" width=\"20\" height=\"10\" align=\"left\"</img>"
+         "<img src=\"1\" width=\"30\" height=\"4\" align=\"center\"</img>"},
+        {"list markers",
+         [](auto &d) {
+             Bullet(d, rt::btCircle);
+             Bullet(d, rt::btSquare);
+             Bullet(d, rt::btArrow);
+             Bullet(d, rt::btTick);
+             Bullet(d, rt::btStar);
+             Bullet(d, rt::btNumber, [](auto &b) { b.Index = 2; });
+             Bullet(d, rt::btChar, [](auto &b) { b.Index = 1; });
+             Bullet(d, rt::btCustom, [](auto &b) { b.Bullet = "<*>"; });
+             Bullet(d, rt::btNone);
+             Bullet(d, rt::btNumber, [](auto &b) {
+                 b.BulletFormat = "(%3d)";
+                 b.Index = 2147483647;
+                 b.Indent = 18;
+                 b.TextColor = rt::claWhite;
+                 b.Color = 0xFF00FF00;
+             });
+         },
+         [] {
+             const QString marker = QStringLiteral("<font bullet=\"\" indent=\"0\" align=\"left\" size=\"12\" "
+                                                   "color=\"#000000\">%1 </font>");
+             QString html;
+             for (const QString &text : {u"\u2022"_qs, u"\u25AA"_qs, u"\u2192"_qs, u"\u2713"_qs, u"\u2605"_qs,
+                                         u"3."_qs, u"b"_qs, u"&lt;*&gt;"_qs, u""_qs})
+                 html += marker.arg(text);
+             return html + "<font bullet=\"\" indent=\"18\" align=\"left\" size=\"12\" color=\"#FFFFFF\" "
+                           "bgcolor=\"#00FF00\">(2147483648) </font>";
+         }()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Markup(c.build), c.html) << c.name;
+
+    int pictures = -1;
+    EXPECT_EQ(Markup([](auto &d) { d.T("a").Pic(5, 5); }, false, &pictures), NewRun + "a</font>");
+    EXPECT_EQ(pictures, 0);
+    Markup([](auto &d) { d.Pic(5, 5); }, true, &pictures);
+    EXPECT_EQ(pictures, 1);
+
+    // A number format the formatter refuses is an error, never printf's.
+    EXPECT_THROW(Markup([](auto &d) { Bullet(d, rt::btNumber, [](auto &b) { b.BulletFormat = "%s"; }); }),
+                 EQxPDFError);
+}
+
+// What the parser makes of the markup: sizes 1 to 5 are the old HTML sizes,
+// white text is drawn in the default black, a link is blue and underlined.
+TEST(RichEditorMarkup, ParsedAsTheDocumentMeansIt)
+{
+    const QString html = Markup([](auto &d) {
+        d.T("small", [](rt::TTextElement &e) { e.Font.Size = 3; });
+        d.T("white", [](rt::TTextElement &e) { e.TextColor = rt::claWhite; });
+        d.T("link", [](rt::TTextElement &e) {
+            e.URL = "http://a.b/";
+            e.Font.Style = rt::fsBold;
+        });
+    });
+    const TQxPDFGraphicsLibHTMLLines items = TQxPDFGraphicsLibHTMLEngine::ParseHTML(html, nullptr);
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(items[0]->FFontSize, 12);
+    EXPECT_EQ(items[1]->FTextColor, 0xFF000000u);
+    EXPECT_TRUE(items[2]->IsUrl());
+    EXPECT_EQ(items[2]->FURL, QStringLiteral("http://a.b/"));
+    EXPECT_EQ(items[2]->FTextColor, 0xFF0000FFu);
+    EXPECT_EQ(items[2]->FFontStyle, TFontStyles(fsBold) | fsUnderline);
+}
+
+QByteArray Export(TQxRichEditorPDFIO &AIO)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    AIO.Save(buffer);
+    return buffer.data();
+}
+
+// A document with every kind of element meets the real tools: a clean
+// check, every font embedded (composite ones with their ToUnicode map),
+// each picture stored once, and the text in reading order.
+TEST_F(RichEditorPDFIO, WholeDocumentReadsBack)
+{
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    doc.T("Report title", [](rt::TTextElement &e) {
+        e.Font.Style = rt::fsBold;
+        e.Font.Size = 20;
+        e.Alignment = rt::taCenter;
+    });
+    doc.LB().T("Plain a<b & AT&T &amp; then ").T("italic", [](rt::TTextElement &e) { e.Font.Style = rt::fsItalic; });
+    doc.T(" and ").T("link", [](rt::TTextElement &e) { e.URL = "https://example.org/page"; });
+    doc.LB().T("Caf\u00E9 na\u00EFve \u4E2D\u6587 words").LB();
+    doc.T("H").T("2", [](rt::TTextElement &e) { e.Baseline = rt::tbSubscript; }).T("O").Tab().T("after tab").LB();
+    doc.HR();
+    doc.BS();
+    doc.Bullet(rt::btCircle).T("first item").LB();
+    doc.Bullet(rt::btNumber);
+    static_cast<rt::TBulletElement *>(doc.Last())->Index = 1;
+    doc.T("second item").LB();
+    doc.BE();
+    doc.Pic(40, 20).T(" picture one").LB().Pic(30, 30).T(" picture two").LB();
+    doc.T("Red on yellow", [](rt::TTextElement &e) {
+        e.TextColor = 0xFFFF0000;
+        e.Color = 0xFFFFFF00;
+    });
+
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    io.Options().SetHeader(QStringLiteral("Header text"));
+    io.Options().SetFooter(QStringLiteral("Footer text"));
+    io.Options().SetPageNumberFormat(QStringLiteral("Page %d"));
+    const QByteArray pdf = Export(io);
+    CheckPdfWithTools(pdf);
+
+    const QStringList fonts = RunPdfTool(QStringLiteral("pdffonts"), {}, pdf).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_GT(fonts.size(), 2);
+    for (const QString &line : fonts.mid(2)) {
+        const QStringList columns = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        ASSERT_GE(columns.size(), 7) << line.toStdString();
+        const qsizetype n = columns.size();
+        EXPECT_EQ(columns[n - 5], QStringLiteral("yes")) << "embedded: " << line.toStdString();
+        if (line.contains(QStringLiteral("CID")))
+            EXPECT_EQ(columns[n - 3], QStringLiteral("yes")) << "ToUnicode: " << line.toStdString();
+    }
+    const QStringList images = RunPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf)
+                                   .split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2 + 2) << images.join(u'\n').toStdString();
+    EXPECT_TRUE(pdf.contains("/URI(https://example.org/page)"));
+
+    const QString text = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
+    qsizetype at = 0;
+    for (const QString &expected :
+         {u"Header text"_qs, u"Report title"_qs, u"Plain a<b & AT&T &amp; then italic and link"_qs,
+          u"Caf\u00E9 na\u00EFve \u4E2D\u6587 words"_qs, u"after tab"_qs, u"\u2022 first item"_qs,
+          u"2. second item"_qs, u"picture one"_qs, u"picture two"_qs, u"Red on yellow"_qs, u"Footer text"_qs}) {
+        const qsizetype found = text.indexOf(expected, at);
+        EXPECT_GE(found, 0) << expected.toStdString() << " after " << at << " in\n" << text.toStdString();
+        if (found >= 0)
+            at = found + expected.size();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 1")));
+    // The words around the tab do not run together.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("H\\s*2\\s*O after tab")))) << text.toStdString();
+}
+
+// An empty document is one page with its header, footer and number; a long
+// one gives every page all three.
+TEST_F(RichEditorPDFIO, EveryPageHasItsBands)
+{
+    ExportEditor empty;
+    TQxRichEditorPDFIO io;
+    io.Options().SetHeader(QStringLiteral("Head"));
+    io.Options().SetFooter(QStringLiteral("Foot"));
+    io.Options().SetPageNumberFormat(QStringLiteral("p%d"));
+    io.SetRichEditor(&empty);
+    const QByteArray one = Export(io);
+    EXPECT_EQ(PdfInfoField(CheckPdfWithTools(one), QStringLiteral("Pages")), QStringLiteral("1"));
+    EXPECT_EQ(RunPdfTool(QStringLiteral("pdftotext"), {}, one).simplified().split(u' '),
+              (QStringList{QStringLiteral("Head"), QStringLiteral("Foot"), QStringLiteral("p1")}));
+
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    for (int i = 0; i < 8200; ++i)
+        doc.T(QStringLiteral("Line %1 of a long document").arg(i)).LB();
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    const int pages = PdfInfoField(CheckPdfWithTools(pdf), QStringLiteral("Pages")).toInt();
+    EXPECT_GE(pages, 200);
+    const QStringList pageTexts =
+        RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pageTexts.size(), pages);
+    for (int i = 0; i < pages; ++i) {
+        const QString &page = pageTexts[i];
+        EXPECT_TRUE(page.contains(QStringLiteral("Head")) && page.contains(QStringLiteral("Foot"))
+                    && page.contains(QStringLiteral("p%1").arg(i + 1)))
+            << "page " << i + 1 << ":\n" << page.toStdString();
+    }
+    EXPECT_TRUE(pageTexts.last().contains(QStringLiteral("Line 8199 of")));
+}
+
+// Bytes the program has allocated and not freed.
+size_t AllocatedBytes()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+// Nothing of a save outlives it: once a first save has filled the caches
+// of the platform (fontconfig, Qt), fifty more leave the memory in use
+// where it was. Leaks proper are the leak checker's at the program's end.
+TEST_F(RichEditorPDFIO, RepeatedSavesKeepNothing)
+{
+    ExportEditor editor;
+    qx::test::DocBuilder(editor)
+        .T("Plain text, caf\u00E9, ")
+        .T("bold", [](rt::TTextElement &e) { e.Font.Style = rt::fsBold; })
+        .LB()
+        .Pic(30, 20)
+        .T("link", [](rt::TTextElement &e) { e.URL = "https://example.org/"; });
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    io.Options().SetHeader(QStringLiteral("<b>Marked</b> header"));
+    const QByteArray first = Export(io);
+    const size_t before = AllocatedBytes();
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(Export(io).size(), first.size());
+    EXPECT_LT(AllocatedBytes(), before + 256 * 1024) << "before: " << before;
+}
+
+} // namespace
