@@ -132,7 +132,7 @@ public:
     TTabElement *AddTab();
     // A line break, then a list marker.
     void AddBullet(TBulletType AType);
-    // Pictures that cannot be decoded raise std::runtime_error before
+    // Pictures that cannot be read or decoded raise qx::Error before
     // anything is added.
     TPictureElement *AddImage(const QString &FileName, int AWidth = 0, int AHeight = 0);
     TPictureElement *AddImage(const TPicture &Picture, int AWidth = 0, int AHeight = 0);

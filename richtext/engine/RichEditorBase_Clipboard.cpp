@@ -277,7 +277,7 @@ QString TQxRichEditorBase::PasteFromClipboard()
         return {};
     }
     if (clipboard.HasFormat(cfBitmap)) {
-        // Decoded through QImageReader, under Qt's allocation limit.
+        // Decoded under the pixel budget of every picture from outside.
         QByteArray png = clipboard.GetData(cfBitmap);
         QBuffer buffer(&png);
         buffer.open(QIODevice::ReadOnly);

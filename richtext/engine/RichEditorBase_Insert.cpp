@@ -9,11 +9,12 @@
 #include "richtext/model/TabElement.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/Limits.h"
+#include "platform/core/PictureDecode.h"
+#include "platform/core/SafeFile.h"
 #include "platform/text/Rounding.h"
 
-#include <QImageReader>
 #include <algorithm>
-#include <stdexcept>
 
 namespace qx::richtext {
 
@@ -54,16 +55,12 @@ std::unique_ptr<TGraphicElement> newGraphic(const QString &AID, int AWidth, int 
     return graphic;
 }
 
-// Decoding stays within Qt's image allocation limit; a picture that cannot
-// be read raises before anything is inserted.
-QImage readPicture(QImageReader &AReader, const QString &AWhat)
+// A picture file is read whole (a regular file within the size limit) and
+// decoded under the pixel budget; one that cannot be read raises before
+// anything is inserted.
+QImage readPictureFile(const QString &AFileName)
 {
-    QImage image = AReader.read();
-    if (image.isNull())
-        throw std::runtime_error(QStringLiteral("Cannot read the picture %1: %2")
-                                     .arg(AWhat, AReader.errorString())
-                                     .toStdString());
-    return image;
+    return qx::DecodePicture(qx::ReadWholeFile(AFileName, qx::limits::MaxPictureFileBytes));
 }
 
 // ANew next to AElement in its font; without AElement, in the control font
@@ -216,8 +213,7 @@ void TQxRichEditorBase::AddBullet(TBulletType AType)
 
 TPictureElement *TQxRichEditorBase::AddImage(const QString &FileName, int AWidth, int AHeight)
 {
-    QImageReader reader(FileName);
-    return AddImage(readPicture(reader, FileName), AWidth, AHeight);
+    return AddImage(readPictureFile(FileName), AWidth, AHeight);
 }
 
 TPictureElement *TQxRichEditorBase::AddImage(const TPicture &Picture, int AWidth, int AHeight)
@@ -558,14 +554,12 @@ TPictureElement *TQxRichEditorBase::InsertPicture(const TPicture &APicture, int 
 
 TPictureElement *TQxRichEditorBase::InsertImage(const QString &FileName, int AWidth, int AHeight)
 {
-    QImageReader reader(FileName);
-    return InsertPicture(readPicture(reader, FileName), AWidth, AHeight);
+    return InsertPicture(readPictureFile(FileName), AWidth, AHeight);
 }
 
 TPictureElement *TQxRichEditorBase::InsertImage(QIODevice &AStream)
 {
-    QImageReader reader(&AStream);
-    return InsertPicture(readPicture(reader, QStringLiteral("stream")), 0, 0);
+    return InsertPicture(qx::DecodePicture(AStream), 0, 0);
 }
 
 TPictureElement *TQxRichEditorBase::InsertImage(const TPicture &Picture, int AWidth, int AHeight)

@@ -8,6 +8,8 @@
 #include "richtext/model/TabElement.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/Limits.h"
+
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -23,8 +25,6 @@ constexpr TAlphaColor MissingPictureColor = 0xFFFF0000u;
 constexpr TAlphaColor StrokeLineColor = 0xFF000000u;
 // No buffer side grows beyond this, whatever size a host reports.
 constexpr int MaxBufferSide = 16384;
-// Rules and frames from documents are drawn no thicker than this.
-constexpr int MaxPenWidth = 64;
 
 QColor qColor(TAlphaColor AColor)
 {
@@ -287,7 +287,7 @@ void TQxRichEditorBase::DrawElement(QPainter &ACanvas, TREElement *AElement, con
         DrawTextRun(ACanvas, *run, AFragment, AOffset, ALine, AX, AY);
     } else if (auto *rule = ElementAs<TLineElement>(AElement)) {
         const TAlphaColor color = rule->Color != 0 ? rule->Color : FFontColor;
-        QPen pen(qColor(color), std::clamp(rule->Width, 1, MaxPenWidth), penStyle(rule->Style));
+        QPen pen(qColor(color), std::clamp(rule->Width, 1, limits::MaxPenWidth), penStyle(rule->Style));
         pen.setCapStyle(Qt::FlatCap);
         ACanvas.save();
         ACanvas.setPen(pen);
@@ -522,7 +522,7 @@ void TQxRichEditorBase::DrawBackground(QPainter &ACanvas)
         return;
     ACanvas.save();
     ACanvas.setBrush(FFill);
-    ACanvas.setPen(QPen(FStroke, std::clamp(FStrokeThickness, 0.0, double(MaxPenWidth))));
+    ACanvas.setPen(QPen(FStroke, std::clamp(FStrokeThickness, 0.0, double(limits::MaxPenWidth))));
     ACanvas.drawRect(page);
     ACanvas.restore();
 }

@@ -9,6 +9,7 @@
 #include "richtext/engine/RichEditorBase.h"
 
 #include "richtext/model/BulletElement.h"
+#include "platform/core/Error.h"
 #include "platform/core/Limits.h"
 #include "platform/core/SafeFile.h"
 #include "richtext/model/ElementFactory.h"
@@ -28,7 +29,6 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <stdexcept>
 
 namespace qx::richtext {
 
@@ -83,7 +83,7 @@ public:
 void writeAll(QIODevice &AStream, const QByteArray &ABytes)
 {
     if (AStream.write(ABytes) != ABytes.size())
-        throw std::runtime_error("Stream write error");
+        throw qx::Error(QStringLiteral("Stream write error"));
 }
 
 // One state record at the reader's position; raises when there is none or it

@@ -1,6 +1,7 @@
 // Adding and inserting content: the Add family, inserting at the caret, the
 // typing path, pictures and the paragraph break.
 #include "richtext/model/BulletElement.h"
+#include "platform/core/Error.h"
 #include "richtext/engine/RichEditorBase.h"
 
 #include "support/DocBuilder.h"
@@ -8,6 +9,8 @@
 #include "support/FakeRichEditor.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QtEndian>
 #include <QImage>
 #include <QTemporaryDir>
 #include <functional>
@@ -364,17 +367,35 @@ TEST(InsertImage, FromFileAndStreamAndUnreadableInput)
     EXPECT_NE(ed.InsertImage(file), nullptr);
     EXPECT_EQ(ed.ElementCount(), 4);
 
-    // A bad file raises and costs the selection nothing.
+    // A bad file raises and costs the selection nothing: one that is
+    // missing, a folder, no picture, or a picture beyond the pixel budget.
     FakeRichEditor bad;
     DocBuilder(bad).T("abcd").SelFrom(1).SelTo(3).Caret(3);
     const QString before = DumpDocument(bad);
-    EXPECT_THROW(bad.InsertImage(dir.filePath(QStringLiteral("missing.png")), 0, 0),
-                 std::runtime_error);
-    QBuffer junk;
-    junk.setData("not a picture");
-    junk.open(QIODevice::ReadOnly);
-    EXPECT_THROW(bad.InsertImage(junk), std::runtime_error);
-    EXPECT_THROW(bad.AddImage(dir.filePath(QStringLiteral("missing.png"))), std::runtime_error);
+    QByteArray huge;
+    {
+        QBuffer out(&huge);
+        out.open(QIODevice::WriteOnly);
+        solid(4, 4).save(&out, "PNG");
+    }
+    qToBigEndian<quint32>(60000, huge.data() + 16); // the header's width and height
+    qToBigEndian<quint32>(60000, huge.data() + 20);
+    const QString hugePath = dir.filePath(QStringLiteral("huge.png"));
+    {
+        QFile out(hugePath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(huge);
+    }
+    for (const QString &name : {dir.filePath(QStringLiteral("missing.png")), dir.path(), hugePath}) {
+        EXPECT_THROW(bad.InsertImage(name, 0, 0), qx::Error) << name.toStdString();
+        EXPECT_THROW(bad.AddImage(name), qx::Error) << name.toStdString();
+    }
+    for (const QByteArray &data : {QByteArray("not a picture"), huge}) {
+        QBuffer junk;
+        junk.setData(data);
+        junk.open(QIODevice::ReadOnly);
+        EXPECT_THROW(bad.InsertImage(junk), qx::Error);
+    }
     EXPECT_EQ(DumpDocument(bad), before);
 }
 

@@ -8,6 +8,7 @@
 #include "richtext/model/TableElement.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/Limits.h"
 #include "platform/objectstream/ObjectReader.h"
 #include "platform/objectstream/ObjectWriter.h"
 #include "platform/objectstream/StreamError.h"
@@ -19,6 +20,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +112,27 @@ QByteArray textPair(const QString &AText, int AFontSize = 12)
 {
     return elementRecord(QStringLiteral("TTextElement"),
                          {{"Text", Value::string(AText)}, {"FontSize", Value::integer(AFontSize)}});
+}
+
+QByteArray png(const QImage &AImage)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    AImage.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A small PNG whose header declares AWidth x AHeight pixels (its CRC left
+// wrong: the size is read before anything is checked or allocated).
+QByteArray pngDeclaring(quint32 AWidth, quint32 AHeight)
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes = png(image);
+    qToBigEndian(AWidth, bytes.data() + 16);
+    qToBigEndian(AHeight, bytes.data() + 20);
+    return bytes;
 }
 
 // A document of every element kind, with formats, a picture and a list.
@@ -403,6 +426,8 @@ TEST(StreamLoad, DamagedPairsAreSkippedAndTheRestLoads)
         {"abstract base", elementRecord("TCustomGraphicElement", {})},
         {"unknown class", elementRecord("TEvil", {})},
         {"picture that is no PNG", elementRecord("TPictureElement", {{"Picture.Data", Value::binary("GIF89a..")}})},
+        {"picture beyond the pixel budget",
+         elementRecord("TPictureElement", {{"Picture.Data", Value::binary(pngDeclaring(60000, 60000))}})},
     };
     for (const auto &[what, pair] : damaged) {
         FakeRichEditor ed;
@@ -413,19 +438,59 @@ TEST(StreamLoad, DamagedPairsAreSkippedAndTheRestLoads)
 
 TEST(StreamLoad, PictureAndIdentifiersFromOtherWritersAreAccepted)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(Qt::blue);
-    image.save(&buffer, "PNG");
     FakeRichEditor ed;
     load(ed, stateRecord(version1())
                  + elementRecord("TPictureElement", {{"Alignment", Value::ident("TACENTER")},
-                                                     {"Picture.Data", Value::binary(png)}}));
+                                                     {"Picture.Data", Value::binary(png(image))}}));
     ASSERT_EQ(ed.ElementCount(), 1);
     EXPECT_EQ(ed.GetElement(0)->Alignment, taCenter);
     EXPECT_EQ(static_cast<TPictureElement *>(ed.GetElement(0))->Picture().size(), QSize(2, 2));
+}
+
+TEST(StreamLoad, StoredSizesAreClampedAsTheyAreRead)
+{
+    // Sizes no real document holds are kept within the bounds on outside
+    // input, their sign kept; ordinary ones pass unchanged.
+    const int font = qx::limits::MaxFontSize;
+    const int side = qx::limits::MaxPictureExtent;
+    struct Case {
+        const char *Class;
+        const char *Property;
+        qint64 Stored;
+        int Read;
+    } cases[] = {
+        {"TTextElement", "FontSize", 12, 12},
+        {"TTextElement", "FontSize", 2000000000, font},
+        {"TTextElement", "FontSize", -2000000000, -font},
+        {"TPictureElement", "PictureWidth", 640, 640},
+        {"TPictureElement", "PictureWidth", 2000000000, side},
+        {"TPictureElement", "PictureHeight", 2000000000, side},
+        {"TPictureElement", "PictureHeight", -2000000000, -side},
+        {"TNamedPictureElement", "Width", 2000000000, side},
+        {"TNamedPictureElement", "Height", -2000000000, -side},
+        {"TGraphicElement", "Width", 2000000000, side},
+        {"TGraphicElement", "Height", 48, 48},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Class) + "." + c.Property + " " + std::to_string(c.Stored));
+        FakeRichEditor ed;
+        load(ed, stateRecord(version1()) + elementRecord(c.Class, {{c.Property, Value::integer(c.Stored)}}));
+        ASSERT_EQ(ed.ElementCount(), 1);
+        const TREElement *e = ed.GetElement(0);
+        const QString property = QString::fromLatin1(c.Property);
+        int read = 0;
+        if (property == "FontSize")
+            read = e->FontSize();
+        else if (const auto *picture = ElementAs<TPictureElement>(e))
+            read = property == "PictureWidth" ? picture->PictureWidth() : picture->PictureHeight();
+        else if (const auto *named = ElementAs<TNamedPictureElement>(e))
+            read = property == "Width" ? named->Width : named->Height;
+        else if (const auto *graphic = ElementAs<TGraphicElement>(e))
+            read = property == "Width" ? graphic->Width : graphic->Height;
+        EXPECT_EQ(read, c.Read);
+    }
 }
 
 TEST(StreamLoad, BytesAfterTheDocumentStayInTheStream)
