@@ -283,8 +283,11 @@ TEST(DeleteSelection, LeavesNoLinkToAFreedElement)
     ed.CheckWord()->SetFromElement(lineBreak);
     ed.SetSelected(run);
     ed.DeleteSelection();
-    for (const TREElement *gone : {picture, run, lineBreak})
-        EXPECT_EQ(ed.LinksTo(gone), 0);
+    EXPECT_EQ(ed.DanglingLinks(), 0);
+    EXPECT_EQ(ed.DragCaret()->Element, nullptr);
+    EXPECT_EQ(ed.FindPos()->Element, nullptr);
+    EXPECT_EQ(ed.CheckWord()->FromElement(), nullptr);
+    EXPECT_EQ(ed.Selected(), nullptr);
     EXPECT_EQ(DumpDocument(ed), QStringLiteral("T\"a|\" T\"f\""));
 }
 

@@ -97,11 +97,15 @@ TEST(DestroyElement, ClearsEveryLinkAndPlacesTheCaretAgain)
     EXPECT_EQ(ed.DestroyElement(doomed), 1);
     // EnsureCaret has put the caret (and a collapsed selection) on the first
     // element; nothing refers to the freed one.
-    EXPECT_EQ(ed.LinksTo(doomed), 0);
+    EXPECT_EQ(ed.DanglingLinks(), 0);
+    // The caret and the selection's two ends went to the first element.
+    EXPECT_EQ(ed.LinksTo(nullptr), 5 + 2 * 5 + 3 - 3);
     EXPECT_EQ(ed.Caret()->Element, first);
     EXPECT_EQ(ed.Caret()->CharIndex(), 0);
     EXPECT_TRUE(ed.SelectionElements().empty());
-    EXPECT_EQ(ed.DestroyElement(doomed), -1);
+    TTextElement stranger; // never in the document
+    EXPECT_EQ(ed.DestroyElement(&stranger), -1);
+    EXPECT_EQ(ed.ElementCount(), 2);
 }
 
 TEST(DestroyElement, ClearAndDestructionFreeEveryLinkedElement)

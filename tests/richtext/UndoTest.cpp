@@ -186,11 +186,10 @@ TEST(Undo, RestoredCaretAndSelectionPointOnlyAtLiveElements)
     EXPECT_EQ(DumpDocument(ed), "T\"o[|ne\" LB T\"tw]o\" LB");
 
     // Every other link pointed at an element that the restore freed.
-    TREElement *old = ed.GetElement(2);
-    ed.PointEveryLinkAt(old);
+    ed.PointEveryLinkAt(ed.GetElement(2));
     ed.Redo();
     EXPECT_EQ(DumpDocument(ed), made);
-    EXPECT_EQ(ed.LinksTo(old), 0);
+    EXPECT_EQ(ed.DanglingLinks(), 0);
     EXPECT_GE(ed.ElementIndex(ed.Caret()->Element), 0);
     EXPECT_GE(ed.ElementIndex(ed.Selection()->FromElement()), 0);
     EXPECT_GE(ed.ElementIndex(ed.Selection()->ToElement()), 0);

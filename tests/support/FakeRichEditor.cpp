@@ -73,4 +73,19 @@ int FakeRichEditor::LinksTo(const TREElement *AElement)
     return n;
 }
 
+int FakeRichEditor::DanglingLinks()
+{
+    auto dangling = [this](const TREElement *AElement) { return AElement && ElementIndex(AElement) < 0; };
+    int n = 0;
+    for (const TCaret *c : CaretLinks())
+        n += dangling(c->Element);
+    for (const TSelection *s : SelectionLinks())
+        n += dangling(s->FromElement()) + dangling(s->ToElement());
+    for (TREElement **link : ElementLinks())
+        n += dangling(*link);
+    for (const TREElement *element : FSelectionElements)
+        n += dangling(element);
+    return n;
+}
+
 } // namespace qx::test
