@@ -1,5 +1,9 @@
-// Program entry: registers the PDF services, creates the application and
-// shows the main window.
+// Program entry: starts the services every window relies on, creates the
+// application and shows the main window. Services are registered only here,
+// by explicit calls in this order, never by static initialisers: the PDF
+// core's modules (registry, rich-text library, mini-HTML engine, graphics
+// library, document writer), then the RTF engine every editor owns. The
+// test main registers the same way.
 #include "app/QxApplication.h"
 #include "pdf/PDFCoreModules.h"
 #include "richtext_formats/DocumentToRTF.h"

@@ -1,4 +1,5 @@
 #include "richtext/engine/RichEditorBase.h"
+#include "richtext_formats/DocumentToRTF.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"
@@ -47,7 +48,31 @@ TEST(RichEditorBase, CreationDefaults)
     EXPECT_TRUE(ed.AutoCorrect()->CaseSensitive);
     EXPECT_TRUE(ed.AutoCorrect()->OldValue().isEmpty());
     EXPECT_TRUE(ed.Styles().empty());
-    EXPECT_EQ(ed.RTFEngine(), nullptr); // nothing registered in this test program
+    // The test main registers the engine every editor owns, as the program
+    // entry does.
+    EXPECT_NE(ed.RTFEngine(), nullptr);
+}
+
+TEST(RichEditorBase, EachEditorOwnsAnEngineOfTheRegisteredFactory)
+{
+    struct TCountedEngine : IRichEditorRTFEngine {
+        explicit TCountedEngine(int &ALive) : Live(ALive) { ++Live; }
+        ~TCountedEngine() override { --Live; }
+        int &Live;
+    };
+    int live = 0;
+    RegisterRTFEngineFactory([&live] { return std::make_unique<TCountedEngine>(live); });
+    {
+        FakeRichEditor first;
+        FakeRichEditor second;
+        EXPECT_NE(dynamic_cast<TCountedEngine *>(first.RTFEngine()), nullptr);
+        EXPECT_NE(first.RTFEngine(), second.RTFEngine());
+        EXPECT_EQ(live, 2);
+    }
+    EXPECT_EQ(live, 0);
+    RegisterRTFEngineFactory({});
+    EXPECT_EQ(FakeRichEditor().RTFEngine(), nullptr);
+    qx::formats::RegisterRTFEngine(); // back to what the test main registered
 }
 
 TEST(RichEditorBase, WalkingPrimitivesStopAtTheEnds)
