@@ -205,103 +205,114 @@ void TSpelling::CorrectWordAtCaret()
 {
     if (!FEditor.OnCorrectWord && !FEditor.OnAutoCorrectWord && Settings().FAutoCorrect.OldValue().isEmpty())
         return;
-    int position = 0;
-    TTextElement *run = WordBeforeCaret(position);
-    if (!run)
+    TTypedWord word;
+    if (!FindTypedWord(word) || ApplyAutoReplace(word))
         return;
-    const QString blankWord = FEditor.CollectWord(run, position, false, true);
-    TREElement *wordElement = run;
-    int wordPosition = position;
-    QString word = FEditor.CollectWord(run, position, false, false);
-    if (word.trimmed().isEmpty()) {
-        if (TREElement *previous = FEditor.PreviousElement(run)) {
-            wordElement = previous;
-            wordPosition = int(previous->Text.size());
-            word = FEditor.CollectWord(previous, wordPosition, false, false);
-        }
-    }
-    if (word.isEmpty() || Caret().CharIndex() <= 0 || FEditor.IsURL(blankWord))
-        return;
-    const auto live = [this](const TREElement *AElement) { return FEditor.ElementIndex(AElement) >= 0; };
-    const auto caretAtWord = [&] {
-        Caret().Element = wordElement;
-        Caret().SetCharIndex(wordPosition);
-    };
-    auto *wordRun = ElementAs<TTextElement>(wordElement);
-    const bool wasError = wordRun && wordRun->Error;
-
-    QString replacement;
-    if (Settings().FAutoCorrect.FindReplacement(word, replacement)) {
-        TREElement *caretElement = Caret().Element;
-        const int caretIndex = Caret().CharIndex();
-        caretAtWord();
-        FEditor.UpdateWordAndIndexAtCaret(replacement, int(replacement.size()), false);
-        FEditor.RefreshContent();
-        if (live(caretElement)) {
-            Caret().Element = caretElement;
-            Caret().SetCharIndex(caretIndex + int(replacement.size()) - int(word.size()));
-        }
-        FEditor.CaretToSelection();
-        return;
-    }
-
-    const QString typed = word;
+    const QString typed = word.Text;
     bool error = false;
     if (FEditor.OnAutoCorrectWord)
-        FEditor.OnAutoCorrectWord(&FEditor, word, error);
-    const QString corrected = word;
+        FEditor.OnAutoCorrectWord(&FEditor, word.Text, error);
+    const QString corrected = word.Text;
     if (FEditor.OnCorrectWord)
-        FEditor.OnCorrectWord(&FEditor, word, error);
+        FEditor.OnCorrectWord(&FEditor, word.Text, error);
     // The host's handlers may have changed the document.
-    if (!live(wordElement))
+    if (!Core().Live(word.Element))
         return;
-    if (wasError && !error)
+    auto *wordRun = ElementAs<TTextElement>(word.Element);
+    if (word.WasError && !error)
         wordRun->Error = false;
-    if (word == corrected && !error)
+    if (word.Text == corrected && !error)
         return;
-    caretAtWord();
-    if (word != typed)
-        FEditor.UpdateWordAndIndexAtCaret(word, int(word.size()), false);
-    bool extended = false;
-    if (!word.contains(u'\r')) {
-        FEditor.SelectWordAtCaret();
-        TSelection &s = *FEditor.OrderSelection();
-        Selection().Assign(s);
-        TREElement *to = Selection().ToElement();
-        if (!error && live(to)) {
-            // The typed word end follows the word, in its run or at the
-            // start of the next one.
-            const int toChar = Selection().ToChar();
-            auto *next = ElementAs<TTextElement>(FEditor.NextElement(to));
-            if (toChar < int(to->Text.size()) && isWordEnd(to->Text.at(toChar))) {
-                Selection().SetToChar(toChar + 1);
-                extended = true;
-            } else if (toChar >= int(to->Text.size()) && next && !next->Text.isEmpty()
-                       && isWordEnd(next->Text.at(0))) {
-                Selection().SetToElement(next);
-                Selection().SetToChar(1);
-                extended = true;
-            }
-        }
-    }
-    if (error || wasError)
+    Core().PlaceCaret(word.Element, word.Position);
+    if (word.Text != typed)
+        FEditor.UpdateWordAndIndexAtCaret(word.Text, int(word.Text.size()), false);
+    const bool extended = !word.Text.contains(u'\r') && SelectCorrectedWord(!error);
+    if (error || word.WasError)
         FEditor.SetSelectionError(error);
-    // The caret goes behind the typed word end.
-    TREElement *to = Selection().ToElement();
-    if (live(to)) {
-        int toChar = Selection().ToChar();
-        TREElement *next = FEditor.NextElement(to);
-        if (!extended && toChar < int(to->Text.size()) && ElementIs<TTextElement>(to))
-            ++toChar;
-        else if (!extended && next) {
-            to = next;
-            toChar = 1;
-        }
-        Caret().Element = to;
-        Caret().SetCharIndex(std::min(toChar, to->IndexAtEnd()));
-    }
+    CaretBehindWordEnd(extended);
     FEditor.CaretToSelection();
 }
 
+bool TSpelling::FindTypedWord(TTypedWord &AWord) const
+{
+    int position = 0;
+    TTextElement *run = WordBeforeCaret(position);
+    if (!run)
+        return false;
+    const QString blankWord = FEditor.CollectWord(run, position, false, true);
+    AWord.Element = run;
+    AWord.Position = position;
+    AWord.Text = FEditor.CollectWord(run, position, false, false);
+    // On the blank after a word, the word is the one before it.
+    if (AWord.Text.trimmed().isEmpty()) {
+        if (TREElement *previous = Core().Previous(run)) {
+            AWord.Element = previous;
+            AWord.Position = int(previous->Text.size());
+            AWord.Text = FEditor.CollectWord(previous, AWord.Position, false, false);
+        }
+    }
+    if (AWord.Text.isEmpty() || Caret().CharIndex() <= 0 || FEditor.IsURL(blankWord))
+        return false;
+    const auto *wordRun = ElementAs<TTextElement>(AWord.Element);
+    AWord.WasError = wordRun && wordRun->Error;
+    return true;
+}
+
+bool TSpelling::ApplyAutoReplace(const TTypedWord &AWord)
+{
+    QString replacement;
+    if (!Settings().FAutoCorrect.FindReplacement(AWord.Text, replacement))
+        return false;
+    TREElement *caretElement = Caret().Element;
+    const int caretIndex = Caret().CharIndex();
+    Core().PlaceCaret(AWord.Element, AWord.Position);
+    FEditor.UpdateWordAndIndexAtCaret(replacement, int(replacement.size()), false);
+    FEditor.RefreshContent();
+    // The caret stays where it was typed, moved by the change in length.
+    if (Core().Live(caretElement))
+        Core().PlaceCaret(caretElement, caretIndex + int(replacement.size()) - int(AWord.Text.size()));
+    FEditor.CaretToSelection();
+    return true;
+}
+
+bool TSpelling::SelectCorrectedWord(bool AWithWordEnd)
+{
+    FEditor.SelectWordAtCaret();
+    TSelection &selection = Selection();
+    selection.Assign(*FEditor.OrderSelection());
+    TREElement *to = selection.ToElement();
+    if (!AWithWordEnd || !Core().Live(to))
+        return false;
+    // The typed word end follows the word, in its run or at the start of the
+    // next one.
+    const int toChar = selection.ToChar();
+    auto *next = ElementAs<TTextElement>(Core().Next(to));
+    if (toChar < int(to->Text.size()) && isWordEnd(to->Text.at(toChar))) {
+        selection.SetToChar(toChar + 1);
+        return true;
+    }
+    if (toChar >= int(to->Text.size()) && next && !next->Text.isEmpty() && isWordEnd(next->Text.at(0))) {
+        selection.SetToElement(next);
+        selection.SetToChar(1);
+        return true;
+    }
+    return false;
+}
+
+void TSpelling::CaretBehindWordEnd(bool AWordEndSelected)
+{
+    TREElement *to = Selection().ToElement();
+    if (!Core().Live(to))
+        return;
+    int toChar = Selection().ToChar();
+    TREElement *next = Core().Next(to);
+    if (!AWordEndSelected && toChar < int(to->Text.size()) && ElementIs<TTextElement>(to)) {
+        ++toChar;
+    } else if (!AWordEndSelected && next) {
+        to = next;
+        toChar = 1;
+    }
+    Core().PlaceCaret(to, std::min(toChar, to->IndexAtEnd()));
+}
 
 } // namespace qx::richtext

@@ -13,6 +13,7 @@
 
 namespace qx::richtext {
 
+class TREElement;
 class TTextElement;
 
 class TSpelling : public TEditorPart {
@@ -37,9 +38,24 @@ public:
     void FireCorrectWord(TTextElement *ARun, const QString &AText);
 
 private:
+    // The word a typed word end finishes: where it is and its text.
+    struct TTypedWord {
+        TREElement *Element = nullptr;
+        int Position = 0;
+        QString Text;
+        bool WasError = false;
+    };
     // The text run and character index the word before the caret is
     // collected around; nullptr when there is none.
     TTextElement *WordBeforeCaret(int &APosition) const;
+    bool FindTypedWord(TTypedWord &AWord) const;
+    // The word's entry in the auto-replace list, put in its place; false
+    // when the list has none.
+    bool ApplyAutoReplace(const TTypedWord &AWord);
+    // Selects the corrected word at the caret and, with AWithWordEnd, the
+    // typed word end after it; true when that was selected too.
+    bool SelectCorrectedWord(bool AWithWordEnd);
+    void CaretBehindWordEnd(bool AWordEndSelected);
 };
 
 } // namespace qx::richtext

@@ -1,0 +1,335 @@
+// Copy, cut and paste through an injected clipboard: the formats a copy
+// writes, the order in which a paste takes them, and what neither may change.
+#include "richtext/model/GraphicElement.h"
+#include "richtext/engine/RichEditorBase.h"
+#include "richtext/model/TextElement.h"
+
+#include "platform/objectstream/StreamError.h"
+
+#include "support/DocBuilder.h"
+#include "support/ElementDump.h"
+#include "support/FakeRichEditor.h"
+
+#include <QBuffer>
+#include <QtEndian>
+#include <map>
+
+#include <gtest/gtest.h>
+
+using namespace qx::richtext;
+using qx::test::DocBuilder;
+using qx::test::DumpDocument;
+using qx::test::FakeRichEditor;
+
+namespace {
+
+struct FakeClipBoard : TQxClipBoard {
+    std::map<TQxClipBoardFormat, QByteArray> Formats;
+    QImage Platform;
+    int Clears = 0;
+
+    void Clear() override
+    {
+        ++Clears;
+        Formats.clear();
+        Platform = QImage();
+    }
+    bool HasFormat(TQxClipBoardFormat AFormat) const override { return Formats.count(AFormat) > 0; }
+    QByteArray GetData(TQxClipBoardFormat AFormat) const override
+    {
+        const auto it = Formats.find(AFormat);
+        return it == Formats.end() ? QByteArray() : it->second;
+    }
+    void SetData(TQxClipBoardFormat AFormat, const QByteArray &AData) override
+    {
+        Formats[AFormat] = AData;
+    }
+    QImage PlatformBitmap() const override { return Platform; }
+};
+
+// An editor with its own clipboard; the clipboard stays reachable.
+struct Editor {
+    FakeRichEditor ed;
+    FakeClipBoard *clip = nullptr;
+    Editor()
+    {
+        auto owned = std::make_unique<FakeClipBoard>();
+        clip = owned.get();
+        ed.SetClipBoard(std::move(owned));
+    }
+};
+
+// RTF and HTML engines that record what they are given; removed again at the
+// end of a test so no other test sees them.
+struct FormatHooks {
+    QByteArray rtfIn;
+    QString htmlIn;
+    explicit FormatHooks(bool AWithHooks = true)
+    {
+        if (!AWithHooks)
+            return;
+        TClipBoardFormatHooks hooks;
+        hooks.BuildSelectionRTF = [](TQxRichEditorBase &AEditor) {
+            return "{\\rtf1 " + AEditor.SelectedText().toUtf8() + "}";
+        };
+        hooks.InsertAsRTF = [this](TQxRichEditorBase &AEditor, const QByteArray &ARTF) {
+            rtfIn = ARTF;
+            AEditor.InsertText(QStringLiteral("<rtf>"));
+        };
+        hooks.InsertAsHTML = [this](TQxRichEditorBase &AEditor, const QString &AHTML) {
+            htmlIn = AHTML;
+            AEditor.InsertText(QStringLiteral("<html>"));
+        };
+        RegisterClipBoardFormatHooks(std::move(hooks));
+    }
+    ~FormatHooks() { RegisterClipBoardFormatHooks({}); }
+};
+
+QImage solid(int AWidth, int AHeight, QRgb AColor)
+{
+    QImage image(AWidth, AHeight, QImage::Format_ARGB32);
+    image.fill(AColor);
+    return image;
+}
+
+QByteArray png(const QImage &AImage)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    AImage.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+TEST(ClipboardCopy, WritesStreamRTFAndTextAndLeavesDocumentAndUndoAsTheyWere)
+{
+    FormatHooks hooks;
+    Editor e;
+    DocBuilder(e.ed).T("Hello ").T("world", [](TTextElement &t) { t.Font.Style = fsBold; });
+    // An undone change, so that Redo has something to lose.
+    e.ed.PushUndo();
+    e.ed.SetCaret(cpEndDoc);
+    e.ed.InsertText(QStringLiteral("!"));
+    e.ed.Undo();
+    ASSERT_TRUE(e.ed.CanRedo());
+    e.ed.SelectText(2, 6); // "llo wo": both runs are cut by the selection
+    const QString before = DumpDocument(e.ed);
+    const int count = e.ed.ElementCount();
+    e.ed.SetModified(false);
+
+    e.ed.CopyToClipboard();
+
+    EXPECT_EQ(e.clip->GetData(cfText), "llo wo");
+    EXPECT_EQ(e.clip->GetData(cfRTF), "{\\rtf1 llo wo}");
+    EXPECT_FALSE(e.clip->GetData(cfRichTextStream).isEmpty());
+    EXPECT_EQ(DumpDocument(e.ed), before);
+    EXPECT_EQ(e.ed.ElementCount(), count);
+    EXPECT_FALSE(e.ed.Modified());
+    EXPECT_EQ(e.ed.SelLength(), 6);
+    EXPECT_TRUE(e.ed.CanRedo());
+    e.ed.Redo();
+    EXPECT_EQ(e.ed.ContentAsPlainText(), "Hello world!");
+}
+
+TEST(ClipboardCopy, EmptyDocumentLeavesTheClipboardAlone)
+{
+    Editor e;
+    e.clip->SetData(cfText, "kept");
+    e.ed.CopyToClipboard();
+    EXPECT_EQ(e.clip->Clears, 0);
+    EXPECT_EQ(e.clip->GetData(cfText), "kept");
+}
+
+TEST(ClipboardCopy, EmptySelectionCopiesNothingButTheFormats)
+{
+    FormatHooks hooks;
+    Editor e;
+    DocBuilder(e.ed).T("abc").Caret(1);
+    e.ed.CopyToClipboard();
+    EXPECT_TRUE(e.clip->HasFormat(cfRichTextStream));
+    EXPECT_EQ(e.clip->GetData(cfText), "");
+    EXPECT_EQ(e.clip->GetData(cfRTF), "{\\rtf1 }");
+
+    Editor target;
+    DocBuilder(target.ed).T("xy").Caret(1);
+    target.clip->Formats = e.clip->Formats;
+    target.ed.PasteFromClipboard();
+    EXPECT_EQ(target.ed.ContentAsPlainText(), "xy");
+}
+
+TEST(ClipboardCopy, WithoutAnRTFEngineTheOtherFormatsStillGo)
+{
+    Editor e;
+    DocBuilder(e.ed).T("abc").SelFrom(0).SelTo(2);
+    e.ed.CopyToClipboard();
+    EXPECT_FALSE(e.clip->HasFormat(cfRTF));
+    EXPECT_EQ(e.clip->GetData(cfText), "ab");
+    EXPECT_TRUE(e.clip->HasFormat(cfRichTextStream));
+}
+
+TEST(ClipboardPaste, CopyThenPasteKeepsFontsAndReplacesTheSelection)
+{
+    Editor e;
+    DocBuilder(e.ed)
+        .T("big", [](TTextElement &t) {
+            t.Font.Size = 20;
+            t.Font.Style = fsItalic;
+        })
+        .T(" plain");
+    e.ed.SelectText(0, 3);
+    e.ed.CopyToClipboard();
+    e.ed.SelectText(4, 5); // "plain"
+    e.ed.PasteFromClipboard();
+    EXPECT_EQ(e.ed.ContentAsPlainText(), "big big");
+    const TREElement *pasted = e.ed.GetElement(e.ed.ElementCount() - 1);
+    EXPECT_EQ(pasted->Text, "big");
+    EXPECT_EQ(pasted->Font.Size, 20);
+    EXPECT_EQ(pasted->Font.Style, TFontStyles(fsItalic));
+    EXPECT_EQ(e.ed.Producer(), pFMX);
+}
+
+TEST(ClipboardPaste, DamagedStreamRaisesAndKeepsTheSelection)
+{
+    Editor e;
+    DocBuilder(e.ed).T("keep me").SelFrom(0).SelTo(4);
+    e.clip->SetData(cfRichTextStream, "not a stream");
+    e.clip->SetData(cfText, "text");
+    EXPECT_THROW(e.ed.PasteFromClipboard(), qx::objectstream::StreamError);
+    EXPECT_EQ(e.ed.ContentAsPlainText(), "keep me");
+    EXPECT_EQ(e.ed.SelLength(), 4);
+}
+
+TEST(ClipboardPaste, TheRichestFormatPresentWins)
+{
+    QByteArray stream;
+    {
+        FakeRichEditor source;
+        DocBuilder(source).T("native").SelFrom(0).SelTo(6);
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::WriteOnly);
+        source.SaveSelectionToStream(buffer);
+    }
+    const QByteArray html = "Version:0.9\r\nStartHTML:71\r\n<html><body>x</body></html>";
+    struct Case {
+        const char *name;
+        std::map<TQxClipBoardFormat, QByteArray> formats;
+        bool engines;
+        QString text; // after pasting into "[sel]" with "sel" selected
+        QByteArray rtfIn;
+        QString htmlIn;
+    };
+    const std::vector<Case> cases = {
+        {"stream before all", {{cfRichTextStream, stream}, {cfRTF, "r"}, {cfText, "t"}}, true,
+         "[native]", "", ""},
+        {"RTF before HTML and text", {{cfRTF, QByteArray("{r}\0", 4)}, {cfHTML, html}, {cfText, "t"}},
+         true, "[<rtf>]", "{r}", ""},
+        {"empty RTF wins and inserts nothing", {{cfRTF, ""}, {cfText, "t"}}, true, "[sel]", "", ""},
+        {"RTF without an engine falls to text", {{cfRTF, "{r}"}, {cfText, "t"}}, false, "[tsel]",
+         "", ""},
+        {"HTML from its tag on", {{cfHTML, html}, {cfText, "t"}}, true, "[<html>]", "",
+         "<html><body>x</body></html>"},
+        {"HTML without its tag keeps the selection", {{cfHTML, "<p>x</p>"}, {cfText, "t"}}, true,
+         "[sel]", "", ""},
+        {"text with line ends", {{cfText, "a\r\nb"}}, true, "[a\r\nbsel]", "", ""},
+        {"nothing", {}, true, "[sel]", "", ""},
+    };
+    for (const Case &c : cases) {
+        FormatHooks hooks(c.engines);
+        Editor e;
+        DocBuilder(e.ed).T("[").T("sel").SelFrom(0).SelTo(3).T("]");
+        e.ed.SetCaret(1);
+        e.ed.SelectText(1, 3);
+        e.clip->Formats = c.formats;
+        e.ed.PasteFromClipboard();
+        EXPECT_EQ(e.ed.ContentAsPlainText(), c.text) << c.name;
+        EXPECT_EQ(hooks.rtfIn, c.rtfIn) << c.name;
+        EXPECT_EQ(hooks.htmlIn, c.htmlIn) << c.name;
+    }
+}
+
+TEST(ClipboardPaste, PicturesFromPNGAndFromThePlatformBitmap)
+{
+    struct Case {
+        const char *name;
+        bool asPNG;
+        QSize size;
+        QSize shown;
+        int undoPushes;
+    };
+    // The fake control is 400 x 300.
+    const std::vector<Case> cases = {
+        {"small PNG at its own size", true, {40, 30}, {40, 30}, 0},
+        {"small platform bitmap", false, {40, 30}, {40, 30}, 1},
+        {"wide platform bitmap fitted", false, {800, 100}, {320, 40}, 1},
+    };
+    for (const Case &c : cases) {
+        Editor e;
+        DocBuilder(e.ed).T("ab").Caret(1);
+        const QImage image = solid(c.size.width(), c.size.height(), 0xFF102030u);
+        if (c.asPNG)
+            e.clip->SetData(cfBitmap, png(image));
+        else
+            e.clip->Platform = image;
+        const int pushes = e.ed.UndoPushes;
+        e.ed.PasteFromClipboard();
+        const TPictureElement *picture = nullptr;
+        for (int i = 0; i < e.ed.ElementCount() && !picture; ++i)
+            picture = ElementAs<TPictureElement>(e.ed.GetElement(i));
+        ASSERT_NE(picture, nullptr) << c.name;
+        EXPECT_EQ(picture->Picture().size(), c.size) << c.name;
+        EXPECT_EQ(QSize(picture->PictureWidth(), picture->PictureHeight()), c.shown) << c.name;
+        EXPECT_GE(e.ed.UndoPushes - pushes, c.undoPushes) << c.name;
+        EXPECT_EQ(e.ed.ContentAsPlainText(), "ab") << c.name;
+    }
+}
+
+TEST(ClipboardPaste, BrokenPNGRaisesAndInsertsNothing)
+{
+    Editor e;
+    DocBuilder(e.ed).T("ab").Caret(1);
+    e.clip->SetData(cfBitmap, "\x89PNG\r\n\x1a\nbroken");
+    EXPECT_ANY_THROW(e.ed.PasteFromClipboard());
+    EXPECT_EQ(e.ed.ElementCount(), 1);
+}
+
+TEST(ClipboardBitmap, PNGAndA32BitBottomUpDIB)
+{
+    Editor e;
+    e.clip->SetData(cfText, "old");
+    QImage image = solid(2, 3, 0xFF000000u);
+    image.setPixel(0, 2, qRgba(0x11, 0x22, 0x33, 0x80)); // bottom left
+    image.setPixel(1, 0, 0xFFFFFFFFu);                   // top right
+    e.ed.CopyBitmapToClipboard(image);
+
+    EXPECT_FALSE(e.clip->HasFormat(cfText));
+    EXPECT_EQ(QImage::fromData(e.clip->GetData(cfBitmap), "PNG").convertToFormat(QImage::Format_ARGB32),
+              image);
+    const QByteArray dib = e.clip->GetData(cfBitmapWin);
+    ASSERT_EQ(dib.size(), 40 + 2 * 3 * 4);
+    const auto *d = reinterpret_cast<const uchar *>(dib.constData());
+    EXPECT_EQ(qFromLittleEndian<quint32>(d), 40u);
+    EXPECT_EQ(qFromLittleEndian<qint32>(d + 4), 2);
+    EXPECT_EQ(qFromLittleEndian<qint32>(d + 8), 3);
+    EXPECT_EQ(qFromLittleEndian<quint16>(d + 12), 1);
+    EXPECT_EQ(qFromLittleEndian<quint16>(d + 14), 32);
+    EXPECT_EQ(qFromLittleEndian<quint32>(d + 16), 0u);
+    EXPECT_EQ(dib.mid(40, 4), QByteArray("\x33\x22\x11\x80", 4));
+    EXPECT_EQ(dib.mid(40 + 5 * 4, 4), QByteArray("\xFF\xFF\xFF\xFF", 4));
+}
+
+TEST(ClipboardContent, EveryFormatButHTMLAloneCounts)
+{
+    const std::vector<std::pair<TQxClipBoardFormat, bool>> cases = {
+        {cfText, true},      {cfRTF, true},    {cfHTML, false},          {cfBitmap, true},
+        {cfBitmapWin, true}, {cfStream, true}, {cfRichTextStream, true},
+    };
+    for (const auto &[format, counts] : cases) {
+        Editor e;
+        e.clip->SetData(format, "x");
+        EXPECT_EQ(e.ed.ClipboardHasContent(), counts) << int(format);
+    }
+    Editor empty;
+    EXPECT_FALSE(empty.ed.ClipboardHasContent());
+}

@@ -1,0 +1,195 @@
+#include "richtext/engine/AutoCorrect.h"
+#include "richtext/model/Caret.h"
+#include "richtext/model/Context.h"
+#include "richtext/model/PageMargin.h"
+#include "richtext/model/Selection.h"
+#include "richtext/model/TextElement.h"
+#include "richtext/model/LineBreakElement.h"
+
+#include "support/ElementDump.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx::richtext;
+
+TEST(Caret, CharIndexFiresOnlyOnChangeAndAssignIsSilent)
+{
+    TCaret caret;
+    EXPECT_EQ(caret.Element, nullptr);
+    EXPECT_EQ(caret.CharIndex(), 0);
+    int fired = 0;
+    caret.OnChange = [&](TCaret *sender) {
+        EXPECT_EQ(sender, &caret);
+        ++fired;
+    };
+    caret.SetCharIndex(0);
+    EXPECT_EQ(fired, 0);
+    caret.SetCharIndex(3);
+    EXPECT_EQ(fired, 1);
+    TTextElement run;
+    caret.Element = &run; // a plain field
+    EXPECT_EQ(fired, 1);
+
+    TCaret other;
+    other.Element = &run;
+    other.SetCharIndex(9);
+    other.XY = QPoint(4, 5);
+    other.LH = 16;
+    other.EOL = true;
+    other.Color = 0xFF112233u;
+    other.Descent = 3; // not copied
+    caret.Assign(other);
+    EXPECT_EQ(fired, 1);
+    EXPECT_EQ(caret.CharIndex(), 9);
+    EXPECT_EQ(caret.XY, QPoint(4, 5));
+    EXPECT_EQ(caret.LH, 16);
+    EXPECT_TRUE(caret.EOL);
+    EXPECT_EQ(caret.Color, 0xFF112233u);
+    EXPECT_EQ(caret.Descent, 0);
+}
+
+TEST(Selection, EachRangeSetterFiresOnChangeWhenTheValueChanges)
+{
+    TSelection selection;
+    int fired = 0;
+    selection.OnChange = [&](TSelection *) { ++fired; };
+    TTextElement a, b;
+    selection.SetFromElement(&a);
+    selection.SetFromElement(&a);
+    selection.SetToElement(&b);
+    selection.SetFromChar(0); // unchanged
+    selection.SetFromChar(2);
+    selection.SetToChar(1);
+    EXPECT_EQ(fired, 4);
+
+    TSelection copy;
+    int copyFired = 0;
+    copy.OnChange = [&](TSelection *) { ++copyFired; };
+    copy.Assign(selection);
+    EXPECT_EQ(copyFired, 0);
+    EXPECT_EQ(copy.FromElement(), &a);
+    EXPECT_EQ(copy.ToElement(), &b);
+    EXPECT_EQ(copy.FromChar(), 2);
+    EXPECT_EQ(copy.ToChar(), 1);
+}
+
+TEST(PageMargin, DefaultsEventsAndAssign)
+{
+    TPageMargin margin;
+    EXPECT_EQ(margin.Horizontal(), 0);
+    EXPECT_EQ(margin.Vertical(), 0);
+    EXPECT_EQ(margin.Color(), 0xFF808080u);
+    int fired = 0;
+    margin.OnChange = [&](TPageMargin *sender) {
+        EXPECT_EQ(sender, &margin);
+        ++fired;
+    };
+    margin.SetHorizontal(0);
+    margin.SetHorizontal(10);
+    margin.SetVertical(5);
+    margin.SetColor(0xFF000000u);
+    EXPECT_EQ(fired, 3);
+
+    TPageMargin copy;
+    copy.Assign(margin);
+    EXPECT_EQ(copy.Horizontal(), 10);
+    EXPECT_EQ(copy.Vertical(), 5);
+    EXPECT_EQ(copy.Color(), 0xFF000000u);
+}
+
+TEST(Context, EqualComparesCountAndFormattingNeverText)
+{
+    auto fill = [](TContext &AContext, std::initializer_list<const char *> ATexts) {
+        for (const char *text : ATexts) {
+            auto run = std::make_unique<TTextElement>();
+            run->Text = QString::fromLatin1(text);
+            AContext.Append(std::move(run));
+        }
+    };
+    TContext three, two, otherText;
+    fill(three, {"a", "b", "c"});
+    fill(two, {"a", "b"});
+    fill(otherText, {"x", "y", "z"});
+    EXPECT_FALSE(three.Equal(two));
+    EXPECT_FALSE(two.Equal(three));
+    EXPECT_TRUE(three.Equal(otherText));
+    static_cast<TTextElement *>(otherText.Items(2))->Error = true;
+    EXPECT_FALSE(three.Equal(otherText));
+    TContext empty;
+    EXPECT_TRUE(empty.Equal(TContext()));
+}
+
+TEST(Context, StartsWithCaretAtMinusOneAndClearDropsLinksButKeepsIndexes)
+{
+    TContext context(QRect(0, 0, 10, 10));
+    EXPECT_EQ(context.ClientRect, QRect(0, 0, 10, 10));
+    EXPECT_EQ(context.Caret()->CharIndex(), -1);
+    EXPECT_EQ(context.Selection()->FromElement(), nullptr);
+
+    TREElement *run = context.Append(std::make_unique<TTextElement>());
+    context.Caret()->Element = run;
+    context.Caret()->SetCharIndex(1);
+    context.Selection()->SetFromElement(run);
+    context.Selection()->SetToElement(run);
+    context.Selection()->SetToChar(1);
+    context.Clear();
+    EXPECT_TRUE(context.IsEmpty());
+    EXPECT_EQ(context.Caret()->Element, nullptr);
+    EXPECT_EQ(context.Caret()->CharIndex(), 1);
+    EXPECT_EQ(context.Selection()->FromElement(), nullptr);
+    EXPECT_EQ(context.Selection()->ToElement(), nullptr);
+    EXPECT_EQ(context.Selection()->ToChar(), 1);
+}
+
+TEST(Context, ListPrimitivesClipInsteadOfIndexingPastTheEnds)
+{
+    TContext context;
+    auto text = [](const char *AText) {
+        auto run = std::make_unique<TTextElement>();
+        run->Text = QString::fromLatin1(AText);
+        return run;
+    };
+    context.Append(text("b"));
+    context.Insert(-4, text("a"));
+    context.Insert(99, std::make_unique<TLineBreakElement>());
+    context.Insert(2, text("c"));
+    EXPECT_EQ(qx::test::DumpElements(context), QStringLiteral("T\"a\" T\"b\" T\"c\" LB"));
+    EXPECT_EQ(context.Items(-1), nullptr);
+    EXPECT_EQ(context.Items(4), nullptr);
+    EXPECT_EQ(context.IndexOf(nullptr), -1);
+    TTextElement stranger;
+    EXPECT_EQ(context.IndexOf(&stranger), -1);
+
+    context.Move(0, 3);
+    EXPECT_EQ(qx::test::DumpElements(context), QStringLiteral("T\"b\" T\"c\" LB T\"a\""));
+    context.Move(2, 0);
+    EXPECT_EQ(qx::test::DumpElements(context), QStringLiteral("LB T\"b\" T\"c\" T\"a\""));
+    EXPECT_EQ(context.Extract(7), nullptr);
+    std::unique_ptr<TREElement> taken = context.Extract(0);
+    EXPECT_EQ(qx::test::DumpElement(*taken), QStringLiteral("LB"));
+    EXPECT_EQ(context.Count(), 3);
+}
+
+TEST(AutoCorrect, ListsStayParallelAndAssignCopiesEverything)
+{
+    TRichEditorAutoCorrect source;
+    EXPECT_TRUE(source.Active);
+    EXPECT_TRUE(source.CaseSensitive);
+    source.Add("teh", "the");
+    source.Add("adn", "and");
+    source.Active = false;
+    source.CaseSensitive = false;
+
+    TRichEditorAutoCorrect target;
+    target.Add("old", "new");
+    target.Assign(source);
+    EXPECT_EQ(target.OldValue(), QStringList({"teh", "adn"}));
+    EXPECT_EQ(target.NewValue(), QStringList({"the", "and"}));
+    EXPECT_FALSE(target.Active);
+    EXPECT_FALSE(target.CaseSensitive);
+
+    QStringList list{"x"};
+    target.SetOldValue(list);
+    list << "y";
+    EXPECT_EQ(target.OldValue(), QStringList({"x"}));
+}
