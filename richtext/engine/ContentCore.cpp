@@ -60,9 +60,9 @@ void TContentCore::AppendDocument(std::unique_ptr<TContext> ADocument)
     if (!ADocument)
         return;
     if (FContext->IsEmpty()) {
-        // Nothing points into an empty document: the new one takes its place
-        // whole, and the old one goes with nothing left in it.
-        std::swap(FContext, ADocument);
+        // Nothing points into an empty document: the new elements take its
+        // place whole.
+        FContext->SwapContent(*ADocument);
         return;
     }
     while (!ADocument->IsEmpty())

@@ -46,7 +46,7 @@ public:
     TREElement *Append(std::unique_ptr<TREElement> AElement);
     void Move(int AFrom, int ATo) { FContext->Move(AFrom, ATo); }
     // Moves every element of ADocument to the end of the live document; when
-    // the live document is empty, ADocument becomes it whole.
+    // the live document is empty, ADocument's list takes its place whole.
     void AppendDocument(std::unique_ptr<TContext> ADocument);
 
     // ---- positions -------------------------------------------------------------

@@ -604,7 +604,11 @@ TEST(StreamFile, SaveAndOpenReplaceTheDocument)
 
     FakeRichEditor b;
     DocBuilder(b).T("old");
+    // The document read takes the old one's place; walkers that hold the
+    // content keep holding the editor's.
+    const TContext *content = b.Context();
     b.LoadFromFile(path);
+    EXPECT_EQ(b.Context(), content);
     EXPECT_EQ(DumpElements(*b.Context()), DumpElements(*a.Context()));
     b.AppendFile(path);
     EXPECT_EQ(b.ElementCount(), 2 * a.ElementCount());
