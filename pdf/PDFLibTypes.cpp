@@ -130,7 +130,7 @@ QString GUIDToString(const QUuid &AGUID)
 }
 
 EQxPDFError::EQxPDFError(const QString &AMessage)
-    : std::runtime_error(AMessage.toStdString())
+    : qx::Error(AMessage)
 {
 }
 

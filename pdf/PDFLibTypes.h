@@ -2,6 +2,8 @@
 // Types shared by every part of the PDF core: geometry, colours, the
 // enumerations of the library interfaces, the character tables of fonts,
 // the root of the counted interfaces and the error type.
+#include "platform/core/Error.h"
+
 #include <QDateTime>
 #include <QFlags>
 #include <QUuid>
@@ -10,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace qx::richtext {
@@ -254,10 +255,10 @@ qint64 MillisecondsSinceMidnight(const QTime &ATime);
 bool IsHTMLUnicode(const QString &AText);
 
 // Errors of the PDF core carry a message in the platform's style.
-class EQxPDFError : public std::runtime_error {
+class EQxPDFError : public qx::Error {
 public:
     explicit EQxPDFError(const QString &AMessage);
-    QString Message() const { return QString::fromUtf8(what()); }
+    QString Message() const { return message(); }
 };
 
 } // namespace qx::pdf

@@ -13,11 +13,6 @@ namespace qx::formats {
 
 namespace {
 
-const bool kRegistered = [] {
-    RegisterRTFEngine();
-    return true;
-}();
-
 // The formatting last written, so that each element writes only what changes.
 class TRTFWalk {
 public:
@@ -168,7 +163,6 @@ private:
 
 void RegisterRTFEngine()
 {
-    (void)kRegistered;
     RegisterRTFEngineFactory([] { return std::make_unique<TRTFEngine>(); });
 }
 

@@ -20,8 +20,8 @@ inline QString ContentAsRTF(TQxRichEditorBase &AEditor) { return BuildRTF(AEdito
 inline QString SelectionAsRTF(TQxRichEditorBase &AEditor) { return BuildRTF(AEditor, true); }
 
 // Makes TRTFEngine the engine that every editor created from now on owns.
-// Linking this library already does it; the call is for hosts that want it
-// explicit.
+// The program entry and the test main call it at start-up, before any editor
+// is made; nothing registers it behind their back.
 void RegisterRTFEngine();
 
 } // namespace qx::formats

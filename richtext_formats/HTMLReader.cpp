@@ -924,8 +924,8 @@ public:
     explicit TScratchEditor(TQxRichEditorBase &ATarget) : FTarget(ATarget)
     {
         Assign(&ATarget);
-        FFont = ATarget.GetFont();
-        FColor = ATarget.GetColor();
+        SetFont(ATarget.GetFont());
+        SetColor(ATarget.GetColor());
         SetFontColor(ATarget.FontColor());
         SetDefaultColor(ATarget.DefaultColor());
         SetURLAuto(ATarget.URLAuto());

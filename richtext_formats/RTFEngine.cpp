@@ -1,12 +1,12 @@
 #include "richtext_formats/RTFEngine.h"
 
+#include "platform/core/Error.h"
 #include "platform/text/Rounding.h"
 #include "platform/text/Windows1252.h"
 
 #include <QBuffer>
 #include <QPainter>
 #include <QSaveFile>
-#include <stdexcept>
 
 namespace qx::formats {
 
@@ -359,10 +359,10 @@ void TRTFEngine::SaveToFile(const QString &FileName) const
 {
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly))
-        throw std::runtime_error(("Cannot Create " + FileName).toStdString());
+        throw qx::Error(QStringLiteral("Cannot Create ") + FileName, FileName);
     const QByteArray bytes = text::toWindows1252(GetText() + QLatin1String("\r\n"));
     if (file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(("I/O error writing " + FileName + ": " + file.errorString()).toStdString());
+        throw qx::Error(QStringLiteral("I/O error writing %1: %2").arg(FileName, file.errorString()), FileName);
 }
 
 void TRTFEngine::SaveToStream(QIODevice *st) const

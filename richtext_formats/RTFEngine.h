@@ -75,7 +75,7 @@ public:
     QString GetText() const;
     void GetBuffer(QString &Buffer, QString &FontTable, QString &ColorTable) const;
     // GetText and CR LF in the ANSI code page, written atomically; raises
-    // std::runtime_error ("Cannot Create " + FileName) when that fails.
+    // qx::Error ("Cannot Create " + FileName) when that fails.
     void SaveToFile(const QString &FileName) const;
     // GetText at the device's position, one byte per code unit; no line end.
     void SaveToStream(QIODevice *st) const;

@@ -1,6 +1,11 @@
-// Program entry: registers the PDF services and the RTF engine, creates the
+// Program entry: starts the services every window relies on, creates the
 // windows in their registered order in the folder that is current at start,
-// shows the main window and runs until it closes.
+// shows the main window and runs until it closes. Services are registered
+// only here, by explicit calls in this order, never by static initialisers:
+// the PDF core's modules (registry, rich-text library, mini-HTML engine,
+// graphics library, document writer), then the format services (the RTF
+// engine every editor owns, the clipboard's RTF and HTML). The test main
+// registers the same way.
 #include "app/Forms.h"
 #include "app/QxApplication.h"
 #include "app/Quillex1.h"

@@ -10,15 +10,20 @@ namespace qx::limits {
 inline constexpr qint64 MaxDocumentFileBytes = 512ll << 20;
 inline constexpr qint64 MaxDataFileBytes = 256ll << 20;
 inline constexpr qint64 MaxPictureFileBytes = 256ll << 20;
-inline constexpr qint64 MaxFontFileBytes = 64ll << 20;
+// Beyond the largest font collections desktop systems ship; a bigger font
+// file is refused rather than read into memory.
+inline constexpr qint64 MaxFontFileBytes = 256ll << 20;
 
 // Pictures: decoded size in pixels, the same budget everywhere a picture from
 // outside is decoded (Qt's own allocation limit, 256 MB, stays in force too).
 inline constexpr qint64 MaxPicturePixels = 64'000'000;
-// A stored picture box (width or height in pixels) is clamped to this.
+// A stored picture box (width or height in pixels) is clamped to this
+// (either sign).
 inline constexpr int MaxPictureExtent = 1 << 16;
-// A stored font size in points is clamped to this.
+// A stored font size in points is clamped to this (either sign).
 inline constexpr int MaxFontSize = 1638;
+// Rules and frames from documents are drawn no thicker than this (pixels).
+inline constexpr int MaxPenWidth = 64;
 
 // The amount typed for a shape's outline (either sign), and the largest
 // magnitude a shape coordinate rewritten with it may take.

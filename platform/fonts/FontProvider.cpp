@@ -1,5 +1,7 @@
 #include "platform/fonts/FontProvider.h"
 
+#include "platform/core/Limits.h"
+
 #include "platform/fonts/FontSubsetter.h"
 #include "platform/fonts/FontconfigFontProvider.h"
 #include "platform/fonts/FreeTypeMetrics.h"
@@ -7,12 +9,6 @@
 #include <QFile>
 
 namespace qx::fonts {
-
-namespace {
-// Beyond the largest collections shipped by desktop systems; a bigger file is
-// refused rather than read into memory.
-constexpr qint64 kMaxFontFileSize = qint64(256) * 1024 * 1024;
-} // namespace
 
 FontProvider::~FontProvider() = default;
 
@@ -29,7 +25,7 @@ std::optional<FontFaceMetrics> FontProvider::faceMetrics(const FontFaceLocation 
 std::optional<QByteArray> FontProvider::readFontFile(const FontFaceLocation &face) const
 {
     QFile file(face.filePath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > kMaxFontFileSize)
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0 || file.size() > limits::MaxFontFileBytes)
         return std::nullopt;
     QByteArray bytes = file.readAll();
     if (bytes.size() != file.size())

@@ -54,7 +54,7 @@ TQxRichEditor::TQxRichEditor(QWidget *AParent)
     viewport()->grabGesture(Qt::TapAndHoldGesture);
     viewport()->grabGesture(Qt::PanGesture);
 
-    FFontColor = claBlack;
+    TQxRichEditorBase::SetFontColor(claBlack);
     FBlinkTimer = new QTimer(this);
     FBlinkTimer->setObjectName(QStringLiteral("BlinkTimer"));
     FBlinkTimer->setInterval(BlinkInterval);
@@ -92,7 +92,7 @@ TQxRichEditor::~TQxRichEditor()
 {
     // The engine's destructor clears the document, and its hooks must not
     // reach the widget parts, which are already going.
-    FDestroying = true;
+    SetDestroying();
     FToolBars.clear();
     FBlinkTimer->stop();
 }
@@ -122,7 +122,7 @@ void TQxRichEditor::SetReturnKeyType(TReturnKeyType AValue)
 
 void TQxRichEditor::UpdateActions()
 {
-    if (FDestroying)
+    if (Destroying())
         return;
     for (TQxRichEditorAction *action :
          std::initializer_list<TQxRichEditorAction *>{FCutAction, FCopyAction, FPasteAction})
@@ -233,14 +233,14 @@ void TQxRichEditor::RefreshContent()
 {
     // Only scheduled: nothing is laid out in the middle of an edit.
     FNeedsPaint = true;
-    FCaretUpdate = false;
-    if (!FDestroying)
+    SetCaretUpdate(false);
+    if (!Destroying())
         viewport()->update();
 }
 
 void TQxRichEditor::UpdateScrollRange()
 {
-    if (FDestroying)
+    if (Destroying())
         return;
     TQxRichEditorBase::UpdateScrollRange();
     // Measuring the content size resets the stored positions.
@@ -361,12 +361,12 @@ void TQxRichEditor::ApplyStyle()
     if (!FAdaptToStyle)
         return;
     const QPalette colors = palette();
-    FFill = colors.brush(QPalette::Base);
+    SetFill(colors.brush(QPalette::Base));
     SetColor(0);
-    FStroke = colors.brush(QPalette::Mid);
-    FSelectionColor = colors.color(QPalette::Highlight).rgba() | claAlphaMask;
+    SetStroke(colors.brush(QPalette::Mid));
+    SetSelectionColorProperty(colors.color(QPalette::Highlight).rgba() | claAlphaMask);
     SetFontColor(colors.color(QPalette::Text).rgba() | claAlphaMask);
-    FCaret->Color = FFontColor;
+    Caret()->Color = FontColor();
     RefreshContent();
 }
 

@@ -1,5 +1,5 @@
 // What the context menu's Cut, Copy and Paste reach; the formats themselves
-// are the engine's (RichEditorBase_Clipboard.cpp).
+// are the engine's (richtext/io/ClipboardTransfer).
 #include "richtext/control/RichEditor.h"
 
 #include "richtext/model/GraphicElement.h"
@@ -12,15 +12,15 @@ namespace qx::richtext {
 
 void TQxRichEditor::CopySelectionOrPicture()
 {
-    if (auto *picture = ElementAs<TPictureElement>(FSelected))
+    if (auto *picture = ElementAs<TPictureElement>(Selected()))
         CopyBitmapToClipboard(picture->Picture());
-    else if (!FSelected)
+    else if (!Selected())
         CopyToClipboard();
 }
 
 void TQxRichEditor::CutToClipboard()
 {
-    if (auto *picture = ElementAs<TPictureElement>(FSelected)) {
+    if (auto *picture = ElementAs<TPictureElement>(Selected())) {
         CopyBitmapToClipboard(picture->Picture());
         DeleteSelection();
         DeleteSelected();

@@ -65,7 +65,7 @@ void TQxRichEditor::keyPressEvent(QKeyEvent *AEvent)
     }
     if (AEvent->key() == Qt::Key_Tab || AEvent->key() == Qt::Key_Backtab) {
         // Tab reaches the editor only with WantTab (focusNextPrevChild).
-        if (FWantTab && AEvent->key() == Qt::Key_Tab)
+        if (WantTab() && AEvent->key() == Qt::Key_Tab)
             InsertTab();
         AEvent->accept();
         return;
@@ -95,7 +95,7 @@ void TQxRichEditor::keyReleaseEvent(QKeyEvent *AEvent)
 
 void TQxRichEditor::PauseCaretBlink()
 {
-    FDoCaret = true;
+    SetDoCaret(true);
     FBlinkTimer->stop();
     FRestartBlinkOnPaint = true;
 }
@@ -103,7 +103,7 @@ void TQxRichEditor::PauseCaretBlink()
 bool TQxRichEditor::focusNextPrevChild(bool ANext)
 {
     // With WantTab the Tab key stays here and inserts a tab.
-    if (FWantTab)
+    if (WantTab())
         return false;
     return QAbstractScrollArea::focusNextPrevChild(ANext);
 }
@@ -111,9 +111,9 @@ bool TQxRichEditor::focusNextPrevChild(bool ANext)
 void TQxRichEditor::focusInEvent(QFocusEvent *AEvent)
 {
     QAbstractScrollArea::focusInEvent(AEvent);
-    if (!FCaret->Element || FCaret->CharIndex() == -1) {
-        FCaret->Element = nullptr;
-        FCaret->SetCharIndex(0);
+    if (!Caret()->Element || Caret()->CharIndex() == -1) {
+        Caret()->Element = nullptr;
+        Caret()->SetCharIndex(0);
     }
     RestartBlink();
     UpdateActions();
@@ -182,7 +182,7 @@ QAction *TQxRichEditor::PopupItem(int ATag) const
 
 void TQxRichEditor::UpdatePopupMenu()
 {
-    const bool something = HasSelection() || FSelected;
+    const bool something = HasSelection() || Selected();
     if (QAction *cut = PopupItem(ptCut))
         cut->setEnabled(something);
     if (QAction *copy = PopupItem(ptCopy))
@@ -232,23 +232,23 @@ void TQxRichEditor::BeginComposition()
         DeleteSelection();
     FComposing = true;
     FCompositionText.clear();
-    FCompositionLength = 0;
+    SetCompositionLength(0);
 }
 
 void TQxRichEditor::RemoveCompositionText()
 {
     const QString composed = FCompositionText;
     const int length = int(composed.size());
-    auto *run = ElementAs<TTextElement>(FCaret->Element);
-    const int caret = FCaret->CharIndex();
+    auto *run = ElementAs<TTextElement>(Caret()->Element);
+    const int caret = Caret()->CharIndex();
     FCompositionText.clear();
-    FCompositionLength = 0;
+    SetCompositionLength(0);
     // Only what this composition put there is taken out again.
     if (!run || length == 0 || caret < length || caret > run->Text.size()
         || run->Text.mid(caret - length, length) != composed)
         return;
     run->Text.remove(caret - length, length);
-    FCaret->SetCharIndex(caret - length);
+    Caret()->SetCharIndex(caret - length);
     if (run->Text.isEmpty())
         DeleteCaretElement();
     CaretToSelection();
@@ -259,25 +259,25 @@ void TQxRichEditor::UpdateComposition(const QString &AText)
     RemoveCompositionText();
     if (AText.isEmpty() || !DoModified())
         return;
-    if (auto *run = ElementAs<TTextElement>(FCaret->Element)) {
-        const int caret = std::clamp(FCaret->CharIndex(), 0, int(run->Text.size()));
+    if (auto *run = ElementAs<TTextElement>(Caret()->Element)) {
+        const int caret = std::clamp(Caret()->CharIndex(), 0, int(run->Text.size()));
         run->Text.insert(caret, AText);
-        FCaret->SetCharIndex(caret + int(AText.size()));
+        Caret()->SetCharIndex(caret + int(AText.size()));
     } else if (TTextElement *run = InsertText(AText)) {
-        FCaret->Element = run;
-        FCaret->SetCharIndex(int(run->Text.size()));
+        Caret()->Element = run;
+        Caret()->SetCharIndex(int(run->Text.size()));
     }
-    if (!ElementIs<TTextElement>(FCaret->Element))
+    if (!ElementIs<TTextElement>(Caret()->Element))
         return;
     FCompositionText = AText;
-    FCompositionLength = int(AText.size());
-    FModified = true;
+    SetCompositionLength(int(AText.size()));
+    SetModified(true);
     CaretToSelection();
     UpdateScrollRange();
     // Keep the composition in view.
     LayoutContent(true);
     const double top = GetViewportPosition().y();
-    if (FCaret->XY.y() < top || FCaret->XY.y() + FCaret->LH > top + GetClientSize().height())
+    if (Caret()->XY.y() < top || Caret()->XY.y() + Caret()->LH > top + GetClientSize().height())
         ScrollToCaret();
     RefreshContent();
 }
@@ -312,8 +312,8 @@ QVariant TQxRichEditor::inputMethodQuery(Qt::InputMethodQuery AQuery) const
     case Qt::ImCursorRectangle:
     case Qt::ImAnchorRectangle: {
         if (!HasSelection())
-            return QRect(FCaret->XY - scroll + origin, QSize(1, std::max(1, FCaret->LH)));
-        return QRect(FSelection->FromXY - scroll + origin, FSelection->ToXY - scroll + origin)
+            return QRect(Caret()->XY - scroll + origin, QSize(1, std::max(1, Caret()->LH)));
+        return QRect(Selection()->FromXY - scroll + origin, Selection()->ToXY - scroll + origin)
             .normalized();
     }
     case Qt::ImHints: {

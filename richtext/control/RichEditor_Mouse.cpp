@@ -83,10 +83,10 @@ void TQxRichEditor::mouseReleaseEvent(QMouseEvent *AEvent)
 
 void TQxRichEditor::wheelEvent(QWheelEvent *AEvent)
 {
-    FDoCaret = false;
+    SetDoCaret(false);
     FBlinkTimer->stop();
     if (!FSingleLine) {
-        const int step = FCaret->LH > 0 ? FCaret->LH : 20;
+        const int step = Caret()->LH > 0 ? Caret()->LH : 20;
         const int delta = AEvent->angleDelta().y();
         QScrollBar *bar = verticalScrollBar();
         if (delta < 0)
@@ -114,8 +114,8 @@ bool TQxRichEditor::viewportEvent(QEvent *AEvent)
 void TQxRichEditor::MouseDown(const QPointF &APoint, Qt::KeyboardModifiers AModifiers)
 {
     EnsurePainted();
-    TREElement *const oldElement = FCaret->Element;
-    const int oldIndex = FCaret->CharIndex();
+    TREElement *const oldElement = Caret()->Element;
+    const int oldIndex = Caret()->CharIndex();
     FImageResize = isResizeCursor(viewport()->cursor().shape());
     FResized = false;
     FMouseDown = true;
@@ -130,7 +130,7 @@ void TQxRichEditor::MouseDown(const QPointF &APoint, Qt::KeyboardModifiers AModi
         FMouseDown = false;
         return;
     }
-    FDoCaret = true;
+    SetDoCaret(true);
     FBlinkTimer->stop();
     const QPoint content = contentPoint(*this, FMousePos);
     TREElement *el = nullptr;
@@ -138,35 +138,35 @@ void TQxRichEditor::MouseDown(const QPointF &APoint, Qt::KeyboardModifiers AModi
     if (ElementIs<TCustomGraphicElement>(el)) {
         // A click on a picture selects it as an object.
         SetSelected(el);
-        FSelection->SetFromElement(el);
-        FSelection->SetFromChar(0);
-        FSelection->SetToElement(el);
-        FSelection->SetToChar(1);
+        Selection()->SetFromElement(el);
+        Selection()->SetFromChar(0);
+        Selection()->SetToElement(el);
+        Selection()->SetToChar(1);
         RefreshContent();
     } else {
         SetSelected(nullptr);
     }
     if (AModifiers.testFlag(Qt::ShiftModifier) && oldElement && ElementIndex(oldElement) >= 0) {
-        FSelection->SetFromElement(oldElement);
-        FSelection->SetFromChar(oldIndex);
-        FSelection->SetToElement(FCaret->Element);
-        FSelection->SetToChar(FCaret->CharIndex());
+        Selection()->SetFromElement(oldElement);
+        Selection()->SetFromChar(oldIndex);
+        Selection()->SetToElement(Caret()->Element);
+        Selection()->SetToChar(Caret()->CharIndex());
         // The points in the control's coordinates, at the bottom of the row.
         const QPoint scroll = contentPoint(*this, QPoint());
-        FSelection->FromXY = oldElement->XY + QPoint(0, oldElement->LH) - scroll;
-        FSelection->ToXY = FCaret->XY + QPoint(0, FCaret->LH) - scroll;
+        Selection()->FromXY = oldElement->XY + QPoint(0, oldElement->LH) - scroll;
+        Selection()->ToXY = Caret()->XY + QPoint(0, Caret()->LH) - scroll;
     }
     UpdateSelectionPoints();
 }
 
 void TQxRichEditor::OpenLinkAtCaret(Qt::KeyboardModifiers AModifiers)
 {
-    const TREElement *el = FCaret->Element;
-    if (!el || el->URL.isEmpty() || FURLOpen == uoNone)
+    const TREElement *el = Caret()->Element;
+    if (!el || el->URL.isEmpty() || URLOpen() == uoNone)
         return;
-    const bool open = FReadOnly || !FAllowSelect || FURLOpen == uoClick
-                      || (FURLOpen == uoCtrl && AModifiers.testFlag(Qt::ControlModifier))
-                      || (FURLOpen == uoAlt && AModifiers.testFlag(Qt::AltModifier));
+    const bool open = FReadOnly || !FAllowSelect || URLOpen() == uoClick
+                      || (URLOpen() == uoCtrl && AModifiers.testFlag(Qt::ControlModifier))
+                      || (URLOpen() == uoAlt && AModifiers.testFlag(Qt::AltModifier));
     if (open) {
         // The handler may change the document: take the texts first.
         const QString url = el->URL;
@@ -178,8 +178,8 @@ void TQxRichEditor::OpenLinkAtCaret(Qt::KeyboardModifiers AModifiers)
 void TQxRichEditor::MouseMove(const QPointF &APoint, Qt::KeyboardModifiers AModifiers)
 {
     EnsurePainted();
-    const int horizontal = FPageMargin->Horizontal();
-    const int vertical = FPageMargin->Vertical();
+    const int horizontal = PageMargin()->Horizontal();
+    const int vertical = PageMargin()->Vertical();
     const QSize client = viewport()->size();
     QPoint point = APoint.toPoint();
     const bool outside = point.x() < horizontal || point.y() < vertical
@@ -201,14 +201,14 @@ void TQxRichEditor::MouseMove(const QPointF &APoint, Qt::KeyboardModifiers AModi
         UpdateHoverCursor(el, content, outside);
         return;
     }
-    if (!el && !FSelected)
+    if (!el && !Selected())
         return;
-    if (FImageResize && ElementIs<TCustomGraphicElement>(FSelected))
+    if (FImageResize && ElementIs<TCustomGraphicElement>(Selected()))
         ResizeSelected(point, AModifiers);
     else if (el)
         DragSelectionTo(point);
-    FCaret->Element = FSelection->ToElement();
-    FCaret->SetCharIndex(FSelection->ToChar());
+    Caret()->Element = Selection()->ToElement();
+    Caret()->SetCharIndex(Selection()->ToChar());
     RefreshContent();
     QScrollBar *bar = verticalScrollBar();
     if (point.y() < AutoScrollBand)
@@ -221,18 +221,18 @@ void TQxRichEditor::DragSelectionTo(const QPoint &APoint)
 {
     // The selection's end goes where a click would put the caret; its start
     // stays.
-    TREElement *const from = FSelection->FromElement();
-    const int fromChar = FSelection->FromChar();
+    TREElement *const from = Selection()->FromElement();
+    const int fromChar = Selection()->FromChar();
     bool selected = false;
     XYToCaret(APoint.x(), APoint.y(), false, selected);
-    FSelection->SetFromElement(from);
-    FSelection->SetFromChar(fromChar);
+    Selection()->SetFromElement(from);
+    Selection()->SetFromChar(fromChar);
 }
 
 void TQxRichEditor::ResizeSelected(const QPoint &APoint, Qt::KeyboardModifiers AModifiers)
 {
-    auto *picture = ElementAs<TPictureElement>(FSelected);
-    auto *graphic = ElementAs<TGraphicElement>(FSelected);
+    auto *picture = ElementAs<TPictureElement>(Selected());
+    auto *graphic = ElementAs<TGraphicElement>(Selected());
     if (!picture && !graphic) {
         FMousePos = APoint;
         return;
@@ -272,7 +272,7 @@ void TQxRichEditor::ResizeSelected(const QPoint &APoint, Qt::KeyboardModifiers A
             graphic->Height = newHeight;
     }
     FResized = true;
-    FModified = true;
+    SetModified(true);
     FMousePos = APoint;
     UpdateScrollRange();
 }
@@ -368,7 +368,7 @@ void TQxRichEditor::HideLoupe()
 
 void TQxRichEditor::UpdateSelectionPoints()
 {
-    if (FDestroying || !FLeftSelectionPoint)
+    if (Destroying() || !FLeftSelectionPoint)
         return;
     if (!HasSelection()) {
         FLeftSelectionPoint->hide();
@@ -376,8 +376,8 @@ void TQxRichEditor::UpdateSelectionPoints()
         return;
     }
     const bool forward = IsSelectionForward();
-    const QPoint start = forward ? FSelection->FromXY : FSelection->ToXY;
-    const QPoint end = forward ? FSelection->ToXY : FSelection->FromXY;
+    const QPoint start = forward ? Selection()->FromXY : Selection()->ToXY;
+    const QPoint end = forward ? Selection()->ToXY : Selection()->FromXY;
     FLeftSelectionPoint->PlaceAt(start);
     FRightSelectionPoint->PlaceAt(end);
     FLeftSelectionPoint->show();

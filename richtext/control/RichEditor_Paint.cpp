@@ -48,9 +48,9 @@ void TQxRichEditor::ClearMeasureCache() const
 void TQxRichEditor::CheckMeasureCache() const
 {
     const double dpi = viewport()->logicalDpiY();
-    if (FCacheDPIratio != FDPIratio || FCacheLogicalDpi != dpi) {
+    if (FCacheDPIratio != DPIratio() || FCacheLogicalDpi != dpi) {
         ClearMeasureCache();
-        FCacheDPIratio = FDPIratio;
+        FCacheDPIratio = DPIratio();
         FCacheLogicalDpi = dpi;
     }
     if (FMeasureCache.size() > MaxMeasureCache)
@@ -89,7 +89,7 @@ double TQxRichEditor::BufferScale() const
 
 bool TQxRichEditor::IsControlFocused() const
 {
-    return hasFocus() || FAlwaysFocus;
+    return hasFocus() || AlwaysFocus();
 }
 
 void TQxRichEditor::DrawTextFragment(QPainter &ACanvas, const QString &AText, const TFont &AFont,
@@ -122,8 +122,8 @@ void TQxRichEditor::DrawCaret(QPainter &ACanvas)
 QRect TQxRichEditor::CaretRect() const
 {
     const QPointF view = GetViewportPosition();
-    const QPoint at = FCaret->XY - QPoint(LayoutPixels(view.x()), LayoutPixels(view.y()));
-    return QRect(at.x() - 2, at.y() - 2, 6, std::max(0, FCaret->LH) + 4);
+    const QPoint at = Caret()->XY - QPoint(LayoutPixels(view.x()), LayoutPixels(view.y()));
+    return QRect(at.x() - 2, at.y() - 2, 6, std::max(0, Caret()->LH) + 4);
 }
 
 void TQxRichEditor::EnsurePainted()
@@ -131,7 +131,7 @@ void TQxRichEditor::EnsurePainted()
     if (!FNeedsPaint)
         return;
     FNeedsPaint = false;
-    FCaretUpdate = false;
+    SetCaretUpdate(false);
     Paint();
 }
 
@@ -139,14 +139,14 @@ void TQxRichEditor::paintEvent(QPaintEvent *)
 {
     // A blink (no paint pending) shows the buffer again with the caret in
     // its new phase; the content is not laid out again.
-    FCaretUpdate = !FNeedsPaint;
+    SetCaretUpdate(!FNeedsPaint);
     if (Buffer().isNull() || Buffer().size() != viewport()->size() * BufferScale())
-        FCaretUpdate = false;
+        SetCaretUpdate(false);
     FNeedsPaint = false;
     Paint();
     QPainter painter(viewport());
     painter.drawImage(QPointF(0, 0), Buffer());
-    if (FDoCaret && IsControlFocused())
+    if (DoCaret() && IsControlFocused())
         DrawCaret(painter);
     if (FRestartBlinkOnPaint) {
         FRestartBlinkOnPaint = false;
@@ -162,14 +162,14 @@ void TQxRichEditor::EndBuffer()
 
 void TQxRichEditor::BlinkTick()
 {
-    FDoCaret = !FDoCaret;
+    SetDoCaret(!DoCaret());
     if (IsControlFocused())
         viewport()->update(CaretRect());
 }
 
 void TQxRichEditor::RestartBlink()
 {
-    FDoCaret = true;
+    SetDoCaret(true);
     FBlinkTimer->start();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// One line of the editor's layout, as the line measure breaks it. Lines are
-// never kept: every walk that needs geometry (content size, painting,
-// scrolling to the caret, hit tests) measures them again from the top.
+// One line of the editor's layout, as the line measure breaks it, and the
+// small helpers every length of the layout goes through.
 #include "richtext/model/RichTextTypes.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace qx::richtext {
@@ -48,6 +48,9 @@ struct TPlaceState {
     int SelectionFrom = -1;
     int SelectionTo = -1;
 };
+
+// Called for each line of a walk, in order; answers false to stop.
+using TLineVisitor = std::function<bool(const TLineMetrics &ALine)>;
 
 struct TWordSpan {
     int From = 0;

@@ -1,75 +1,73 @@
-// Life cycle, settings, notification and update counting of the editor.
+// The façade's own work: life cycle, notification, the update bracket and the
+// host hooks' default answers. Every other operation forwards to its part
+// (RichEditorBase_*.cpp).
 #include "richtext/engine/RichEditorBase.h"
+
+#include "richtext/engine/EditorParts.h"
 
 namespace qx::richtext {
 
-TQxRichEditorBase::TQxRichEditorBase()
-    : FContext(std::make_unique<TContext>()),
-      FMergeContext(std::make_unique<TContext>()),
-      FSelection(std::make_unique<TSelection>()),
-      FWord(std::make_unique<TSelection>()),
-      FPaintSelection(std::make_unique<TSelection>()),
-      FCaret(std::make_unique<TCaret>()),
-      FDragCaret(std::make_unique<TCaret>()),
-      FTempCaret(std::make_unique<TCaret>()),
-      FTempSelection(std::make_unique<TSelection>()),
-      FPageMargin(std::make_unique<TPageMargin>()),
-      FFindPos(std::make_unique<TCaret>()),
-      FRTFEngine(CreateRTFEngine()),
-      FAutoCorrect(std::make_unique<TRichEditorAutoCorrect>())
+TQxRichEditorBase::TQxRichEditorBase() : FParts(std::make_unique<TEditorParts>(*this))
 {
-    FCaret->SetCharIndex(-1);
-    FCaret->OnChange = [this](TCaret *) { RefreshContent(); };
-    FSelection->OnChange = [this](TSelection *) { RefreshContent(); };
-    FPageMargin->OnChange = [this](TPageMargin *) { RefreshContent(); };
+    FParts->Settings.FRTFEngine = CreateRTFEngine();
+    TContentCore &core = FParts->Core;
+    core.Caret().OnChange = [this](TCaret *) { RefreshContent(); };
+    core.Selection().OnChange = [this](TSelection *) { RefreshContent(); };
+    FParts->Settings.FPageMargin.OnChange = [this](TPageMargin *) { RefreshContent(); };
 }
 
 TQxRichEditorBase::~TQxRichEditorBase()
 {
-    FDestroying = true;
-    FRTFEngine.reset();
-    FHTMLImageList.clear();
-    FUndoRedo.clear();
+    FParts->Destroying = true;
+    FParts->Settings.FRTFEngine.reset();
+    FParts->Settings.FHTMLImageList.clear();
+    FParts->History.Reset();
     Clear();
 }
+
+// ---- life cycle ----------------------------------------------------
 
 void TQxRichEditorBase::Assign(const TQxRichEditorBase *ASource)
 {
     if (!ASource)
         return;
-    FHighlightColor = ASource->FHighlightColor;
-    FHighlightTextColor = ASource->FHighlightTextColor;
-    FSelectionColor = ASource->FSelectionColor;
-    FSelectionTextColor = ASource->FSelectionTextColor;
-    FURLColor = ASource->FURLColor;
-    SetPageWidth(ASource->FPageWidth);
-    FPageHeight = ASource->FPageHeight;
-    FTabSize = ASource->FTabSize;
-    FBulletSpacing = ASource->FBulletSpacing;
+    TEditorSettings &s = FParts->Settings;
+    const TEditorSettings &source = ASource->FParts->Settings;
+    s.FHighlightColor = source.FHighlightColor;
+    s.FHighlightTextColor = source.FHighlightTextColor;
+    s.FSelectionColor = source.FSelectionColor;
+    s.FSelectionTextColor = source.FSelectionTextColor;
+    s.FURLColor = source.FURLColor;
+    SetPageWidth(source.FPageWidth);
+    s.FPageHeight = source.FPageHeight;
+    s.FTabSize = source.FTabSize;
+    s.FBulletSpacing = source.FBulletSpacing;
 }
 
 void TQxRichEditorBase::Clear()
 {
-    FModified = false;
-    DestroyAllElements();
-    FSelection->SetFromElement(nullptr);
-    FSelection->SetToElement(nullptr);
-    FCaret->Element = nullptr;
-    FCaret->SetCharIndex(0);
-    FLastElement = nullptr;
-    FSelected = nullptr;
-    FFontBaseline = tbRegular;
-    FAlignment = taLeftJustify;
+    TEditorParts &p = *FParts;
+    p.History.SetModified(false);
+    p.Core.DestroyAll();
+    TSelection &selection = p.Core.Selection();
+    selection.SetFromElement(nullptr);
+    selection.SetToElement(nullptr);
+    p.Core.PlaceCaret(nullptr, 0);
+    p.Core.SetLastElement(nullptr);
+    p.Core.SetSelected(nullptr);
+    p.Settings.FFontBaseline = tbRegular;
+    p.Settings.FAlignment = taLeftJustify;
     TFont font = GetFont();
     font.Style = {};
     SetFont(font);
     // A new or loaded document cannot be undone into the one it replaced,
     // nor un-merged back into it.
-    ResetUndoRedo();
-    FMergeContext->Clear();
-    FIsMerged = false;
+    p.History.Reset();
+    p.MergeFields.Reset();
     UpdateScrollRange();
 }
+
+// ---- notification and the update bracket ------------------------------
 
 bool TQxRichEditorBase::DoModified()
 {
@@ -80,7 +78,7 @@ bool TQxRichEditorBase::DoModified()
 
 void TQxRichEditorBase::DoChange()
 {
-    ++FModifyIndex;
+    FParts->History.CountChange();
     if (OnChange)
         OnChange(this);
 }
@@ -103,26 +101,56 @@ void TQxRichEditorBase::DoSelectionChanged()
 
 void TQxRichEditorBase::RefreshContent() {}
 
+void TQxRichEditorBase::UpdateScrollRange()
+{
+    if (FParts->Destroying)
+        return;
+    FParts->Layout.UpdateScrollRange();
+}
+
 void TQxRichEditorBase::BeginUpdate()
 {
     PlatformBeginUpdate();
-    ++FUpdateCount;
+    FParts->Layout.BeginUpdate();
 }
 
 void TQxRichEditorBase::EndUpdate()
 {
     PlatformEndUpdate();
-    if (FUpdateCount > 0) {
-        --FUpdateCount;
-        if (FUpdateCount == 0)
-            UpdateScrollRange();
-    }
+    if (FParts->Layout.EndUpdate())
+        UpdateScrollRange();
 }
 
-QRectF TQxRichEditorBase::MeasureText(const QString &AText, const TFont &AFont,
-                                      const QSizeF &ABox) const
+int TQxRichEditorBase::UpdateCount() const
+{
+    return FParts->Layout.UpdateCount();
+}
+
+// ---- host hooks' default answers ------------------------------------------
+
+QRectF TQxRichEditorBase::MeasureText(const QString &AText, const TFont &AFont, const QSizeF &ABox) const
 {
     return QRectF();
+}
+
+TFont TQxRichEditorBase::GetFont() const
+{
+    return FParts->Settings.FFont;
+}
+
+void TQxRichEditorBase::SetFont(const TFont &AFont)
+{
+    FParts->Settings.FFont = AFont;
+}
+
+TAlphaColor TQxRichEditorBase::GetColor() const
+{
+    return FParts->Settings.FColor;
+}
+
+void TQxRichEditorBase::SetColor(TAlphaColor AColor)
+{
+    FParts->Settings.FColor = AColor;
 }
 
 QString TQxRichEditorBase::GetBulletChar(TBulletType AType) const
@@ -137,24 +165,42 @@ QString TQxRichEditorBase::GetBulletChar(TBulletType AType) const
     }
 }
 
-void TQxRichEditorBase::SetPageMargin(const TPageMargin &AValue)
+// ---- for subclasses ----------------------------------------------------------
+
+void TQxRichEditorBase::BeginBuffer()
 {
-    FPageMargin->Assign(AValue);
-    RefreshContent();
+    if (FParts->Painter.BufferOutOfDate())
+        NewBitmap();
 }
 
-void TQxRichEditorBase::SetPageWidth(qint32 AValue)
+void TQxRichEditorBase::NewBitmap()
 {
-    FPageWidth = AValue;
-    UpdateScrollRange();
+    FParts->Painter.NewBitmap();
 }
 
-void TQxRichEditorBase::SetLineSpacing(qint32 AValue)
+int TQxRichEditorBase::DestroyElementAt(int AIndex, bool AEnsureCaret)
 {
-    if (AValue == FLineSpacing)
-        return;
-    FLineSpacing = AValue;
-    RefreshContent();
+    return FParts->Core.DestroyAt(AIndex, AEnsureCaret);
+}
+
+void TQxRichEditorBase::DestroyAllElements()
+{
+    FParts->Core.DestroyAll();
+}
+
+TContentCore &TQxRichEditorBase::ContentCore() const
+{
+    return FParts->Core;
+}
+
+bool TQxRichEditorBase::Destroying() const
+{
+    return FParts->Destroying;
+}
+
+void TQxRichEditorBase::SetDestroying()
+{
+    FParts->Destroying = true;
 }
 
 } // namespace qx::richtext

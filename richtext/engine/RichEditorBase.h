@@ -1,31 +1,30 @@
 #pragma once
-// The editor engine: it owns the document (a TContext), the caret, the
-// selection, the undo snapshots and the settings the editing operations read.
-// It is a plain object on QtCore/QtGui; every platform service it needs
-// (measuring, the control's font and colours, client size, scrolling,
-// repainting, the bitmap containers) is a virtual host hook that the editor
-// control implements and tests fake.
+// The editor engine: the document, its editing operations, layout and
+// painting, the native stream and plain text, as one object on QtCore/QtGui.
+// This class is the façade: every documented operation, property and event,
+// each forwarding to the part that owns its work and state (EditorParts.h
+// lists them; docs/architecture.md says which concern each owns). Every
+// platform service the engine needs (measuring, the control's font and
+// colours, sizes, scrolling, repainting, drawing, the bitmap containers) is
+// a virtual host hook that the editor control implements and tests fake.
 //
-// The class is spread over several source files by concern
-// (RichEditorBase*.cpp) so that each group of operations can grow on its own.
-//
-// Element ownership: the live context owns the elements. Every other link to
-// an element (caret, selections, Selected, CurrErr, LastElement, Word,
+// Element ownership: the live document owns the elements. Every other link to
+// an element (caret, selections, Selected, CurrErr, LastElement, CheckWord,
 // SelectionElements, DragCaret, FindPos) is non-owning, and an element of the
 // live document is freed only through DestroyElement, which clears all of
 // them.
 #include "platform/text/ByteOrderMark.h"
 #include "richtext/engine/AutoCorrect.h"
+#include "richtext/engine/LayoutLine.h"
+#include "richtext/engine/NavigationTypes.h"
+#include "richtext/engine/QxClipBoard.h"
+#include "richtext/engine/RTFEngineInterface.h"
+#include "richtext/io/MemoState.h"
 #include "richtext/model/Caret.h"
 #include "richtext/model/Context.h"
 #include "richtext/model/Font.h"
 #include "richtext/model/GraphicElement.h"
-#include "richtext/engine/LayoutLine.h"
-#include "richtext/io/MemoState.h"
-#include "richtext/engine/NavigationTypes.h"
 #include "richtext/model/PageMargin.h"
-#include "richtext/engine/QxClipBoard.h"
-#include "richtext/engine/RTFEngineInterface.h"
 #include "richtext/model/RichTextTypes.h"
 #include "richtext/model/Selection.h"
 #include "richtext/model/StyleElement.h"
@@ -40,25 +39,20 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class QIODevice;
 class QPainter;
 
-namespace qx::objectstream {
-class ObjectReader;
-class ObjectWriter;
-} // namespace qx::objectstream
-
 namespace qx::richtext {
 
 class TNamedPictureElement;
-// Used by the editing operations.
 class TTextElement;
 class TLineBreakElement;
 class TTabElement;
 class TBulletElement;
+class TContentCore;
+struct TEditorParts;
 
 class TQxRichEditorBase {
 public:
@@ -71,11 +65,14 @@ public:
         std::function<void(TQxRichEditorBase *Sender, const QString &ImageName)>;
     using TMergeFieldEvent = std::function<void(TQxRichEditorBase *Sender, const QString &MergeName,
                                                 QString &MergeValue, bool &DoMerge)>;
+    using TLineVisitor = qx::richtext::TLineVisitor;
 
     TQxRichEditorBase();
     virtual ~TQxRichEditorBase();
     TQxRichEditorBase(const TQxRichEditorBase &) = delete;
     TQxRichEditorBase &operator=(const TQxRichEditorBase &) = delete;
+
+    // ==== operations =======================================================
 
     // ---- life cycle ----------------------------------------------------
     // Copies the colour and page settings of another editor, not its document.
@@ -95,13 +92,13 @@ public:
     // ---- content walking (never indexes past either end) --------------------
     // Read access for walkers and writers; the document changes only through
     // the editor's operations.
-    const TContext *Context() const { return FContext.get(); }
-    int ElementCount() const { return FContext->Count(); }
-    bool IsEmpty() const { return FContext->IsEmpty(); }
-    TREElement *FirstElement() const { return FContext->Items(0); }
-    TREElement *LastElement() const { return FContext->Items(FContext->Count() - 1); }
-    TREElement *GetElement(int AIndex) const { return FContext->Items(AIndex); }
-    int ElementIndex(const TREElement *AElement) const { return FContext->IndexOf(AElement); }
+    const TContext *Context() const;
+    int ElementCount() const;
+    bool IsEmpty() const;
+    TREElement *FirstElement() const;
+    TREElement *LastElement() const;
+    TREElement *GetElement(int AIndex) const;
+    int ElementIndex(const TREElement *AElement) const;
     TREElement *NextElement(const TREElement *AElement) const;
     TREElement *PreviousElement(const TREElement *AElement) const;
 
@@ -115,7 +112,7 @@ public:
     // the link changes. The index it had, or -1 when it is not in the content.
     int DestroyElement(TREElement *AElement);
 
-    // ---- adding and inserting ------------------------------------------------
+    // ---- adding and inserting (edit/Insertion) ---------------------------------
     // The Add family appends at the end of the document (building a document
     // from code); the Insert family works at the caret (typing, pasting,
     // readers). Every primitive asks DoModified and answers nullptr, with the
@@ -135,7 +132,7 @@ public:
     TTabElement *AddTab();
     // A line break, then a list marker.
     void AddBullet(TBulletType AType);
-    // Pictures that cannot be decoded raise std::runtime_error before
+    // Pictures that cannot be read or decoded raise qx::Error before
     // anything is added.
     TPictureElement *AddImage(const QString &FileName, int AWidth = 0, int AHeight = 0);
     TPictureElement *AddImage(const TPicture &Picture, int AWidth = 0, int AHeight = 0);
@@ -196,7 +193,7 @@ public:
     TLineBreakElement *InsertLineBreak();
     // The Tab key: part of a typing run.
     TTabElement *InsertTab();
-    // The typing path.
+    // The typing path (edit/Typing).
     virtual void InsertChar(QChar ch);
     virtual void InsertChar(const QString &value);
     // Fitted to the page, unless an explicit size above 0 is given.
@@ -207,7 +204,8 @@ public:
     TNamedPictureElement *InsertNamedPicture(const QString &AName, int AWidth, int AHeight);
     TEmoticonPictureElement *InsertEmoticonPicture(const QString &AName, int AWidth, int AHeight);
 
-    // Enter outside a list; Shift+Enter passes CopyAlignment true.
+    // Enter outside a list; Shift+Enter passes CopyAlignment true
+    // (edit/ParagraphBreak).
     void InsertParagraphBreak(bool CopyAlignment, int AIndent, bool SkipWordCheck);
     // Enter inside a list.
     void ContinueList(TBulletType AType, int AIndent);
@@ -216,7 +214,7 @@ public:
                                       bool CopyAlignment, int BulletIndent);
 
     // Formats that new text takes while DefaultChanged is set.
-    TAlphaColor GetDefaultFontColor() const { return FFontColor; }
+    TAlphaColor GetDefaultFontColor() const;
     float GetDefaultFontSize() const { return GetFont().Size; }
     QString GetDefaultFontName() const { return GetFont().Family; }
 
@@ -227,7 +225,7 @@ public:
     // neighbouring plain pieces.
     QStringList SplitURLText(const QString &AValue) const;
 
-    // ---- deleting ------------------------------------------------------------
+    // ---- deleting (edit/Deletion) ----------------------------------------------
     // Removes the caret element; the caret goes to the end of the element
     // before it, or to the start of the one after.
     void DeleteCaretElement();
@@ -249,7 +247,7 @@ public:
     // One character to the left; false when the caret could not move.
     bool MoveCaretLeft();
 
-    // ---- selection attributes (RichEditorBase_Attributes.cpp) ---------------
+    // ---- selection attributes (edit/Formatting) ----------------------------------
     // Queries report the format at the caret element, or the editor defaults
     // while DefaultChanged is set or there is no caret element. Setters apply a
     // format to the selection, widened by SelectionType when it is empty; with
@@ -292,11 +290,14 @@ public:
     void SetSelectionUppercase(bool DoUppercase);
     void SetSelectionLowercase(bool DoLowercase);
     void SetSelectionNoCase(bool DoNoCase);
-    // (SetSelectionError is declared with plain text, SetSelectionHyperlink
-    // with the editing hooks.)
     void SetSelectionHighlight();
     void SetSelectionHint(const QString &AHint);
     void SetSelectionLine(bool DoLine);
+    // URL of every selected element.
+    void SetSelectionHyperlink(const QString &AURL);
+    // Marks the selected text as a spelling error or not (word-end correction
+    // uses it).
+    virtual void SetSelectionError(bool AError);
     // Error mark of the selected runs without the modification gate.
     void SetSelectionAttribute(bool AError);
     // The paragraph at the caret, or every element of the selection.
@@ -306,36 +307,8 @@ public:
     void SetSelectionAttribute(const QString &AFontName, int AFontSize, TFontStyles AFontStyle,
                                TAlphaColor AColor, TAlphaColor BkColor = 0);
     void SetDefaultFontColor(TAlphaColor AColor);
-    // The word at the caret and the caret's offset in it (navigation;
-    // the stWord widening reads it).
-    virtual void GetWordAndIndexAtCaret(QString &AValue, int &AIndex, bool SpaceOnly);
 
-    // ---- hooks of editing into other groups of operations --------------------
-    // Each does nothing (or the least its group documents) until its group
-    // fills it in.
-    // Undo snapshot of the live document (filled by undo).
-    virtual void PushUndo();
-    // List numbering and line breaks in front of markers (layout).
-    void RenumberBulletList(TREElement *AElement);
-    void EnsureListBreaks(TREElement *AElement);
-    // The width lines are broken at (layout).
-    virtual int GetUsableWidth() const;
-    // Takes the caret's item or list out of list form (filled by bullets).
-    void RemoveBullet(TBulletType AType);
-    // URL of every selected element (filled by selection attributes).
-    void SetSelectionHyperlink(const QString &AURL);
-    // The word around APosition in AElement, reaching into neighbouring
-    // runs; ASelect selects it; AStart receives its start (filled by
-    // navigation).
-    virtual QString CollectWord(TREElement *AElement, int APosition, bool ASelect, bool ASpaceOnly,
-                                int *AStart = nullptr);
-    virtual QString SelectWordAtCaret();
-    // The auto-replace list and correction events, and the word event, for
-    // the word before the caret (filled by plain text and correction).
-    virtual void CorrectWordAtCaret();
-    virtual void EnterWordAtCaret();
-
-    // ---- bullets and indentation (RichEditorBase_Bullets.cpp) ----------------
+    // ---- bullets and indentation (edit/Lists) --------------------------------------
     // A list runs from a TBulletStart to its TBulletEnd; each item begins with
     // a marker and ends with the line break of its paragraph.
     // The Type of the first marker of the caret's list; btNone outside a list.
@@ -355,6 +328,8 @@ public:
     void SetSelectionBullets(TBulletType AType);
     void SetSelectionBullets(TBulletType AType, const QString &AFontName);
     void RemoveSelectionBullets();
+    // Takes the caret's item or list out of list form.
+    void RemoveBullet(TBulletType AType);
     // Every marker of the caret's list takes AType (AFontName is not applied).
     void ChangeListType(TBulletType AType, const QString &AFontName);
     // A one-item list around the selected elements, or at the end; no
@@ -364,11 +339,16 @@ public:
     // marker column, and to the start indent of the lists among them, never
     // below 0.
     void SetSelectionIndent(int AIndent);
+    // List numbering, marker widths and the marker column.
+    void RenumberBulletList(TREElement *AElement);
+    // A line break in front of every marker of the list around AElement.
+    void EnsureListBreaks(TREElement *AElement);
 
-    // ---- undo and redo (RichEditorBase_Undo.cpp) -------------------------------
-    // Whole-document snapshots; PushUndo (above) saves the state before a
-    // change. Undo first saves a live state that differs from the current
-    // snapshot, so that Redo can return to it.
+    // ---- undo and redo (edit/EditHistory) ---------------------------------------------
+    // Whole-document snapshots; PushUndo saves the state before a change.
+    // Undo first saves a live state that differs from the current snapshot,
+    // so that Redo can return to it.
+    virtual void PushUndo();
     void RestoreUndo();
     void Undo();
     void Redo();
@@ -379,20 +359,20 @@ public:
     // a run.
     void ResetUndoRedo();
 
-    // ---- caret and selection -------------------------------------------------
-    TCaret *Caret() const { return FCaret.get(); }
-    TSelection *Selection() const { return FSelection.get(); }
+    // ---- caret and selection (engine/ContentCore) ---------------------------------------
+    TCaret *Caret() const;
+    TSelection *Selection() const;
     // The word range of the spell-check iteration.
-    TSelection *CheckWord() const { return FWord.get(); }
+    TSelection *CheckWord() const;
     // Ordered copy of the selection, filled by OrderSelection.
-    TSelection *PaintSelection() const { return FPaintSelection.get(); }
-    TCaret *DragCaret() const { return FDragCaret.get(); }
-    TCaret *TempCaret() const { return FTempCaret.get(); }
-    TSelection *TempSelection() const { return FTempSelection.get(); }
-    TCaret *FindPos() const { return FFindPos.get(); }
+    TSelection *PaintSelection() const;
+    TCaret *DragCaret() const;
+    TCaret *TempCaret() const;
+    TSelection *TempSelection() const;
+    TCaret *FindPos() const;
     // The picture selected as an object by a click, or nullptr.
-    TREElement *Selected() const { return FSelected; }
-    void SetSelected(TREElement *AValue) { FSelected = AValue; }
+    TREElement *Selected() const;
+    void SetSelected(TREElement *AValue);
 
     void CaretToSelection();
     void SelectionToCaret();
@@ -412,12 +392,12 @@ public:
     // break 2, other elements 0.
     int GetSelStart(const TSelection *ASelection) const;
     int GetSelLength(const TSelection *ASelection) const;
-    int SelStart() const { return GetSelStart(FSelection.get()); }
-    int SelLength() const { return GetSelLength(FSelection.get()); }
+    int SelStart() const;
+    int SelLength() const;
     void SetSelStart(int AValue);
     void SetSelLength(int AValue);
 
-    // ---- notification ----------------------------------------------------
+    // ---- notification and the update bracket ---------------------------------------------
     // The modification gate: operations that change the document ask it first
     // and do nothing when it answers false. Fires OnModified.
     virtual bool DoModified();
@@ -427,59 +407,24 @@ public:
     virtual void DoSelectionChanged();
     // Recompute and repaint; the layout and the control fill these in.
     virtual void RefreshContent();
+    // Sets the scroll range to the content size, unless an update bracket is
+    // open.
     virtual void UpdateScrollRange();
 
     void BeginUpdate();
     // Unbalanced calls leave the count at 0; reaching 0 updates the scroll range.
     void EndUpdate();
-    int UpdateCount() const { return FUpdateCount; }
+    int UpdateCount() const;
 
-    // ---- host services: the control overrides these; the base answers as a
-    // control of no size with no containers would ----------------------------
-    // Bounding rectangle of AText laid out on one line in AFont, in ABox.
-    virtual QRectF MeasureText(const QString &AText, const TFont &AFont, const QSizeF &ABox) const;
-    // The control font: the editor's default font.
-    virtual TFont GetFont() const { return FFont; }
-    virtual void SetFont(const TFont &AFont) { FFont = AFont; }
-    // The control background colour.
-    virtual TAlphaColor GetColor() const { return FColor; }
-    virtual void SetColor(TAlphaColor AColor) { FColor = AColor; }
-    // The control's size, and its client area without the scroll bars.
-    virtual QSizeF GetControlSize() const { return QSizeF(0, 0); }
-    virtual QSizeF GetClientSize() const { return QSizeF(0, 0); }
-    virtual QPointF GetViewportPosition() const { return QPointF(0, 0); }
-    virtual void SetViewportPosition(const QPointF &APosition) {}
-    // Sets the scrolling range to the content size; true when it changed.
-    virtual bool SetScrollRange(const QSizeF &AContentSize) { return false; }
-    virtual bool IsHScrollBarVisible() const { return false; }
-    virtual bool IsVScrollBarVisible() const { return false; }
-    virtual double ScrollBarSize() const { return 0; }
-    virtual void Repaint() {}
-    // The emoticon container holds a bitmap of that name.
-    virtual bool IsEmoticonName(const QString &AName) const { return false; }
-    // The marker glyph of a symbol bullet, drawn in the symbol font; empty for
-    // the other types.
-    virtual QString GetBulletChar(TBulletType AType) const;
-    // Size of the bitmap the element's container holds under its name; 0 x 0
-    // when there is none.
-    virtual QSize GetNamedPictureSize(const TNamedPictureElement *AElement) const
-    {
-        return QSize(0, 0);
-    }
-    // The platform's own begin and end of a batch of changes.
-    virtual void PlatformBeginUpdate() {}
-    virtual void PlatformEndUpdate() {}
-
-    // ---- layout and hit-testing ----------------------------------------------
+    // ---- layout and hit-testing (layout/LayoutEngine) ---------------------------------------
     // No line table is kept: each user of geometry walks the lines from the
     // top again with MeasureLine, and every length comes from MeasureText, so
     // a control may cache widths there without changing any result.
-    // (RenumberBulletList, EnsureListBreaks and GetUsableWidth are declared
-    // with the editing hooks above.)
-    using TLineVisitor = std::function<bool(const TLineMetrics &ALine)>;
     // PageMargin plus 2 pixels.
     int LeftMargin() const;
     int TopMargin() const;
+    // The width lines are broken at.
+    virtual int GetUsableWidth() const;
     // Breaks off the line that starts at element AElement, word AWord, for
     // the usable width AWidth; with AY not -1 the line's first element gets
     // its position. A line always takes at least one word or element.
@@ -523,10 +468,8 @@ public:
     int MeasureWidth(const QString &AText, const TFont &AFont) const;
     // Caret index in AText nearest to AOffset pixels from its start.
     int CharAtOffset(const QString &AText, const TFont &AFont, int AOffset) const;
-    // Sets the control's width and height (SetPageSize).
-    virtual void SetControlSize(const QSizeF &ASize) {}
 
-    // ---- painting (RichEditorBase_Paint.cpp) -----------------------------------
+    // ---- painting (layout/Painter) -----------------------------------------------------------
     // A paint walks the lines from the top as the placing pass does, draws the
     // visible ones into the off-screen buffer and leaves in the elements the
     // positions the hit tests read. The primitives draw with QPainter in
@@ -547,23 +490,23 @@ public:
     // When the document changed since the last call: places every line now,
     // so that the caller reads fresh positions, and repaints unclipped.
     void RepaintIfModified();
-    const QImage &Buffer() const { return FBuffer; }
-    bool CaretUpdate() const { return FCaretUpdate; }
-    void SetCaretUpdate(bool AValue) { FCaretUpdate = AValue; }
+    const QImage &Buffer() const;
+    bool CaretUpdate() const;
+    void SetCaretUpdate(bool AValue);
     // The caret's visible blink phase.
-    bool DoCaret() const { return FDoCaret; }
-    void SetDoCaret(bool AValue) { FDoCaret = AValue; }
-    const QBrush &Fill() const { return FFill; }
-    void SetFill(const QBrush &AValue) { FFill = AValue; RefreshContent(); }
-    const QBrush &Stroke() const { return FStroke; }
-    void SetStroke(const QBrush &AValue) { FStroke = AValue; RefreshContent(); }
-    double StrokeThickness() const { return FStrokeThickness; }
-    void SetStrokeThickness(double AValue) { FStrokeThickness = AValue; RefreshContent(); }
-    TGraphicSelection &GraphicSelection() { return FGraphicSelection; }
+    bool DoCaret() const;
+    void SetDoCaret(bool AValue);
+    const QBrush &Fill() const;
+    void SetFill(const QBrush &AValue);
+    const QBrush &Stroke() const;
+    void SetStroke(const QBrush &AValue);
+    double StrokeThickness() const;
+    void SetStrokeThickness(double AValue);
+    TGraphicSelection &GraphicSelection();
     // Characters of the caret's run, ending at the caret, that an input
     // method is composing; 0 when none.
-    int CompositionLength() const { return FCompositionLength; }
-    void SetCompositionLength(int AValue) { FCompositionLength = AValue; }
+    int CompositionLength() const;
+    void SetCompositionLength(int AValue);
     // The rectangle a graphic element placed at AAt is drawn in.
     QRectF GraphicRect(const TCustomGraphicElement &AGraphic, const QPoint &AAt) const;
 
@@ -571,9 +514,6 @@ public:
     // text run (AFragment, from display character AOffset) or a whole element.
     virtual void DrawElement(QPainter &ACanvas, TREElement *AElement, const QString &AFragment,
                              int AOffset, const TLineMetrics &ALine, int AX, int AY);
-    // Glyphs of AText in AFont and AColor, bottom-aligned in ARect.
-    virtual void DrawTextFragment(QPainter &ACanvas, const QString &AText, const TFont &AFont,
-                                  const QRect &ARect, TAlphaColor AColor) {}
     virtual void DrawCaret(QPainter &ACanvas);
     virtual void DrawDragCaret(QPainter &ACanvas);
     virtual void DrawBackground(QPainter &ACanvas);
@@ -581,45 +521,12 @@ public:
     virtual void DrawMargins(QPainter &ACanvas);
     virtual void DrawSelectionBar(QPainter &ACanvas, int AX, TREElement *AElement, int AY,
                                   int AHeight);
-    // Draws a TGraphicElement; false when nobody did (it shows a red cross).
-    virtual bool DrawGraphic(QPainter &ACanvas, const QRectF &ARect, const QString &AID)
-    {
-        return false;
-    }
-    // The bitmap a named or emoticon picture shows; null when its container
-    // has none of that name.
-    virtual QImage GetNamedPicture(const TNamedPictureElement *AElement) const { return QImage(); }
-    virtual bool IsControlFocused() const { return false; }
-    // Device pixels per pixel of the buffer.
-    virtual double BufferScale() const { return 1.0; }
 
-protected:
-    virtual void BeginBuffer();
-    virtual void EndBuffer() {}
-    virtual void NewBitmap();
-    // The pen of the page frame: Stroke at StrokeThickness.
+    // The pen of the page frame: Stroke at StrokeThickness; the control adds
+    // its cap, dash and join.
     virtual QPen StrokePen() const;
-    bool FDoCaret = true;
-    QBrush FFill{QColor::fromRgba(claWhite)};
-    QBrush FStroke{QColor::fromRgba(0xFF808080u)};
-    double FStrokeThickness = 1;
-    TGraphicSelection FGraphicSelection;
-    int FCompositionLength = 0;
 
-private:
-    void PaintLine(QPainter &ACanvas, const TLineMetrics &ALine, int ADX, int ADY);
-    void FinishCaret();
-    void DrawTextRun(QPainter &ACanvas, TTextElement &ARun, const QString &AFragment, int AOffset,
-                     const TLineMetrics &ALine, int AX, int AY);
-    void DrawBulletMarker(QPainter &ACanvas, TBulletElement &ABullet, const TLineMetrics &ALine,
-                          int AX, int AY);
-    void DrawGraphicElement(QPainter &ACanvas, TCustomGraphicElement &AGraphic, int AX, int AY);
-    void StoreSelectionPoint(bool AFirst, const QPoint &APoint);
-
-public:
-    // ---- end of painting ------------------------------------------------------
-
-    // ---- native stream ---------------------------------------------------------
+    // ---- native stream (io/NativeStream) -------------------------------------------------------
     // The editor's own document format. Readers parse the whole input before
     // they change the document: damaged input raises (StreamError) and leaves
     // the document as it was. A document stream ends at the first position
@@ -650,7 +557,7 @@ public:
     QString ContentAsRTE();
     void SetContentAsRTE(const QString &AValue);
 
-    // ---- plain text ------------------------------------------------------------
+    // ---- plain text (io/PlainText) ---------------------------------------------------------------
     // CR LF is the only line separator. The text of the content: runs give
     // their characters, line breaks (rules too) CR LF, other elements nothing.
     QString ContentAsPlainText() const;
@@ -671,13 +578,8 @@ public:
     // leaves the document as it was.
     void LoadFromTextFile(const QString &FileName);
     void LoadFromTextFile(const QString &FileName, text::TextEncoding AEncoding);
-    // Word-end correction uses these (filled by navigation and by selection
-    // attributes): replace the word at the caret by AValue, moving the caret
-    // by AIndex; mark the selected text as a spelling error or not.
-    virtual void UpdateWordAndIndexAtCaret(const QString &AValue, int AIndex, bool SpaceOnly);
-    virtual void SetSelectionError(bool AError);
 
-    // ---- navigation, keyboard and word selection (RichEditorBase_Navigate*.cpp)
+    // ---- navigation, keyboard and words (navigation/Navigator, navigation/Words) ---------------------
     // The control's key press: Key is a virtual-key code (NavigationTypes.h),
     // KeyChar the character the key types, or null. True when the key did
     // something.
@@ -704,20 +606,26 @@ public:
     // A touch selection point dragged to (X, Y) in control coordinates; X and
     // Y receive where that point stands afterwards.
     void UpdateSelectionPoint(bool LeftSel, int &X, int &Y);
+    // A character typed while an input method composes (CompositionLength
+    // above 0) takes the composition's last character away instead.
+    virtual void DropCompositionChar();
+    // The word around APosition in AElement, reaching into neighbouring
+    // runs; ASelect selects it; AStart receives its start.
+    virtual QString CollectWord(TREElement *AElement, int APosition, bool ASelect, bool ASpaceOnly,
+                                int *AStart = nullptr);
+    virtual QString SelectWordAtCaret();
     QString WordAtCaret();
+    // The word at the caret and the caret's offset in it (the stWord
+    // widening reads it).
+    virtual void GetWordAndIndexAtCaret(QString &AValue, int &AIndex, bool SpaceOnly);
+    // Replaces the word at the caret by AValue, moving the caret by AIndex.
+    virtual void UpdateWordAndIndexAtCaret(const QString &AValue, int AIndex, bool SpaceOnly);
     // The word of the text run at a point (content coordinates); empty
     // elsewhere.
     QString WordAtXY(int X, int Y);
     QString SelectWordAtXY(int X, int Y);
-    // Host hooks of the keyboard: the control's ReadOnly and SingleLine, and
-    // its caret blink, which a typed character pauses until the next paint.
-    virtual bool IsReadOnly() const { return false; }
-    virtual bool IsSingleLine() const { return false; }
-    virtual void PauseCaretBlink() {}
-    // A character typed while an input method composes (CompositionLength
-    // above 0) takes the composition's last character away instead.
-    virtual void DropCompositionChar();
-    // ---- clipboard (RichEditorBase_Clipboard.cpp) -------------------------------
+
+    // ---- clipboard (io/ClipboardTransfer) -------------------------------------------------------------
     // Copies SelectedText with the selection.
     virtual void CopyToClipboard();
     // The worker behind every copy: the selection in the editor's own format
@@ -730,21 +638,14 @@ public:
     virtual bool ClipboardHasContent() const;
     // The system clipboard unless another was set.
     TQxClipBoard &ClipBoard() const;
+    void SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard);
     // Inserts an RTF document at the caret through the reader that
     // richtext_formats registers (TClipBoardFormatHooks::InsertAsRTF; see
     // qx::formats::InsertAsRTF for what it does). The text is taken as
     // Windows-1252 bytes. Raises std::logic_error when no reader is registered.
     void InsertAsRTF(const QString &rtfstring);
-    void SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard) { FClipBoard = std::move(AClipBoard); }
 
-private:
-    mutable std::unique_ptr<TQxClipBoard> FClipBoard;
-    std::shared_ptr<const void> FLifeToken = std::make_shared<int>(0);
-
-public:
-    // ---- end of clipboard
-
-    // ---- find and replace, merge fields, spelling errors (RichEditorBase_Find*.cpp)
+    // ---- find and replace, merge fields, spelling (tools/*) -------------------------------------------
     // A search runs from the caret (the First forms from the document's
     // start) through neighbouring text runs joined into one text, never
     // across another element, and selects the match. Find and Replace start
@@ -760,10 +661,10 @@ public:
     // Marks every match; true when there was one.
     bool Highlight(const QString &AText, bool MatchCase);
     void UnHighlight();
-    bool LastResult() const { return FLastResult; }
-    QString FindText() const { return FFindText; }
-    QString ReplaceText() const { return FReplaceText; }
-    bool FindMatchCase() const { return FFindMatchCase; }
+    bool LastResult() const;
+    QString FindText() const;
+    QString ReplaceText() const;
+    bool FindMatchCase() const;
 
     // One "name=value" line of a merge list with the picture it carries, if
     // any.
@@ -796,92 +697,96 @@ public:
     // empty at the end.
     QString CheckFirstWord();
     QString CheckNextWord();
+    // The auto-replace list and correction events, and the word event, for
+    // the word before the caret.
+    virtual void CorrectWordAtCaret();
+    virtual void EnterWordAtCaret();
 
-    // ---- properties ----------------------------------------------------------
-    bool Modified() const { return FModified; }
-    void SetModified(bool AValue) { FModified = AValue; }
-    TPageMargin *PageMargin() const { return FPageMargin.get(); }
+    // ==== properties (engine/EditorSettings, unless named) ==================
+    bool Modified() const;
+    void SetModified(bool AValue);
+    TPageMargin *PageMargin() const;
     void SetPageMargin(const TPageMargin &AValue);
-    qint32 PageWidth() const { return FPageWidth; }
+    qint32 PageWidth() const;
     void SetPageWidth(qint32 AValue);
-    qint32 PageHeight() const { return FPageHeight; }
-    void SetPageHeight(qint32 AValue) { FPageHeight = AValue; }
-    bool IsMerged() const { return FIsMerged; }
-    TRichEditorAutoCorrect *AutoCorrect() const { return FAutoCorrect.get(); }
-    void SetAutoCorrect(const TRichEditorAutoReplace &AValue) { FAutoCorrect->Assign(AValue); }
-    IRichEditorRTFEngine *RTFEngine() const { return FRTFEngine.get(); }
-    std::vector<TGDIPPicture> &HTMLImageList() { return FHTMLImageList; }
-    const std::vector<std::unique_ptr<TStyleElement>> &Styles() const { return FStyles; }
-    const std::vector<TREElement *> &SelectionElements() const { return FSelectionElements; }
-    TREElement *CurrErr() const { return FCurrErr; }
+    qint32 PageHeight() const;
+    void SetPageHeight(qint32 AValue);
+    bool IsMerged() const;
+    TRichEditorAutoCorrect *AutoCorrect() const;
+    void SetAutoCorrect(const TRichEditorAutoReplace &AValue);
+    IRichEditorRTFEngine *RTFEngine() const;
+    std::vector<TGDIPPicture> &HTMLImageList();
+    const std::vector<std::unique_ptr<TStyleElement>> &Styles() const;
+    const std::vector<TREElement *> &SelectionElements() const;
+    TREElement *CurrErr() const;
 
-    QString Author() const { return FAuthor; }
-    void SetAuthor(const QString &AValue) { FAuthor = AValue; }
-    QString Comments() const { return FComments; }
-    void SetComments(const QString &AValue) { FComments = AValue; }
-    QString Tags() const { return FTags; }
-    void SetTags(const QString &AValue) { FTags = AValue; }
-    QString LastModifiedBy() const { return FLastModifiedBy; }
-    void SetLastModifiedBy(const QString &AValue) { FLastModifiedBy = AValue; }
-    TRTEProducer Producer() const { return FProducer; }
-    bool AllowFormatShortCuts() const { return FAllowFormatShortCuts; }
-    void SetAllowFormatShortCuts(bool AValue) { FAllowFormatShortCuts = AValue; }
-    bool AlwaysFocus() const { return FAlwaysFocus; }
-    void SetAlwaysFocus(bool AValue) { FAlwaysFocus = AValue; }
-    TAlphaColor HighlightColor() const { return FHighlightColor; }
-    void SetHighlightColor(TAlphaColor AValue) { FHighlightColor = AValue; }
-    TAlphaColor HighlightTextColor() const { return FHighlightTextColor; }
-    void SetHighlightTextColor(TAlphaColor AValue) { FHighlightTextColor = AValue; }
-    TAlphaColor SelectionColor() const { return FSelectionColor; }
+    QString Author() const;
+    void SetAuthor(const QString &AValue);
+    QString Comments() const;
+    void SetComments(const QString &AValue);
+    QString Tags() const;
+    void SetTags(const QString &AValue);
+    QString LastModifiedBy() const;
+    void SetLastModifiedBy(const QString &AValue);
+    TRTEProducer Producer() const;
+    bool AllowFormatShortCuts() const;
+    void SetAllowFormatShortCuts(bool AValue);
+    bool AlwaysFocus() const;
+    void SetAlwaysFocus(bool AValue);
+    TAlphaColor HighlightColor() const;
+    void SetHighlightColor(TAlphaColor AValue);
+    TAlphaColor HighlightTextColor() const;
+    void SetHighlightTextColor(TAlphaColor AValue);
+    TAlphaColor SelectionColor() const;
     // SetSelectionColor is the text colour of the selected text.
-    void SetSelectionColorProperty(TAlphaColor AValue) { FSelectionColor = AValue; }
-    TAlphaColor SelectionTextColor() const { return FSelectionTextColor; }
-    void SetSelectionTextColor(TAlphaColor AValue) { FSelectionTextColor = AValue; }
-    TAlphaColor URLColor() const { return FURLColor; }
-    void SetURLColor(TAlphaColor AValue) { FURLColor = AValue; }
-    bool URLUnderline() const { return FURLUnderline; }
-    void SetURLUnderline(bool AValue) { FURLUnderline = AValue; }
-    TURLOpen URLOpen() const { return FURLOpen; }
-    void SetURLOpen(TURLOpen AValue) { FURLOpen = AValue; }
-    TURLAuto URLAuto() const { return FURLAuto; }
-    void SetURLAuto(TURLAuto AValue) { FURLAuto = AValue; }
-    qint32 LineSpacing() const { return FLineSpacing; }
+    void SetSelectionColorProperty(TAlphaColor AValue);
+    TAlphaColor SelectionTextColor() const;
+    void SetSelectionTextColor(TAlphaColor AValue);
+    TAlphaColor URLColor() const;
+    void SetURLColor(TAlphaColor AValue);
+    bool URLUnderline() const;
+    void SetURLUnderline(bool AValue);
+    TURLOpen URLOpen() const;
+    void SetURLOpen(TURLOpen AValue);
+    TURLAuto URLAuto() const;
+    void SetURLAuto(TURLAuto AValue);
+    qint32 LineSpacing() const;
     void SetLineSpacing(qint32 AValue);
-    TAlphaColor FontColor() const { return FFontColor; }
-    void SetFontColor(TAlphaColor AValue) { FFontColor = AValue; }
-    TAlphaColor DefaultColor() const { return FDefaultColor; }
-    void SetDefaultColor(TAlphaColor AValue) { FDefaultColor = AValue; }
-    TAlignment Alignment() const { return FAlignment; }
-    void SetAlignment(TAlignment AValue) { FAlignment = AValue; }
-    TTextBaseLine FontBaseline() const { return FFontBaseline; }
-    void SetFontBaseline(TTextBaseLine AValue) { FFontBaseline = AValue; }
-    TSelectionType SelectionType() const { return FSelectionType; }
-    void SetSelectionType(TSelectionType AValue) { FSelectionType = AValue; }
-    THTMLImageGeneration HTMLImages() const { return FHTMLImages; }
-    void SetHTMLImages(THTMLImageGeneration AValue) { FHTMLImages = AValue; }
-    bool SpaceAsNbsp() const { return FSpaceAsNbsp; }
-    void SetSpaceAsNbsp(bool AValue) { FSpaceAsNbsp = AValue; }
-    qint32 TabSize() const { return FTabSize; }
-    void SetTabSize(qint32 AValue) { FTabSize = AValue; }
-    bool WantTab() const { return FWantTab; }
-    void SetWantTab(bool AValue) { FWantTab = AValue; }
-    qint32 BulletSpacing() const { return FBulletSpacing; }
-    void SetBulletSpacing(qint32 AValue) { FBulletSpacing = AValue; }
-    double DPIratio() const { return FDPIratio; }
-    void SetDPIratio(double AValue) { FDPIratio = AValue; }
-    bool HideSelection() const { return FHideSelection; }
-    void SetHideSelection(bool AValue) { FHideSelection = AValue; }
-    bool Clip() const { return FClip; }
-    bool DoUndo() const { return FDoUndo; }
-    void SetDoUndo(bool AValue) { FDoUndo = AValue; }
-    bool DefaultChanged() const { return FDefaultChanged; }
-    void SetDefaultChanged(bool AValue) { FDefaultChanged = AValue; }
-    qint32 ModifyIndex() const { return FModifyIndex; }
-    qint32 TextWidth() const { return FTextWidth; }
-    qint32 UndoRedoIndex() const { return FUndoRedoIndex; }
-    int UndoRedoCount() const { return int(FUndoRedo.size()); }
+    TAlphaColor FontColor() const;
+    void SetFontColor(TAlphaColor AValue);
+    TAlphaColor DefaultColor() const;
+    void SetDefaultColor(TAlphaColor AValue);
+    TAlignment Alignment() const;
+    void SetAlignment(TAlignment AValue);
+    TTextBaseLine FontBaseline() const;
+    void SetFontBaseline(TTextBaseLine AValue);
+    TSelectionType SelectionType() const;
+    void SetSelectionType(TSelectionType AValue);
+    THTMLImageGeneration HTMLImages() const;
+    void SetHTMLImages(THTMLImageGeneration AValue);
+    bool SpaceAsNbsp() const;
+    void SetSpaceAsNbsp(bool AValue);
+    qint32 TabSize() const;
+    void SetTabSize(qint32 AValue);
+    bool WantTab() const;
+    void SetWantTab(bool AValue);
+    qint32 BulletSpacing() const;
+    void SetBulletSpacing(qint32 AValue);
+    double DPIratio() const;
+    void SetDPIratio(double AValue);
+    bool HideSelection() const;
+    void SetHideSelection(bool AValue);
+    bool Clip() const;
+    bool DoUndo() const;
+    void SetDoUndo(bool AValue);
+    bool DefaultChanged() const;
+    void SetDefaultChanged(bool AValue);
+    qint32 ModifyIndex() const;
+    qint32 TextWidth() const;
+    qint32 UndoRedoIndex() const;
+    int UndoRedoCount() const;
 
-    // ---- events ----------------------------------------------------------------
+    // ==== events ============================================================
     TNotifyEvent OnChange;
     TEnterWordEvent OnEnterWord;
     TCorrectWordEvent OnCorrectWord;
@@ -904,164 +809,92 @@ public:
     // editor it does not own notices that the editor has gone.
     std::weak_ptr<const void> LifeToken() const { return FLifeToken; }
 
+private:
+    std::shared_ptr<const void> FLifeToken = std::make_shared<int>(0);
+
+public:
+    // ==== host hooks: the control overrides these; the base answers as a
+    // control of no size with no containers would =============================
+    // Bounding rectangle of AText laid out on one line in AFont, in ABox.
+    virtual QRectF MeasureText(const QString &AText, const TFont &AFont, const QSizeF &ABox) const;
+    // The control font: the editor's default font.
+    virtual TFont GetFont() const;
+    virtual void SetFont(const TFont &AFont);
+    // The control background colour.
+    virtual TAlphaColor GetColor() const;
+    virtual void SetColor(TAlphaColor AColor);
+    // The control's size, and its client area without the scroll bars.
+    virtual QSizeF GetControlSize() const { return QSizeF(0, 0); }
+    virtual QSizeF GetClientSize() const { return QSizeF(0, 0); }
+    virtual QPointF GetViewportPosition() const { return QPointF(0, 0); }
+    virtual void SetViewportPosition(const QPointF &APosition) {}
+    // Sets the scrolling range to the content size; true when it changed.
+    virtual bool SetScrollRange(const QSizeF &AContentSize) { return false; }
+    virtual bool IsHScrollBarVisible() const { return false; }
+    virtual bool IsVScrollBarVisible() const { return false; }
+    virtual double ScrollBarSize() const { return 0; }
+    virtual void Repaint() {}
+    // Sets the control's width and height (SetPageSize).
+    virtual void SetControlSize(const QSizeF &ASize) {}
+    // The emoticon container holds a bitmap of that name.
+    virtual bool IsEmoticonName(const QString &AName) const { return false; }
+    // The marker glyph of a symbol bullet, drawn in the symbol font; empty for
+    // the other types.
+    virtual QString GetBulletChar(TBulletType AType) const;
+    // Size of the bitmap the element's container holds under its name; 0 x 0
+    // when there is none.
+    virtual QSize GetNamedPictureSize(const TNamedPictureElement *AElement) const
+    {
+        return QSize(0, 0);
+    }
+    // The bitmap a named or emoticon picture shows; null when its container
+    // has none of that name.
+    virtual QImage GetNamedPicture(const TNamedPictureElement *AElement) const { return QImage(); }
+    // The platform's own begin and end of a batch of changes.
+    virtual void PlatformBeginUpdate() {}
+    virtual void PlatformEndUpdate() {}
+    // Glyphs of AText in AFont and AColor, bottom-aligned in ARect.
+    virtual void DrawTextFragment(QPainter &ACanvas, const QString &AText, const TFont &AFont,
+                                  const QRect &ARect, TAlphaColor AColor) {}
+    // Draws a TGraphicElement; false when nobody did (it shows a red cross).
+    virtual bool DrawGraphic(QPainter &ACanvas, const QRectF &ARect, const QString &AID)
+    {
+        return false;
+    }
+    virtual bool IsControlFocused() const { return false; }
+    // Device pixels per pixel of the buffer.
+    virtual double BufferScale() const { return 1.0; }
+    // The control's ReadOnly and SingleLine, and its caret blink, which a
+    // typed character pauses until the next paint.
+    virtual bool IsReadOnly() const { return false; }
+    virtual bool IsSingleLine() const { return false; }
+    virtual void PauseCaretBlink() {}
+
 protected:
+    // ==== for subclasses ====================================================
     // Called at the end of ClearSelection; the control does nothing here.
     virtual void SelectionCleared() {}
+    // The off-screen buffer around a paint: made to fit the client, handed
+    // over when drawn.
+    virtual void BeginBuffer();
+    virtual void EndBuffer() {}
+    virtual void NewBitmap();
     // DestroyElement by index; AEnsureCaret false leaves re-placing the caret
     // to a caller that frees many elements at once.
     int DestroyElementAt(int AIndex, bool AEnsureCaret = true);
     // Frees the whole live document through DestroyElementAt, then places the
     // caret once.
     void DestroyAllElements();
-    // Every caret, selection and plain element field that may point at an
-    // element of the live document (SelectionElements aside).
-    std::array<TCaret *, 5> CaretLinks() const;
-    std::array<TSelection *, 5> SelectionLinks() const;
-    std::array<TREElement **, 3> ElementLinks();
-
-    bool FDestroying = false;
-    TFont FFont;            // control font, unless the control overrides the hooks
-    TAlphaColor FColor = 0; // control background, likewise
-
-    TAlignment FAlignment = taLeftJustify;
-    std::unique_ptr<TContext> FContext;
-    std::unique_ptr<TContext> FMergeContext;
-    std::vector<std::unique_ptr<TContext>> FUndoRedo;
-    qint32 FUndoRedoIndex = -1;
-    std::vector<TREElement *> FSelectionElements;
-    std::vector<std::unique_ptr<TStyleElement>> FStyles;
-    TAlphaColor FURLColor = 0xFF0000FFu;
-    bool FURLUnderline = true;
-    TURLOpen FURLOpen = uoCtrl;
-    TURLAuto FURLAuto = uAuto;
-    std::unique_ptr<TSelection> FSelection;
-    std::unique_ptr<TSelection> FWord;
-    TREElement *FSelected = nullptr;
-    std::unique_ptr<TSelection> FPaintSelection;
-    std::unique_ptr<TCaret> FCaret;
-    std::unique_ptr<TCaret> FDragCaret;
-    std::unique_ptr<TCaret> FTempCaret;
-    std::unique_ptr<TSelection> FTempSelection;
-    TAlphaColor FSelectionTextColor = 0xFFFFFFFFu;
-    TAlphaColor FSelectionColor = 0xFF0000FFu;
-    TAlphaColor FHighlightColor = 0xFFFFFF00u;
-    TAlphaColor FHighlightTextColor = 0xFF000000u;
-    bool FClip = true;
-    qint32 FPageWidth = 0;
-    qint32 FPageHeight = 0;
-    std::unique_ptr<TPageMargin> FPageMargin;
-    TREElement *FLastElement = nullptr; // the element most recently appended
-    qint32 FIndent = 0;
-    std::unique_ptr<TCaret> FFindPos;
-    QString FFindText;
-    QString FReplaceText;
-    bool FFindMatchCase = false;
-    bool FDoUndo = true;
-    bool FModified = false;
-    qint32 FUpdateCount = 0;
-    qint32 FTextWidth = 0;
-    bool FClassesRegistered = false;
-    TTextBaseLine FFontBaseline = tbRegular;
-    std::unique_ptr<IRichEditorRTFEngine> FRTFEngine;
-    double FDPIratio = 1.0;
-    bool FHideSelection = false;
-    qint32 FModifyIndex = 0;
-    qint32 FLastModifyIndex = 0;
-    QImage FBuffer;
-    TAlphaColor FFontColor = claBlack;
-    TRTEProducer FProducer = pVCL;
-    QString FAuthor;
-    QString FComments;
-    QString FTags;
-    QString FLastModifiedBy;
-    bool FLastResult = false;
-    bool FDefaultChanged = false;
-    TREElement *FCurrErr = nullptr;
-    std::unique_ptr<TRichEditorAutoCorrect> FAutoCorrect;
-    TSelectionType FSelectionType = stWord;
-    THTMLImageGeneration FHTMLImages = igFile;
-    std::vector<TGDIPPicture> FHTMLImageList;
-    qint32 FTabSize = 100;
-    bool FWantTab = false;
-    qint32 FBulletSpacing = 0;
-    TAlphaColor FDefaultColor = 0;
-    bool FIsMerged = false;
-    bool FSpaceAsNbsp = true;
-    bool FAllowFormatShortCuts = true;
-    bool FAlwaysFocus = false;
-    qint32 FLineSpacing = 0;
-    bool FCaretUpdate = false;
+    // The document and every link into it, for hosts that set up or inspect
+    // the content directly.
+    TContentCore &ContentCore() const;
+    // Set once the editor is being destroyed: hooks must not reach a host
+    // that is already going.
+    bool Destroying() const;
+    void SetDestroying();
 
 private:
-    // ---- navigation and search helpers -----------------------------------------
-    // Dispatch of the keys that edit or reach the clipboard.
-    void DeleteKey(int AModifier);
-    void CopyKey();
-    void CutKey();
-    void PasteKey();
-    // One search from element AStart, skipping AOffset characters of the text
-    // joined there; replaces the match with *AReplacement when given.
-    bool SearchText(int AStart, int AOffset, const QString &AText, bool MatchCase,
-                    const QString *AReplacement);
-    bool ReplaceMatch(const QString &AReplacement);
-    void RestoreMergeFields();
-    // ---- end of navigation and search helpers
-
-    void ClearLinksTo(const TREElement *AElement);
-    int OffsetTo(const TREElement *AElement, int AChar) const;
-
-    // ---- editing helpers -----------------------------------------------------
-    void TypeIntoRun(TTextElement *ARun, const QString &AValue);
-    void TypeNextTo(TREElement *AElement, const QString &AValue);
-    // Emoticon test and word-end steps after AValue went into ARun before
-    // AEnd; ARun, or nullptr when a host event or the emoticon took it away.
-    TTextElement *AfterTyping(TTextElement *ARun, int AEnd, const QString &AValue,
-                              bool ABeforeWasWordEnd, bool &AURLRemoved);
-    bool ReplaceEmoticon(TTextElement *ARun, int AEnd, bool ABlankTyped);
-    void KeepCaretVisible(const QString &AValue);
-    TTextElement *InsertRunAtCaret(const QString &AValue);
-    TPictureElement *InsertPicture(const TPicture &APicture, int AWidth, int AHeight);
-    std::unique_ptr<TBulletElement> NewMarker(TBulletType AType, const TREElement &AStyle) const;
-    bool DeleteRange();
-    void MoveListStartBefore(TREElement *AStart, TBulletElement *AMarker);
-    void FireCorrectWord(TTextElement *ARun, const QString &AText);
-
-    // ---- native stream ---------------------------------------------------------
-    struct TLoadedDocument;
-    void RegisterClasses();
-    void WriteStateRecord(objectstream::ObjectWriter &AWriter) const;
-    void WriteElementRecords(objectstream::ObjectWriter &AWriter,
-                             const std::vector<TREElement *> &AElements) const;
-    TLoadedDocument ReadDocument(objectstream::ObjectReader &AReader);
-    std::optional<TLoadedDocument> ReadDocumentFile(const QString &AFileName);
-    void AppendDocument(TLoadedDocument &ADocument);
-    void LoadDocumentFile(std::optional<TLoadedDocument> &ADocument);
-    void InsertElements(std::vector<std::unique_ptr<TREElement>> &AElements, double f);
-
-    // ---- plain text ------------------------------------------------------------
-    void LoadText(const QString &AText);
-    // Cuts the runs that hold URLs into text, URL and text runs.
-    void DetectURLs();
-    // The text run and character index the word before the caret is
-    // collected around; nullptr when there is none.
-    TTextElement *WordBeforeCaret(int &APosition) const;
-
-    // ---- bullets and undo --------------------------------------------------------
-    // Copies the elements of ASource to the end of ATarget; ATarget's caret
-    // and selection land on the copies of the elements that ACaret and
-    // ASelection point at (none when they point at none of them).
-    static void CopyContent(const TContext &ASource, TContext &ATarget, const TCaret &ACaret,
-                            const TSelection &ASelection);
-    // The snapshot Undo (Redo) would restore, or -1.
-    int UndoTarget() const;
-    int RedoTarget() const;
-    bool LiveMatchesSnapshot(int AIndex) const;
-    // The item of the caret leaves its list (RemoveBullet without a selection).
-    void RemoveCaretItem();
-    void DissolveCaretList();
-    // Turns the paragraphs of elements AFirst to ALast into one list; the
-    // last marker made, or nullptr when the range holds no paragraph.
-    TBulletElement *MakeList(TBulletType AType, const QString &AFontName, int AFirst, int ALast);
+    std::unique_ptr<TEditorParts> FParts;
 };
 
 } // namespace qx::richtext

@@ -5,16 +5,17 @@
 #include "richtext/model/LineBreakElement.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/Error.h"
+#include "platform/core/Limits.h"
+#include "platform/core/PictureDecode.h"
 #include "platform/objectstream/StreamError.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 
 #include <algorithm>
 #include <array>
 #include <span>
-#include <stdexcept>
 #include <vector>
 
 namespace qx::richtext {
@@ -99,13 +100,17 @@ TFontStyles fontStyleOf(const Value &AValue)
     return style;
 }
 
-// A font size is kept as a float and read back rounded to an int: beyond
-// 2^24 points the float no longer holds the integer, and the rounding of a
-// larger one leaves the int range. No real font comes near either.
+// Stored sizes are clamped as they are read, so that nothing that later
+// measures, scales or draws them meets a value no real document holds. The
+// sign is kept: it means something to the code that reads these.
 int boundedFontSize(const Value &AValue)
 {
-    constexpr int kLimit = 1 << 24;
-    return std::clamp(AValue.toInt32(), -kLimit, kLimit);
+    return std::clamp(AValue.toInt32(), -limits::MaxFontSize, limits::MaxFontSize);
+}
+
+int boundedPictureExtent(const Value &AValue)
+{
+    return std::clamp(AValue.toInt32(), -limits::MaxPictureExtent, limits::MaxPictureExtent);
 }
 
 // ---- pictures --------------------------------------------------------------
@@ -117,25 +122,21 @@ QByteArray encodePng(const QImage &APicture)
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "PNG");
     if (!writer.write(APicture))
-        throw std::runtime_error("Saving bitmap failed.");
+        throw qx::Error(QStringLiteral("Saving bitmap failed."));
     return bytes;
 }
 
-// PNG only, and only within the image reader's allocation limit, whatever
-// the bytes claim to be.
+// PNG only, whatever the bytes claim to be, under the pixel budget of every
+// picture from outside. A picture that cannot be decoded is a damaged record.
 QImage decodePng(const QByteArray &ABytes)
 {
     if (ABytes.isEmpty())
         return QImage();
-    QBuffer buffer;
-    buffer.setData(ABytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "PNG");
-    reader.setDecideFormatFromContent(false);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw StreamError(QStringLiteral("Invalid picture data: %1").arg(reader.errorString()));
-    return image;
+    try {
+        return qx::DecodePicture(ABytes, "PNG");
+    } catch (const qx::Error &e) {
+        throw StreamError(QStringLiteral("Invalid picture data: %1").arg(e.message()));
+    }
 }
 
 // ---- the payloads' stored properties, in declaration order ------------------
@@ -145,6 +146,13 @@ QImage decodePng(const QByteArray &ABytes)
     {                                                                                             \
         Prop, [](const Cls &o) { return Value::integer(o.Field); },                               \
             [](Cls &o, const Value &v) { o.Field = v.toInt32(); }                                 \
+    }
+// A side of a picture's box.
+#define QX_EXTENT(Cls, Prop, Field)                                                               \
+    StoredProperty<Cls>                                                                           \
+    {                                                                                             \
+        Prop, [](const Cls &o) { return Value::integer(o.Field); },                               \
+            [](Cls &o, const Value &v) { o.Field = boundedPictureExtent(v); }                     \
     }
 #define QX_STR(Cls, Prop, Field)                                                                  \
     StoredProperty<Cls>                                                                           \
@@ -230,20 +238,20 @@ const std::array<StoredProperty<TLineElement>, 2> kLineProperties = {{
 
 const std::array<StoredProperty<TPictureElement>, 2> kPictureProperties = {{
     {"PictureWidth", [](const TPictureElement &o) { return Value::integer(o.PictureWidth()); },
-     [](TPictureElement &o, const Value &v) { o.SetPictureWidth(v.toInt32()); }},
+     [](TPictureElement &o, const Value &v) { o.SetPictureWidth(boundedPictureExtent(v)); }},
     {"PictureHeight", [](const TPictureElement &o) { return Value::integer(o.PictureHeight()); },
-     [](TPictureElement &o, const Value &v) { o.SetPictureHeight(v.toInt32()); }},
+     [](TPictureElement &o, const Value &v) { o.SetPictureHeight(boundedPictureExtent(v)); }},
 }};
 
 const std::array<StoredProperty<TNamedPictureElement>, 3> kNamedPictureProperties = {{
-    QX_INT(TNamedPictureElement, "Width", Width),
-    QX_INT(TNamedPictureElement, "Height", Height),
+    QX_EXTENT(TNamedPictureElement, "Width", Width),
+    QX_EXTENT(TNamedPictureElement, "Height", Height),
     QX_STR(TNamedPictureElement, "Name", Name),
 }};
 
 const std::array<StoredProperty<TGraphicElement>, 3> kGraphicProperties = {{
-    QX_INT(TGraphicElement, "Width", Width),
-    QX_INT(TGraphicElement, "Height", Height),
+    QX_EXTENT(TGraphicElement, "Width", Width),
+    QX_EXTENT(TGraphicElement, "Height", Height),
     QX_STR(TGraphicElement, "ID", ID),
 }};
 
@@ -262,6 +270,7 @@ const std::array<StoredProperty<TBulletStart>, 1> kBulletStartProperties = {{
 }};
 
 #undef QX_INT
+#undef QX_EXTENT
 #undef QX_STR
 #undef QX_BOOL
 #undef QX_ENUM

@@ -24,15 +24,17 @@ public:
     void SetCharIndex(qint32 AValue);
 
     bool EOL = false; // sits at the end of a wrapped line
-    QPoint XY;        // pixel position
-    qint32 LH = 0;
-    qint32 Descent = 0;
-    TAlphaColor Color = 0;
     // Non-owning; the editor clears it when the element is freed.
     TREElement *Element = nullptr;
     TNotifyEventOf<TCaret> OnChange;
-    bool NextLine = false;
-    qint32 BaseLine = 0;
+
+    // Geometry, written by layout and painting through a const view.
+    mutable QPoint XY; // pixel position
+    mutable qint32 LH = 0;
+    mutable qint32 Descent = 0;
+    mutable TAlphaColor Color = 0;
+    mutable bool NextLine = false;
+    mutable qint32 BaseLine = 0;
 
 private:
     qint32 FCharIndex = 0;

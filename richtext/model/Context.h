@@ -45,6 +45,9 @@ public:
     std::unique_ptr<TREElement> Extract(int AIndex);
     // Moves the element at AFrom so that it ends up at index ATo.
     void Move(int AFrom, int ATo);
+    // Exchanges the element lists of two contents; each keeps its own caret
+    // and selection.
+    void SwapContent(TContext &AOther) { FContent.swap(AOther.FContent); }
 
     TCaret *Caret() const { return FCaret.get(); }
     TSelection *Selection() const { return FSelection.get(); }

@@ -18,7 +18,7 @@ public:
     std::unique_ptr<TREElement> Create() const override;
 
     // The editor's scale factor, copied in by layout before measuring.
-    double DPIratio = 1.0;
+    mutable double DPIratio = 1.0;
 
 protected:
     explicit TCustomGraphicElement(const char *AClassName);
@@ -63,8 +63,10 @@ public:
     QSize Size() const override { return QSize(Width, Height); }
 
     QString Name;
-    qint32 Width = 0;
-    qint32 Height = 0;
+    // The size of the container's bitmap of that name, which layout and
+    // painting copy in whenever the container has one.
+    mutable qint32 Width = 0;
+    mutable qint32 Height = 0;
 
 protected:
     explicit TNamedPictureElement(const char *AClassName);

@@ -52,14 +52,15 @@ public:
     TFontStyles FontStyle() const { return Font.Style; }
     void SetFontStyle(TFontStyles AValue) { Font.Style = AValue; }
 
-    // Written by layout and painting.
-    QPoint XY;
-    QPoint XYE;
-    qint32 LH = 0;
-    qint32 TH = 0;
-    bool Selected = false;
-    qint32 SelFrom = 0;
-    qint32 SelTo = 0;
+    // Written by layout and painting, which read the document through a
+    // const view: these are the only fields they change.
+    mutable QPoint XY;
+    mutable QPoint XYE;
+    mutable qint32 LH = 0;
+    mutable qint32 TH = 0;
+    mutable bool Selected = false;
+    mutable qint32 SelFrom = 0;
+    mutable qint32 SelTo = 0;
 
     TAlignment Alignment = taLeftJustify;
     QString Text;

@@ -30,8 +30,9 @@ public:
     void SetToChar(qint32 AValue);
 
     TNotifyEventOf<TSelection> OnChange;
-    QPoint ToXY;
-    QPoint FromXY;
+    // Where the ends were last drawn; written by painting through a const view.
+    mutable QPoint ToXY;
+    mutable QPoint FromXY;
 
 private:
     TREElement *FFromElement = nullptr;

@@ -10,7 +10,7 @@ public:
     std::unique_ptr<TREElement> Create() const override;
     QSize Size() const override { return QSize(Width, TH); }
 
-    qint32 Width = 0;
+    mutable qint32 Width = 0; // written by layout
 };
 
 } // namespace qx::richtext

@@ -23,8 +23,8 @@ public:
     qint32 StyleTag = 0; // 0 as typed, 1 upper case, 2 lower case
     bool Tab = false;
     bool LineBreak = false;
-    qint32 TextWidth = 0;
-    qint32 TextHeight = 0;
+    mutable qint32 TextWidth = 0;  // written by layout
+    mutable qint32 TextHeight = 0; // written by layout
     bool Error = false; // spelling-error mark
     bool Line = false;
 };

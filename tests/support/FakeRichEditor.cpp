@@ -1,5 +1,6 @@
 #include "support/FakeRichEditor.h"
 
+#include "richtext/engine/ContentCore.h"
 #include "richtext/model/GraphicElement.h"
 
 #include <algorithm>
@@ -44,32 +45,48 @@ void FakeRichEditor::PushUndo()
 
 TREElement *FakeRichEditor::AppendRaw(std::unique_ptr<TREElement> AElement)
 {
-    return FContext->Append(std::move(AElement));
+    return ContentCore().Append(std::move(AElement));
 }
 
 void FakeRichEditor::PointEveryLinkAt(TREElement *AElement)
 {
-    for (TCaret *c : CaretLinks())
+    for (TCaret *c : ContentCore().CaretLinks())
         c->Element = AElement;
-    for (TSelection *s : SelectionLinks()) {
+    for (TSelection *s : ContentCore().SelectionLinks()) {
         s->SetFromElement(AElement);
         s->SetToElement(AElement);
     }
-    for (TREElement **link : ElementLinks())
+    for (TREElement **link : ContentCore().ElementLinks())
         *link = AElement;
-    FSelectionElements = {AElement, AElement};
+    ContentCore().SelectionElements() = {AElement, AElement};
 }
 
 int FakeRichEditor::LinksTo(const TREElement *AElement)
 {
     int n = 0;
-    for (const TCaret *c : CaretLinks())
+    for (const TCaret *c : ContentCore().CaretLinks())
         n += c->Element == AElement;
-    for (const TSelection *s : SelectionLinks())
+    for (const TSelection *s : ContentCore().SelectionLinks())
         n += (s->FromElement() == AElement) + (s->ToElement() == AElement);
-    for (TREElement **link : ElementLinks())
+    for (TREElement **link : ContentCore().ElementLinks())
         n += *link == AElement;
-    n += int(std::count(FSelectionElements.begin(), FSelectionElements.end(), AElement));
+    const std::vector<TREElement *> &collected = ContentCore().SelectionElements();
+    n += int(std::count(collected.begin(), collected.end(), AElement));
+    return n;
+}
+
+int FakeRichEditor::DanglingLinks()
+{
+    auto dangling = [this](const TREElement *AElement) { return AElement && ElementIndex(AElement) < 0; };
+    int n = 0;
+    for (const TCaret *c : ContentCore().CaretLinks())
+        n += dangling(c->Element);
+    for (const TSelection *s : ContentCore().SelectionLinks())
+        n += dangling(s->FromElement()) + dangling(s->ToElement());
+    for (TREElement **link : ContentCore().ElementLinks())
+        n += dangling(*link);
+    for (const TREElement *element : ContentCore().SelectionElements())
+        n += dangling(element);
     return n;
 }
 

@@ -45,6 +45,10 @@ public:
     // links that still do.
     void PointEveryLinkAt(richtext::TREElement *AElement);
     int LinksTo(const richtext::TREElement *AElement);
+    // Links that are set but lead to no element of the live document. An
+    // element is known by its place in the document, never by the address a
+    // freed one had, which a new element may be given.
+    int DanglingLinks();
 
     QSizeF ControlSize{400, 300};
     QPointF ViewportPosition;

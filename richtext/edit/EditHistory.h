@@ -1,0 +1,75 @@
+#pragma once
+// The edit history: the undo snapshots and the one the live document was
+// last equal to, whether the next typing opens a new typing run, the
+// modified mark and the count of changes (ModifyIndex).
+//
+// Undo works by whole-document snapshots, oldest first. The current index is
+// the snapshot the live document was last equal to: the state before the
+// change now being made, or the state the last Undo or Redo restored. A
+// change only pushes the state before it, so Undo saves the live state first
+// whenever it differs from that snapshot; otherwise Redo could not come back
+// to it.
+#include "richtext/model/Context.h"
+
+#include <memory>
+#include <vector>
+
+namespace qx::richtext {
+
+class TQxRichEditorBase;
+class TContentCore;
+
+class TEditHistory {
+public:
+    using TSnapshots = std::vector<std::unique_ptr<TContext>>;
+
+    TEditHistory(TQxRichEditorBase &AEditor, TContentCore &ACore);
+
+    // ---- snapshots ---------------------------------------------------------------
+    // Saves the live document as the newest snapshot (PushUndo's work).
+    void Push();
+    void Undo();
+    void Redo();
+    // Replaces the live document with the current snapshot.
+    void Restore();
+    bool CanUndo() const;
+    bool CanRedo() const;
+    // No snapshots; the next typing starts a run.
+    void Reset();
+    qint32 Index() const { return FUndoRedoIndex; }
+    int Count() const { return int(FUndoRedo.size()); }
+    // Takes the snapshots and the index out, leaving the history empty, and
+    // puts them back: for work that snapshots aside from the user's list.
+    std::pair<TSnapshots, qint32> Take();
+    void Give(std::pair<TSnapshots, qint32> AHistory);
+
+    // Copies the elements of ASource to the end of ATarget; ATarget's caret
+    // and selection land on the copies of the elements that ACaret and
+    // ASelection point at (none when they point at none of them).
+    static void CopyContent(const TContext &ASource, TContext &ATarget, const TCaret &ACaret,
+                            const TSelection &ASelection);
+
+    // ---- typing runs, the modified mark and the change count ----------------------
+    // True while the next typing opens a new run with a snapshot of its own.
+    bool DoUndo() const { return FDoUndo; }
+    void SetDoUndo(bool AValue) { FDoUndo = AValue; }
+    bool Modified() const { return FModified; }
+    void SetModified(bool AValue) { FModified = AValue; }
+    qint32 ModifyIndex() const { return FModifyIndex; }
+    void CountChange() { ++FModifyIndex; }
+
+private:
+    int UndoTarget() const;
+    int RedoTarget() const;
+    bool LiveMatchesSnapshot(int AIndex) const;
+
+    TQxRichEditorBase &FEditor;
+    TContentCore &FCore;
+    TSnapshots FUndoRedo;
+    qint32 FUndoRedoIndex = -1;
+    bool FDoUndo = true;
+    bool FModified = false;
+    qint32 FModifyIndex = 0;
+};
+
+} // namespace qx::richtext

@@ -1,0 +1,326 @@
+// The façade's document formats and tools, each forwarding to the part that
+// does the work: the native stream, plain text, the clipboard, find and
+// replace, merge fields, spelling.
+#include "richtext/engine/RichEditorBase.h"
+
+#include "richtext/engine/EditorParts.h"
+
+#include "platform/text/Windows1252.h"
+
+#include <stdexcept>
+
+namespace qx::richtext {
+
+// ---- native stream ---------------------------------------------------------------
+
+void TQxRichEditorBase::SaveToStream(QIODevice &AStream)
+{
+    FParts->Stream.SaveToStream(AStream);
+}
+
+void TQxRichEditorBase::SaveToFile(const QString &FileName)
+{
+    FParts->Stream.SaveToFile(FileName);
+}
+
+void TQxRichEditorBase::SaveSelectionToStream(QIODevice &AStream)
+{
+    FParts->Stream.SaveSelectionToStream(AStream);
+}
+
+void TQxRichEditorBase::LoadFromStream(QIODevice &AStream)
+{
+    LoadFromStream(AStream, false);
+}
+
+void TQxRichEditorBase::LoadFromStream(QIODevice &AStream, bool Internal)
+{
+    FParts->Stream.LoadFromStream(AStream, Internal);
+}
+
+void TQxRichEditorBase::AppendFile(const QString &FileName)
+{
+    FParts->Stream.AppendFile(FileName);
+}
+
+void TQxRichEditorBase::LoadFromFile(const QString &FileName)
+{
+    FParts->Stream.LoadFromFile(FileName);
+}
+
+void TQxRichEditorBase::InsertFromStream(QIODevice &AStream, double f)
+{
+    FParts->Stream.InsertFromStream(AStream, f);
+}
+
+void TQxRichEditorBase::InsertSelectionFromStream(QIODevice &AStream)
+{
+    FParts->Stream.InsertSelectionFromStream(AStream);
+}
+
+void TQxRichEditorBase::ReadMemoState(QIODevice &AStream)
+{
+    FParts->Stream.ReadMemoState(AStream);
+}
+
+void TQxRichEditorBase::CaptureMemoState(TMemoState &AState) const
+{
+    FParts->Stream.CaptureMemoState(AState);
+}
+
+void TQxRichEditorBase::ApplyMemoState(const TMemoState &AState, bool InsertOnly)
+{
+    FParts->Stream.ApplyMemoState(AState, InsertOnly);
+}
+
+QString TQxRichEditorBase::ContentAsRTE()
+{
+    return FParts->Stream.ContentAsRTE();
+}
+
+void TQxRichEditorBase::SetContentAsRTE(const QString &AValue)
+{
+    FParts->Stream.SetContentAsRTE(AValue);
+}
+
+// ---- plain text ------------------------------------------------------------------
+
+QString TQxRichEditorBase::ContentAsPlainText() const
+{
+    return FParts->PlainText.ContentAsPlainText();
+}
+
+QString TQxRichEditorBase::PlainText() const
+{
+    return FParts->PlainText.PlainText();
+}
+
+QString TQxRichEditorBase::SelectedText()
+{
+    return FParts->PlainText.SelectedText();
+}
+
+QString TQxRichEditorBase::Text()
+{
+    return FParts->PlainText.Text();
+}
+
+void TQxRichEditorBase::SaveToText(const QString &AFileName)
+{
+    FParts->PlainText.SaveToText(AFileName);
+}
+
+void TQxRichEditorBase::SaveToText(const QString &AFileName, text::TextEncoding AEncoding)
+{
+    FParts->PlainText.SaveToText(AFileName, AEncoding);
+}
+
+void TQxRichEditorBase::LoadFromTextFile(const QString &FileName)
+{
+    FParts->PlainText.LoadFromTextFile(FileName);
+}
+
+void TQxRichEditorBase::LoadFromTextFile(const QString &FileName, text::TextEncoding AEncoding)
+{
+    FParts->PlainText.LoadFromTextFile(FileName, AEncoding);
+}
+
+// ---- clipboard ----------------------------------------------------------------------
+
+void TQxRichEditorBase::CopyToClipboard()
+{
+    CopySelectionToClipboard(SelectedText());
+}
+
+void TQxRichEditorBase::CopySelectionToClipboard(const QString &AText)
+{
+    FParts->Clipboard.CopySelectionToClipboard(AText);
+}
+
+void TQxRichEditorBase::CopyBitmapToClipboard(const TPicture &ABitmap)
+{
+    FParts->Clipboard.CopyBitmapToClipboard(ABitmap);
+}
+
+QString TQxRichEditorBase::PasteFromClipboard()
+{
+    FParts->Clipboard.PasteFromClipboard();
+    return {};
+}
+
+bool TQxRichEditorBase::ClipboardHasContent() const
+{
+    return FParts->Clipboard.ClipboardHasContent();
+}
+
+TQxClipBoard &TQxRichEditorBase::ClipBoard() const
+{
+    return FParts->Clipboard.ClipBoard();
+}
+
+void TQxRichEditorBase::SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard)
+{
+    FParts->Clipboard.SetClipBoard(std::move(AClipBoard));
+}
+
+void TQxRichEditorBase::InsertAsRTF(const QString &rtfstring)
+{
+    const auto &insert = ClipBoardFormatHooks().InsertAsRTF;
+    if (!insert)
+        throw std::logic_error("No RTF reader is registered");
+    insert(*this, text::toWindows1252(rtfstring));
+}
+
+// ---- find and replace -----------------------------------------------------------------
+
+bool TQxRichEditorBase::Find(const QString &AText, bool MatchCase)
+{
+    return FParts->Finder.Find(AText, MatchCase);
+}
+
+bool TQxRichEditorBase::FindFirst(const QString &AText, bool MatchCase)
+{
+    return FParts->Finder.FindFirst(AText, MatchCase);
+}
+
+bool TQxRichEditorBase::FindNext()
+{
+    return FParts->Finder.FindNext();
+}
+
+bool TQxRichEditorBase::Replace(const QString &AText, const QString &AReplacement, bool MatchCase)
+{
+    return FParts->Finder.Replace(AText, AReplacement, MatchCase);
+}
+
+bool TQxRichEditorBase::ReplaceFirst(const QString &AText, const QString &AReplacement, bool MatchCase)
+{
+    return FParts->Finder.ReplaceFirst(AText, AReplacement, MatchCase);
+}
+
+bool TQxRichEditorBase::ReplaceNext()
+{
+    return FParts->Finder.ReplaceNext();
+}
+
+bool TQxRichEditorBase::ReplaceAll(const QString &AText, const QString &AReplacement, bool MatchCase)
+{
+    return FParts->Finder.ReplaceAll(AText, AReplacement, MatchCase);
+}
+
+bool TQxRichEditorBase::Highlight(const QString &AText, bool MatchCase)
+{
+    return FParts->Finder.Highlight(AText, MatchCase);
+}
+
+void TQxRichEditorBase::UnHighlight()
+{
+    FParts->Finder.UnHighlight();
+}
+
+bool TQxRichEditorBase::LastResult() const
+{
+    return FParts->Finder.LastResult();
+}
+
+QString TQxRichEditorBase::FindText() const
+{
+    return FParts->Finder.FindText();
+}
+
+QString TQxRichEditorBase::ReplaceText() const
+{
+    return FParts->Finder.ReplaceText();
+}
+
+bool TQxRichEditorBase::FindMatchCase() const
+{
+    return FParts->Finder.FindMatchCase();
+}
+
+// ---- merge fields -------------------------------------------------------------------------
+
+void TQxRichEditorBase::SetSelectionMergeField(const QString &AMergeName)
+{
+    FParts->MergeFields.SetSelectionMergeField(AMergeName);
+}
+
+void TQxRichEditorBase::Merge(const TMergeList &NamesAndValues)
+{
+    FParts->MergeFields.Merge(NamesAndValues);
+}
+
+void TQxRichEditorBase::UnMerge()
+{
+    FParts->MergeFields.UnMerge();
+}
+
+void TQxRichEditorBase::GetMergeFields(QStringList &AList) const
+{
+    FParts->MergeFields.GetMergeFields(AList);
+}
+
+void TQxRichEditorBase::DoMergeField(const QString &AMergeName, QString &AValue, bool &DoMerge)
+{
+    if (OnMergeField)
+        OnMergeField(this, AMergeName, AValue, DoMerge);
+}
+
+// ---- spelling ----------------------------------------------------------------------------------
+
+int TQxRichEditorBase::ErrorCount() const
+{
+    return FParts->Spelling.ErrorCount();
+}
+
+void TQxRichEditorBase::ClearErrors()
+{
+    FParts->Spelling.ClearErrors();
+}
+
+void TQxRichEditorBase::SelectError(TErrorSelection ErrorSelection)
+{
+    FParts->Spelling.SelectError(ErrorSelection);
+}
+
+void TQxRichEditorBase::IgnoreSelectedError(const QString &ErrorWord)
+{
+    FParts->Spelling.IgnoreSelectedError(ErrorWord);
+}
+
+void TQxRichEditorBase::IgnoreAllErrors(const QString &ErrorWord)
+{
+    FParts->Spelling.IgnoreAllErrors(ErrorWord);
+}
+
+void TQxRichEditorBase::CorrectSelectedError(const QString &NewWord)
+{
+    FParts->Spelling.CorrectSelectedError(NewWord);
+}
+
+void TQxRichEditorBase::CorrectAllErrors(const QString &ErrorWord, const QString &NewWord)
+{
+    FParts->Spelling.CorrectAllErrors(ErrorWord, NewWord);
+}
+
+QString TQxRichEditorBase::CheckFirstWord()
+{
+    return FParts->Spelling.CheckFirstWord();
+}
+
+QString TQxRichEditorBase::CheckNextWord()
+{
+    return FParts->Spelling.CheckNextWord();
+}
+
+void TQxRichEditorBase::CorrectWordAtCaret()
+{
+    FParts->Spelling.CorrectWordAtCaret();
+}
+
+void TQxRichEditorBase::EnterWordAtCaret()
+{
+    FParts->Spelling.EnterWordAtCaret();
+}
+
+} // namespace qx::richtext

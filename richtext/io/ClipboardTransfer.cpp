@@ -1,0 +1,161 @@
+#include "richtext/io/ClipboardTransfer.h"
+
+#include "richtext/edit/EditHistory.h"
+#include "richtext/engine/EditorParts.h"
+
+#include "platform/text/ByteOrderMark.h"
+
+#include <QBuffer>
+#include <QScopeGuard>
+#include <utility>
+
+namespace qx::richtext {
+
+namespace {
+
+// Text formats end with a zero on some platforms; it is no part of the text.
+QByteArray withoutTerminator(QByteArray AData)
+{
+    if (const qsizetype zero = AData.indexOf('\0'); zero >= 0)
+        AData.truncate(zero);
+    return AData;
+}
+
+// Some programs write HTML as UTF-16 with its byte-order mark; the mark is
+// no part of the text, nor is a terminating zero.
+QString htmlClipboardText(const QByteArray &AData)
+{
+    const text::BomInfo bom = text::detectBom(AData);
+    QString html = bom.length > 0 ? text::decodeText(QByteArrayView(AData).sliced(bom.length), bom.encoding)
+                                  : QString::fromUtf8(AData);
+    if (const qsizetype zero = html.indexOf(QChar(0)); zero >= 0)
+        html.truncate(zero);
+    return html;
+}
+
+} // namespace
+
+TQxClipBoard &TClipboardTransfer::ClipBoard() const
+{
+    if (!FClipBoard)
+        FClipBoard = CreateSystemClipBoard();
+    return *FClipBoard;
+}
+
+void TClipboardTransfer::CopySelectionToClipboard(const QString &AText)
+{
+    if (FEditor.IsEmpty())
+        return;
+    TQxClipBoard &clipboard = ClipBoard();
+    clipboard.Clear();
+
+    // Writing the selection splits the runs at its ends. A snapshot taken
+    // aside from the user's undo list joins them again afterwards, so that a
+    // copy neither changes the document nor drops the states Redo would
+    // bring back.
+    auto history = History().Take();
+    const bool modified = History().Modified();
+    auto restore = qScopeGuard([&] {
+        FEditor.RestoreUndo();
+        History().Give(std::move(history));
+        History().SetModified(modified);
+    });
+    FEditor.PushUndo();
+
+    QByteArray stream;
+    {
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::WriteOnly);
+        FEditor.SaveSelectionToStream(buffer);
+    }
+    clipboard.SetData(cfRichTextStream, stream);
+    if (const auto &buildRTF = ClipBoardFormatHooks().BuildSelectionRTF)
+        clipboard.SetData(cfRTF, buildRTF(FEditor));
+    if (const auto &buildHTML = ClipBoardFormatHooks().BuildSelectionHTML)
+        clipboard.SetData(cfHTML, buildHTML(FEditor).toUtf8());
+    clipboard.SetData(cfText, AText.toUtf8());
+}
+
+void TClipboardTransfer::CopyBitmapToClipboard(const TPicture &ABitmap)
+{
+    TQxClipBoard &clipboard = ClipBoard();
+    clipboard.Clear();
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ABitmap.save(&buffer, "PNG");
+    }
+    clipboard.SetData(cfBitmap, png);
+    clipboard.SetData(cfBitmapWin, BitmapToDIB(ABitmap));
+}
+
+void TClipboardTransfer::PasteFromClipboard()
+{
+    TQxClipBoard &clipboard = ClipBoard();
+    const TClipBoardFormatHooks &formats = ClipBoardFormatHooks();
+
+    if (clipboard.HasFormat(cfRichTextStream)) {
+        // The reader checks the whole stream before the selection goes, so a
+        // damaged one raises and costs the user nothing.
+        QByteArray stream = clipboard.GetData(cfRichTextStream);
+        QBuffer buffer(&stream);
+        buffer.open(QIODevice::ReadOnly);
+        FEditor.InsertSelectionFromStream(buffer);
+        return;
+    }
+    if (formats.InsertAsRTF && clipboard.HasFormat(cfRTF)) {
+        const QByteArray rtf = withoutTerminator(clipboard.GetData(cfRTF));
+        if (!rtf.isEmpty()) {
+            if (FEditor.HasSelection())
+                FEditor.DeleteSelection();
+            formats.InsertAsRTF(FEditor, rtf);
+        }
+        return;
+    }
+    if (formats.InsertAsHTML && clipboard.HasFormat(cfHTML)) {
+        const QString html = htmlClipboardText(clipboard.GetData(cfHTML));
+        // A whole document may carry a description before it; everything
+        // from "<HTML" on is the document. Without that tag the text is a
+        // fragment, as browsers put on the clipboard here, and goes in whole.
+        const qsizetype start = html.indexOf(QLatin1String("<HTML"), 0, Qt::CaseInsensitive);
+        // The selection goes only when something replaces it.
+        if (!html.isEmpty()) {
+            if (FEditor.HasSelection())
+                FEditor.DeleteSelection();
+            formats.InsertAsHTML(FEditor, start >= 0 ? html.mid(start) : html);
+        }
+        return;
+    }
+    if (clipboard.HasFormat(cfText)) {
+        FEditor.InsertMultiLineText(QString::fromUtf8(withoutTerminator(clipboard.GetData(cfText))));
+        return;
+    }
+    if (clipboard.HasFormat(cfBitmap)) {
+        // Decoded under the pixel budget of every picture from outside.
+        QByteArray png = clipboard.GetData(cfBitmap);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::ReadOnly);
+        FEditor.InsertImage(buffer);
+        return;
+    }
+    const QImage bitmap = clipboard.PlatformBitmap();
+    if (!bitmap.isNull()) {
+        FEditor.PushUndo();
+        // Inserting fits the picture to the control.
+        FEditor.InsertImage(bitmap, 0, 0);
+    }
+}
+
+bool TClipboardTransfer::ClipboardHasContent() const
+{
+    // HTML alone does not count.
+    const TQxClipBoard &clipboard = ClipBoard();
+    for (TQxClipBoardFormat format :
+         {cfText, cfRTF, cfBitmap, cfBitmapWin, cfRichTextStream, cfStream})
+        if (clipboard.HasFormat(format))
+            return true;
+    return false;
+}
+
+} // namespace qx::richtext

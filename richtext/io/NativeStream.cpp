@@ -1,0 +1,498 @@
+// A document stream ends at the first position that does not begin a record;
+// whatever follows (the text lines of a LAN resource, say) stays in the
+// stream for the next reader.
+#include "richtext/io/NativeStream.h"
+
+#include "richtext/edit/EditTransaction.h"
+#include "richtext/engine/EditorParts.h"
+#include "richtext/io/ElementSaver.h"
+#include "richtext/model/BulletElement.h"
+#include "richtext/model/ElementFactory.h"
+#include "richtext/model/LineBreakElement.h"
+#include "richtext/model/TextElement.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/Limits.h"
+#include "platform/core/SafeFile.h"
+
+#include "platform/objectstream/ObjectReader.h"
+#include "platform/objectstream/ObjectWriter.h"
+#include "platform/objectstream/StreamError.h"
+#include "platform/text/Rounding.h"
+#include "platform/text/Windows1252.h"
+
+#include <QBuffer>
+#include <QDir>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace qx::richtext {
+
+using objectstream::ObjectReader;
+using objectstream::ObjectWriter;
+using objectstream::Record;
+using objectstream::StreamError;
+
+namespace {
+
+// 4/3 as the double the older producer's point sizes are scaled by.
+constexpr double kVCLScale = 1.3333333333333333;
+
+// The bytes from a device's position to its end (on a device that cannot
+// seek, the bytes it has to hand), parsed by an ObjectReader. On destruction
+// the device is left just after the bytes the reader consumed.
+class DeviceInput {
+public:
+    explicit DeviceInput(QIODevice &ADevice)
+        : FDevice(ADevice), FStart(ADevice.pos()),
+          FBytes(ADevice.isSequential() ? ADevice.peek(ADevice.bytesAvailable()) : ADevice.readAll()),
+          Reader(FBytes)
+    {
+    }
+    ~DeviceInput()
+    {
+        if (FDevice.isSequential())
+            FDevice.skip(Reader.position());
+        else
+            FDevice.seek(FStart + Reader.position());
+    }
+    DeviceInput(const DeviceInput &) = delete;
+    DeviceInput &operator=(const DeviceInput &) = delete;
+
+    bool IsEmpty() const { return FBytes.isEmpty(); }
+
+private:
+    QIODevice &FDevice;
+    qint64 FStart;
+    QByteArray FBytes;
+
+public:
+    ObjectReader Reader;
+};
+
+void writeAll(QIODevice &AStream, const QByteArray &ABytes)
+{
+    if (AStream.write(ABytes) != ABytes.size())
+        throw qx::Error(QStringLiteral("Stream write error"));
+}
+
+// One state record at the reader's position; raises when there is none or it
+// does not fit a state.
+TMemoState readStateRecord(ObjectReader &AReader)
+{
+    TMemoState state;
+    TStateSaver(state).Read(AReader.readRecord());
+    return state;
+}
+
+// The element of a class-name record, or nullptr when the record names no
+// element class.
+std::unique_ptr<TREElement> elementOfClassRecord(const Record &ARecord)
+{
+    try {
+        TElementClassSaver saver;
+        saver.Read(ARecord);
+        return CreateElementByClassName(saver.ElementClass);
+    } catch (const StreamError &) {
+        return nullptr;
+    }
+}
+
+// The class-name and element record pairs from the reader's position while
+// it stands on a record. A pair whose records read whole but do not describe
+// an element is skipped, and reading goes on after it (a class-name record
+// that names no element class is passed over alone, its element record is
+// then passed over as a record of the wrong carrier). A record that cannot be
+// read whole, or a class-name record with no record after it, raises: the
+// input is damaged.
+std::vector<std::unique_ptr<TREElement>> readElementPairs(ObjectReader &AReader)
+{
+    std::vector<std::unique_ptr<TREElement>> elements;
+    while (const std::optional<Record> classRecord = AReader.nextRecord()) {
+        std::unique_ptr<TREElement> element = elementOfClassRecord(*classRecord);
+        if (!element)
+            continue;
+        const std::optional<Record> elementRecord = AReader.nextRecord();
+        if (!elementRecord)
+            throw StreamError(QStringLiteral("Element record missing at offset %1")
+                                  .arg(AReader.position()),
+                              AReader.position());
+        element->WriteAccess = false;
+        try {
+            TElementSaver(*element).Read(*elementRecord);
+        } catch (const StreamError &) {
+            continue;
+        }
+        elements.push_back(std::move(element));
+    }
+    return elements;
+}
+
+int scaledFontSize(int ASize, double AFactor)
+{
+    constexpr double kMax = std::numeric_limits<int>::max();
+    return text::roundToInt(std::clamp(ASize * AFactor, -kMax, kMax));
+}
+
+// The nearest list marker at or before AElement, walking back and giving up
+// at a list end; when there is none, the nearest one after it, walking
+// forward and giving up at a list end.
+TREElement *listBulletAround(const TQxRichEditorBase &AEditor, int AIndex)
+{
+    for (int i = AIndex; i >= 0; --i) {
+        TREElement *e = AEditor.GetElement(i);
+        if (ElementIs<TBulletElement>(e))
+            return e;
+        if (i < AIndex && ElementIs<TBulletEnd>(e))
+            break;
+    }
+    for (int i = AIndex; i < AEditor.ElementCount(); ++i) {
+        TREElement *e = AEditor.GetElement(i);
+        if (ElementIs<TBulletElement>(e))
+            return e;
+        if (i > AIndex && ElementIs<TBulletEnd>(e))
+            break;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// ---- state ---------------------------------------------------------------------
+
+void TNativeStream::CaptureMemoState(TMemoState &AState) const
+{
+    AState.Version = TMemoState::CurrentVersion;
+    AState.Caret = FEditor.ElementIndex(Caret().Element);
+    AState.CaretIndex = Caret().CharIndex();
+    AState.SelectionFrom = FEditor.ElementIndex(Selection().FromElement());
+    AState.SelectionFromIndex = Selection().FromChar();
+    AState.SelectionTo = FEditor.ElementIndex(Selection().ToElement());
+    AState.SelectionToIndex = Selection().ToChar();
+    const QPointF scroll = FEditor.GetViewportPosition();
+    AState.Top = text::roundToInt(scroll.y());
+    AState.Left = text::roundToInt(scroll.x());
+    AState.Author = Settings().FAuthor;
+    AState.Comments = Settings().FComments;
+    AState.LastModifiedBy = Settings().FLastModifiedBy;
+    AState.Tags = Settings().FTags;
+    AState.SetColorC(FEditor.GetColor());
+    AState.DefaultFont = FEditor.GetFont();
+    AState.SetTextColorC(Settings().FFontColor);
+    AState.Producer = pFMX;
+}
+
+void TNativeStream::ApplyMemoState(const TMemoState &AState, bool InsertOnly)
+{
+    if (AState.Version != TMemoState::CurrentVersion)
+        return;
+    Settings().FProducer = AState.Producer;
+    if (InsertOnly)
+        return;
+    // Indexes come from outside: an element that is not there is none, and
+    // a character index is kept inside its element (without one it names no
+    // position, and -1 keeps its meaning of "nothing").
+    const auto place = [this](int AIndex, int AChar, auto ASetElement, auto ASetChar) {
+        TREElement *element = FEditor.GetElement(AIndex);
+        ASetElement(element);
+        ASetChar(element ? std::clamp(AChar, 0, element->IndexAtEnd()) : AChar);
+    };
+    place(
+        AState.Caret, AState.CaretIndex, [this](TREElement *e) { Caret().Element = e; },
+        [this](int c) { Caret().SetCharIndex(c); });
+    place(
+        AState.SelectionFrom, AState.SelectionFromIndex,
+        [this](TREElement *e) { Selection().SetFromElement(e); },
+        [this](int c) { Selection().SetFromChar(c); });
+    place(
+        AState.SelectionTo, AState.SelectionToIndex,
+        [this](TREElement *e) { Selection().SetToElement(e); },
+        [this](int c) { Selection().SetToChar(c); });
+    Settings().FAuthor = AState.Author;
+    Settings().FComments = AState.Comments;
+    Settings().FLastModifiedBy = AState.LastModifiedBy;
+    Settings().FTags = AState.Tags;
+    FEditor.SetFont(AState.DefaultFont);
+    FEditor.SetFontColor(AState.TextColorC());
+    FEditor.RefreshContent();
+    const QSize content = FEditor.CalcContentSize(false);
+    const QSizeF client = FEditor.GetClientSize();
+    const auto inRange = [](int AOffset, double AContent, double AClient) {
+        return std::clamp(double(AOffset), 0.0, std::max(0.0, AContent - AClient));
+    };
+    FEditor.SetViewportPosition(QPointF(inRange(AState.Left, content.width(), client.width()),
+                                        inRange(AState.Top, content.height(), client.height())));
+}
+
+void TNativeStream::ReadMemoState(QIODevice &AStream)
+{
+    DeviceInput input(AStream);
+    readStateRecord(input.Reader);
+}
+
+// ---- writing -----------------------------------------------------------------------
+
+void TNativeStream::WriteStateRecord(objectstream::ObjectWriter &AWriter) const
+{
+    TMemoState state;
+    CaptureMemoState(state);
+    TStateSaver(state).Write(AWriter);
+}
+
+void TNativeStream::WriteElementRecords(objectstream::ObjectWriter &AWriter,
+                                        const std::vector<TREElement *> &AElements) const
+{
+    for (TREElement *element : AElements) {
+        TElementClassSaver classSaver;
+        classSaver.ElementClass = element->CN();
+        classSaver.Write(AWriter);
+        element->WriteAccess = true;
+        TElementSaver(*element).Write(AWriter);
+    }
+}
+
+void TNativeStream::SaveSelectionToStream(QIODevice &AStream)
+{
+    ObjectWriter writer;
+    WriteStateRecord(writer);
+    // Splits the runs at the selection's ends, so that whole elements go.
+    FEditor.CollectSelectionElements(stDefault);
+    WriteElementRecords(writer, Core().SelectionElements());
+    writeAll(AStream, writer.data());
+}
+
+void TNativeStream::SaveToStream(QIODevice &AStream)
+{
+    FEditor.TidyElements();
+    std::vector<TREElement *> elements;
+    for (const auto &element : Core().Context().Content())
+        elements.push_back(element.get());
+    // Built whole before anything is written, so that a picture that cannot
+    // be encoded leaves the stream as it was.
+    ObjectWriter writer;
+    WriteStateRecord(writer);
+    WriteElementRecords(writer, elements);
+    writeAll(AStream, writer.data());
+}
+
+void TNativeStream::SaveToFile(const QString &FileName)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
+    qx::WriteFileAtomically(FileName, buffer.data());
+}
+
+QString TNativeStream::ContentAsRTE()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    SaveToStream(buffer);
+    return text::fromWindows1252(bytes);
+}
+
+void TNativeStream::SetContentAsRTE(const QString &AValue)
+{
+    FEditor.Clear();
+    QBuffer buffer;
+    buffer.setData(text::toWindows1252(AValue));
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(buffer, false);
+}
+
+// ---- reading a document ---------------------------------------------------------------
+
+TNativeStream::TLoadedDocument TNativeStream::ReadDocument(objectstream::ObjectReader &AReader)
+{
+    TLoadedDocument document;
+    document.State = readStateRecord(AReader);
+    document.Content = std::make_unique<TContext>();
+    for (std::unique_ptr<TREElement> &element : readElementPairs(AReader))
+        document.Content->Append(std::move(element));
+    return document;
+}
+
+void TNativeStream::AppendDocument(TLoadedDocument &ADocument)
+{
+    const int first = FEditor.ElementCount();
+    Core().AppendDocument(std::move(ADocument.Content));
+    FEditor.UpdateScrollRange();
+    ApplyMemoState(ADocument.State, false);
+    if (Settings().FProducer == pVCL)
+        for (int i = first; i < FEditor.ElementCount(); ++i) {
+            TREElement *element = FEditor.GetElement(i);
+            element->SetFontSize(scaledFontSize(element->FontSize(), kVCLScale));
+        }
+}
+
+void TNativeStream::LoadFromStream(QIODevice &AStream, bool Internal)
+{
+    if (!AStream.isSequential() && AStream.size() == 0)
+        return;
+    // The change is reported whether the stream loads or raises.
+    TEditTransaction edit(FEditor, {.AskGate = !Internal, .MarkModified = true, .ChangeOnClose = true});
+    if (!edit.Accepted())
+        return;
+    std::optional<TLoadedDocument> document;
+    {
+        DeviceInput input(AStream);
+        if (!input.IsEmpty())
+            document = ReadDocument(input.Reader);
+    }
+    if (document)
+        AppendDocument(*document);
+    edit.Close();
+}
+
+std::optional<TNativeStream::TLoadedDocument> TNativeStream::ReadDocumentFile(const QString &AFileName)
+{
+    const QByteArray bytes = qx::ReadWholeFile(AFileName, qx::limits::MaxDocumentFileBytes);
+    if (bytes.isEmpty())
+        return std::nullopt;
+    ObjectReader reader(bytes);
+    TLoadedDocument document = ReadDocument(reader);
+    // A file holds the document alone; anything after it means damage, and
+    // loading the part before it would pass a loss off as success.
+    if (!reader.atEnd())
+        throw StreamError(QStringLiteral("Invalid stream format at offset %1 of \"%2\"")
+                              .arg(reader.position())
+                              .arg(QDir::toNativeSeparators(AFileName)),
+                          reader.position());
+    return document;
+}
+
+void TNativeStream::LoadDocumentFile(std::optional<TLoadedDocument> &ADocument)
+{
+    if (ADocument) {
+        TEditTransaction edit(FEditor, {.AskGate = true, .MarkModified = true, .ChangeOnClose = true});
+        if (edit.Accepted())
+            AppendDocument(*ADocument);
+    }
+    FEditor.UpdateScrollRange();
+    FEditor.RefreshContent();
+    FEditor.PushUndo();
+    FEditor.SetViewportPosition(QPointF(FEditor.GetViewportPosition().x(), 0));
+}
+
+void TNativeStream::AppendFile(const QString &FileName)
+{
+    std::optional<TLoadedDocument> document = ReadDocumentFile(FileName);
+    LoadDocumentFile(document);
+}
+
+void TNativeStream::LoadFromFile(const QString &FileName)
+{
+    std::optional<TLoadedDocument> document = ReadDocumentFile(FileName);
+    FEditor.Clear(); // also empties the undo list
+    LoadDocumentFile(document);
+}
+
+// ---- inserting at the caret -------------------------------------------------------------
+
+void TNativeStream::InsertFromStream(QIODevice &AStream, double f)
+{
+    std::vector<std::unique_ptr<TREElement>> elements;
+    {
+        DeviceInput input(AStream);
+        elements = readElementPairs(input.Reader);
+    }
+    InsertElements(elements, f);
+}
+
+void TNativeStream::InsertSelectionFromStream(QIODevice &AStream)
+{
+    // Read whole, state record and elements, before the selection goes.
+    TMemoState state;
+    std::vector<std::unique_ptr<TREElement>> elements;
+    {
+        DeviceInput input(AStream);
+        state = readStateRecord(input.Reader);
+        elements = readElementPairs(input.Reader);
+    }
+    if (FEditor.HasSelection())
+        FEditor.DeleteSelection();
+    ApplyMemoState(state, true);
+    InsertElements(elements, Settings().FProducer == pFMX ? 1.0 : kVCLScale);
+}
+
+void TNativeStream::InsertElements(std::vector<std::unique_ptr<TREElement>> &AElements, double f)
+{
+    TREElement *listBullet = nullptr;
+    bool onBullet = false;
+    bool onListEnd = false;
+    TREElement *caretElement = Caret().Element;
+    int p = FEditor.ElementCount();
+    if (const int caretAt = FEditor.ElementIndex(caretElement); caretAt >= 0) {
+        onBullet = ElementIs<TBulletElement>(caretElement);
+        p = caretAt;
+        listBullet = listBulletAround(FEditor, caretAt);
+        const int charIndex = Caret().CharIndex();
+        if (ElementIs<TTextElement>(caretElement)) {
+            const int length = int(caretElement->Text.size());
+            if (charIndex > 0 && charIndex < length) {
+                std::unique_ptr<TREElement> head = caretElement->Clone();
+                head->Assign(caretElement);
+                head->Text = caretElement->Text.left(charIndex);
+                caretElement->Text.remove(0, charIndex);
+                Core().Insert(p, std::move(head));
+                ++p;
+            } else if (charIndex >= length) {
+                ++p;
+            }
+        } else if (charIndex == 1 && p <= FEditor.ElementCount() - 1) {
+            ++p;
+        }
+        onListEnd = ElementIs<TBulletEnd>(caretElement);
+    }
+
+    for (size_t i = 0; i < AElements.size(); ++i) {
+        std::unique_ptr<TREElement> element = std::move(AElements[i]);
+        Core().SetLastElement(element.get());
+        if (f != 1.0)
+            element->SetFontSize(scaledFontSize(element->FontSize(), f));
+        if (listBullet) {
+            bool drop = ElementIs<TBulletStart>(element.get()) || ElementIs<TBulletEnd>(element.get());
+            if (!drop && onBullet && ElementIs<TBulletElement>(element.get())) {
+                drop = true;
+                onBullet = false;
+            }
+            if (drop) {
+                Core().SetLastElement(nullptr);
+                continue;
+            }
+            if (onListEnd && ElementIs<TBulletEnd>(Caret().Element)
+                && ElementIs<TBulletElement>(element.get())) {
+                onListEnd = false;
+                Core().Insert(p, std::make_unique<TLineBreakElement>());
+                ++p;
+            }
+        }
+        Core().Insert(p, std::move(element));
+        if (i + 1 < AElements.size())
+            ++p;
+    }
+    AElements.clear();
+
+    if (TREElement *at = FEditor.GetElement(p))
+        Caret().Element = at;
+    Caret().SetCharIndex(Caret().Element ? Caret().Element->IndexAtEnd() : 0);
+    if (listBullet)
+        FEditor.RenumberBulletList(listBullet);
+    if (FEditor.IsEmpty()) {
+        Caret().Element = nullptr;
+        Caret().SetCharIndex(0);
+        Selection().SetFromElement(nullptr);
+        Selection().SetToElement(nullptr);
+    } else if (!Caret().Element) {
+        Caret().Element = FEditor.FirstElement();
+        Caret().SetCharIndex(0);
+    }
+    FEditor.UpdateScrollRange();
+    FEditor.RefreshContent();
+    FEditor.CaretToSelection();
+}
+
+} // namespace qx::richtext

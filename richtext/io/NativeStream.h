@@ -1,0 +1,65 @@
+#pragma once
+// The editor's own document format, the native stream: writing the whole
+// document, the selection or a file, and reading a document, a file or
+// element pairs inserted at the caret. Every reader parses the whole input
+// into a document of its own (a TContext with its state record) before the
+// live document changes, so damaged input raises and leaves the document as
+// it was; the read document is then appended, or swapped in whole when the
+// live one is empty. It keeps no state of its own.
+//
+// The record layout (carrier records, property names and order) is in
+// ElementSaver; the byte layer in platform/objectstream.
+#include "richtext/engine/EditorPart.h"
+#include "richtext/io/MemoState.h"
+#include "richtext/model/Context.h"
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QIODevice;
+
+namespace qx::objectstream {
+class ObjectReader;
+class ObjectWriter;
+} // namespace qx::objectstream
+
+namespace qx::richtext {
+
+class TNativeStream : public TEditorPart {
+public:
+    using TEditorPart::TEditorPart;
+
+    void SaveToStream(QIODevice &AStream);
+    void SaveToFile(const QString &FileName);
+    void SaveSelectionToStream(QIODevice &AStream);
+    void LoadFromStream(QIODevice &AStream, bool Internal);
+    void AppendFile(const QString &FileName);
+    void LoadFromFile(const QString &FileName);
+    void InsertFromStream(QIODevice &AStream, double f);
+    void InsertSelectionFromStream(QIODevice &AStream);
+    void ReadMemoState(QIODevice &AStream);
+    void CaptureMemoState(TMemoState &AState) const;
+    void ApplyMemoState(const TMemoState &AState, bool InsertOnly);
+    QString ContentAsRTE();
+    void SetContentAsRTE(const QString &AValue);
+
+private:
+    // A document stream as read, before anything of it reaches the editor.
+    struct TLoadedDocument {
+        TMemoState State;
+        std::unique_ptr<TContext> Content;
+    };
+
+    void WriteStateRecord(objectstream::ObjectWriter &AWriter) const;
+    void WriteElementRecords(objectstream::ObjectWriter &AWriter,
+                             const std::vector<TREElement *> &AElements) const;
+    TLoadedDocument ReadDocument(objectstream::ObjectReader &AReader);
+    std::optional<TLoadedDocument> ReadDocumentFile(const QString &AFileName);
+    void AppendDocument(TLoadedDocument &ADocument);
+    void LoadDocumentFile(std::optional<TLoadedDocument> &ADocument);
+    void InsertElements(std::vector<std::unique_ptr<TREElement>> &AElements, double f);
+};
+
+} // namespace qx::richtext

@@ -1,0 +1,105 @@
+#pragma once
+// Painting: the walk that draws the visible lines into the off-screen buffer
+// while the layout's placing pass stores the positions the hit tests read,
+// and the editor's default drawing of every kind of element, of the caret,
+// the background, the margins and the selection handles.
+//
+// It owns the buffer and what the drawing reads besides the document: the
+// caret's blink phase and whether a paint only blinks it, the fill and
+// stroke of the page, the look of the handles around a selected picture, the
+// clip flag of the next paint and the change count the last repaint saw. It
+// reads the document through the layout's const view and draws through the
+// host's drawing hooks, so the control can draw glyphs and graphics itself.
+#include "richtext/engine/ContentView.h"
+#include "richtext/engine/EditorSettings.h"
+#include "richtext/engine/LayoutLine.h"
+#include "richtext/engine/RichEditorBase.h"
+
+#include <QBrush>
+#include <QImage>
+
+class QPainter;
+
+namespace qx::richtext {
+
+class TLayoutEngine;
+class TTextElement;
+
+class TPainter {
+public:
+    using TGraphicSelection = TQxRichEditorBase::TGraphicSelection;
+
+    TPainter(TQxRichEditorBase &AEditor, const TEditorSettings &ASettings, TContentView AContent,
+             TLayoutEngine &ALayout);
+
+    // ---- the buffer -----------------------------------------------------------------
+    const QImage &Buffer() const { return FBuffer; }
+    // A buffer of the client's size in device pixels.
+    void NewBitmap();
+    // True when the buffer no longer fits the client.
+    bool BufferOutOfDate() const;
+    // Draws the content into the buffer (the work of a full paint).
+    void PaintContent();
+    // A paint that only blinks the caret leaves the buffer as it is.
+    bool BlinkOnly() const { return FCaretUpdate && !FBuffer.isNull(); }
+
+    void RefreshAll();
+    void RepaintIfModified(qint32 AModifyIndex);
+
+    // ---- the default drawing of the host's hooks ---------------------------------------
+    // The host's hooks hand the element on as the document holds it.
+    void DrawElement(QPainter &ACanvas, TREElement &AElement, const QString &AFragment, int AOffset,
+                     const TLineMetrics &ALine, int AX, int AY);
+    void DrawCaret(QPainter &ACanvas) const;
+    void DrawDragCaret(QPainter &ACanvas) const;
+    void DrawBackground(QPainter &ACanvas) const;
+    void DrawGraphicSelection(QPainter &ACanvas, const QRectF &ARect) const;
+    void DrawMargins(QPainter &ACanvas) const;
+    void DrawSelectionBar(QPainter &ACanvas, int AX, const TREElement &AElement, int AY, int AHeight);
+    QRectF GraphicRect(const TCustomGraphicElement &AGraphic, const QPoint &AAt) const;
+
+    // ---- state --------------------------------------------------------------------------
+    bool CaretUpdate() const { return FCaretUpdate; }
+    void SetCaretUpdate(bool AValue) { FCaretUpdate = AValue; }
+    bool DoCaret() const { return FDoCaret; }
+    void SetDoCaret(bool AValue) { FDoCaret = AValue; }
+    bool Clip() const { return FClip; }
+    void SetClip(bool AValue) { FClip = AValue; }
+    const QBrush &Fill() const { return FFill; }
+    void SetFill(const QBrush &AValue) { FFill = AValue; }
+    const QBrush &Stroke() const { return FStroke; }
+    void SetStroke(const QBrush &AValue) { FStroke = AValue; }
+    double StrokeThickness() const { return FStrokeThickness; }
+    void SetStrokeThickness(double AValue) { FStrokeThickness = AValue; }
+    // The page frame's pen: Stroke at StrokeThickness.
+    QPen StrokePen() const;
+    TGraphicSelection &GraphicSelection() { return FGraphicSelection; }
+
+private:
+    void PaintLine(QPainter &ACanvas, const TLineMetrics &ALine, int ADX, int ADY);
+    void FinishCaret();
+    void DrawTextRun(QPainter &ACanvas, const TTextElement &ARun, const QString &AFragment,
+                     int AOffset, const TLineMetrics &ALine, int AX, int AY);
+    void DrawBulletMarker(QPainter &ACanvas, const TBulletElement &ABullet, const TLineMetrics &ALine,
+                          int AX, int AY) const;
+    void DrawGraphicElement(QPainter &ACanvas, const TCustomGraphicElement &AGraphic, int AX, int AY) const;
+    void StoreSelectionPoint(bool AFirst, const QPoint &APoint) const;
+    bool CoveredBySelection(const TREElement &AElement) const;
+
+    TQxRichEditorBase &FEditor;
+    const TEditorSettings &FSettings;
+    TContentView FContent;
+    TLayoutEngine &FLayout;
+
+    QImage FBuffer;
+    bool FClip = true;
+    bool FCaretUpdate = false;
+    bool FDoCaret = true;
+    QBrush FFill{QColor::fromRgba(claWhite)};
+    QBrush FStroke{QColor::fromRgba(0xFF808080u)};
+    double FStrokeThickness = 1;
+    TGraphicSelection FGraphicSelection;
+    qint32 FLastModifyIndex = 0;
+};
+
+} // namespace qx::richtext

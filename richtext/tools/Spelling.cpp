@@ -1,0 +1,318 @@
+#include "richtext/tools/Spelling.h"
+
+#include "richtext/edit/EditTransaction.h"
+#include "richtext/edit/EditingHelpers.h"
+#include "richtext/engine/EditorParts.h"
+#include "richtext/model/TextElement.h"
+
+#include <algorithm>
+
+namespace qx::richtext {
+
+using namespace editing;
+
+namespace {
+
+template <class TVisit>
+void forEachErrorRun(const TContext &AContext, const TVisit &AVisit)
+{
+    for (const auto &element : AContext.Content())
+        if (auto *run = ElementAs<TTextElement>(element.get()); run && run->Error)
+            AVisit(*run);
+}
+
+} // namespace
+
+int TSpelling::ErrorCount() const
+{
+    int count = 0;
+    forEachErrorRun(Core().Context(), [&](TTextElement &) { ++count; });
+    return count;
+}
+
+void TSpelling::ClearErrors()
+{
+    TEditTransaction edit(FEditor, {.UpdateBracket = true});
+    forEachErrorRun(Core().Context(), [](TTextElement &ARun) { ARun.Error = false; });
+    // Joining the runs that are now alike is no change of the document.
+    const bool modified = History().Modified();
+    FEditor.TidyElements();
+    History().SetModified(modified);
+    edit.Close();
+    FEditor.RefreshContent();
+}
+
+void TSpelling::SelectError(TErrorSelection ErrorSelection)
+{
+    TREElement *current = liveElement(FEditor, Core().CurrErr());
+    if (ErrorSelection == esUndo) {
+        if (current)
+            FEditor.SelectElement(current);
+        else
+            FEditor.ClearSelection();
+        return;
+    }
+    if (ErrorSelection == esFirst || ErrorSelection == esLast)
+        current = nullptr;
+    const bool forward = ErrorSelection == esFirst || ErrorSelection == esNext;
+    int i = current ? FEditor.ElementIndex(current) : forward ? 0 : FEditor.ElementCount() - 1;
+    TTextElement *found = nullptr;
+    for (; i >= 0 && i < FEditor.ElementCount() && !found; i += forward ? 1 : -1) {
+        auto *run = ElementAs<TTextElement>(FEditor.GetElement(i));
+        if (run && run->Error && run != current)
+            found = run;
+    }
+    Core().SetCurrErr(found);
+    if (found)
+        FEditor.SelectElement(found);
+    else
+        FEditor.ClearSelection();
+}
+
+void TSpelling::IgnoreSelectedError(const QString &ErrorWord)
+{
+    if (auto *run = ElementAs<TTextElement>(liveElement(FEditor, Core().CurrErr())))
+        run->Error = false;
+    FEditor.RefreshContent();
+}
+
+void TSpelling::IgnoreAllErrors(const QString &ErrorWord)
+{
+    forEachErrorRun(Core().Context(), [&](TTextElement &ARun) {
+        if (ARun.Text == ErrorWord)
+            ARun.Error = false;
+    });
+    FEditor.RefreshContent();
+}
+
+void TSpelling::CorrectSelectedError(const QString &NewWord)
+{
+    if (auto *run = ElementAs<TTextElement>(liveElement(FEditor, Core().CurrErr()))) {
+        run->Text = NewWord;
+        run->Error = false;
+    }
+    FEditor.RefreshContent();
+}
+
+void TSpelling::CorrectAllErrors(const QString &ErrorWord, const QString &NewWord)
+{
+    forEachErrorRun(Core().Context(), [&](TTextElement &ARun) {
+        if (ARun.Text == ErrorWord) {
+            ARun.Text = NewWord;
+            ARun.Error = false;
+        }
+    });
+    FEditor.RefreshContent();
+}
+
+QString TSpelling::CheckFirstWord()
+{
+    Core().CheckWord().SetFromElement(nullptr);
+    Core().CheckWord().SetFromChar(0);
+    Core().CheckWord().SetToElement(nullptr);
+    Core().CheckWord().SetToChar(0);
+    return CheckNextWord();
+}
+
+QString TSpelling::CheckNextWord()
+{
+    QString word;
+    TSelection &range = Core().CheckWord();
+    int at = range.ToChar();
+    int i = FEditor.ElementIndex(range.ToElement());
+    if (i < 0) {
+        i = 0;
+        at = 0;
+    }
+    range.SetFromElement(nullptr);
+    for (; i < FEditor.ElementCount(); ++i, at = 0) {
+        TREElement *element = FEditor.GetElement(i);
+        auto *run = ElementAs<TTextElement>(element);
+        if (!run) {
+            // Another element ends a word; before a word it is passed.
+            if (word.isEmpty())
+                continue;
+            range.SetToElement(element);
+            range.SetToChar(0);
+            break;
+        }
+        const QString &text = run->Text;
+        int from = std::clamp(at, 0, int(text.size()));
+        if (word.isEmpty()) {
+            while (from < text.size() && isWordEnd(text.at(from)))
+                ++from;
+            range.SetFromElement(run);
+            range.SetFromChar(from);
+        }
+        int to = from;
+        while (to < text.size() && !isWordEnd(text.at(to)))
+            ++to;
+        word += text.mid(from, to - from);
+        range.SetToElement(run);
+        range.SetToChar(to);
+        if (to < text.size() && !word.isEmpty())
+            break;
+    }
+    return word;
+}
+
+// ---- word ends while typing ---------------------------------------------------------
+
+void TSpelling::FireCorrectWord(TTextElement *ARun, const QString &AText)
+{
+    QString word = AText;
+    bool error = false;
+    if (FEditor.OnAutoCorrectWord)
+        FEditor.OnAutoCorrectWord(&FEditor, word, error);
+    if (FEditor.OnCorrectWord)
+        FEditor.OnCorrectWord(&FEditor, word, error);
+    if (auto *run = ElementAs<TTextElement>(Core().Live(ARun)); run && !error)
+        run->Error = false;
+}
+
+TTextElement *TSpelling::WordBeforeCaret(int &APosition) const
+{
+    TREElement *caretElement = Caret().Element;
+    const int at = FEditor.ElementIndex(caretElement);
+    if (at < 0)
+        return nullptr;
+    if (auto *run = ElementAs<TTextElement>(caretElement)) {
+        APosition = Caret().CharIndex() - 1;
+        return APosition >= 0 ? run : nullptr;
+    }
+    for (int i = at - 1; i >= 0; --i)
+        if (auto *run = ElementAs<TTextElement>(FEditor.GetElement(i))) {
+            APosition = std::max(0, int(run->Text.size()) - 1);
+            return run;
+        }
+    return nullptr;
+}
+
+void TSpelling::EnterWordAtCaret()
+{
+    if (!FEditor.OnEnterWord)
+        return;
+    int position = 0;
+    TTextElement *run = WordBeforeCaret(position);
+    if (!run)
+        return;
+    const QString word = FEditor.CollectWord(run, position, false, true);
+    if (!word.isEmpty())
+        FEditor.OnEnterWord(&FEditor, word);
+}
+
+void TSpelling::CorrectWordAtCaret()
+{
+    if (!FEditor.OnCorrectWord && !FEditor.OnAutoCorrectWord && Settings().FAutoCorrect.OldValue().isEmpty())
+        return;
+    TTypedWord word;
+    if (!FindTypedWord(word) || ApplyAutoReplace(word))
+        return;
+    const QString typed = word.Text;
+    bool error = false;
+    if (FEditor.OnAutoCorrectWord)
+        FEditor.OnAutoCorrectWord(&FEditor, word.Text, error);
+    const QString corrected = word.Text;
+    if (FEditor.OnCorrectWord)
+        FEditor.OnCorrectWord(&FEditor, word.Text, error);
+    // The host's handlers may have changed the document.
+    if (!Core().Live(word.Element))
+        return;
+    auto *wordRun = ElementAs<TTextElement>(word.Element);
+    if (word.WasError && !error)
+        wordRun->Error = false;
+    if (word.Text == corrected && !error)
+        return;
+    Core().PlaceCaret(word.Element, word.Position);
+    if (word.Text != typed)
+        FEditor.UpdateWordAndIndexAtCaret(word.Text, int(word.Text.size()), false);
+    const bool extended = !word.Text.contains(u'\r') && SelectCorrectedWord(!error);
+    if (error || word.WasError)
+        FEditor.SetSelectionError(error);
+    CaretBehindWordEnd(extended);
+    FEditor.CaretToSelection();
+}
+
+bool TSpelling::FindTypedWord(TTypedWord &AWord) const
+{
+    int position = 0;
+    TTextElement *run = WordBeforeCaret(position);
+    if (!run)
+        return false;
+    const QString blankWord = FEditor.CollectWord(run, position, false, true);
+    AWord.Element = run;
+    AWord.Position = position;
+    AWord.Text = FEditor.CollectWord(run, position, false, false);
+    // On the blank after a word, the word is the one before it.
+    if (AWord.Text.trimmed().isEmpty()) {
+        if (TREElement *previous = Core().Previous(run)) {
+            AWord.Element = previous;
+            AWord.Position = int(previous->Text.size());
+            AWord.Text = FEditor.CollectWord(previous, AWord.Position, false, false);
+        }
+    }
+    if (AWord.Text.isEmpty() || Caret().CharIndex() <= 0 || FEditor.IsURL(blankWord))
+        return false;
+    const auto *wordRun = ElementAs<TTextElement>(AWord.Element);
+    AWord.WasError = wordRun && wordRun->Error;
+    return true;
+}
+
+bool TSpelling::ApplyAutoReplace(const TTypedWord &AWord)
+{
+    QString replacement;
+    if (!Settings().FAutoCorrect.FindReplacement(AWord.Text, replacement))
+        return false;
+    TREElement *caretElement = Caret().Element;
+    const int caretIndex = Caret().CharIndex();
+    Core().PlaceCaret(AWord.Element, AWord.Position);
+    FEditor.UpdateWordAndIndexAtCaret(replacement, int(replacement.size()), false);
+    FEditor.RefreshContent();
+    // The caret stays where it was typed, moved by the change in length.
+    if (Core().Live(caretElement))
+        Core().PlaceCaret(caretElement, caretIndex + int(replacement.size()) - int(AWord.Text.size()));
+    FEditor.CaretToSelection();
+    return true;
+}
+
+bool TSpelling::SelectCorrectedWord(bool AWithWordEnd)
+{
+    FEditor.SelectWordAtCaret();
+    TSelection &selection = Selection();
+    selection.Assign(*FEditor.OrderSelection());
+    TREElement *to = selection.ToElement();
+    if (!AWithWordEnd || !Core().Live(to))
+        return false;
+    // The typed word end follows the word, in its run or at the start of the
+    // next one.
+    const int toChar = selection.ToChar();
+    auto *next = ElementAs<TTextElement>(Core().Next(to));
+    if (toChar < int(to->Text.size()) && isWordEnd(to->Text.at(toChar))) {
+        selection.SetToChar(toChar + 1);
+        return true;
+    }
+    if (toChar >= int(to->Text.size()) && next && !next->Text.isEmpty() && isWordEnd(next->Text.at(0))) {
+        selection.SetToElement(next);
+        selection.SetToChar(1);
+        return true;
+    }
+    return false;
+}
+
+void TSpelling::CaretBehindWordEnd(bool AWordEndSelected)
+{
+    TREElement *to = Selection().ToElement();
+    if (!Core().Live(to))
+        return;
+    int toChar = Selection().ToChar();
+    TREElement *next = Core().Next(to);
+    if (!AWordEndSelected && toChar < int(to->Text.size()) && ElementIs<TTextElement>(to)) {
+        ++toChar;
+    } else if (!AWordEndSelected && next) {
+        to = next;
+        toChar = 1;
+    }
+    Core().PlaceCaret(to, std::min(toChar, to->IndexAtEnd()));
+}
+
+} // namespace qx::richtext

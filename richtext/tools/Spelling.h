@@ -1,0 +1,61 @@
+#pragma once
+// The editor's side of spell checking: error marks on runs, finding and
+// correcting marked runs, the word-by-word walk the spell checker reads
+// through CheckWord, and what happens when a typed word ends (the
+// auto-replace list, the correction events and the word event). None of it
+// pushes an undo snapshot or sets Modified. It keeps no state of its own: the
+// current error and the checked word are links of the content core.
+#include "richtext/engine/EditorPart.h"
+#include "richtext/model/RichTextTypes.h"
+
+#include <QString>
+#include <QStringView>
+
+namespace qx::richtext {
+
+class TREElement;
+class TTextElement;
+
+class TSpelling : public TEditorPart {
+public:
+    using TEditorPart::TEditorPart;
+
+    int ErrorCount() const;
+    void ClearErrors();
+    void SelectError(TErrorSelection ErrorSelection);
+    void IgnoreSelectedError(const QString &ErrorWord);
+    void IgnoreAllErrors(const QString &ErrorWord);
+    void CorrectSelectedError(const QString &NewWord);
+    void CorrectAllErrors(const QString &ErrorWord, const QString &NewWord);
+    QString CheckFirstWord();
+    QString CheckNextWord();
+
+    // ---- word ends while typing -------------------------------------------------
+    void CorrectWordAtCaret();
+    void EnterWordAtCaret();
+    // The correction events for a run whose text changed while it was marked
+    // as an error; the mark goes when no handler reports an error.
+    void FireCorrectWord(TTextElement *ARun, const QString &AText);
+
+private:
+    // The word a typed word end finishes: where it is and its text.
+    struct TTypedWord {
+        TREElement *Element = nullptr;
+        int Position = 0;
+        QString Text;
+        bool WasError = false;
+    };
+    // The text run and character index the word before the caret is
+    // collected around; nullptr when there is none.
+    TTextElement *WordBeforeCaret(int &APosition) const;
+    bool FindTypedWord(TTypedWord &AWord) const;
+    // The word's entry in the auto-replace list, put in its place; false
+    // when the list has none.
+    bool ApplyAutoReplace(const TTypedWord &AWord);
+    // Selects the corrected word at the caret and, with AWithWordEnd, the
+    // typed word end after it; true when that was selected too.
+    bool SelectCorrectedWord(bool AWithWordEnd);
+    void CaretBehindWordEnd(bool AWordEndSelected);
+};
+
+} // namespace qx::richtext
