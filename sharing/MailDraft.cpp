@@ -39,12 +39,12 @@ void parseAddresses(const QString &AText, InternetAddressList *AList, QList<QByt
                 invalidAddress(trimmed);
             InternetAddressMailbox *mailbox = INTERNET_ADDRESS_MAILBOX(address);
             const char *idn = internet_address_mailbox_get_idn_addr(mailbox);
-            const QByteArray spec = idn ? QByteArray(idn) : QByteArray();
-            const qsizetype at = spec.indexOf('@');
-            if (at <= 0 || at == spec.size() - 1 || spec.contains(' ') || spec.contains('<') || spec.contains('>'))
+            const QByteArray mailboxAddress = idn ? QByteArray(idn) : QByteArray();
+            const qsizetype at = mailboxAddress.indexOf('@');
+            if (at <= 0 || at == mailboxAddress.size() - 1 || mailboxAddress.contains(' ') || mailboxAddress.contains('<') || mailboxAddress.contains('>'))
                 invalidAddress(trimmed);
-            if (AEnvelope && !AEnvelope->contains(spec))
-                AEnvelope->append(spec);
+            if (AEnvelope && !AEnvelope->contains(mailboxAddress))
+                AEnvelope->append(mailboxAddress);
             internet_address_list_add(AList, address);
         }
     }

@@ -10,13 +10,13 @@ namespace qx::dataset {
 DataNavigator::DataNavigator(ClientDataSet &ADataSet, Buttons AButtons, QWidget *AParent)
     : QWidget(AParent), FDataSet(&ADataSet)
 {
-    struct Spec {
+    struct ButtonDef {
         Button button;
         const char *text;
         const char *hint;
         std::function<void(ClientDataSet &)> action;
     };
-    const Spec specs[] = {
+    const ButtonDef buttonDefs[] = {
         {First, "|<", "First record", [](ClientDataSet &d) { d.first(); }},
         {Prior, "<", "Prior record", [](ClientDataSet &d) { d.prior(); }},
         {Next, ">", "Next record", [](ClientDataSet &d) { d.next(); }},
@@ -35,19 +35,19 @@ DataNavigator::DataNavigator(ClientDataSet &ADataSet, Buttons AButtons, QWidget 
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(1);
-    for (const Spec &spec : specs) {
-        if (!(AButtons & spec.button))
+    for (const ButtonDef &def : buttonDefs) {
+        if (!(AButtons & def.button))
             continue;
         auto *b = new QToolButton(this);
-        b->setText(QString::fromLatin1(spec.text));
-        b->setToolTip(QString::fromLatin1(spec.hint));
-        const auto action = spec.action;
+        b->setText(QString::fromLatin1(def.text));
+        b->setToolTip(QString::fromLatin1(def.hint));
+        const auto action = def.action;
         connect(b, &QToolButton::clicked, this, [this, action] {
             if (FDataSet && FDataSet->active())
                 action(*FDataSet);
         });
         layout->addWidget(b);
-        FButtons.append({spec.button, b});
+        FButtons.append({def.button, b});
     }
     layout->addStretch();
     connect(&ADataSet, &ClientDataSet::currentChanged, this, &DataNavigator::updateButtons);
