@@ -35,6 +35,9 @@ class QToolButton;
 namespace qx::dataset {
 class ClientDataSet;
 }
+namespace qx::richtext {
+class TQxRichEditor;
+}
 namespace qx::desktop {
 class DesktopServices;
 }
@@ -164,6 +167,7 @@ public:
     void DOptionsBtnClick();
 
     // ======== "Edit Document" tab (Quillex1Documents.cpp) ========
+    richtext::TQxRichEditor *RichEditor1 = nullptr;
     QToolButton *DCHelpBtn = nullptr;
     QToolButton *DOptionsBtn = nullptr;
 

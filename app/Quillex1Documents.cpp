@@ -2,6 +2,8 @@
 // favorites tree.
 #include "app/Quillex1.h"
 
+#include "richtext/control/RichEditor.h"
+
 #include <QHBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
@@ -25,7 +27,9 @@ void TQuillex1::BuildDocumentsTab()
     tools->addWidget(DOptionsBtn);
     tools->addWidget(DCHelpBtn);
     layout->addWidget(tools);
-    layout->addStretch();
+    RichEditor1 = new richtext::TQxRichEditor(TabDocuments);
+    RichEditor1->setObjectName(QStringLiteral("RichEditor1"));
+    layout->addWidget(RichEditor1, 1);
     connect(DOptionsBtn, &QToolButton::clicked, this, &TQuillex1::DOptionsBtnClick);
     connect(DCHelpBtn, &QToolButton::clicked, this, &TQuillex1::DCHelpBtnClick);
 }
