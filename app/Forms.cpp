@@ -2,6 +2,7 @@
 
 #include "app/About1.h"
 #include "app/HelpWin1.h"
+#include "app/PrintFle1.h"
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
 
@@ -47,7 +48,7 @@ const std::vector<Registration> &registrations()
         {"HelpWin1", creator(&Forms::HelpWin1)},
         {"Organize1", {}},
         {"PictPrmt1", {}},
-        {"PrintFle1", {}},
+        {"PrintFle1", creator(&Forms::PrintFle1)},
     };
     return table;
 }
