@@ -93,6 +93,22 @@ protected:
         return runTool(QStringLiteral("pdftotext"), arguments << APdf << QStringLiteral("-"));
     }
 
+    // The words of a print with their boxes (points), as poppler finds them.
+    struct Word {
+        QString text;
+        QRectF box;
+    };
+    static QList<Word> words(const QString &APdf)
+    {
+        QList<Word> found;
+        static const QRegularExpression word(
+            R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re");
+        for (const QRegularExpressionMatch &m : word.globalMatch(runTool("pdftotext", {"-bbox", APdf, "-"})))
+            found.append({m.captured(5), QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                                QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+        return found;
+    }
+
     // A client-dataset file in the root folder.
     QString writeTable(const QString &AName, const qx::dataset::FieldDefs &AFields, const QList<QVariantList> &ARecords)
     {
@@ -255,13 +271,12 @@ TEST_F(PrintWindow, PicturePrintsAtItsPlaceInThePreviewShiftedRight)
     EXPECT_NEAR(red.bottom() + 1, expected.bottom(), 1.5);
 
     // The description starts where the picture does, below it.
-    const QString boxes = runTool("pdftotext", {"-bbox", pdf, "-"});
-    const QRegularExpressionMatch word =
-        QRegularExpression(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>Description</word>)re").match(boxes);
-    ASSERT_TRUE(word.hasMatch()) << boxes.toStdString();
-    EXPECT_NEAR(word.captured(1).toDouble(), expected.left(), 1.5);
-    EXPECT_GT(word.captured(2).toDouble(), expected.bottom());
-    EXPECT_LT(word.captured(2).toDouble(), expected.bottom() + 350 * perPixel + 4);
+    const QList<Word> found = words(pdf);
+    const auto description = std::find_if(found.begin(), found.end(), [](const Word &w) { return w.text == "Description"; });
+    ASSERT_NE(description, found.end());
+    EXPECT_NEAR(description->box.left(), expected.left(), 1.5);
+    EXPECT_GT(description->box.top(), expected.bottom());
+    EXPECT_LT(description->box.top(), expected.bottom() + 350 * perPixel + 4);
 }
 
 TEST_F(PrintWindow, TextPagesStartWithTheHeader)
@@ -361,6 +376,15 @@ TEST_F(PrintWindow, RecordsPrintUnderHeadingsWithTheirSeparators)
     EXPECT_LT(printed.indexOf("v16r1"), printed.indexOf("Name2"));
     for (const QString &line : printed.split('\n'))
         EXPECT_FALSE(line.contains("r1") && line.contains("r2")) << line.toStdString();
+    // No text prints over another (the separators sit close under the
+    // records' descenders, as laid out).
+    QList<Word> found = words(lastJob());
+    found.removeIf([](const Word &AWord) { return AWord.text.startsWith("---"); });
+    ASSERT_GT(found.size(), 50);
+    for (qsizetype i = 0; i < found.size(); ++i)
+        for (qsizetype j = i + 1; j < found.size(); ++j)
+            EXPECT_FALSE(found[i].box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(found[j].box))
+                << found[i].text.toStdString() << " and " << found[j].text.toStdString();
 }
 
 TEST_F(PrintWindow, SelectedFieldsAreListedOnceAndPrintedAlone)
