@@ -534,6 +534,7 @@ TEST_F(PrintWindow, LongPrintShowsProgressAndCanBeCancelled)
     const QString all = text(job(2));
     EXPECT_TRUE(all.contains("item2000"));
     EXPECT_EQ(countLines(all, "Page No"), pages(job(2)));
+    EXPECT_TRUE(text(job(2), 1).contains(QRegularExpression("Page No\\s+1\\b"))) << "each print counts from 1";
     EXPECT_GT(pages(job(2)), 40);
 }
 
