@@ -15,6 +15,10 @@ namespace qx::desktop {
 class DesktopServices;
 }
 
+namespace qx::sharing {
+class TEMailAddr1;
+}
+
 namespace qx::app {
 
 class TQuillex1;
@@ -47,7 +51,8 @@ public:
     TSetOptions1 *SetOptions1 = nullptr;
     TAbout1 *About1 = nullptr;
     THelpWin1 *HelpWin1 = nullptr;
-    // The windows of later work (conversion, sign-on, contacts, FTP, groups,
+    sharing::TEMailAddr1 *EMailAddr1 = nullptr;
+    // The windows of later work (conversion, sign-on, FTP, groups,
     // organizer, photo settings, print) are added to the registration table
     // in Forms.cpp and get a pointer here.
 
