@@ -5,6 +5,7 @@
 #include "app/PrintFle1.h"
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
+#include "sharing/EMailAddr1.h"
 
 #include <QWidget>
 
@@ -42,7 +43,13 @@ const std::vector<Registration> &registrations()
         {"About1", creator(&Forms::About1)},
         {"CnvPDF1", {}},
         {"DBLogin1", {}},
-        {"EMailAddr1", {}},
+        {"EMailAddr1",
+         [](Forms &AForms) -> QWidget * {
+             // Its host is the main window, created first.
+             auto *window = new sharing::TEMailAddr1(*AForms.Quillex1);
+             AForms.EMailAddr1 = window;
+             return window;
+         }},
         {"FTPFM1", {}},
         {"Group1", {}},
         {"HelpWin1", creator(&Forms::HelpWin1)},

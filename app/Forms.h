@@ -15,6 +15,10 @@ namespace qx::desktop {
 class DesktopServices;
 }
 
+namespace qx::sharing {
+class TEMailAddr1;
+}
+
 namespace qx::app {
 
 class TQuillex1;
@@ -49,7 +53,8 @@ public:
     TAbout1 *About1 = nullptr;
     THelpWin1 *HelpWin1 = nullptr;
     TPrintFle1 *PrintFle1 = nullptr;
-    // The windows of later work (conversion, sign-on, contacts, FTP, groups,
+    sharing::TEMailAddr1 *EMailAddr1 = nullptr;
+    // The windows of later work (conversion, sign-on, FTP, groups,
     // organizer, photo settings) are added to the registration table
     // in Forms.cpp and get a pointer here.
 

@@ -97,6 +97,11 @@ bool DesktopServices::openLink(QWidget *AParent, const QUrl &AUrl)
     return launch(AUrl);
 }
 
+bool DesktopServices::openFile(const QString &AFileName)
+{
+    return launch(QUrl::fromLocalFile(AFileName));
+}
+
 QStringList qtNameFilters(const QString &AFilter)
 {
     QStringList result;

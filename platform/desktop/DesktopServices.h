@@ -56,6 +56,9 @@ public:
     // at once; a mailto that names attachments, and every other kind, only
     // after the user said Yes. True when it was handed on.
     bool openLink(QWidget *AParent, const QUrl &AUrl);
+    // Opens a file the program wrote to be shown (a message as a web page)
+    // with its default program, without asking. True when it was handed on.
+    bool openFile(const QString &AFileName);
     // Whether openLink asks first.
     static bool linkNeedsConfirmation(const QUrl &AUrl);
 
