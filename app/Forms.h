@@ -21,6 +21,7 @@ class TQuillex1;
 class TSetOptions1;
 class TAbout1;
 class THelpWin1;
+class TPictPrmt1;
 
 class Forms {
 public:
@@ -47,6 +48,7 @@ public:
     TSetOptions1 *SetOptions1 = nullptr;
     TAbout1 *About1 = nullptr;
     THelpWin1 *HelpWin1 = nullptr;
+    TPictPrmt1 *PictPrmt1 = nullptr;
     // The windows of later work (conversion, sign-on, contacts, FTP, groups,
     // organizer, photo settings, print) are added to the registration table
     // in Forms.cpp and get a pointer here.
