@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -190,6 +191,14 @@ QImage paintablePicture(const QImage &APicture)
                         .arg(APicture.width())
                         .arg(APicture.height()));
     return converted;
+}
+
+QString pictureFileMessage(const QString &AFileName, const QString &AReason)
+{
+    const QString shown = QDir::toNativeSeparators(AFileName);
+    if (AReason.contains(shown))
+        return AReason;
+    return QStringLiteral("Cannot open \"%1\". %2").arg(shown, AReason);
 }
 
 void PictureView::mouseDoubleClickEvent(QMouseEvent *AEvent)

@@ -85,4 +85,8 @@ private:
 // is not enough memory for the copy.
 QImage paintablePicture(const QImage &APicture);
 
+// What to tell the user when opening the picture AFileName failed with
+// AReason: the reason, after the file's name when it does not give it.
+QString pictureFileMessage(const QString &AFileName, const QString &AReason);
+
 } // namespace qx::app

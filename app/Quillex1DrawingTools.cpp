@@ -956,7 +956,7 @@ void TQuillex1::TDMergeOpnBtnClick()
     try {
         picture = paintablePicture(imaging::loadPicture(dialog.fileName));
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        services().warningOk(this, pictureFileMessage(dialog.fileName, e.message()));
         return;
     }
     Image8->setBitmap(picture);

@@ -153,7 +153,7 @@ void TQuillex1::DOpenBtnClick()
     try {
         picture = paintablePicture(imaging::loadPicture(dialog.fileName));
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        services().warningOk(this, pictureFileMessage(dialog.fileName, e.message()));
         return;
     }
     Image1->setBitmap(picture);
