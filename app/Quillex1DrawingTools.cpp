@@ -397,6 +397,7 @@ void TQuillex1::BuildDrawingToolsPanel(QWidget *AParent)
     small->addWidget(Image9);
     merge->addWidget(Panel15);
     ScrollBox1 = named(new QScrollArea(mergePage), "ScrollBox1");
+    ScrollBox1->setMinimumHeight(240);
     Image8 = named(new PictureView, "Image8");
     Image8->setControlSize(QSize(100, 100));
     ScrollBox1->setWidget(Image8);
@@ -689,10 +690,20 @@ void TQuillex1::Image1MouseUp(Qt::MouseButton AButton, float X, float Y)
         canvas.setBrush(Qt::NoBrush);
         if (DRAW_MODE == ModePoint) {
             // A click without a move leaves a round dot of the pen's size.
-            QPen dot = pen;
-            dot.setCapStyle(Qt::RoundCap);
-            canvas.setPen(dot);
-            canvas.drawLine(P1, P2);
+            // (The painter strokes nothing for a line without length.)
+            if (P1 == P2) {
+                const qreal radius = pen.widthF() / 2;
+                canvas.setPen(Qt::NoPen);
+                canvas.setBrush(fill);
+                canvas.drawEllipse(P1, radius, radius);
+                canvas.setBrush(Qt::NoBrush);
+                canvas.setPen(pen);
+            } else {
+                QPen dot = pen;
+                dot.setCapStyle(Qt::RoundCap);
+                canvas.setPen(dot);
+                canvas.drawLine(P1, P2);
+            }
         }
         if (DRAW2_FLG && DRAW_MODE == ModeShape) {
             DrawShapeOnPhoto(canvas);
