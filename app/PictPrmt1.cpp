@@ -177,14 +177,13 @@ void TPictPrmt1::FormShow()
     Label1->setText(s ? QLatin1String(s->title) : QString());
     if (s)
         TrackBar1->setRangeQuietly(s->minimum, s->maximum, s->start);
-    // The preview opens on the picture as it is; OK without a move of the
-    // track leaves it so.
+    // The preview opens on the filter at the track's start (the neutral
+    // setting where the filter has one), and OK applies what it shows.
     Image1->setBitmap(FSource);
     FShowsFilter = false;
-    if (s && s->parameter < 0) {
+    if (s && s->parameter < 0)
         TrackBar1->hide();
-        TrackBar1Change();
-    }
+    TrackBar1Change();
     setWindowTitle(QStringLiteral("Photo Settings - ") + Label1->text());
 }
 

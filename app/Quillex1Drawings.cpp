@@ -220,7 +220,8 @@ void TQuillex1::DAddBtnClick()
 void TQuillex1::DPrintBtnClick()
 {
     PRINT_PATH = Label1->text();
-    // PRINT WINDOW: show FForms.PrintFle1 here, not modal, once the print window is part of the program.
+    // PRINT WINDOW: the print window, not modal; connect this line once TPrintFle1 is part of the program.
+    // FForms.PrintFle1->show();
 }
 
 void TQuillex1::DSendBtnClick()

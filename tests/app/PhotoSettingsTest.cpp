@@ -38,21 +38,23 @@ protected:
 TEST_F(PhotoSettings, EachButtonOpensItsFilter)
 {
     TQuillex1 &w = startOnImageTab();
-    openPicture(photo(QSize(32, 24)), "p.png");
+    const QImage picture = photo(QSize(32, 24));
+    openPicture(picture, "p.png");
     const struct {
         void (TQuillex1::*click)();
         const char *title;
         double minimum, maximum, start;
         bool track;
+        const char *filter; // driven by its first parameter
     } cases[] = {
-        {&TQuillex1::DBrightBtnClick, "BrightNess", -1, 1, 0, true},
-        {&TQuillex1::DContrstBtnClick, "Contrast", 0, 2, 1, true},
-        {&TQuillex1::DHueBtnClick, "Hue", -1, 1, 0, true},
-        {&TQuillex1::DInvertBtnClick, "Invert", 0, 1, 0, false},
-        {&TQuillex1::DEmBossBtnClick, "Emboss", 0, 1, 0, true},
-        {&TQuillex1::DPencilBtnClick, "PencilStroke", 1, 19, 1, true},
-        {&TQuillex1::DPaperBtnClick, "PaperSketch", 0.6, 10, 0.6, true},
-        {&TQuillex1::DToonBtnClick, "Toon", 3, 15, 3, true},
+        {&TQuillex1::DBrightBtnClick, "BrightNess", -1, 1, 0, true, "Contrast"},
+        {&TQuillex1::DContrstBtnClick, "Contrast", 0, 2, 1, true, nullptr},
+        {&TQuillex1::DHueBtnClick, "Hue", -1, 1, 0, true, "HueAdjust"},
+        {&TQuillex1::DInvertBtnClick, "Invert", 0, 1, 0, false, nullptr},
+        {&TQuillex1::DEmBossBtnClick, "Emboss", 0, 1, 0, true, "EmBoss"},
+        {&TQuillex1::DPencilBtnClick, "PencilStroke", 1, 19, 1, true, "PencilStroke"},
+        {&TQuillex1::DPaperBtnClick, "PaperSketch", 0.6, 10, 0.6, true, "PaperSketch"},
+        {&TQuillex1::DToonBtnClick, "Toon", 3, 15, 3, true, "Toon"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
@@ -66,8 +68,17 @@ TEST_F(PhotoSettings, EachButtonOpensItsFilter)
         EXPECT_EQ(settings().TrackBar1->value(), c.start);
         EXPECT_EQ(settings().TrackBar1->isVisible(), c.track);
         EXPECT_FALSE(settings().NumberBox1->isVisible());
+        // The preview opens on the filter at the track's start.
+        if (c.filter) {
+            EXPECT_EQ(settings().Image1->bitmap(), filtered(picture, c.filter, c.start));
+        }
         settings().CancelBtn->click();
     }
+
+    // OK without a move applies the filter at the track's start.
+    w.DToonBtnClick();
+    confirm();
+    EXPECT_EQ(w.Image1->bitmap(), filtered(picture, "Toon", 3));
 }
 
 TEST_F(PhotoSettings, NeutralSettingsLeaveThePictureAsItWas)
