@@ -8,6 +8,7 @@
 #include "app/Quillex1.h"
 
 #include "app/Forms.h"
+#include "app/PictureView.h"
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
 #include "platform/core/PictureDecode.h"
@@ -806,9 +807,10 @@ void TQuillex1::ListBox6DblClick()
 
 void TQuillex1::ShowPictureInImageTab(const QString &AFileName)
 {
-    // Raises the picture error for a file that is no picture.
+    // Raises the picture error for a file that is no picture; the picture on
+    // the image tab stays until the new one has decoded.
     const QImage picture = DecodePicture(ReadWholeFile(AFileName, limits::MaxPictureFileBytes));
-    Q_UNUSED(picture); // the image tab's Image1 takes it once that tab has its picture
+    Image1->setBitmap(picture);
     TabControl1->setCurrentWidget(TabDrawings);
 }
 

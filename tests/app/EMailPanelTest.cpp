@@ -2,6 +2,7 @@
 // the browser view, encryption, and what is refused before any connection.
 #include "AppFixture.h"
 
+#include "app/PictureView.h"
 #include "platform/core/Error.h"
 #include "platform/core/SafeFile.h"
 #include "platform/text/Windows1252.h"
@@ -284,8 +285,11 @@ TEST_F(EMailPanel, AttachmentsAreAddedDeletedAndSavedInsideTheAttachmentFolder)
     w.ListBox6DblClick();
     EXPECT_TRUE(QFile::exists(file("EmailAttm/pic.png")));
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDrawings);
+    const QImage shown = w.Image1->bitmap();
+    EXPECT_EQ(shown.size(), QImage::fromData(pngBytes()).size());
     w.ListBox6->setCurrentRow(1);
     EXPECT_THROW(w.ListBox6DblClick(), qx::Error);
+    EXPECT_EQ(w.Image1->bitmap(), shown);
 }
 
 TEST_F(EMailPanel, ViewWritesTheTextAsAnsiLinesAndOpensIt)
