@@ -4,6 +4,7 @@
 #include "app/HelpWin1.h"
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
+#include "sharing/FTPFm.h"
 
 #include <QWidget>
 
@@ -30,6 +31,14 @@ std::function<QWidget *(Forms &)> creator(TWindow *Forms::*AField)
     };
 }
 
+// The FTP window lives below the program; the main window is its host.
+QWidget *createFtpWindow(Forms &AForms)
+{
+    auto *window = new sharing::TFTPFM1(*AForms.Quillex1, AForms.Services);
+    AForms.FTPFM1 = window;
+    return window;
+}
+
 // The registration order of the program: the main window first, then the
 // dialogs. Creation follows it, so a window's creation handler may use the
 // windows above it.
@@ -42,7 +51,7 @@ const std::vector<Registration> &registrations()
         {"CnvPDF1", {}},
         {"DBLogin1", {}},
         {"EMailAddr1", {}},
-        {"FTPFM1", {}},
+        {"FTPFM1", createFtpWindow},
         {"Group1", {}},
         {"HelpWin1", creator(&Forms::HelpWin1)},
         {"Organize1", {}},

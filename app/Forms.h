@@ -14,6 +14,9 @@ class QWidget;
 namespace qx::desktop {
 class DesktopServices;
 }
+namespace qx::sharing {
+class TFTPFM1;
+}
 
 namespace qx::app {
 
@@ -47,7 +50,8 @@ public:
     TSetOptions1 *SetOptions1 = nullptr;
     TAbout1 *About1 = nullptr;
     THelpWin1 *HelpWin1 = nullptr;
-    // The windows of later work (conversion, sign-on, contacts, FTP, groups,
+    sharing::TFTPFM1 *FTPFM1 = nullptr;
+    // The windows of later work (conversion, sign-on, contacts, groups,
     // organizer, photo settings, print) are added to the registration table
     // in Forms.cpp and get a pointer here.
 

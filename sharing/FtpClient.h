@@ -56,6 +56,9 @@ public:
     // Aborts a running transfer and ends the session (QUIT).
     ~FtpClient() override;
 
+    // Settings for the next Connect (the running session keeps its own).
+    void SetSettings(const qx::net::SharingSettings &ASettings) { FSettings = ASettings; }
+
     // Connects, logs in and lists the folder the server starts in.
     void Connect(const QString &AHostText, const QString &AUser, const QString &APassword);
     void List();

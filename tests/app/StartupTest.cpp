@@ -3,6 +3,7 @@
 #include "app/About1.h"
 #include "app/HelpWin1.h"
 #include "platform/core/SafeFile.h"
+#include "sharing/FTPFm.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -26,7 +27,7 @@ TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
                                        "FTPFM1", "Group1", "HelpWin1", "Organize1", "PictPrmt1", "PrintFle1"}));
     // Those built so far come into being in that order.
     const QStringList created = forms->CreatedOrder();
-    EXPECT_EQ(created, (QStringList{"Quillex1", "SetOptions1", "About1", "HelpWin1"}));
+    EXPECT_EQ(created, (QStringList{"Quillex1", "SetOptions1", "About1", "FTPFM1", "HelpWin1"}));
 
     const struct {
         QWidget *window;
@@ -43,6 +44,9 @@ TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
         {forms->HelpWin1,
          {"IndexBtn", "NextBtn", "PriorBtn", "FindBtn", "About", "WebBrowser1", "Panel1", "CMBINDEX", "ListBox1"}},
         {forms->About1, {"Cube1", "FloatAnimation1", "OpenBtn", "CancelBtn", "HelpBtn"}},
+        {forms->FTPFM1,
+         {"CMBIPLIST", "EdtUserID", "EdtPasswrd", "ConnectBtn", "UPFldrBtn", "UpLoadBtn", "DownLoadBtn", "DeleteBtn",
+          "MakFldrBtn", "HelpBtn", "Panel1", "Edit1", "OKBtn", "TreeView1", "Label2", "Timer1", "IdFTP1"}},
     };
     for (const auto &w : windows)
         for (const QString &name : w.controls)
