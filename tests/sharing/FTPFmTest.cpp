@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace qx::sharing;
 using qx::desktop::Answer;
@@ -472,4 +473,46 @@ TEST_F(FTPFmTest, UploadTakesTheStatusFileAndTransfersShowProgressWhileTheClockR
     transfer();
     EXPECT_TRUE(readFile(host.downloads + "payload.bin") == payload);
     EXPECT_EQ(downloadsHeld(), QStringList{"payload.bin"});
+}
+
+TEST_F(FTPFmTest, DisconnectOrCloseDuringATransferLeavesNoPartialFile)
+{
+    QByteArray payload(3 << 20, '\0');
+    for (int i = 0; i < payload.size(); ++i)
+        payload[i] = char(i ^ (i >> 11));
+    seed({}, {});
+    writeFile(FRemote + "/payload.bin", payload);
+    open();
+
+    const struct {
+        const char *how;
+        std::function<void(TFTPFM1 &)> end;
+    } ways[] = {
+        {"DisConnect", [](TFTPFM1 &w) { w.ConnectBtnClick(); }},
+        {"close", [](TFTPFM1 &w) { w.close(); }},
+    };
+    for (const auto &way : ways) {
+        window->show();
+        signOnIntoFolder();
+        click("payload.bin"); // the first click after showing
+        click("payload.bin");
+        services.asked.clear();
+        window->DownLoadBtnClick();
+        ASSERT_TRUE(window->IdFTP1->IsBusy());
+        way.end(*window);
+        EXPECT_FALSE(window->IdFTP1->IsConnected()) << way.how;
+        EXPECT_EQ(window->ConnectBtn->text(), "Connect") << way.how;
+        EXPECT_FALSE(window->DownLoadBtn->isEnabled()) << way.how;
+        EXPECT_FALSE(window->ProgressBar1->isVisible()) << way.how;
+        ASSERT_TRUE(wait());
+        EXPECT_EQ(window->ConnectBtn->text(), "Connect") << way.how << ": nothing of the ended session comes back";
+        // The transfer was cut off (nothing left) or had just ended (the whole file).
+        const QStringList held = downloadsHeld();
+        EXPECT_TRUE(held.isEmpty() || held == QStringList{"payload.bin"}) << held.join(' ').toStdString();
+        if (!held.isEmpty())
+            EXPECT_TRUE(readFile(host.downloads + "payload.bin") == payload) << way.how;
+        QFile::remove(host.downloads + "payload.bin");
+        // An explicit end may name the cut-off transfer; nothing claims success.
+        EXPECT_LE(services.asked.size(), 1) << services.asked.join('\n').toStdString();
+    }
 }
