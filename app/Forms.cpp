@@ -2,8 +2,10 @@
 
 #include "app/About1.h"
 #include "app/HelpWin1.h"
+#include "app/PrintFle1.h"
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
+#include "sharing/EMailAddr1.h"
 #include "sharing/FTPFm.h"
 
 #include <QWidget>
@@ -50,13 +52,19 @@ const std::vector<Registration> &registrations()
         {"About1", creator(&Forms::About1)},
         {"CnvPDF1", {}},
         {"DBLogin1", {}},
-        {"EMailAddr1", {}},
+        {"EMailAddr1",
+         [](Forms &AForms) -> QWidget * {
+             // Its host is the main window, created first.
+             auto *window = new sharing::TEMailAddr1(*AForms.Quillex1);
+             AForms.EMailAddr1 = window;
+             return window;
+         }},
         {"FTPFM1", createFtpWindow},
         {"Group1", {}},
         {"HelpWin1", creator(&Forms::HelpWin1)},
         {"Organize1", {}},
         {"PictPrmt1", {}},
-        {"PrintFle1", {}},
+        {"PrintFle1", creator(&Forms::PrintFle1)},
     };
     return table;
 }

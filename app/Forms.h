@@ -15,6 +15,7 @@ namespace qx::desktop {
 class DesktopServices;
 }
 namespace qx::sharing {
+class TEMailAddr1;
 class TFTPFM1;
 }
 
@@ -24,6 +25,7 @@ class TQuillex1;
 class TSetOptions1;
 class TAbout1;
 class THelpWin1;
+class TPrintFle1;
 
 class Forms {
 public:
@@ -50,9 +52,11 @@ public:
     TSetOptions1 *SetOptions1 = nullptr;
     TAbout1 *About1 = nullptr;
     THelpWin1 *HelpWin1 = nullptr;
+    TPrintFle1 *PrintFle1 = nullptr;
+    sharing::TEMailAddr1 *EMailAddr1 = nullptr;
     sharing::TFTPFM1 *FTPFM1 = nullptr;
-    // The windows of later work (conversion, sign-on, contacts, groups,
-    // organizer, photo settings, print) are added to the registration table
+    // The windows of later work (conversion, sign-on, groups,
+    // organizer, photo settings) are added to the registration table
     // in Forms.cpp and get a pointer here.
 
 private:

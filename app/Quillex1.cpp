@@ -182,6 +182,7 @@ void TQuillex1::FormClose()
     } catch (const Error &e) {
         services().warningOk(this, e.message());
     }
+    CloseEmailFiles();
 }
 
 void TQuillex1::FormResize()

@@ -6,6 +6,7 @@
 #include "sharing/FtpClient.h"
 #include "sharing/FtpHostList.h"
 #include "sharing/FtpWindowHost.h"
+#include "sharing/SharingConfig.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -310,8 +311,8 @@ void TFTPFM1::ConnectBtnClick()
 
     setCursor(Qt::BusyCursor);
     try {
-        IdFTP1->SetSettings(net::LoadSharingSettings(
-            QDir(FHost.FtpRootFolder()).filePath(QLatin1String(net::SharingSettingsFileName))));
+        IdFTP1->SetSettings(
+            LoadSharingConfig(QDir(FHost.FtpRootFolder()).filePath(QLatin1String(net::SharingSettingsFileName))).net);
         IdFTP1->Connect(host, EdtUserID->text(), EdtPasswrd->text());
     } catch (const qx::Error &e) {
         unsetCursor();

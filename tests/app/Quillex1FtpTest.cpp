@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QToolButton>
 
 using namespace qx::app;
 
@@ -54,7 +55,7 @@ TEST_F(FtpWindowHost, ShownNotModallyWithTheMainWindowsFoldersAndHelp)
     window.Label1->setText("/some/file.rte");
     EXPECT_EQ(window.FtpStatusText(), "/some/file.rte");
 
-    window.ShowFtpWindow();
+    window.EMFTP->click();
     EXPECT_TRUE(ftp.isVisible());
     EXPECT_FALSE(ftp.isModal());
     EXPECT_EQ(ftp.windowTitle(), "Send and Receive using FTP");
