@@ -7,6 +7,7 @@
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
 #include "sharing/EMailAddr1.h"
+#include "sharing/FTPFm.h"
 
 #include <QWidget>
 
@@ -33,6 +34,14 @@ std::function<QWidget *(Forms &)> creator(TWindow *Forms::*AField)
     };
 }
 
+// The FTP window lives below the program; the main window is its host.
+QWidget *createFtpWindow(Forms &AForms)
+{
+    auto *window = new sharing::TFTPFM1(*AForms.Quillex1, AForms.Services);
+    AForms.FTPFM1 = window;
+    return window;
+}
+
 // The registration order of the program: the main window first, then the
 // dialogs. Creation follows it, so a window's creation handler may use the
 // windows above it.
@@ -51,7 +60,7 @@ const std::vector<Registration> &registrations()
              AForms.EMailAddr1 = window;
              return window;
          }},
-        {"FTPFM1", {}},
+        {"FTPFM1", createFtpWindow},
         {"Group1", {}},
         {"HelpWin1", creator(&Forms::HelpWin1)},
         {"Organize1", {}},

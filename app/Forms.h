@@ -14,9 +14,9 @@ class QWidget;
 namespace qx::desktop {
 class DesktopServices;
 }
-
 namespace qx::sharing {
 class TEMailAddr1;
+class TFTPFM1;
 }
 
 namespace qx::app {
@@ -56,7 +56,8 @@ public:
     TPrintFle1 *PrintFle1 = nullptr;
     sharing::TEMailAddr1 *EMailAddr1 = nullptr;
     TPictPrmt1 *PictPrmt1 = nullptr;
-    // The windows of later work (conversion, sign-on, FTP, groups,
+    sharing::TFTPFM1 *FTPFM1 = nullptr;
+    // The windows of later work (conversion, sign-on, groups,
     // organizer) are added to the registration table
     // in Forms.cpp and get a pointer here.
 

@@ -14,12 +14,14 @@
 //   Quillex1Favorites.cpp     favorites and groups trees
 //   Quillex1Email.cpp         e-mail area of the "LAN / Cloud / EMail" tab
 //   Quillex1Sharing.cpp       LAN and cloud sharing
+//   Quillex1Ftp.cpp           what the FTP window needs of the main window
 //
 // A concern adds its controls and handlers in its own section below and its
 // code in its own file; the hooks the life cycle calls are already in place.
 #include "sharing/EMailAccount.h"
 #include "sharing/EMailAddr1.h"
 #include "sharing/EMailSet1.h"
+#include "sharing/FtpWindowHost.h"
 #include "sharing/MailDraft.h"
 #include "sharing/MailMessage.h"
 #include "sharing/MailServer.h"
@@ -92,7 +94,10 @@ class TrackBar;
 // 32-bit colour: alpha in bits 24-31, then red, green, blue.
 using TAlphaColor = quint32;
 
-class TQuillex1 : public QMainWindow, public sharing::IEMailSetupHost, public sharing::IEMailContactsHost {
+class TQuillex1 : public QMainWindow,
+                  public sharing::IEMailSetupHost,
+                  public sharing::IEMailContactsHost,
+                  public sharing::IFtpWindowHost {
     Q_OBJECT
 public:
     explicit TQuillex1(Forms &AForms);
@@ -528,6 +533,15 @@ public:
     void SendTextToPeer(const QString &AKind);
     // Puts a picture into the sharing tab as the photo to send.
     void SetPhotoToSend(const QImage &APicture, const QString &AName);
+
+    // ======== FTP window host (Quillex1Ftp.cpp) ========
+    // Shows the FTP window, not modally (the e-mail tool bar's FTP button).
+    void ShowFtpWindow();
+    QString FtpRootFolder() const override;
+    QString FtpDownloadFolder() const override;
+    QString FtpStatusText() const override;
+    sharing::FtpFileKinds FtpFileKindTables() const override;
+    void ShowFtpHelp(const QString &APage) override;
 
 signals:
     // The window was closed: the program ends.

@@ -403,8 +403,7 @@ void TQuillex1::EMHelpBtnClick()
 
 void TQuillex1::EMFTPClick()
 {
-    // Shows the FTP window, not modal, once it is registered in Forms:
-    // if (FForms.FTPFM1) { FForms.FTPFM1->show(); FForms.FTPFM1->raise(); }
+    ShowFtpWindow();
 }
 
 // ---- Sessions ----

@@ -3,6 +3,7 @@
 #include "app/About1.h"
 #include "app/HelpWin1.h"
 #include "platform/core/SafeFile.h"
+#include "sharing/FTPFm.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -26,7 +27,8 @@ TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
                                        "FTPFM1", "Group1", "HelpWin1", "Organize1", "PictPrmt1", "PrintFle1"}));
     // Those built so far come into being in that order.
     const QStringList created = forms->CreatedOrder();
-    EXPECT_EQ(created, (QStringList{"Quillex1", "SetOptions1", "About1", "EMailAddr1", "HelpWin1", "PictPrmt1", "PrintFle1"}));
+    EXPECT_EQ(created, (QStringList{"Quillex1", "SetOptions1", "About1", "EMailAddr1", "FTPFM1", "HelpWin1", "PictPrmt1",
+                                    "PrintFle1"}));
 
     const struct {
         QWidget *window;
@@ -48,6 +50,9 @@ TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
         {forms->About1, {"Cube1", "FloatAnimation1", "OpenBtn", "CancelBtn", "HelpBtn"}},
         {forms->EMailAddr1,
          {"Edit1", "Edit2", "Grid1", "SelectBtn", "AddBtn", "SaveBtn", "DelBtn", "CancelBtn", "HelpBtn"}},
+        {forms->FTPFM1,
+         {"CMBIPLIST", "EdtUserID", "EdtPasswrd", "ConnectBtn", "UPFldrBtn", "UpLoadBtn", "DownLoadBtn", "DeleteBtn",
+          "MakFldrBtn", "HelpBtn", "Panel1", "Edit1", "OKBtn", "TreeView1", "Label2", "Timer1", "IdFTP1"}},
     };
     for (const auto &w : windows)
         for (const QString &name : w.controls)
