@@ -297,8 +297,12 @@ void TQuillex1::StartLanSharing(const QString &AProfileText)
 
 void TQuillex1::DiscoverLanPeers()
 {
-    CMBUSERS->clear();
-    FLanPeers.clear();
+    {
+        // A new round leaves WKCONNECTED_FLG for ListLanProfiles to replace.
+        const QSignalBlocker quiet(CMBUSERS);
+        CMBUSERS->clear();
+        FLanPeers.clear();
+    }
     const tethering::TTetheringManagerInfoList paired = TethMangr1->PairedManagers();
     for (qsizetype i = paired.size() - 1; i >= 0; --i)
         TethMangr1->UnPairManager(paired.at(i));
