@@ -53,6 +53,7 @@ TQxRichEditor::TQxRichEditor(QWidget *AParent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->grabGesture(Qt::TapAndHoldGesture);
     viewport()->grabGesture(Qt::PanGesture);
+    FCacheLogicalDpi = viewport()->logicalDpiY();
 
     TQxRichEditorBase::SetFontColor(claBlack);
     FBlinkTimer = new QTimer(this);
@@ -250,6 +251,7 @@ void TQxRichEditor::UpdateScrollRange()
 void TQxRichEditor::resizeEvent(QResizeEvent *AEvent)
 {
     QAbstractScrollArea::resizeEvent(AEvent);
+    CheckMeasureCache();
     UpdateScrollRange();
 }
 
@@ -379,6 +381,7 @@ void TQxRichEditor::changeEvent(QEvent *AEvent)
         ApplyStyle();
         break;
     case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
         ClearMeasureCache();
         UpdateScrollRange();
         break;

@@ -472,7 +472,7 @@ void TNavigator::Finish(const TKeyStroke &AKey, bool AExtend)
 
 QPoint TNavigator::CaretOnScreen()
 {
-    FEditor.LayoutContent();
+    FParts.Layout.PlaceCaret(false);
     const QPointF view = FEditor.GetViewportPosition();
     return QPoint(LayoutPixels(Caret().XY.x() - view.x()), LayoutPixels(Caret().XY.y() - view.y()));
 }
@@ -488,8 +488,6 @@ QPoint TNavigator::ScrollLimit()
     // The scroll offsets the content allows: its size beyond the client area.
     const QSize content = FEditor.CalcContentSize(false);
     const QSizeF client = FEditor.GetClientSize();
-    // The content size took the positions away; the hit tests need them.
-    FEditor.LayoutContent();
     return QPoint(std::max(0, LayoutPixels(content.width() - client.width())),
                   std::max(0, LayoutPixels(content.height() - client.height())));
 }
@@ -595,7 +593,7 @@ void TNavigator::Horizontal(TKeyStroke &AKey)
         left ? stepLeft(FEditor) : stepRight(FEditor);
     Finish(AKey, AKey.Extend);
     FEditor.RefreshContent();
-    FEditor.LayoutContent(true);
+    FParts.Layout.PlaceCaret(true);
     // Keeps the caret in view, with the margin beside it.
     const QPointF view = FEditor.GetViewportPosition();
     const QPoint caret = Caret().XY;
@@ -920,7 +918,7 @@ void TNavigator::UpdateSelectionPoint(bool LeftSel, int &X, int &Y)
     const int caretLH = caret.LH;
     caret.Element = element;
     caret.SetCharIndex(index);
-    FEditor.LayoutContent(true);
+    FParts.Layout.PlaceCaret(true);
     const QPointF view = FEditor.GetViewportPosition();
     const QPoint point(LayoutPixels(caret.XY.x() - view.x()),
                        LayoutPixels(LayoutAdd(caret.XY.y(), caret.LH) - view.y()));
