@@ -46,6 +46,7 @@ int firstStartingOn(const TLineMetrics &ALine)
 
 TLayoutEngine::TElementBox TLayoutEngine::BoxOf(int AIndex) const
 {
+    const THold hold(*this);
     // As a placing walk leaves them: the first row from the piece that
     // starts the element, the bottom right from the one that ends it.
     TElementBox box;
@@ -71,6 +72,7 @@ TLayoutEngine::TElementBox TLayoutEngine::BoxOf(int AIndex) const
 
 int TLayoutEngine::ElementAt(int X, int Y) const
 {
+    const THold hold(*this);
     // The element before the first one that starts to the right of the
     // point on the point's row, or else below it; the lines find both
     // without a walk over the elements.
@@ -108,6 +110,7 @@ int TLayoutEngine::ElementAt(int X, int Y) const
 
 int TLayoutEngine::CharAt(int X, int Y, int AIndex, int &CX, int &CY) const
 {
+    const THold hold(*this);
     const auto *run = ElementAs<TTextElement>(FContent.Item(AIndex));
     if (!run)
         return -1;
@@ -147,6 +150,7 @@ int TLayoutEngine::CharAt(int X, int Y, int AIndex, int &CX, int &CY) const
 
 QString TLayoutEngine::WordAt(int X, int Y, int AIndex) const
 {
+    const THold hold(*this);
     const TREElement *el = FContent.Item(AIndex);
     if (!ElementIs<TTextElement>(el))
         return QString();
@@ -163,6 +167,7 @@ QString TLayoutEngine::WordAt(int X, int Y, int AIndex) const
 
 TLayoutEngine::TCaretHit TLayoutEngine::CaretAt(double X, double Y) const
 {
+    const THold hold(*this);
     const QPointF viewport = FHost.GetViewportPosition();
     const int x = LayoutPixels((X < 0 ? 2 : X) + viewport.x());
     const int y = LayoutPixels((Y < 0 ? 2 : Y) + viewport.y());

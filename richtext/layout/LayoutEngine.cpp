@@ -224,8 +224,26 @@ TLineCache &TLayoutEngine::CacheFor(int AWidth) const
     }
     FLastCache = use;
     TLineCache &cache = FCaches[size_t(use)];
+    const quint64 changes = FContent.Context().Changes();
+    if (FHolds > 0 && FHeld[size_t(use)] && FHeldChanges[size_t(use)] == changes && cache.Key() == key)
+        return cache;
     cache.Update(key, *this, FHost, FSettings, FContent);
+    if (FHolds > 0) {
+        FHeld[size_t(use)] = true;
+        FHeldChanges[size_t(use)] = changes;
+    }
     return cache;
+}
+
+TLayoutEngine::THold::THold(const TLayoutEngine &ALayout) : FLayout(ALayout)
+{
+    ++FLayout.FHolds;
+}
+
+TLayoutEngine::THold::~THold()
+{
+    if (--FLayout.FHolds == 0)
+        FLayout.FHeld = {false, false};
 }
 
 const TLineCache &TLayoutEngine::Lines() const
@@ -348,6 +366,7 @@ void TLayoutEngine::UpdateScrollRange()
 {
     if (FUpdateCount > 0)
         return;
+    const THold hold(*this);
     // The count keeps the hooks that the measuring may reach from coming
     // back here.
     FUpdateCount = 1;

@@ -37,6 +37,21 @@ class TLayoutEngine {
 public:
     TLayoutEngine(TQxRichEditorBase &AHost, const TEditorSettings &ASettings, TContentView AContent);
 
+    // Holds the lines as they are for its life: the document does not change
+    // meanwhile, so the walks of a paint, a hit test or a navigation key
+    // bring the lines up to it once. (Should the list of elements change
+    // all the same, the lines are brought up to it again.)
+    class THold {
+    public:
+        explicit THold(const TLayoutEngine &ALayout);
+        ~THold();
+        THold(const THold &) = delete;
+        THold &operator=(const THold &) = delete;
+
+    private:
+        const TLayoutEngine &FLayout;
+    };
+
     // ---- measuring primitives, all through the host's MeasureText ----------------
     // PageMargin plus 2 pixels.
     int LeftMargin() const;
@@ -176,6 +191,11 @@ private:
     mutable int FLastCache = 0;
     // The cache Lines() answered from, which LineAt and its kin read.
     mutable int FLinesCache = 0;
+    // Open holds, and per cache whether it has been brought up to the
+    // document under them, at which count of list changes.
+    mutable int FHolds = 0;
+    mutable std::array<bool, 2> FHeld = {false, false};
+    mutable std::array<quint64, 2> FHeldChanges = {0, 0};
     mutable std::array<TLongText, 2> FLongTexts;
     mutable int FLastLongText = 0;
 };

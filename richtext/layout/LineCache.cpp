@@ -98,23 +98,29 @@ bool TMeasuredElement::Same(const TREElement &AElement, const TQxRichEditorBase 
 
 void TMeasuredElement::Restore(const TREElement &AElement, double ADPIratio) const
 {
+    // Written only where they differ, so that an unchanged document is
+    // only read.
+    auto put = [](auto &AField, auto AValue) {
+        if (AField != AValue)
+            AField = AValue;
+    };
     switch (Kind) {
     case kRun:
-        AElement.TH = TextHeight;
+        put(AElement.TH, TextHeight);
         break;
     case kTab:
-        AElement.TH = TextHeight;
-        static_cast<const TTabElement &>(AElement).Width = TabWidth;
+        put(AElement.TH, TextHeight);
+        put(static_cast<const TTabElement &>(AElement).Width, TabWidth);
         break;
     case kNamedPicture:
         if (ContainerSized) {
             const auto &named = static_cast<const TNamedPictureElement &>(AElement);
-            named.Width = Width;
-            named.Height = Height;
+            put(named.Width, Width);
+            put(named.Height, Height);
         }
         [[fallthrough]];
     case kGraphic:
-        static_cast<const TCustomGraphicElement &>(AElement).DPIratio = ADPIratio;
+        put(static_cast<const TCustomGraphicElement &>(AElement).DPIratio, ADPIratio);
         break;
     default:
         break;
@@ -126,6 +132,7 @@ void TMeasuredElement::Restore(const TREElement &AElement, double ADPIratio) con
 void TLineCache::Clear()
 {
     FBlocks.clear();
+    FSpare.clear();
     FKey = TKey();
     FBottom = FWidest = FLastHeight = 0;
 }
@@ -167,15 +174,17 @@ bool TLineCache::Fits(const TLayoutBlock &ABlock, int AIndex, const TQxRichEdito
     }
 }
 
-TLayoutBlock TLineCache::Measure(int AIndex, int ATop, TLineMeasure &AMeasure, const TQxRichEditorBase &AHost,
-                                 const TContentView &AContent) const
+std::unique_ptr<TLayoutBlock> TLineCache::Measure(int AIndex, int ATop, TLineMeasure &AMeasure,
+                                                  const TQxRichEditorBase &AHost,
+                                                  const TContentView &AContent) const
 {
     const int count = AContent.Count();
     int last = AIndex;
     while (last + 1 < count && !endsBlock(AContent.Item(last)))
         ++last;
 
-    TLayoutBlock block;
+    auto made = std::make_unique<TLayoutBlock>();
+    TLayoutBlock &block = *made;
     block.First = block.LinesFirst = AIndex;
     block.Top = block.LinesTop = ATop;
     block.Head = AContent.Item(AIndex);
@@ -244,7 +253,7 @@ TLayoutBlock TLineCache::Measure(int AIndex, int ATop, TLineMeasure &AMeasure, c
         block.OutsideStyle = run->Font.Style;
         block.OutsideBaseline = run->Baseline;
     }
-    return block;
+    return made;
 }
 
 void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQxRichEditorBase &AHost,
@@ -253,9 +262,10 @@ void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQ
     if (!(AKey == FKey))
         FBlocks.clear();
     FKey = AKey;
-    std::vector<TLayoutBlock> old;
-    old.swap(FBlocks);
-    FBlocks.reserve(old.size() + 1);
+    std::vector<std::unique_ptr<TLayoutBlock>> &old = FBlocks;
+    std::vector<std::unique_ptr<TLayoutBlock>> &made = FSpare;
+    made.clear();
+    made.reserve(old.size() + 1);
 
     TRunFinder finder(AContent);
     TLineMeasure measure(ALayout, AHost, ASettings, AContent, AKey.Width, finder);
@@ -273,14 +283,15 @@ void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQ
         int reuse = -1;
         auto tryBlock = [&](int ABlock) {
             if (reuse < 0 && ABlock >= next && ABlock < int(old.size())
-                && Fits(old[size_t(ABlock)], i, AHost, AContent, finder))
+                && Fits(*old[size_t(ABlock)], i, AHost, AContent, finder))
                 reuse = ABlock;
         };
         tryBlock(next);
         if (reuse < 0 && next < int(old.size())) {
             if (!headsKnown) {
-                for (int b = 0; b < int(old.size()); ++b)
-                    byHead.emplace(old[size_t(b)].Head, b);
+                // Blocks before the one expected next have been taken.
+                for (int b = next; b < int(old.size()); ++b)
+                    byHead.emplace(old[size_t(b)]->Head, b);
                 headsKnown = true;
             }
             if (const auto it = byHead.find(AContent.Item(i)); it != byHead.end())
@@ -290,24 +301,26 @@ void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQ
             for (int b = next + 1; b <= next + 3; ++b)
                 tryBlock(b);
         }
-        TLayoutBlock block;
+        std::unique_ptr<TLayoutBlock> block;
         if (reuse >= 0) {
             block = std::move(old[size_t(reuse)]);
             next = reuse + 1;
-            block.First = i;
-            block.Top = y;
-            block.Head = AContent.Item(i);
-            for (int j = 0; j < int(block.Elements.size()); ++j)
-                block.Elements[size_t(j)].Restore(*AContent.Item(i + j), ASettings.FDPIratio);
+            block->First = i;
+            block->Top = y;
+            block->Head = AContent.Item(i);
+            for (int j = 0; j < int(block->Elements.size()); ++j)
+                block->Elements[size_t(j)].Restore(*AContent.Item(i + j), ASettings.FDPIratio);
         } else {
             block = Measure(i, y, measure, AHost, AContent);
         }
-        y = LayoutAdd(y, block.Height);
-        widest = std::max(widest, block.Widest);
-        lastHeight = block.Lines.back().Height;
-        i += int(block.Elements.size());
-        FBlocks.push_back(std::move(block));
+        y = LayoutAdd(y, block->Height);
+        widest = std::max(widest, block->Widest);
+        lastHeight = block->Lines.back().Height;
+        i += int(block->Elements.size());
+        made.push_back(std::move(block));
     }
+    FBlocks.swap(FSpare);
+    FSpare.clear();
     FBottom = y;
     FWidest = widest;
     FLastHeight = lastHeight;
@@ -315,7 +328,7 @@ void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQ
 
 const std::vector<TLineMetrics> &TLineCache::Lines(int ABlock) const
 {
-    TLayoutBlock &block = FBlocks[size_t(ABlock)];
+    TLayoutBlock &block = *FBlocks[size_t(ABlock)];
     const int top = block.Top - block.LinesTop;
     const int first = block.First - block.LinesFirst;
     if (top != 0 || first != 0) {
@@ -335,18 +348,18 @@ const std::vector<TLineMetrics> &TLineCache::Lines(int ABlock) const
 int TLineCache::BlockOf(int AIndex) const
 {
     const auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), AIndex,
-                                     [](int AValue, const TLayoutBlock &ABlock) { return AValue < ABlock.First; });
+                                     [](int AValue, const auto &ABlock) { return AValue < ABlock->First; });
     if (it == FBlocks.begin())
         return -1;
     const int b = int(it - FBlocks.begin()) - 1;
-    const TLayoutBlock &block = FBlocks[size_t(b)];
+    const TLayoutBlock &block = *FBlocks[size_t(b)];
     return AIndex < block.First + int(block.Elements.size()) ? b : -1;
 }
 
 int TLineCache::FirstBlockReaching(int AY) const
 {
-    const auto it = std::partition_point(FBlocks.begin(), FBlocks.end(), [&](const TLayoutBlock &ABlock) {
-        return LayoutAdd(ABlock.Top, ABlock.Height) < AY;
+    const auto it = std::partition_point(FBlocks.begin(), FBlocks.end(), [&](const auto &ABlock) {
+        return LayoutAdd(ABlock->Top, ABlock->Height) < AY;
     });
     return int(it - FBlocks.begin());
 }

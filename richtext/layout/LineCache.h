@@ -14,6 +14,7 @@
 #include "richtext/engine/LayoutLine.h"
 
 #include <QString>
+#include <memory>
 #include <typeinfo>
 #include <vector>
 
@@ -107,7 +108,7 @@ public:
     void Clear();
 
     int BlockCount() const { return int(FBlocks.size()); }
-    const TLayoutBlock &Block(int ABlock) const { return FBlocks[size_t(ABlock)]; }
+    const TLayoutBlock &Block(int ABlock) const { return *FBlocks[size_t(ABlock)]; }
     // The lines of a block with the indexes and tops of now.
     const std::vector<TLineMetrics> &Lines(int ABlock) const;
 
@@ -126,11 +127,13 @@ public:
 private:
     bool Fits(const TLayoutBlock &ABlock, int AIndex, const TQxRichEditorBase &AHost,
               const TContentView &AContent, class TRunFinder &AFinder) const;
-    TLayoutBlock Measure(int AIndex, int ATop, class TLineMeasure &AMeasure, const TQxRichEditorBase &AHost,
-                         const TContentView &AContent) const;
+    std::unique_ptr<TLayoutBlock> Measure(int AIndex, int ATop, class TLineMeasure &AMeasure,
+                                          const TQxRichEditorBase &AHost, const TContentView &AContent) const;
 
     TKey FKey;
-    mutable std::vector<TLayoutBlock> FBlocks;
+    std::vector<std::unique_ptr<TLayoutBlock>> FBlocks;
+    // The list the next update builds, kept for its room.
+    std::vector<std::unique_ptr<TLayoutBlock>> FSpare;
     int FBottom = 0;
     int FWidest = 0;
     int FLastHeight = 0;

@@ -156,6 +156,7 @@ bool TLayoutEngine::PlaceCaret(bool AStopAtCaret, int *ALineHeight)
     // A walk from the top places the caret on the first line of its element
     // that takes it; a caret after a break gets its place from the next
     // line, unless the walk stops at the caret.
+    const THold hold(*this);
     TPlaceState state = BeginPlacing();
     const int index = FContent.IndexOf(FContent.Caret().Element);
     for (const TLineRef ref : index >= 0 ? LinesHolding(index) : std::vector<TLineRef>()) {

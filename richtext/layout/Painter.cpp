@@ -156,6 +156,7 @@ bool TPainter::BufferOutOfDate() const
 void TPainter::PaintContent()
 {
     {
+        const TLayoutEngine::THold hold(FLayout);
         QPainter canvas(&FBuffer);
         const QSizeF client = FEditor.GetClientSize();
         canvas.setClipRect(QRectF(QPointF(0, 0), client));

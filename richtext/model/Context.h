@@ -63,13 +63,16 @@ public:
 
     TCaret *Caret() const { return FCaret.get(); }
     TSelection *Selection() const { return FSelection.get(); }
+    // Counts the changes to the list (elements in, out or moved).
+    quint64 Changes() const { return FChanges; }
 
     QRect ClientRect;
 
 private:
     // From AIndex on, the index table no longer knows where elements are.
-    void Touched(int AIndex) const
+    void Touched(int AIndex)
     {
+        ++FChanges;
         if (AIndex < FIndexed)
             FIndexed = AIndex;
     }
@@ -91,6 +94,7 @@ private:
     mutable int FSlotsUsed = 0;
     // The elements before this index are where the table says.
     mutable int FIndexed = 0;
+    quint64 FChanges = 0;
 };
 
 template <class TKeep>

@@ -506,6 +506,7 @@ void TNavigator::ScrollWithin(TKeyStroke &AKey, double AX, double AY)
 
 void TNavigator::PageUp(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     const QPoint at = CaretOnScreen();
     const QPointF view = FEditor.GetViewportPosition();
     if (view.y() > 0) {
@@ -519,6 +520,7 @@ void TNavigator::PageUp(TKeyStroke &AKey)
 
 void TNavigator::PageDown(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     AKey.Limit = ScrollLimit();
     const QPoint at = CaretOnScreen();
     const QPointF view = FEditor.GetViewportPosition();
@@ -533,6 +535,7 @@ void TNavigator::PageDown(TKeyStroke &AKey)
 
 void TNavigator::LineEnd(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     ScrollWithin(AKey, 1000, FEditor.GetViewportPosition().y());
     const QPoint at = CaretOnScreen();
     MoveTo(LayoutPixels(AKey.Client.width()) - FEditor.LeftMargin() - 4, LayoutAdd(at.y(), 4));
@@ -548,6 +551,7 @@ void TNavigator::LineEnd(TKeyStroke &AKey)
 
 void TNavigator::DocumentEnd(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     if (AKey.Modifier == 2) {
         FEditor.ClearSelection();
         ScrollWithin(AKey, 0, MaxLayoutLength);
@@ -562,6 +566,7 @@ void TNavigator::DocumentEnd(TKeyStroke &AKey)
 
 void TNavigator::LineHome(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     ScrollWithin(AKey, 0, FEditor.GetViewportPosition().y());
     const QPoint at = CaretOnScreen();
     MoveTo(FEditor.LeftMargin(), LayoutAdd(at.y(), 4));
@@ -571,6 +576,7 @@ void TNavigator::LineHome(TKeyStroke &AKey)
 
 void TNavigator::DocumentHome(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     if (AKey.Modifier == 2) {
         FEditor.ClearSelection();
         ScrollWithin(AKey, 0, 0);
@@ -585,6 +591,7 @@ void TNavigator::DocumentHome(TKeyStroke &AKey)
 
 void TNavigator::Horizontal(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     const bool left = AKey.Key == vk::Left;
     const bool word = AKey.Modifier >= 2;
     if (word)
@@ -618,6 +625,7 @@ void TNavigator::Horizontal(TKeyStroke &AKey)
 
 void TNavigator::LineUp(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     const QPoint at = CaretOnScreen();
     if (at.y() - 4 < 0)
         return;
@@ -633,6 +641,7 @@ void TNavigator::LineUp(TKeyStroke &AKey)
 
 void TNavigator::LineDown(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     const QPoint at = CaretOnScreen();
     const int height = Caret().LH;
     MoveTo(at.x(), LayoutAdd(at.y(), height + height / 4));
