@@ -366,6 +366,27 @@ BENCHMARK(BM_Save)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
+// Elements appended one by one outside an update bracket, as a caller
+// that knows nothing of the bracket builds a document: each append updates
+// the scroll range.
+void BM_AppendOutsideBracket(benchmark::State &AState)
+{
+    const int paragraphs = int(AState.range(0));
+    std::unique_ptr<TQxRichEditor> editor = newEditor();
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        editor->Clear();
+        AState.ResumeTiming();
+        int seed = 1;
+        for (int p = 0; p < paragraphs; ++p) {
+            editor->AddText(sentence(seed, 12), 12, QStringLiteral("Arial"), {});
+            editor->AddLineBreak();
+        }
+    }
+    AState.counters["elements"] = editor->ElementCount();
+}
+BENCHMARK(BM_AppendOutsideBracket)->Arg(827)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
