@@ -2,8 +2,11 @@
 // document writer stores once per distinct picture.
 #include "pdf/GeneralPDFGraphicsLib.h"
 
+#include "platform/core/Limits.h"
+#include "platform/core/PictureDecode.h"
+#include "platform/core/SafeFile.h"
+
 #include <QDir>
-#include <QImageReader>
 
 namespace qx::pdf {
 
@@ -15,14 +18,15 @@ const TAlphaColor OpaqueWhite = 0xFFFFFFFF;
 
 QImage LoadPDFBitmapFile(const QString &AFileName)
 {
-    // The reader keeps Qt's allocation limit, so a file that claims a huge
-    // picture fails instead of exhausting memory.
-    QImageReader reader(AFileName);
-    QImage image = reader.read();
-    if (image.isNull())
+    // Read under the file limit and decoded under the pixel budget, so a
+    // file that claims a huge picture, or inflates far beyond its pixels,
+    // fails instead of exhausting memory or time.
+    try {
+        return qx::DecodePicture(qx::ReadWholeFile(AFileName, qx::limits::MaxPictureFileBytes));
+    } catch (const qx::Error &e) {
         throw EQxPDFError(QStringLiteral("Cannot load the picture \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(AFileName), reader.errorString()));
-    return image;
+                              .arg(QDir::toNativeSeparators(AFileName), e.message()));
+    }
 }
 
 TSizeF TQxGeneralPDFGraphicsLib::CalculateImageRect(float ABitmapWidth, float ABitmapHeight, float ARectWidth,

@@ -2,12 +2,14 @@
 // so every step consumes input and every index is checked.
 #include "pdf/PDFGraphicsLibHTMLEngine.h"
 
+#include "platform/core/Limits.h"
+#include "platform/core/PictureDecode.h"
+#include "platform/core/SafeFile.h"
 #include "platform/text/Rounding.h"
 #include "richtext/model/BitmapContainer.h"
 
 #include <QColor>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 #include <limits>
@@ -222,11 +224,13 @@ void ApplyFontAttributes(TQxPDFGraphicsLibHTMLLine &AItem, const QString &ATag, 
 
 QImage LoadPicture(const QString &AFileName)
 {
-    QImageReader reader(AFileName);
-    QImage image;
-    if (!reader.read(&image))
-        throw EQxPDFError(QStringLiteral("Cannot read picture file \"%1\": %2").arg(AFileName, reader.errorString()));
-    return image;
+    // Pictures named by markup come from documents: read under the file
+    // limit and decoded under the pixel budget of every outside picture.
+    try {
+        return qx::DecodePicture(qx::ReadWholeFile(AFileName, qx::limits::MaxPictureFileBytes));
+    } catch (const qx::Error &e) {
+        throw EQxPDFError(QStringLiteral("Cannot read picture file \"%1\": %2").arg(AFileName, e.message()));
+    }
 }
 
 void AppendPicture(const QString &ATag, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *AContainer)

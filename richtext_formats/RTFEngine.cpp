@@ -1,12 +1,13 @@
 #include "richtext_formats/RTFEngine.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/SafeFile.h"
 #include "platform/text/Rounding.h"
 #include "platform/text/Windows1252.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace qx::formats {
 
@@ -357,12 +358,17 @@ void TRTFEngine::GetBuffer(QString &Buffer, QString &FontTable, QString &ColorTa
 
 void TRTFEngine::SaveToFile(const QString &FileName) const
 {
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw qx::Error(QStringLiteral("Cannot Create ") + FileName, FileName);
     const QByteArray bytes = text::toWindows1252(GetText() + QLatin1String("\r\n"));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw qx::Error(QStringLiteral("I/O error writing %1: %2").arg(FileName, file.errorString()), FileName);
+    try {
+        qx::WriteFileAtomically(FileName, bytes);
+    } catch (const qx::Error &e) {
+        // The engine's own message, followed by the reason the file routine
+        // gave after the name (disk full, permission, ...).
+        const QString named = QStringLiteral("\"%1\". ").arg(QDir::toNativeSeparators(FileName));
+        const qsizetype at = e.message().indexOf(named);
+        const QString reason = at >= 0 ? e.message().mid(at + named.size()) : e.message();
+        throw qx::Error(QStringLiteral("Cannot Create %1. %2").arg(FileName, reason), FileName);
+    }
 }
 
 void TRTFEngine::SaveToStream(QIODevice *st) const

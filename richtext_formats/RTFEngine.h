@@ -74,8 +74,9 @@ public:
 
     QString GetText() const;
     void GetBuffer(QString &Buffer, QString &FontTable, QString &ColorTable) const;
-    // GetText and CR LF in the ANSI code page, written atomically; raises
-    // qx::Error ("Cannot Create " + FileName) when that fails.
+    // GetText and CR LF in the ANSI code page, written atomically and
+    // synced; raises qx::Error ("Cannot Create " + FileName, then the
+    // reason) when that fails, leaving an existing file as it was.
     void SaveToFile(const QString &FileName) const;
     // GetText at the device's position, one byte per code unit; no line end.
     void SaveToStream(QIODevice *st) const;

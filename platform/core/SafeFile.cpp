@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -104,11 +105,19 @@ QByteArray ReadWholeFile(const QString &AFileName, qint64 AMaxBytes)
         fileError("Cannot open file", AFileName,
                   QStringLiteral("It is larger than %1 MB.").arg(AMaxBytes >> 20));
 
-    QByteArray bytes;
-    bytes.reserve(qsizetype(info.st_size));
-    char buffer[65536];
+    // Read straight into the buffer: appending chunks would copy what was
+    // read before on every chunk.
+    QByteArray bytes(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype used = 0;
     for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (used == bytes.size()) {
+            // The file grows while it is read.
+            if (used > AMaxBytes)
+                fileError("Cannot read file", AFileName,
+                          QStringLiteral("It is larger than %1 MB.").arg(AMaxBytes >> 20));
+            bytes.resize(std::min<qint64>(AMaxBytes + 1, std::max<qint64>(used * 2, 65536)));
+        }
+        const ssize_t n = ::read(fd.get(), bytes.data() + used, size_t(bytes.size() - used));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -116,12 +125,11 @@ QByteArray ReadWholeFile(const QString &AFileName, qint64 AMaxBytes)
         }
         if (n == 0)
             break;
-        // The file may grow while it is read.
-        if (bytes.size() + n > AMaxBytes)
-            fileError("Cannot read file", AFileName,
-                      QStringLiteral("It is larger than %1 MB.").arg(AMaxBytes >> 20));
-        bytes.append(buffer, n);
+        used += n;
     }
+    if (used > AMaxBytes)
+        fileError("Cannot read file", AFileName, QStringLiteral("It is larger than %1 MB.").arg(AMaxBytes >> 20));
+    bytes.truncate(used);
     return bytes;
 }
 

@@ -71,7 +71,7 @@ Value ObjectReader::readValue()
 // position, an integer follows. Neither means anything to this format.
 void ObjectReader::skipFilerFlags()
 {
-    if (atEnd() || (uchar(m_data[m_pos]) & 0xF0) != 0xF0)
+    if (atEnd() || (uchar(m_data.at(m_pos)) & 0xF0) != 0xF0)
         return;
     const uchar flags = readByte("filer flags");
     if (flags & 0x02) {

@@ -2,6 +2,8 @@
 // links and style.
 #include "richtext/control/RichEditor.h"
 
+#include "platform/desktop/DesktopServices.h"
+
 #include "richtext/model/GraphicElement.h"
 #include "richtext/control/RichEditorActions.h"
 #include "richtext/control/RichEditorTouch.h"
@@ -53,6 +55,7 @@ TQxRichEditor::TQxRichEditor(QWidget *AParent)
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->grabGesture(Qt::TapAndHoldGesture);
     viewport()->grabGesture(Qt::PanGesture);
+    FCacheLogicalDpi = viewport()->logicalDpiY();
 
     TQxRichEditorBase::SetFontColor(claBlack);
     FBlinkTimer = new QTimer(this);
@@ -250,6 +253,7 @@ void TQxRichEditor::UpdateScrollRange()
 void TQxRichEditor::resizeEvent(QResizeEvent *AEvent)
 {
     QAbstractScrollArea::resizeEvent(AEvent);
+    CheckMeasureCache();
     UpdateScrollRange();
 }
 
@@ -334,15 +338,15 @@ void TQxRichEditor::OpenLink(const QString &ATarget)
         return;
     QUrl url(target, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    const bool webOrMail = url.isValid()
-                           && (scheme == QLatin1String("http") || scheme == QLatin1String("https")
-                               || scheme == QLatin1String("mailto"));
-    if (!webOrMail) {
-        // Links in documents are outside input: a file, a program or another
-        // scheme opens only when the user, shown the target, says Yes.
+    if (!url.isValid() || qx::desktop::DesktopServices::linkNeedsConfirmation(url)) {
+        // Links in documents are outside input: a file, a program, another
+        // scheme or a mail that would carry a local file opens only when the
+        // user, shown the target, says Yes.
         const QString question =
-            QStringLiteral("This link does not lead to a web page or an e-mail address:\n\n%1\n\n"
-                           "Open it anyway?")
+            (scheme == QLatin1String("mailto") && url.isValid()
+                 ? QStringLiteral("This e-mail link asks to attach a file:\n\n%1\n\nOpen it anyway?")
+                 : QStringLiteral("This link does not lead to a web page or an e-mail address:\n\n%1\n\n"
+                                  "Open it anyway?"))
                 .arg(target);
         if (!FConfirmation || !FConfirmation(this, question))
             return;
@@ -379,6 +383,7 @@ void TQxRichEditor::changeEvent(QEvent *AEvent)
         ApplyStyle();
         break;
     case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
         ClearMeasureCache();
         UpdateScrollRange();
         break;

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -232,18 +233,30 @@ protected:
 
 private:
     // ---- painting and measuring (RichEditor_Paint.cpp) -----------------------------
-    struct TMeasureKey {
-        QString Font;
-        QString Text;
-        friend bool operator==(const TMeasureKey &, const TMeasureKey &) = default;
-        friend size_t qHash(const TMeasureKey &AKey, size_t ASeed = 0)
+    // A font as the width cache tells fonts apart: its family, the bits of
+    // its size and its style, so that nothing is formatted to find it.
+    struct TFontKey {
+        QString Family;
+        quint32 SizeBits = 0;
+        int Style = 0;
+        friend bool operator==(const TFontKey &, const TFontKey &) = default;
+        friend size_t qHash(const TFontKey &AKey, size_t ASeed = 0)
         {
-            return qHashMulti(ASeed, AKey.Font, AKey.Text);
+            return qHashMulti(ASeed, AKey.Family, AKey.SizeBits, AKey.Style);
         }
     };
-    static QString FontKey(const TFont &AFont);
-    void CheckMeasureCache() const;
-    void ClearMeasureCache() const;
+    static TFontKey KeyOf(const TFont &AFont);
+    // The metrics of one font and the rectangles of the texts measured in it.
+    struct TFontMeasures {
+        explicit TFontMeasures(const QFontMetricsF &AMetrics) : Metrics(AMetrics) {}
+        QFontMetricsF Metrics;
+        QHash<QString, QRectF> Texts;
+    };
+    TFontMeasures &MeasuresOf(const TFont &AFont) const;
+    // Clears the widths when the screen's resolution has changed; the
+    // layout measures again.
+    void CheckMeasureCache();
+    void ClearMeasureCache();
     QRect CaretRect() const;
 
     // ---- mouse, gestures, touch (RichEditor_Mouse.cpp) -----------------------------
@@ -301,11 +314,13 @@ private:
     bool FRestartBlinkOnPaint = false;
 
     // Widths of strings by font; a result never depends on anything else
-    // while the DPI ratio and the screen's resolution stay.
-    mutable QHash<TMeasureKey, QRectF> FMeasureCache;
-    mutable QHash<QString, QFontMetricsF> FMetricsCache;
-    mutable double FCacheDPIratio = 0;
-    mutable double FCacheLogicalDpi = 0;
+    // while the screen's resolution stays. The font asked for last is found
+    // without a lookup.
+    mutable QHash<TFontKey, std::shared_ptr<TFontMeasures>> FMeasures;
+    mutable TFontKey FLastFontKey;
+    mutable TFontMeasures *FLastMeasures = nullptr;
+    mutable qsizetype FMeasuredTexts = 0;
+    double FCacheLogicalDpi = 0;
 
     bool FMouseDown = false;
     bool FMouseFollowsTouch = false;

@@ -153,7 +153,8 @@ void TQxRichEditor::MouseDown(const QPointF &APoint, Qt::KeyboardModifiers AModi
         Selection()->SetToChar(Caret()->CharIndex());
         // The points in the control's coordinates, at the bottom of the row.
         const QPoint scroll = contentPoint(*this, QPoint());
-        Selection()->FromXY = oldElement->XY + QPoint(0, oldElement->LH) - scroll;
+        const QRect oldRow = ElementFirstRow(oldElement);
+        Selection()->FromXY = oldRow.topLeft() + QPoint(0, oldRow.height()) - scroll;
         Selection()->ToXY = Caret()->XY + QPoint(0, Caret()->LH) - scroll;
     }
     UpdateSelectionPoints();

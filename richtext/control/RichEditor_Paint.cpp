@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace qx::richtext {
@@ -14,7 +15,9 @@ namespace {
 
 // Every word measured once per font would grow the cache with the document;
 // past this it starts again.
-constexpr int MaxMeasureCache = 50000;
+constexpr qsizetype MaxMeasureCache = 50000;
+// Texts longer than this are measured but not kept.
+constexpr qsizetype MaxKeptText = 64;
 // Sizes from documents are drawn within what the font engine handles well.
 constexpr double MinFontSize = 1;
 constexpr double MaxFontSize = 1000;
@@ -33,52 +36,71 @@ QFont TQxRichEditor::ToQFont(const TFont &AFont)
     return font;
 }
 
-QString TQxRichEditor::FontKey(const TFont &AFont)
+TQxRichEditor::TFontKey TQxRichEditor::KeyOf(const TFont &AFont)
 {
-    return AFont.Family + QChar(0x1F) + QString::number(double(AFont.Size), 'g', 9) + QChar(0x1F)
-           + QString::number(AFont.Style.toInt());
+    return {AFont.Family, std::bit_cast<quint32>(AFont.Size), int(AFont.Style.toInt())};
 }
 
-void TQxRichEditor::ClearMeasureCache() const
+void TQxRichEditor::ClearMeasureCache()
 {
-    FMeasureCache.clear();
-    FMetricsCache.clear();
+    FMeasures.clear();
+    FLastMeasures = nullptr;
+    FMeasuredTexts = 0;
+    MeasurementsChanged();
 }
 
-void TQxRichEditor::CheckMeasureCache() const
+void TQxRichEditor::CheckMeasureCache()
 {
     const double dpi = viewport()->logicalDpiY();
-    if (FCacheDPIratio != DPIratio() || FCacheLogicalDpi != dpi) {
+    if (FCacheLogicalDpi != dpi) {
         ClearMeasureCache();
-        FCacheDPIratio = DPIratio();
         FCacheLogicalDpi = dpi;
     }
-    if (FMeasureCache.size() > MaxMeasureCache)
-        FMeasureCache.clear();
+}
+
+TQxRichEditor::TFontMeasures &TQxRichEditor::MeasuresOf(const TFont &AFont) const
+{
+    if (FLastMeasures && FLastFontKey.SizeBits == std::bit_cast<quint32>(AFont.Size)
+        && FLastFontKey.Style == int(AFont.Style.toInt()) && FLastFontKey.Family == AFont.Family)
+        return *FLastMeasures;
+    FLastFontKey = KeyOf(AFont);
+    std::shared_ptr<TFontMeasures> &measures = FMeasures[FLastFontKey];
+    if (!measures)
+        measures = std::make_shared<TFontMeasures>(QFontMetricsF(ToQFont(AFont), viewport()));
+    FLastMeasures = measures.get();
+    return *measures;
 }
 
 QRectF TQxRichEditor::MeasureText(const QString &AText, const TFont &AFont, const QSizeF &) const
 {
     // One line never wraps, so the box does not change the rectangle.
-    CheckMeasureCache();
-    const QString fontKey = FontKey(AFont);
-    const TMeasureKey key{fontKey, AText};
-    if (const auto it = FMeasureCache.constFind(key); it != FMeasureCache.cend())
-        return *it;
-    auto metrics = FMetricsCache.constFind(fontKey);
-    if (metrics == FMetricsCache.cend())
-        metrics = FMetricsCache.insert(fontKey, QFontMetricsF(ToQFont(AFont), viewport()));
-    const QRectF rect = metrics->boundingRect(
+    TFontMeasures &measures = MeasuresOf(AFont);
+    // Words are kept; a long text (a piece of a huge word) is measured once
+    // by the layout and would only crowd them out.
+    const bool keep = AText.size() <= MaxKeptText;
+    if (keep)
+        if (const auto it = measures.Texts.constFind(AText); it != measures.Texts.cend())
+            return *it;
+    const QRectF rect = measures.Metrics.boundingRect(
         QRectF(0, 0, 1e6, 1e6),
         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextIncludeTrailingSpaces, AText);
-    FMeasureCache.insert(key, rect);
+    if (keep) {
+        if (FMeasuredTexts >= MaxMeasureCache) {
+            for (const auto &kept : std::as_const(FMeasures))
+                kept->Texts.clear();
+            FMeasuredTexts = 0;
+        }
+        measures.Texts.insert(AText, rect);
+        ++FMeasuredTexts;
+    }
     return rect;
 }
 
 void TQxRichEditor::SetFont(const TFont &AFont)
 {
+    // The control font is the font of new text; what is measured names its
+    // own font, so the widths stay.
     TQxRichEditorBase::SetFont(AFont);
-    ClearMeasureCache();
     RefreshContent();
 }
 
@@ -132,11 +154,13 @@ void TQxRichEditor::EnsurePainted()
         return;
     FNeedsPaint = false;
     SetCaretUpdate(false);
+    CheckMeasureCache();
     Paint();
 }
 
 void TQxRichEditor::paintEvent(QPaintEvent *)
 {
+    CheckMeasureCache();
     // A blink (no paint pending) shows the buffer again with the caret in
     // its new phase; the content is not laid out again.
     SetCaretUpdate(!FNeedsPaint);

@@ -7,6 +7,7 @@
 #include "richtext/model/TextElement.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace qx::richtext {
 
@@ -103,44 +104,63 @@ void TDeletion::DeleteSelected()
 void TDeletion::TidyElements()
 {
     TContentCore &core = Core();
-    TEditTransaction edit(FEditor, {.UpdateBracket = true});
-    int i = 0;
-    while (i < core.Count()) {
-        auto *run = ElementAs<TTextElement>(core.Item(i));
-        auto *next = ElementAs<TTextElement>(core.Item(i + 1));
-        if (!run || !next || !run->SameAttributes(*next)) {
-            ++i;
+    auto alike = [](const TREElement *A, const TREElement *B) {
+        const auto *run = ElementAs<TTextElement>(A);
+        const auto *next = ElementAs<TTextElement>(B);
+        return run && next && run->SameAttributes(*next);
+    };
+    // Nothing to join: nothing changes, and nothing is laid out again.
+    bool joinable = false;
+    for (int i = 0; i + 1 < core.Count() && !joinable; ++i)
+        joinable = alike(core.Item(i), core.Item(i + 1));
+    if (!joinable)
+        return;
+    TEditTransaction edit(FEditor, {.AskGate = true, .MarkModified = true, .UpdateBracket = true});
+    if (!edit.Accepted())
+        return;
+
+    // One pass: each run takes the text of the alike runs after it. Where
+    // a joined run stood, positions move into the run it joined, shifted by
+    // the characters before them (caret indexes count Text, not the
+    // displayed merge-field brackets); the element after a joined run takes
+    // the indent of the run before it, as deleting an element gives it.
+    struct TJoin {
+        TTextElement *Into = nullptr;
+        int Shift = 0;
+    };
+    std::unordered_map<const TREElement *, TJoin> joins;
+    TTextElement *into = nullptr;
+    for (int i = 0; i < core.Count(); ++i) {
+        TREElement *element = core.Item(i);
+        if (into && alike(into, element)) {
+            joins[element] = {into, into->IndexAtEnd()};
+            into->Text += element->Text;
+            TREElement *after = core.Item(i + 1);
+            if (after && !ElementIs<TBulletStart>(after) && !ElementIs<TBulletEnd>(after))
+                after->Indent = into->Indent;
             continue;
         }
-        // Positions inside the next run move into this one, shifted by the
-        // characters it holds (caret indexes count Text, not the displayed
-        // merge-field brackets).
-        const int shift = run->IndexAtEnd();
-        const QString tail = next->Text;
-        TSelection &selection = Selection();
-        const bool fromOnNext = selection.FromElement() == next;
-        const bool toOnNext = selection.ToElement() == next;
-        const bool caretOnNext = Caret().Element == next;
-        const int fromChar = selection.FromChar();
-        const int toChar = selection.ToChar();
-        const int caretChar = Caret().CharIndex();
-        // The run goes first: if the gate refuses, nothing has been joined.
-        if (DeleteElement(next) < 0) {
-            ++i;
-            continue;
-        }
-        run->Text += tail;
-        if (fromOnNext) {
-            selection.SetFromElement(run);
-            selection.SetFromChar(fromChar + shift);
-        }
-        if (toOnNext) {
-            selection.SetToElement(run);
-            selection.SetToChar(toChar + shift);
-        }
-        if (caretOnNext)
-            core.PlaceCaret(run, caretChar + shift);
+        into = ElementAs<TTextElement>(element);
     }
+    auto remap = [&](TREElement *AElement, int AChar, auto ASet) {
+        const auto join = joins.find(AElement);
+        if (join != joins.end())
+            ASet(join->second.Into, AChar + join->second.Shift);
+    };
+    TSelection &selection = Selection();
+    remap(selection.FromElement(), selection.FromChar(), [&](TREElement *AInto, int AChar) {
+        selection.SetFromElement(AInto);
+        selection.SetFromChar(AChar);
+    });
+    remap(selection.ToElement(), selection.ToChar(), [&](TREElement *AInto, int AChar) {
+        selection.SetToElement(AInto);
+        selection.SetToChar(AChar);
+    });
+    remap(Caret().Element, Caret().CharIndex(),
+          [&](TREElement *AInto, int AChar) { core.PlaceCaret(AInto, AChar); });
+    core.Free(core.Context().ExtractUnless([&](const TREElement *AElement) { return !joins.contains(AElement); }));
+    FEditor.UpdateScrollRange();
+    FEditor.DoChange();
     edit.Close();
     FEditor.RefreshContent();
 }

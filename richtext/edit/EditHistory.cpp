@@ -64,15 +64,33 @@ bool sameElement(const TREElement &A, const TREElement &B)
     return true;
 }
 
-bool sameContent(const TContext &A, const TContext &B)
+// Alike and interchangeable: a snapshot may keep the frozen copy of an
+// element for a later state only when everything it gives back on a restore
+// is the same, a list marker's measured width included.
+bool sameFrozen(const TREElement &ALive, const TREElement &AFrozen)
 {
-    if (A.Count() != B.Count())
+    if (!sameElement(ALive, AFrozen))
         return false;
-    for (int i = 0; i < A.Count(); ++i)
-        if (!sameElement(*A.Items(i), *B.Items(i)))
-            return false;
-    return true;
+    const auto *live = ElementAs<TBulletElement>(&ALive);
+    return !live || live->Width == static_cast<const TBulletElement &>(AFrozen).Width;
 }
+
+// A copy of an element as the snapshots keep it, and as a restore makes the
+// live element again.
+std::unique_ptr<TREElement> copyElement(const TREElement &ASource)
+{
+    std::unique_ptr<TREElement> copy = ASource.Clone();
+    copy->Assign(&ASource);
+    // A marker's width is measured rather than copied; the copy keeps it so
+    // that a restored list lays out as it was without measuring again.
+    if (auto *marker = ElementAs<TBulletElement>(copy.get()))
+        marker->Width = static_cast<const TBulletElement &>(ASource).Width;
+    return copy;
+}
+
+// More spans than this and a snapshot is made one array again: a lookup
+// stays short, and the arrays older states keep alive stay few.
+constexpr size_t MaxSnapshotSpans = 64;
 
 } // namespace
 
@@ -80,6 +98,8 @@ TEditHistory::TEditHistory(TQxRichEditorBase &AEditor, TContentCore &ACore)
     : FEditor(AEditor), FCore(ACore)
 {
 }
+
+TEditHistory::~TEditHistory() = default;
 
 void TEditHistory::CopyContent(const TContext &ASource, TContext &ATarget, const TCaret &ACaret,
                                const TSelection &ASelection)
@@ -90,13 +110,7 @@ void TEditHistory::CopyContent(const TContext &ASource, TContext &ATarget, const
     selection.SetFromElement(nullptr);
     selection.SetToElement(nullptr);
     for (const auto &source : ASource.Content()) {
-        std::unique_ptr<TREElement> copy = source->Clone();
-        copy->Assign(source.get());
-        // A marker's width is measured rather than copied; the copy keeps it so
-        // that a restored list lays out as it was without measuring again.
-        if (auto *marker = ElementAs<TBulletElement>(copy.get()))
-            marker->Width = static_cast<const TBulletElement *>(source.get())->Width;
-        TREElement *y = ATarget.Append(std::move(copy));
+        TREElement *y = ATarget.Append(copyElement(*source));
         if (source.get() == ACaret.Element) {
             caret.Element = y;
             caret.SetCharIndex(ACaret.CharIndex());
@@ -112,15 +126,84 @@ void TEditHistory::CopyContent(const TContext &ASource, TContext &ATarget, const
     }
 }
 
+std::unique_ptr<TUndoSnapshot> TEditHistory::Freeze(const TUndoSnapshot *APrevious, bool &ASameContent) const
+{
+    const TContext &live = FCore.Context();
+    const int n = live.Count();
+    auto snapshot = std::make_unique<TUndoSnapshot>();
+    auto freeze = [&](int AFrom, int ATo) {
+        auto array = std::make_shared<std::vector<TUndoSnapshot::TFrozen>>();
+        array->reserve(size_t(std::max(0, ATo - AFrom)));
+        for (int i = AFrom; i < ATo; ++i)
+            array->push_back(copyElement(*live.Items(i)));
+        snapshot->AppendArray(std::move(array));
+    };
+    ASameContent = false;
+    if (!APrevious) {
+        freeze(0, n);
+    } else {
+        // The elements alike at both ends are the previous snapshot's; only
+        // those in between, where the edits were, are copied.
+        const int m = APrevious->Count();
+        const int common = std::min(n, m);
+        int prefix = 0;
+        APrevious->ForEach([&](const TREElement &AFrozen) {
+            if (prefix >= common || !sameFrozen(*live.Items(prefix), AFrozen))
+                return false;
+            ++prefix;
+            return true;
+        });
+        int suffix = 0;
+        APrevious->ForEachBackwards([&](const TREElement &AFrozen) {
+            if (prefix + suffix >= common || !sameFrozen(*live.Items(n - 1 - suffix), AFrozen))
+                return false;
+            ++suffix;
+            return true;
+        });
+        if (n == m) {
+            // Alike as undo compares states (a marker's width aside): a push
+            // with nothing changed replaces the snapshot before it.
+            bool same = true;
+            if (prefix + suffix < n) {
+                int i = 0;
+                APrevious->ForEach([&](const TREElement &AFrozen) {
+                    if (i >= prefix && !sameElement(*live.Items(i), AFrozen))
+                        same = false;
+                    ++i;
+                    return same && i < n - suffix;
+                });
+            }
+            ASameContent = same;
+        }
+        snapshot->AppendSlice(*APrevious, 0, prefix);
+        freeze(prefix, n - suffix);
+        snapshot->AppendSlice(*APrevious, m - suffix, suffix);
+        if (snapshot->Spans().size() > MaxSnapshotSpans)
+            snapshot->Flatten();
+    }
+    auto position = [&](const TREElement *AElement, int AChar) {
+        TUndoSnapshot::TPosition p;
+        p.Element = live.IndexOf(AElement);
+        if (p.Element >= 0)
+            p.Char = AChar;
+        return p;
+    };
+    const TSelection &selection = FCore.Selection();
+    snapshot->Caret = position(FCore.Caret().Element, FCore.Caret().CharIndex());
+    snapshot->SelectionFrom = position(selection.FromElement(), selection.FromChar());
+    snapshot->SelectionTo = position(selection.ToElement(), selection.ToChar());
+    return snapshot;
+}
+
 void TEditHistory::Push()
 {
     // A change after some undos drops the states it leaves behind.
     FUndoRedo.resize(size_t(std::max(FUndoRedoIndex + 1, 0)));
-    auto snapshot = std::make_unique<TContext>();
-    CopyContent(FCore.Context(), *snapshot, FCore.Caret(), FCore.Selection());
+    bool same = false;
+    std::unique_ptr<TUndoSnapshot> snapshot = Freeze(FUndoRedo.empty() ? nullptr : FUndoRedo.back().get(), same);
     // A push with nothing changed since the last one replaces it, so that no
     // two neighbouring snapshots are alike and every step of Undo shows.
-    if (!FUndoRedo.empty() && sameContent(*FUndoRedo.back(), *snapshot))
+    if (same)
         FUndoRedo.back() = std::move(snapshot);
     else
         FUndoRedo.push_back(std::move(snapshot));
@@ -129,8 +212,19 @@ void TEditHistory::Push()
 
 bool TEditHistory::LiveMatchesSnapshot(int AIndex) const
 {
-    return AIndex >= 0 && AIndex < int(FUndoRedo.size())
-           && sameContent(*FUndoRedo[size_t(AIndex)], FCore.Context());
+    if (AIndex < 0 || AIndex >= int(FUndoRedo.size()))
+        return false;
+    const TUndoSnapshot &snapshot = *FUndoRedo[size_t(AIndex)];
+    const TContext &live = FCore.Context();
+    if (snapshot.Count() != live.Count())
+        return false;
+    bool same = true;
+    int i = 0;
+    snapshot.ForEach([&](const TREElement &AFrozen) {
+        same = sameElement(AFrozen, *live.Items(i++));
+        return same;
+    });
+    return same;
 }
 
 int TEditHistory::UndoTarget() const
@@ -197,20 +291,45 @@ void TEditHistory::Restore()
         FCore.EnsureCaret();
         return;
     }
-    const TContext &snapshot =
+    const TUndoSnapshot &snapshot =
         *FUndoRedo[size_t(std::clamp(FUndoRedoIndex, 0, int(FUndoRedo.size()) - 1))];
     // Freed through the one routine that clears every link to them, so no
     // caret, selection or cached element outlives the old document.
     FCore.DestroyAll();
     TContext &live = FCore.Context();
-    CopyContent(snapshot, live, *snapshot.Caret(), *snapshot.Selection());
-    const TSelection &restored = *live.Selection();
+    std::vector<std::unique_ptr<TREElement>> elements;
+    elements.reserve(size_t(snapshot.Count()));
+    snapshot.ForEach([&](const TREElement &AFrozen) {
+        elements.push_back(copyElement(AFrozen));
+        return true;
+    });
+    live.InsertRange(0, elements);
+    // The live content's own caret and selection take the positions the
+    // snapshot names, as a copy of the snapshot's content would.
+    TCaret &liveCaret = *live.Caret();
+    TSelection &liveSelection = *live.Selection();
+    liveCaret.Element = nullptr;
+    liveSelection.SetFromElement(nullptr);
+    liveSelection.SetToElement(nullptr);
+    if (TREElement *e = live.Items(snapshot.Caret.Element)) {
+        liveCaret.Element = e;
+        liveCaret.SetCharIndex(snapshot.Caret.Char);
+    }
+    if (TREElement *e = live.Items(snapshot.SelectionFrom.Element)) {
+        liveSelection.SetFromElement(e);
+        liveSelection.SetFromChar(snapshot.SelectionFrom.Char);
+    }
+    if (TREElement *e = live.Items(snapshot.SelectionTo.Element)) {
+        liveSelection.SetToElement(e);
+        liveSelection.SetToChar(snapshot.SelectionTo.Char);
+    }
+    const TSelection &restored = liveSelection;
     TSelection &selection = FCore.Selection();
     selection.SetFromElement(restored.FromElement());
     selection.SetFromChar(restored.FromChar());
     selection.SetToElement(restored.ToElement());
     selection.SetToChar(restored.ToChar());
-    FCore.PlaceCaret(live.Caret()->Element, live.Caret()->CharIndex());
+    FCore.PlaceCaret(liveCaret.Element, liveCaret.CharIndex());
     if (!caret.Element)
         FCore.EnsureCaret();
     FEditor.UpdateScrollRange();

@@ -9,6 +9,12 @@
 // change only pushes the state before it, so Undo saves the live state first
 // whenever it differs from that snapshot; otherwise Redo could not come back
 // to it.
+//
+// A snapshot shares with the one it follows every element that is alike in
+// both (TUndoSnapshot), so the list grows with the edits, not with the
+// document: a push compares the live document with the newest snapshot from
+// both ends and freezes copies of the elements in between only.
+#include "richtext/edit/UndoSnapshot.h"
 #include "richtext/model/Context.h"
 
 #include <memory>
@@ -21,9 +27,10 @@ class TContentCore;
 
 class TEditHistory {
 public:
-    using TSnapshots = std::vector<std::unique_ptr<TContext>>;
+    using TSnapshots = std::vector<std::unique_ptr<TUndoSnapshot>>;
 
     TEditHistory(TQxRichEditorBase &AEditor, TContentCore &ACore);
+    ~TEditHistory();
 
     // ---- snapshots ---------------------------------------------------------------
     // Saves the live document as the newest snapshot (PushUndo's work).
@@ -62,6 +69,8 @@ private:
     int UndoTarget() const;
     int RedoTarget() const;
     bool LiveMatchesSnapshot(int AIndex) const;
+    // The newest snapshot from the live document, sharing with APrevious.
+    std::unique_ptr<TUndoSnapshot> Freeze(const TUndoSnapshot *APrevious, bool &ASameContent) const;
 
     TQxRichEditorBase &FEditor;
     TContentCore &FCore;

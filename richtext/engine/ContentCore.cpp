@@ -3,6 +3,7 @@
 #include "richtext/model/LineBreakElement.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace qx::richtext {
 
@@ -65,8 +66,9 @@ void TContentCore::AppendDocument(std::unique_ptr<TContext> ADocument)
         FContext->SwapContent(*ADocument);
         return;
     }
-    while (!ADocument->IsEmpty())
-        FContext->Append(ADocument->Extract(0));
+    std::vector<std::unique_ptr<TREElement>> elements =
+        ADocument->ExtractUnless([](const TREElement *) { return false; });
+    FContext->InsertRange(FContext->Count(), elements);
 }
 
 // ---- links and freeing ------------------------------------------------------------
@@ -117,6 +119,30 @@ int TContentCore::DestroyAt(int AIndex, bool AEnsureCaret)
     if (caretWasOnIt && AEnsureCaret)
         EnsureCaret();
     return AIndex;
+}
+
+void TContentCore::Free(std::vector<std::unique_ptr<TREElement>> AElements)
+{
+    if (AElements.empty())
+        return;
+    std::unordered_set<const TREElement *> gone;
+    for (const auto &element : AElements)
+        gone.insert(element.get());
+    auto isGone = [&](const TREElement *AElement) { return AElement && gone.contains(AElement); };
+    for (TCaret *c : CaretLinks())
+        if (isGone(c->Element))
+            c->Element = nullptr;
+    for (TSelection *s : SelectionLinks()) {
+        if (isGone(s->FromElement()))
+            s->SetFromElement(nullptr);
+        if (isGone(s->ToElement()))
+            s->SetToElement(nullptr);
+    }
+    for (TREElement **link : ElementLinks())
+        if (isGone(*link))
+            *link = nullptr;
+    std::erase_if(FSelectionElements, isGone);
+    AElements.clear();
 }
 
 void TContentCore::DestroyAll()

@@ -44,6 +44,11 @@ public:
     // Straight into the list: no modification gate, no events.
     TREElement *Insert(int AIndex, std::unique_ptr<TREElement> AElement);
     TREElement *Append(std::unique_ptr<TREElement> AElement);
+    // All of AElements at AIndex, in order, in one move of the list.
+    void InsertRange(int AIndex, std::vector<std::unique_ptr<TREElement>> &AElements)
+    {
+        FContext->InsertRange(AIndex, AElements);
+    }
     void Move(int AFrom, int ATo) { FContext->Move(AFrom, ATo); }
     // Moves every element of ADocument to the end of the live document; when
     // the live document is empty, ADocument's list takes its place whole.
@@ -83,6 +88,9 @@ public:
     int Destroy(TREElement *AElement) { return DestroyAt(IndexOf(AElement)); }
     // Frees the whole document, then places the caret once.
     void DestroyAll();
+    // Frees elements already taken out of the list, clearing every link to
+    // them first; the caret is not placed again.
+    void Free(std::vector<std::unique_ptr<TREElement>> AElements);
 
     // ---- caret and selection -------------------------------------------------------
     void CaretToSelection();

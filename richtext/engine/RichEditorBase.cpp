@@ -133,6 +133,11 @@ QRectF TQxRichEditorBase::MeasureText(const QString &AText, const TFont &AFont, 
     return QRectF();
 }
 
+void TQxRichEditorBase::MeasurementsChanged()
+{
+    FParts->Layout.MeasurementsChanged();
+}
+
 TFont TQxRichEditorBase::GetFont() const
 {
     return FParts->Settings.FFont;
@@ -186,6 +191,15 @@ int TQxRichEditorBase::DestroyElementAt(int AIndex, bool AEnsureCaret)
 void TQxRichEditorBase::DestroyAllElements()
 {
     FParts->Core.DestroyAll();
+}
+
+QRect TQxRichEditorBase::ElementFirstRow(const TREElement *AElement) const
+{
+    const int index = FParts->Core.IndexOf(AElement);
+    if (index < 0)
+        return QRect();
+    const TLayoutEngine::TElementBox box = FParts->Layout.BoxOf(index);
+    return QRect(box.XY, QSize(0, box.LH));
 }
 
 TContentCore &TQxRichEditorBase::ContentCore() const

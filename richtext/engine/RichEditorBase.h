@@ -417,9 +417,12 @@ public:
     int UpdateCount() const;
 
     // ---- layout and hit-testing (layout/LayoutEngine) ---------------------------------------
-    // No line table is kept: each user of geometry walks the lines from the
-    // top again with MeasureLine, and every length comes from MeasureText, so
-    // a control may cache widths there without changing any result.
+    // The lines are kept, each block of them with what its measure read;
+    // every user of geometry first brings them up to the document, which
+    // measures again only the paragraphs that changed. Every length comes
+    // from MeasureText, so a control may cache widths there without changing
+    // any result; a host whose measurements change calls
+    // MeasurementsChanged.
     // PageMargin plus 2 pixels.
     int LeftMargin() const;
     int TopMargin() const;
@@ -429,20 +432,23 @@ public:
     // the usable width AWidth; with AY not -1 the line's first element gets
     // its position. A line always takes at least one word or element.
     void MeasureLine(int AElement, int AWord, int AY, int AWidth, TLineMetrics &ALine);
-    // Measures the lines from the top at the usable width, each with its
-    // Top; AVisit answers false to stop.
+    // The lines from the top at the usable width, each with its Top; AVisit
+    // answers false to stop.
     void LayoutLines(const TLineVisitor &AVisit);
-    // The line painter without drawing: stores in the elements the positions
-    // the hit tests read, the selection flags and the caret's geometry. A
-    // paint draws each line from AAfterLine, which answers false to stop.
-    // True when the caret was placed.
+    // The line painter without drawing: stores in the elements the
+    // positions of the lines it walks, the selection flags and the caret's
+    // geometry; AAfterLine is called after each line and answers false to
+    // stop. True when the caret was placed. (A paint places only the lines
+    // it draws and the caret's; the hit tests read the lines, not the
+    // positions.)
     bool LayoutContent(bool AStopAtCaret = false, const TLineVisitor &AAfterLine = {});
     // The steps of LayoutContent, for a paint that walks the lines itself:
     // BeginPlacing, then PlaceLine for each line in order, then EndPlacing.
     TPlaceState BeginPlacing();
     void PlaceLine(const TLineMetrics &ALine, TPlaceState &AState);
     void EndPlacing(TPlaceState &AState);
-    // Lays the whole content out; StopAtHeight ends below the control.
+    // The content's size from the lines; StopAtHeight ends below the
+    // control. It leaves the elements' positions as they are.
     QSize CalcContentSize(bool StopAtHeight);
     int ContentHeight();
     // Hard breaks (rules too) plus one; 0 for an empty document.
@@ -487,8 +493,8 @@ public:
     virtual void Paint();
     // Scroll range, one unclipped paint, ScrollToCaret.
     void RefreshAll();
-    // When the document changed since the last call: places every line now,
-    // so that the caller reads fresh positions, and repaints unclipped.
+    // When the document changed since the last call: places the caret now,
+    // so that the caller reads its fresh position, and repaints unclipped.
     void RepaintIfModified();
     const QImage &Buffer() const;
     bool CaretUpdate() const;
@@ -817,6 +823,10 @@ public:
     // control of no size with no containers would =============================
     // Bounding rectangle of AText laid out on one line in AFont, in ABox.
     virtual QRectF MeasureText(const QString &AText, const TFont &AFont, const QSizeF &ABox) const;
+    // The host calls this when MeasureText would now answer otherwise for
+    // the same text and font (its fonts or screen changed): every line is
+    // measured again.
+    void MeasurementsChanged();
     // The control font: the editor's default font.
     virtual TFont GetFont() const;
     virtual void SetFont(const TFont &AFont);
@@ -885,6 +895,10 @@ protected:
     // Frees the whole live document through DestroyElementAt, then places the
     // caret once.
     void DestroyAllElements();
+    // Where the element's first row stands in the lines, as a walk from the
+    // top places it: its top left and its height (the rectangle is 0
+    // wide); an empty rectangle for an element not in the document.
+    QRect ElementFirstRow(const TREElement *AElement) const;
     // The document and every link into it, for hosts that set up or inspect
     // the content directly.
     TContentCore &ContentCore() const;

@@ -448,6 +448,12 @@ void TNativeStream::InsertElements(std::vector<std::unique_ptr<TREElement>> &AEl
         onListEnd = ElementIs<TBulletEnd>(caretElement);
     }
 
+    // The elements go in together at the insertion point, in one move of
+    // the document after it; p ends on the last of them, or after it when
+    // the stream's last element was left out.
+    std::vector<std::unique_ptr<TREElement>> batch;
+    batch.reserve(AElements.size());
+    const int at = p;
     for (size_t i = 0; i < AElements.size(); ++i) {
         std::unique_ptr<TREElement> element = std::move(AElements[i]);
         Core().SetLastElement(element.get());
@@ -466,15 +472,16 @@ void TNativeStream::InsertElements(std::vector<std::unique_ptr<TREElement>> &AEl
             if (onListEnd && ElementIs<TBulletEnd>(Caret().Element)
                 && ElementIs<TBulletElement>(element.get())) {
                 onListEnd = false;
-                Core().Insert(p, std::make_unique<TLineBreakElement>());
+                batch.push_back(std::make_unique<TLineBreakElement>());
                 ++p;
             }
         }
-        Core().Insert(p, std::move(element));
+        batch.push_back(std::move(element));
         if (i + 1 < AElements.size())
             ++p;
     }
     AElements.clear();
+    Core().InsertRange(at, batch);
 
     if (TREElement *at = FEditor.GetElement(p))
         Caret().Element = at;

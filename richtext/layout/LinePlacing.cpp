@@ -38,10 +38,15 @@ bool placeCaret(const TLayoutEngine &ALayout, const TQxRichEditorBase &AHost, co
         if (shown < APiece.From || (shown > end && !lastPiece)
             || (shown == end && !lastPiece && !ACaret.EOL))
             return false;
-        const QString before = text.mid(APiece.From, std::min(shown, end) - APiece.From);
-        const QSizeF box(AHost.GetUsableWidth(), AHost.GetClientSize().height());
-        const int prefix = LayoutPixels(AHost.MeasureText(before, run->Font, box).right());
-        setCaretOnLine(ACaret, LayoutAdd(AX, before.isEmpty() ? 0 : prefix), ALine);
+        const int before = std::min(shown, end) - APiece.From;
+        int prefix = 0;
+        if (before > 0 && ALayout.TextPieces(text, APiece.From, before).empty()) {
+            const QSizeF box(AHost.GetUsableWidth(), AHost.GetClientSize().height());
+            prefix = LayoutPixels(AHost.MeasureText(text.mid(APiece.From, before), run->Font, box).right());
+        } else if (before > 0) {
+            prefix = ALayout.TextWidth(text, APiece.From, before, run->Font);
+        }
+        setCaretOnLine(ACaret, LayoutAdd(AX, prefix), ALine);
         return true;
     }
     if (ElementIs<TLineBreakElement>(el) && index >= 1) {
@@ -67,7 +72,6 @@ TPlaceState TLayoutEngine::BeginPlacing()
         state.SelectionFrom = FContent.IndexOf(ordered.FromElement());
         state.SelectionTo = FContent.IndexOf(ordered.ToElement());
     }
-    FIndent = 0;
     // Off the control until a line places it.
     const TCaret &caret = FContent.Caret();
     caret.XY = QPoint(-10, -1000);
@@ -112,10 +116,6 @@ void TLayoutEngine::PlaceLine(const TLineMetrics &ALine, TPlaceState &AState)
         if (run) {
             run->TextWidth = piece.Width;
             run->TextHeight = run->TH;
-        } else if (ElementIs<TBulletStart>(el)) {
-            FIndent = el->Indent;
-        } else if (ElementIs<TBulletEnd>(el)) {
-            FIndent = 0;
         }
         if (!AState.CaretPlaced && el == caret.Element)
             AState.CaretPlaced = placeCaret(*this, FHost, caret, piece, x, ALine, FSettings.FDPIratio);
@@ -147,6 +147,29 @@ bool TLayoutEngine::LayoutContent(bool AStopAtCaret, const TLineVisitor &AAfterL
             return false;
         return !(AStopAtCaret && state.CaretPlaced);
     });
+    EndPlacing(state);
+    return state.CaretPlaced;
+}
+
+bool TLayoutEngine::PlaceCaret(bool AStopAtCaret, int *ALineHeight)
+{
+    // A walk from the top places the caret on the first line of its element
+    // that takes it; a caret after a break gets its place from the next
+    // line, unless the walk stops at the caret.
+    const THold hold(*this);
+    TPlaceState state = BeginPlacing();
+    const int index = FContent.IndexOf(FContent.Caret().Element);
+    for (const TLineRef ref : index >= 0 ? LinesHolding(index) : std::vector<TLineRef>()) {
+        PlaceLine(LineAt(ref), state);
+        if (!state.CaretPlaced)
+            continue;
+        if (ALineHeight)
+            *ALineHeight = LineAt(ref).Height;
+        const TLineRef next = NextLine(ref);
+        if (FContent.Caret().NextLine && !AStopAtCaret && IsLine(next))
+            PlaceLine(LineAt(next), state);
+        break;
+    }
     EndPlacing(state);
     return state.CaretPlaced;
 }

@@ -12,6 +12,7 @@
 #include <QPen>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qx::richtext {
 
@@ -155,6 +156,7 @@ bool TPainter::BufferOutOfDate() const
 void TPainter::PaintContent()
 {
     {
+        const TLayoutEngine::THold hold(FLayout);
         QPainter canvas(&FBuffer);
         const QSizeF client = FEditor.GetClientSize();
         canvas.setClipRect(QRectF(QPointF(0, 0), client));
@@ -162,11 +164,11 @@ void TPainter::PaintContent()
 
         const QPoint scroll = viewportOffset(FEditor);
         const int clientHeight = LayoutPixels(client.height());
+        using TLineRef = TLayoutEngine::TLineRef;
         TPlaceState state = FLayout.BeginPlacing();
-        int unplaced = FContent.Count();
         const TCaret &caret = FContent.Caret();
         caret.BaseLine = 0;
-        FLayout.LayoutLines([&](const TLineMetrics &ALine) {
+        auto place = [&](const TLineMetrics &ALine) {
             const bool caretWasPlaced = state.CaretPlaced;
             FLayout.PlaceLine(ALine, state);
             if (state.CaretPlaced && !caretWasPlaced) {
@@ -174,30 +176,101 @@ void TPainter::PaintContent()
                 const TREElement *el = caret.Element;
                 caret.BaseLine = ElementIs<TTextElement>(el) ? textLift(*el, ALine) : ALine.Drop;
             }
-            const int top = LayoutAdd(ALine.Top, -scroll.y());
-            const int bottom = LayoutAdd(top, ALine.Height);
-            if (!FClip || (top < clientHeight && bottom >= 0))
-                PaintLine(canvas, ALine, -scroll.x(), -scroll.y());
-            if (FClip && bottom > clientHeight) {
-                unplaced = ALine.NextWord > 0 ? ALine.NextElement + 1 : ALine.NextElement;
-                return false;
+        };
+        // The lines of the caret's element in [AFrom, AUntil), up to the one
+        // that places the caret, and for a caret after a break the next
+        // line, which gives it its place: as a walk over all of them would
+        // leave the caret.
+        const int caretIndex = FContent.IndexOf(caret.Element);
+        const std::vector<TLineRef> caretLines =
+            caretIndex >= 0 ? FLayout.LinesHolding(caretIndex) : std::vector<TLineRef>();
+        auto placeCaretLines = [&](TLineRef AFrom, std::optional<TLineRef> AUntil) {
+            for (const TLineRef ref : caretLines) {
+                if (state.CaretPlaced || (AUntil && !(ref < *AUntil)))
+                    break;
+                if (ref < AFrom)
+                    continue;
+                place(FLayout.LineAt(ref));
+                const TLineRef next = FLayout.NextLine(ref);
+                if (state.CaretPlaced && caret.NextLine && FLayout.IsLine(next) && (!AUntil || next < *AUntil))
+                    place(FLayout.LineAt(next));
             }
-            return true;
-        });
-        FLayout.EndPlacing(state);
-        // Positions an earlier paint left below the painted part are stale;
-        // without them the hit tests stop at the last element painted.
-        for (int i = unplaced; i < FContent.Count(); ++i) {
-            const TREElement *el = FContent.Item(i);
-            el->XY = QPoint();
-            el->XYE = QPoint();
-            el->LH = 0;
+        };
+
+        // The paint starts at the first line that reaches into the view and
+        // ends with the first that reaches below it. A caret above the view
+        // is placed first, as it was when every line above was walked; an
+        // unclipped paint also places a caret below the view and stores
+        // where the selection's ends are, wherever they are.
+        const TLineRef first = FLayout.FirstLineReaching(scroll.y());
+        placeCaretLines({0, 0}, first);
+        TLineRef ref = first;
+        while (FLayout.IsLine(ref)) {
+            const TLineMetrics &line = FLayout.LineAt(ref);
+            place(line);
+            const int top = LayoutAdd(line.Top, -scroll.y());
+            const int bottom = LayoutAdd(top, line.Height);
+            if (top < clientHeight && bottom >= 0)
+                PaintLine(canvas, line, -scroll.x(), -scroll.y());
+            ref = FLayout.NextLine(ref);
+            if (bottom > clientHeight)
+                break;
         }
+        if (!FClip) {
+            if (state.CaretPlaced && caret.NextLine && FLayout.IsLine(ref))
+                place(FLayout.LineAt(ref));
+            placeCaretLines(ref, std::nullopt);
+        }
+        FLayout.EndPlacing(state);
+        if (!FClip)
+            StoreSelectionEnds(first, ref, state, -scroll.x(), -scroll.y());
         FinishCaret();
         FEditor.DrawMargins(canvas);
         FEditor.DrawDragCaret(canvas);
     }
     FClip = true;
+}
+
+void TPainter::StoreSelectionEnds(TLayoutEngine::TLineRef AFrom, TLayoutEngine::TLineRef AUntil,
+                                  TPlaceState AState, int ADX, int ADY)
+{
+    // The lines outside [AFrom, AUntil) that hold an end of the selection:
+    // placed (the caret is placed already) and measured for the points
+    // that drawing them stores.
+    if (!FEditor.HasSelection())
+        return;
+    const TSelection &ordered = FContent.PaintSelection();
+    std::vector<TLayoutEngine::TLineRef> lines;
+    for (const TREElement *end : {ordered.FromElement(), ordered.ToElement()}) {
+        const int index = FContent.IndexOf(end);
+        if (index < 0)
+            continue;
+        for (const TLayoutEngine::TLineRef ref : FLayout.LinesHolding(index))
+            if ((ref < AFrom || !(ref < AUntil)) && std::find(lines.begin(), lines.end(), ref) == lines.end())
+                lines.push_back(ref);
+    }
+    AState.CaretPlaced = true;
+    for (const TLayoutEngine::TLineRef ref : lines) {
+        const TLineMetrics &line = FLayout.LineAt(ref);
+        FLayout.PlaceLine(line, AState);
+        const int y = LayoutAdd(line.Top, ADY);
+        for (const TLinePiece &piece : line.Pieces) {
+            const TREElement *el = FContent.Item(piece.Element);
+            if (!el || (el != ordered.FromElement() && el != ordered.ToElement()))
+                continue;
+            const int x = LayoutAdd(LayoutAdd(piece.X, line.Shift), ADX);
+            if (const auto *run = ElementAs<TTextElement>(el)) {
+                const QString shown = run->DisplayText();
+                const int end = std::min(piece.From + piece.Length, int(shown.size()));
+                if (end > piece.From)
+                    StoreRunSelectionPoints(*run, shown, piece.From, end, line, x, y);
+            } else if (ElementIs<TLineBreakElement>(el) && !ElementIs<TLineElement>(el)) {
+                const bool onlyElement = ordered.FromElement() == el && ordered.ToElement() == el;
+                if (el->Selected && !onlyElement)
+                    StoreSelectionPoint(ordered.ToElement() != el, QPoint(x, LayoutAdd(y, line.Height)));
+            }
+        }
+    }
 }
 
 void TPainter::PaintLine(QPainter &ACanvas, const TLineMetrics &ALine, int ADX, int ADY)
@@ -248,9 +321,9 @@ void TPainter::RepaintIfModified(qint32 AModifyIndex)
     if (AModifyIndex == FLastModifyIndex)
         return;
     FLastModifyIndex = AModifyIndex;
-    // The caller goes on to read positions: place every line now, and let
-    // the drawing follow.
-    FLayout.LayoutContent(false, {});
+    // The caller goes on to read where the caret is (the hit tests read the
+    // lines themselves): place it now, and let the drawing follow.
+    FLayout.PlaceCaret(false);
     FClip = false;
     FEditor.Repaint();
 }
@@ -319,10 +392,11 @@ void TPainter::DrawTextRun(QPainter &ACanvas, const TTextElement &ARun, const QS
     if (!showSelection)
         selFrom = selTo = end;
     const int cuts[] = {AOffset, std::clamp(selFrom, AOffset, end), std::clamp(selTo, AOffset, end), end};
-    const TSelection &ordered = FContent.PaintSelection();
-    auto xAt = [&](int AIndex) {
-        return LayoutAdd(AX, FLayout.MeasureWidth(shown.mid(AOffset, AIndex - AOffset), ARun.Font));
-    };
+    auto xAt = [&](int AIndex) { return LayoutAdd(AX, FLayout.TextWidth(shown, AOffset, AIndex - AOffset, ARun.Font)); };
+    // A text too long to be a word is drawn in the pieces it was measured
+    // in, and only the pieces that reach into the view.
+    const std::vector<int> pieces = FLayout.TextPieces(shown, AOffset, end - AOffset);
+    const QRectF clip = ACanvas.hasClipping() ? ACanvas.clipBoundingRect() : QRectF(ACanvas.viewport());
 
     for (int part = 0; part < 3; ++part) {
         const int from = cuts[part];
@@ -348,21 +422,47 @@ void TPainter::DrawTextRun(QPainter &ACanvas, const TTextElement &ARun, const QS
             textColor = FSettings.FURLColor;
         if (background != 0)
             ACanvas.fillRect(box, qColor(background));
-        FEditor.DrawTextFragment(ACanvas, shown.mid(from, to - from), font,
-                                 QRect(left, AY, right - left, textBottom - AY), textColor);
-        if (ARun.Error)
-            drawErrorWave(ACanvas, left, right, textBottom - 2);
+        if (pieces.empty()) {
+            FEditor.DrawTextFragment(ACanvas, shown.mid(from, to - from), font,
+                                     QRect(left, AY, right - left, textBottom - AY), textColor);
+        } else {
+            int pieceFrom = AOffset;
+            for (const int pieceEnd : pieces) {
+                const int a = std::max(from, pieceFrom);
+                const int b = std::min(to, pieceEnd);
+                pieceFrom = pieceEnd;
+                if (a >= b)
+                    continue;
+                const int pieceLeft = xAt(a);
+                if (pieceLeft > clip.right())
+                    break;
+                const int pieceRight = xAt(b);
+                if (pieceRight < clip.left())
+                    continue;
+                FEditor.DrawTextFragment(ACanvas, shown.mid(a, b - a), font,
+                                         QRect(pieceLeft, AY, pieceRight - pieceLeft, textBottom - AY),
+                                         textColor);
+            }
+        }
+        if (ARun.Error) {
+            // Along a long text only the part in view, in the same phase.
+            int waveLeft = left;
+            int waveRight = right;
+            if (!pieces.empty()) {
+                const int viewLeft = int(clip.left()) - 4;
+                if (waveLeft < viewLeft)
+                    waveLeft += (viewLeft - waveLeft) / 4 * 4;
+                waveRight = std::min(waveRight, int(clip.right()) + 4);
+            }
+            drawErrorWave(ACanvas, waveLeft, waveRight, textBottom - 2);
+        }
         if (ARun.Line) {
             const int y = textBottom - FLayout.SampleHeight(ARun.Font) / 2;
             ACanvas.fillRect(QRect(left, y, right - left, 1), qColor(StrokeLineColor));
         }
-        if (selected) {
-            if (&ARun == ordered.FromElement() && from == selFrom)
-                StoreSelectionPoint(true, QPoint(left, AY + height));
-            if (&ARun == ordered.ToElement() && to == selTo)
-                StoreSelectionPoint(false, QPoint(right, AY + height));
-        }
     }
+    if (showSelection)
+        StoreRunSelectionPoints(ARun, shown, AOffset, end, ALine, AX, AY);
 
     // The input method's composition string, which ends at the caret.
     const int composition = FEditor.CompositionLength();
@@ -376,6 +476,26 @@ void TPainter::DrawTextRun(QPainter &ACanvas, const TTextElement &ARun, const QS
             ACanvas.fillRect(QRect(left, textBottom - 1, xAt(to) - left, 1), qColor(StrokeLineColor));
         }
     }
+}
+
+void TPainter::StoreRunSelectionPoints(const TTextElement &ARun, const QString &AShown, int AOffset, int AEnd,
+                                       const TLineMetrics &ALine, int AX, int AY)
+{
+    // The selected part of the piece: where the selection starts or ends in
+    // it, the point under that end of the row.
+    if (!ARun.Selected || !FEditor.HasSelection() || FSettings.FHideSelection)
+        return;
+    const auto [selFrom, selTo] = selectedDisplayRange(ARun, int(AShown.size()));
+    const int from = std::clamp(selFrom, AOffset, AEnd);
+    const int to = std::max(from, std::clamp(selTo, AOffset, AEnd));
+    if (from == to)
+        return;
+    const TSelection &ordered = FContent.PaintSelection();
+    const int bottom = AY + ALine.Height;
+    if (&ARun == ordered.FromElement() && from == selFrom)
+        StoreSelectionPoint(true, QPoint(LayoutAdd(AX, FLayout.TextWidth(AShown, AOffset, from - AOffset, ARun.Font)), bottom));
+    if (&ARun == ordered.ToElement() && to == selTo)
+        StoreSelectionPoint(false, QPoint(LayoutAdd(AX, FLayout.TextWidth(AShown, AOffset, to - AOffset, ARun.Font)), bottom));
 }
 
 void TPainter::DrawBulletMarker(QPainter &ACanvas, const TBulletElement &ABullet, const TLineMetrics &ALine,

@@ -14,6 +14,7 @@
 #include "richtext/engine/EditorSettings.h"
 #include "richtext/engine/LayoutLine.h"
 #include "richtext/engine/RichEditorBase.h"
+#include "richtext/layout/LayoutEngine.h"
 
 #include <QBrush>
 #include <QImage>
@@ -22,7 +23,6 @@ class QPainter;
 
 namespace qx::richtext {
 
-class TLayoutEngine;
 class TTextElement;
 
 class TPainter {
@@ -77,6 +77,10 @@ public:
 
 private:
     void PaintLine(QPainter &ACanvas, const TLineMetrics &ALine, int ADX, int ADY);
+    void StoreSelectionEnds(TLayoutEngine::TLineRef AFrom, TLayoutEngine::TLineRef AUntil, TPlaceState AState,
+                            int ADX, int ADY);
+    void StoreRunSelectionPoints(const TTextElement &ARun, const QString &AShown, int AOffset, int AEnd,
+                                 const TLineMetrics &ALine, int AX, int AY);
     void FinishCaret();
     void DrawTextRun(QPainter &ACanvas, const TTextElement &ARun, const QString &AFragment,
                      int AOffset, const TLineMetrics &ALine, int AX, int AY);

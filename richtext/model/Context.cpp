@@ -1,8 +1,24 @@
 #include "richtext/model/Context.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <iterator>
 
 namespace qx::richtext {
+
+namespace {
+
+size_t slotOf(const TREElement *AElement, size_t AMask)
+{
+    // Heap addresses differ in their middle bits; mixing spreads them.
+    auto h = quint64(reinterpret_cast<std::uintptr_t>(AElement));
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    return size_t(h) & AMask;
+}
+
+} // namespace
 
 TContext::TContext(const QRect &ARect)
     : ClientRect(ARect), FCaret(std::make_unique<TCaret>()), FSelection(std::make_unique<TSelection>())
@@ -23,6 +39,7 @@ void TContext::Clear()
     FSelection->SetFromElement(nullptr);
     FSelection->SetToElement(nullptr);
     FContent.clear();
+    Touched(0);
 }
 
 bool TContext::Equal(const TContext &AContext) const
@@ -42,15 +59,74 @@ TREElement *TContext::Items(int AIndex) const
     return FContent[AIndex].get();
 }
 
+// ---- the index table ----------------------------------------------------------------
+
+void TContext::Remember(const TREElement *AElement, int AIndex) const
+{
+    size_t mask = FSlots.size() - 1;
+    for (size_t s = slotOf(AElement, mask);; s = (s + 1) & mask) {
+        TSlot &slot = FSlots[s];
+        if (slot.Element == AElement) {
+            slot.Index = AIndex;
+            return;
+        }
+        if (!slot.Element) {
+            slot = {AElement, AIndex};
+            ++FSlotsUsed;
+            return;
+        }
+    }
+}
+
+int TContext::Recall(const TREElement *AElement) const
+{
+    if (FSlots.empty())
+        return -1;
+    const size_t mask = FSlots.size() - 1;
+    for (size_t s = slotOf(AElement, mask);; s = (s + 1) & mask) {
+        const TSlot &slot = FSlots[s];
+        if (slot.Element == AElement)
+            return slot.Index;
+        if (!slot.Element)
+            return -1;
+    }
+}
+
+void TContext::IndexRest() const
+{
+    const int count = Count();
+    // Slots of elements that have left pile up; past twice the list the
+    // table starts again, at most half full.
+    if (FSlots.empty() || FSlotsUsed + (count - FIndexed) > int(FSlots.size() / 2)
+        || FSlotsUsed > 2 * count + 64) {
+        size_t size = 64;
+        while (size < size_t(count) * 4)
+            size *= 2;
+        FSlots.assign(size, TSlot());
+        FSlotsUsed = 0;
+        FIndexed = 0;
+    }
+    for (int i = FIndexed; i < count; ++i)
+        Remember(FContent[size_t(i)].get(), i);
+    FIndexed = count;
+}
+
 int TContext::IndexOf(const TREElement *AElement) const
 {
     if (!AElement)
         return -1;
-    for (int i = 0; i < Count(); ++i)
-        if (FContent[i].get() == AElement)
-            return i;
-    return -1;
+    const int count = Count();
+    int index = Recall(AElement);
+    if (index >= 0 && index < FIndexed && index < count && FContent[size_t(index)].get() == AElement)
+        return index;
+    if (FIndexed >= count)
+        return -1;
+    IndexRest();
+    index = Recall(AElement);
+    return index >= 0 && index < count && FContent[size_t(index)].get() == AElement ? index : -1;
 }
+
+// ---- changes ------------------------------------------------------------------------
 
 TREElement *TContext::Insert(int AIndex, std::unique_ptr<TREElement> AElement)
 {
@@ -59,7 +135,18 @@ TREElement *TContext::Insert(int AIndex, std::unique_ptr<TREElement> AElement)
         return nullptr;
     AIndex = std::clamp(AIndex, 0, Count());
     FContent.insert(FContent.begin() + AIndex, std::move(AElement));
+    Touched(AIndex);
     return el;
+}
+
+void TContext::InsertRange(int AIndex, std::vector<std::unique_ptr<TREElement>> &AElements)
+{
+    std::erase(AElements, nullptr);
+    AIndex = std::clamp(AIndex, 0, Count());
+    FContent.insert(FContent.begin() + AIndex, std::make_move_iterator(AElements.begin()),
+                    std::make_move_iterator(AElements.end()));
+    AElements.clear();
+    Touched(AIndex);
 }
 
 TREElement *TContext::Append(std::unique_ptr<TREElement> AElement)
@@ -73,6 +160,7 @@ std::unique_ptr<TREElement> TContext::Extract(int AIndex)
         return nullptr;
     std::unique_ptr<TREElement> el = std::move(FContent[AIndex]);
     FContent.erase(FContent.begin() + AIndex);
+    Touched(AIndex);
     return el;
 }
 
@@ -85,6 +173,14 @@ void TContext::Move(int AFrom, int ATo)
         std::rotate(FContent.begin() + AFrom, FContent.begin() + AFrom + 1, FContent.begin() + ATo + 1);
     else if (AFrom > ATo)
         std::rotate(FContent.begin() + ATo, FContent.begin() + AFrom, FContent.begin() + AFrom + 1);
+    Touched(std::min(AFrom, ATo));
+}
+
+void TContext::SwapContent(TContext &AOther)
+{
+    FContent.swap(AOther.FContent);
+    Touched(0);
+    AOther.Touched(0);
 }
 
 } // namespace qx::richtext

@@ -1,7 +1,12 @@
 #pragma once
 // A document content: the owned element list in reading order with a caret
-// and a selection that point into it. The editor's live document is one; each
-// undo snapshot and the merge backup are others.
+// and a selection that point into it. The editor's live document is one; the
+// merge backup is another.
+//
+// An element's place in the list is found in constant time: the content
+// keeps a table from element addresses to indexes, brought up to date lazily
+// from the first place a change touched. The table never follows an
+// address, so a link to an element that has gone is answered -1 as before.
 #include "richtext/model/Caret.h"
 #include "richtext/model/REElement.h"
 #include "richtext/model/Selection.h"
@@ -38,26 +43,79 @@ public:
 
     // Inserts at AIndex, clipped to 0..Count; returns the element.
     TREElement *Insert(int AIndex, std::unique_ptr<TREElement> AElement);
+    // Inserts all of AElements at AIndex, clipped to 0..Count, in one move
+    // of the elements after them; AElements is left empty.
+    void InsertRange(int AIndex, std::vector<std::unique_ptr<TREElement>> &AElements);
     TREElement *Append(std::unique_ptr<TREElement> AElement);
     // Takes the element at AIndex out of the list and hands it over. The
     // editor frees elements of its live document only through
     // TQxRichEditorBase::DestroyElement, which also clears every link to them.
     std::unique_ptr<TREElement> Extract(int AIndex);
+    // Keeps the elements for which AKeep answers true, in order, in one pass,
+    // and hands the others over in their order.
+    template <class TKeep>
+    std::vector<std::unique_ptr<TREElement>> ExtractUnless(TKeep AKeep);
     // Moves the element at AFrom so that it ends up at index ATo.
     void Move(int AFrom, int ATo);
     // Exchanges the element lists of two contents; each keeps its own caret
     // and selection.
-    void SwapContent(TContext &AOther) { FContent.swap(AOther.FContent); }
+    void SwapContent(TContext &AOther);
 
     TCaret *Caret() const { return FCaret.get(); }
     TSelection *Selection() const { return FSelection.get(); }
+    // Counts the changes to the list (elements in, out or moved).
+    quint64 Changes() const { return FChanges; }
 
     QRect ClientRect;
 
 private:
+    // From AIndex on, the index table no longer knows where elements are.
+    void Touched(int AIndex)
+    {
+        ++FChanges;
+        if (AIndex < FIndexed)
+            FIndexed = AIndex;
+    }
+    void IndexRest() const;
+    void Remember(const TREElement *AElement, int AIndex) const;
+    int Recall(const TREElement *AElement) const;
+
     TContent FContent;
     std::unique_ptr<TCaret> FCaret;
     std::unique_ptr<TSelection> FSelection;
+
+    // Open addressing on the element's address; a slot of an element that
+    // has left keeps its stale index, which the list itself disproves.
+    struct TSlot {
+        const TREElement *Element = nullptr;
+        int Index = -1;
+    };
+    mutable std::vector<TSlot> FSlots;
+    mutable int FSlotsUsed = 0;
+    // The elements before this index are where the table says.
+    mutable int FIndexed = 0;
+    quint64 FChanges = 0;
 };
+
+template <class TKeep>
+std::vector<std::unique_ptr<TREElement>> TContext::ExtractUnless(TKeep AKeep)
+{
+    std::vector<std::unique_ptr<TREElement>> taken;
+    size_t kept = 0;
+    for (size_t i = 0; i < FContent.size(); ++i) {
+        if (AKeep(FContent[i].get())) {
+            if (kept != i) {
+                Touched(int(kept));
+                FContent[kept] = std::move(FContent[i]);
+            }
+            ++kept;
+        } else {
+            Touched(int(kept));
+            taken.push_back(std::move(FContent[i]));
+        }
+    }
+    FContent.resize(kept);
+    return taken;
+}
 
 } // namespace qx::richtext

@@ -472,7 +472,7 @@ void TNavigator::Finish(const TKeyStroke &AKey, bool AExtend)
 
 QPoint TNavigator::CaretOnScreen()
 {
-    FEditor.LayoutContent();
+    FParts.Layout.PlaceCaret(false);
     const QPointF view = FEditor.GetViewportPosition();
     return QPoint(LayoutPixels(Caret().XY.x() - view.x()), LayoutPixels(Caret().XY.y() - view.y()));
 }
@@ -488,8 +488,6 @@ QPoint TNavigator::ScrollLimit()
     // The scroll offsets the content allows: its size beyond the client area.
     const QSize content = FEditor.CalcContentSize(false);
     const QSizeF client = FEditor.GetClientSize();
-    // The content size took the positions away; the hit tests need them.
-    FEditor.LayoutContent();
     return QPoint(std::max(0, LayoutPixels(content.width() - client.width())),
                   std::max(0, LayoutPixels(content.height() - client.height())));
 }
@@ -508,6 +506,7 @@ void TNavigator::ScrollWithin(TKeyStroke &AKey, double AX, double AY)
 
 void TNavigator::PageUp(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     const QPoint at = CaretOnScreen();
     const QPointF view = FEditor.GetViewportPosition();
     if (view.y() > 0) {
@@ -521,6 +520,7 @@ void TNavigator::PageUp(TKeyStroke &AKey)
 
 void TNavigator::PageDown(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     AKey.Limit = ScrollLimit();
     const QPoint at = CaretOnScreen();
     const QPointF view = FEditor.GetViewportPosition();
@@ -535,6 +535,7 @@ void TNavigator::PageDown(TKeyStroke &AKey)
 
 void TNavigator::LineEnd(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     ScrollWithin(AKey, 1000, FEditor.GetViewportPosition().y());
     const QPoint at = CaretOnScreen();
     MoveTo(LayoutPixels(AKey.Client.width()) - FEditor.LeftMargin() - 4, LayoutAdd(at.y(), 4));
@@ -550,6 +551,7 @@ void TNavigator::LineEnd(TKeyStroke &AKey)
 
 void TNavigator::DocumentEnd(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     if (AKey.Modifier == 2) {
         FEditor.ClearSelection();
         ScrollWithin(AKey, 0, MaxLayoutLength);
@@ -564,6 +566,7 @@ void TNavigator::DocumentEnd(TKeyStroke &AKey)
 
 void TNavigator::LineHome(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     ScrollWithin(AKey, 0, FEditor.GetViewportPosition().y());
     const QPoint at = CaretOnScreen();
     MoveTo(FEditor.LeftMargin(), LayoutAdd(at.y(), 4));
@@ -573,6 +576,7 @@ void TNavigator::LineHome(TKeyStroke &AKey)
 
 void TNavigator::DocumentHome(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     if (AKey.Modifier == 2) {
         FEditor.ClearSelection();
         ScrollWithin(AKey, 0, 0);
@@ -587,6 +591,7 @@ void TNavigator::DocumentHome(TKeyStroke &AKey)
 
 void TNavigator::Horizontal(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     const bool left = AKey.Key == vk::Left;
     const bool word = AKey.Modifier >= 2;
     if (word)
@@ -595,7 +600,7 @@ void TNavigator::Horizontal(TKeyStroke &AKey)
         left ? stepLeft(FEditor) : stepRight(FEditor);
     Finish(AKey, AKey.Extend);
     FEditor.RefreshContent();
-    FEditor.LayoutContent(true);
+    FParts.Layout.PlaceCaret(true);
     // Keeps the caret in view, with the margin beside it.
     const QPointF view = FEditor.GetViewportPosition();
     const QPoint caret = Caret().XY;
@@ -620,6 +625,7 @@ void TNavigator::Horizontal(TKeyStroke &AKey)
 
 void TNavigator::LineUp(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     const QPoint at = CaretOnScreen();
     if (at.y() - 4 < 0)
         return;
@@ -635,6 +641,7 @@ void TNavigator::LineUp(TKeyStroke &AKey)
 
 void TNavigator::LineDown(TKeyStroke &AKey)
 {
+    const TLayoutEngine::THold hold(FParts.Layout);
     const QPoint at = CaretOnScreen();
     const int height = Caret().LH;
     MoveTo(at.x(), LayoutAdd(at.y(), height + height / 4));
@@ -920,7 +927,7 @@ void TNavigator::UpdateSelectionPoint(bool LeftSel, int &X, int &Y)
     const int caretLH = caret.LH;
     caret.Element = element;
     caret.SetCharIndex(index);
-    FEditor.LayoutContent(true);
+    FParts.Layout.PlaceCaret(true);
     const QPointF view = FEditor.GetViewportPosition();
     const QPoint point(LayoutPixels(caret.XY.x() - view.x()),
                        LayoutPixels(LayoutAdd(caret.XY.y(), caret.LH) - view.y()));

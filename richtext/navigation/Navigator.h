@@ -86,8 +86,8 @@ private:
     // ---- what the keys share ------------------------------------------------------------
     // Collapses the selection onto the caret, or extends it from the anchor.
     void Finish(const TKeyStroke &AKey, bool AExtend);
-    // Where the caret stands on the screen, every line placed first so that
-    // the hit tests read the positions of this document.
+    // Where the caret stands on the screen, in the lines of the document as
+    // it is.
     QPoint CaretOnScreen();
     void MoveTo(int AX, int AY);
     // Scrolls to (AX, AY), kept within the content.

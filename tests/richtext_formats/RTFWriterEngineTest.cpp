@@ -61,7 +61,8 @@ TEST(RTFWriterEngine, WorkedExampleAndBothSavers)
         engine.SaveToFile(dir.filePath("missing/out.rtf"));
         FAIL() << "no exception";
     } catch (const std::runtime_error &e) {
-        EXPECT_EQ(std::string(e.what()), ("Cannot Create " + dir.filePath("missing/out.rtf")).toStdString());
+        EXPECT_EQ(std::string(e.what()),
+                  ("Cannot Create " + dir.filePath("missing/out.rtf") + ". No such file or folder.").toStdString());
     }
 }
 

@@ -539,6 +539,9 @@ TEST(Control, LinksOpenWebAndMailAtOnceAndAskForAnythingElse)
     const Case cases[] = {
         {"https", "https://example.com/a?b=1", "site", false, "https://example.com/a?b=1", false},
         {"mailto", "mailto:someone@example.com", "mail", false, "mailto:someone@example.com", false},
+        {"mailto attaching a file refused", "mailto:a@example.com?attach=/etc/passwd", "mail", false, "", true},
+        {"mailto attachment accepted", "mailto:a@example.com?Attachment=x.txt", "mail", true,
+         "mailto:a@example.com?Attachment=x.txt", true},
         {"file URL refused", "file:///etc/passwd", "doc", false, "", true},
         {"file URL accepted", "file:///etc/passwd", "doc", true, "file:///etc/passwd", true},
         {"other scheme refused", "javascript:alert(1)", "x", false, "", true},

@@ -241,28 +241,23 @@ TEST(Paint, RuleCrossesTheRestOfTheLineAtHalfItsHeight)
     EXPECT_EQ(at(ed.Buffer(), 200, 4), White);
 }
 
-TEST(Paint, ClippedPaintStopsBelowTheControlAndForgetsStalePositions)
+TEST(Paint, PaintPlacesTheLinesInViewAndHitTestsReadTheLines)
 {
     FakeRichEditor ed;
     DocBuilder b(ed);
     for (int i = 0; i < 40; ++i)
         b.T(QString("line %1").arg(i)).LB();
-    ed.LayoutContent(); // every element placed, as an unclipped walk leaves them
-    TREElement *below = ed.GetElement(2 * 30);
-    ASSERT_GT(below->XY.y(), 300);
-
-    ed.Paint();
-    EXPECT_EQ(below->XY, QPoint()) << "a line under the control is not placed";
-    EXPECT_EQ(ed.GetElement(2 * 10)->XY, QPoint(2, 2 + 10 * 16)) << "a visible one is";
-    TREElement *hit = nullptr;
-    ASSERT_TRUE(ed.XYToElement(20, 2 + 10 * 16 + 5, hit));
-    EXPECT_EQ(hit, ed.GetElement(2 * 10));
-
-    // Scrolled: the lines above the view are placed but not drawn.
     ed.ViewportPosition = QPointF(0, 16 * 20);
-    ed.SetSelectionColorProperty(0xFF0000FFu);
     ed.Paint();
-    EXPECT_EQ(ed.GetElement(2 * 25)->XY, QPoint(2, 2 + 25 * 16));
+    EXPECT_EQ(ed.GetElement(2 * 25)->XY, QPoint(2, 2 + 25 * 16)) << "a line in view is placed";
+    // Above, in and below the view alike: the hit tests answer from the
+    // lines of the document, not from positions a paint left.
+    for (const int line : {5, 25, 38}) {
+        SCOPED_TRACE(line);
+        TREElement *hit = nullptr;
+        ASSERT_TRUE(ed.XYToElement(20, 2 + line * 16 + 5, hit));
+        EXPECT_EQ(hit, ed.GetElement(2 * line));
+    }
 }
 
 TEST(Paint, CaretColourAndBlinkUpdateKeepsTheBuffer)

@@ -191,7 +191,7 @@ TEST(TidyElements, RefusingGateNeitherDuplicatesNorLoops)
     ed.AllowModify = false;
     ed.TidyElements();
     EXPECT_EQ(DumpDocument(ed), QStringLiteral("T\"ab\" T\"cd\" T\"e|f\""));
-    EXPECT_EQ(ed.ModifiedAsked, 2);
+    EXPECT_EQ(ed.ModifiedAsked, 1) << "one tidy is one edit";
     EXPECT_EQ(ed.UpdateCount(), 0);
     EXPECT_FALSE(ed.Modified());
 }

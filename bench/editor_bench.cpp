@@ -1,0 +1,401 @@
+// The editor control under keystrokes, and with documents shaped to be slow:
+//
+// - a key (a character, Backspace, Enter, the arrows, Page Down) at the
+//   start, the middle and the end of documents of 1, 10, 50 and 200 Letter
+//   pages of plain paragraphs, in the control offscreen at 800 x 600: the
+//   key event handled, then the view painted. Goal: every key under 16 ms
+//   at 200 pages, and flat from 10 to 200 pages;
+// - loading and saving one paragraph of 1 MB, 80,000 empty lines and
+//   160,000 runs of equal format: each under 1 s;
+// - the memory that 50 typing runs in the 200-page document leave in the
+//   undo list: within a few MB of the document's own.
+//
+// bench-link: qx_richtext_formats qx_richtext_control Qt6::Widgets
+#include "richtext/control/RichEditor.h"
+#include "richtext/engine/NavigationTypes.h"
+#include "richtext/model/LineBreakElement.h"
+#include "richtext/model/TextElement.h"
+#include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/RTFReader.h"
+
+#include "platform/text/Windows1252.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <memory>
+
+using namespace qx::richtext;
+
+namespace {
+
+// ---- documents ------------------------------------------------------------------------
+
+const QStringList &words()
+{
+    static const QStringList list = QString(
+        "the report shows how owners in the city and their readers measure weekly progress with "
+        "simple tools every day while the committee reviews budgets plans and schedules for the "
+        "coming quarter under careful supervision of independent auditors")
+                                        .split(u' ');
+    return list;
+}
+
+QString sentence(int &ASeed, int AWords)
+{
+    QString text;
+    for (int i = 0; i < AWords; ++i) {
+        ASeed = (ASeed * 7 + 3) % 1009;
+        text += words()[ASeed % words().size()];
+        text += u' ';
+    }
+    return text;
+}
+
+// Plain paragraphs, about a Letter page each 20 of them: one run of 25
+// words, every fourth with a bold phrase in it; 41 elements a page.
+void buildPages(TQxRichEditor &AEditor, int APages)
+{
+    AEditor.BeginUpdate();
+    int seed = 1;
+    for (int page = 0; page < APages; ++page)
+        for (int paragraph = 0; paragraph < 20; ++paragraph) {
+            if (paragraph % 4 == 1) {
+                AEditor.AddText(sentence(seed, 10), 12, QStringLiteral("Arial"), {});
+                AEditor.AddText(sentence(seed, 3), 12, QStringLiteral("Arial"), fsBold);
+                AEditor.AddText(sentence(seed, 12), 12, QStringLiteral("Arial"), {});
+            } else {
+                AEditor.AddText(sentence(seed, 25), 12, QStringLiteral("Arial"), {});
+            }
+            AEditor.AddLineBreak();
+        }
+    AEditor.EndUpdate();
+}
+
+std::unique_ptr<TQxRichEditor> newEditor()
+{
+    auto editor = std::make_unique<TQxRichEditor>();
+    editor->resize(800, 600);
+    editor->show();
+    QApplication::processEvents();
+    return editor;
+}
+
+// ---- keystrokes --------------------------------------------------------------------------
+
+enum TKey { kChar, kBackspace, kEnter, kLeft, kRight, kUp, kDown, kPageDown };
+enum TPlace { kStart, kMiddle, kEnd };
+
+void press(TQxRichEditor &AEditor, int AKey, const QString &AText = QString(),
+           Qt::KeyboardModifiers AModifiers = Qt::NoModifier)
+{
+    QKeyEvent down(QEvent::KeyPress, AKey, AModifiers, AText);
+    QApplication::sendEvent(&AEditor, &down);
+}
+
+void paint(TQxRichEditor &AEditor, QImage &ACanvas)
+{
+    AEditor.viewport()->render(&ACanvas);
+}
+
+// The caret in the run of the paragraph at the place, with the view on it.
+void placeCaret(TQxRichEditor &AEditor, TPlace APlace)
+{
+    const int count = AEditor.ElementCount();
+    int index = APlace == kStart ? 0 : APlace == kMiddle ? count / 2 : count - 24;
+    while (index < count && !ElementIs<TTextElement>(AEditor.GetElement(index)))
+        ++index;
+    TREElement *run = AEditor.GetElement(std::min(index, count - 1));
+    AEditor.Caret()->Element = run;
+    AEditor.Caret()->SetCharIndex(std::min(5, run->IndexAtEnd()));
+    AEditor.CaretToSelection();
+    AEditor.ScrollToCaret();
+}
+
+void BM_Keystroke(benchmark::State &AState)
+{
+    const auto key = TKey(AState.range(0));
+    const auto place = TPlace(AState.range(1));
+    const int pages = int(AState.range(2));
+    std::unique_ptr<TQxRichEditor> editor = newEditor();
+    buildPages(*editor, pages);
+    QImage canvas(editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    placeCaret(*editor, place);
+    paint(*editor, canvas);
+    for (auto _ : AState) {
+        // Each key once, then (untimed) undone by hand, so that every round
+        // meets the same document.
+        switch (key) {
+        case kChar:
+            press(*editor, Qt::Key_X, QStringLiteral("x"));
+            paint(*editor, canvas);
+            break;
+        case kBackspace:
+            press(*editor, Qt::Key_Backspace);
+            paint(*editor, canvas);
+            AState.PauseTiming();
+            press(*editor, Qt::Key_Y, QStringLiteral("y"));
+            AState.ResumeTiming();
+            break;
+        case kEnter:
+            press(*editor, Qt::Key_Return);
+            paint(*editor, canvas);
+            AState.PauseTiming();
+            press(*editor, Qt::Key_Backspace);
+            AState.ResumeTiming();
+            break;
+        case kLeft:
+        case kRight:
+            press(*editor, key == kLeft ? Qt::Key_Left : Qt::Key_Right);
+            paint(*editor, canvas);
+            AState.PauseTiming();
+            press(*editor, key == kLeft ? Qt::Key_Right : Qt::Key_Left);
+            AState.ResumeTiming();
+            break;
+        case kUp:
+        case kDown:
+            press(*editor, key == kUp ? Qt::Key_Up : Qt::Key_Down);
+            paint(*editor, canvas);
+            AState.PauseTiming();
+            placeCaret(*editor, place);
+            paint(*editor, canvas);
+            AState.ResumeTiming();
+            break;
+        case kPageDown:
+            press(*editor, Qt::Key_PageDown);
+            paint(*editor, canvas);
+            AState.PauseTiming();
+            placeCaret(*editor, place);
+            paint(*editor, canvas);
+            AState.ResumeTiming();
+            break;
+        }
+    }
+    AState.counters["elements"] = editor->ElementCount();
+}
+
+void keystrokeArguments(benchmark::internal::Benchmark *ABenchmark)
+{
+    ABenchmark->ArgNames({"key", "place", "pages"});
+    for (int key = kChar; key <= kPageDown; ++key)
+        for (int place = kStart; place <= kEnd; ++place)
+            for (int pages : {1, 10, 50, 200})
+                ABenchmark->Args({key, place, pages});
+}
+BENCHMARK(BM_Keystroke)->Apply(keystrokeArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- undo memory ---------------------------------------------------------------------------
+
+double heapMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1 << 20);
+}
+
+void BM_UndoMemoryOfTypingRuns(benchmark::State &AState)
+{
+    double document = 0;
+    double runs = 0;
+    for (auto _ : AState) {
+        const double before = heapMegabytes();
+        std::unique_ptr<TQxRichEditor> editor = newEditor();
+        buildPages(*editor, 200);
+        QImage canvas(editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        paint(*editor, canvas);
+        const double built = heapMegabytes();
+        // Each run: the caret moved somewhere else, then a word typed.
+        for (int run = 0; run < 50; ++run) {
+            const int count = editor->ElementCount();
+            int index = int((qint64(run) * 7919) % count);
+            while (!ElementIs<TTextElement>(editor->GetElement(index)))
+                index = (index + 1) % count;
+            editor->Caret()->Element = editor->GetElement(index);
+            editor->Caret()->SetCharIndex(0);
+            press(*editor, Qt::Key_Right);
+            for (const QChar c : QStringLiteral("word "))
+                press(*editor, c.toUpper().unicode(), QString(c));
+            paint(*editor, canvas);
+        }
+        document = built - before;
+        runs = heapMegabytes() - built;
+        AState.counters["undo_steps"] = editor->UndoRedoCount();
+    }
+    AState.counters["document_MB"] = document;
+    AState.counters["after_50_runs_MB"] = runs;
+}
+BENCHMARK(BM_UndoMemoryOfTypingRuns)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- documents shaped to be slow -------------------------------------------------------------
+
+enum TShape { kParagraph, kEmptyLines, kEqualRuns };
+
+// One paragraph of 1 MB; 80,000 empty lines after one run; 160,000 runs
+// of one format, as a reader leaves them before they are joined.
+void buildShape(TQxRichEditor &AEditor, TShape AShape)
+{
+    AEditor.Clear();
+    AEditor.BeginUpdate();
+    int seed = 1;
+    switch (AShape) {
+    case kParagraph: {
+        QString text;
+        while (text.size() < (1 << 20))
+            text += sentence(seed, 64);
+        AEditor.AddText(text.left(1 << 20), 12, QStringLiteral("Arial"), {});
+        break;
+    }
+    case kEmptyLines:
+        AEditor.AddText(QStringLiteral("Title"), 12, QStringLiteral("Arial"), {});
+        for (int i = 0; i < 80000; ++i)
+            AEditor.AddLineBreak();
+        break;
+    case kEqualRuns:
+        for (int i = 0; i < 160000; ++i)
+            AEditor.AddText(words()[i % words().size()] + u' ', 12, QStringLiteral("Arial"), {});
+        break;
+    }
+    AEditor.EndUpdate();
+}
+
+const char *shapeName(TShape AShape)
+{
+    return AShape == kParagraph ? "1 MB paragraph" : AShape == kEmptyLines ? "80,000 empty lines" : "160,000 equal runs";
+}
+
+// The document as the file of each format holds it: written once (the
+// native stream without joining the runs, as a reader would find them).
+QByteArray shapeFile(TShape AShape, int AFormat)
+{
+    std::unique_ptr<TQxRichEditor> editor = newEditor();
+    buildShape(*editor, AShape);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    switch (AFormat) {
+    case 0:
+        editor->SelectAll();
+        editor->SaveSelectionToStream(buffer);
+        break;
+    case 1:
+        buffer.write(qx::text::toWindows1252(qx::formats::ContentAsRTF(*editor)));
+        break;
+    default:
+        buffer.write(qx::text::toWindows1252(editor->PlainText()));
+        break;
+    }
+    return buffer.data();
+}
+
+// AFormat: 0 native, 1 RTF, 2 plain text.
+void BM_Load(benchmark::State &AState)
+{
+    const auto shape = TShape(AState.range(0));
+    const int format = int(AState.range(1));
+    AState.SetLabel(QStringLiteral("%1, %2").arg(shapeName(shape), QStringList{"native", "RTF", "text"}[format]).toStdString());
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("shape"));
+    {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(shapeFile(shape, format));
+    }
+    std::unique_ptr<TQxRichEditor> editor = newEditor();
+    QImage canvas(editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : AState) {
+        switch (format) {
+        case 0:
+            editor->LoadFromFile(file);
+            break;
+        case 1: {
+            QFile in(file);
+            in.open(QIODevice::ReadOnly);
+            editor->Clear();
+            qx::formats::InsertAsRTF(*editor, in.readAll());
+            break;
+        }
+        default:
+            editor->LoadFromTextFile(file);
+            break;
+        }
+        paint(*editor, canvas);
+    }
+    AState.counters["elements"] = editor->ElementCount();
+}
+BENCHMARK(BM_Load)
+    ->ArgsProduct({{kParagraph, kEmptyLines, kEqualRuns}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_Save(benchmark::State &AState)
+{
+    const auto shape = TShape(AState.range(0));
+    const int format = int(AState.range(1));
+    AState.SetLabel(QStringLiteral("%1, %2").arg(shapeName(shape), QStringList{"native", "RTF", "text"}[format]).toStdString());
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("shape"));
+    std::unique_ptr<TQxRichEditor> editor = newEditor();
+    for (auto _ : AState) {
+        // Every save meets the document as built: a save joins equal runs.
+        AState.PauseTiming();
+        buildShape(*editor, shape);
+        AState.ResumeTiming();
+        switch (format) {
+        case 0:
+            editor->SaveToFile(file);
+            break;
+        case 1: {
+            QFile out(file);
+            out.open(QIODevice::WriteOnly);
+            out.write(qx::text::toWindows1252(qx::formats::ContentAsRTF(*editor)));
+            break;
+        }
+        default:
+            editor->SaveToText(file);
+            break;
+        }
+    }
+}
+BENCHMARK(BM_Save)
+    ->ArgsProduct({{kParagraph, kEmptyLines, kEqualRuns}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// Elements appended one by one outside an update bracket, as a caller
+// that knows nothing of the bracket builds a document: each append updates
+// the scroll range.
+void BM_AppendOutsideBracket(benchmark::State &AState)
+{
+    const int paragraphs = int(AState.range(0));
+    std::unique_ptr<TQxRichEditor> editor = newEditor();
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        editor->Clear();
+        AState.ResumeTiming();
+        int seed = 1;
+        for (int p = 0; p < paragraphs; ++p) {
+            editor->AddText(sentence(seed, 12), 12, QStringLiteral("Arial"), {});
+            editor->AddLineBreak();
+        }
+    }
+    AState.counters["elements"] = editor->ElementCount();
+}
+BENCHMARK(BM_AppendOutsideBracket)->Arg(827)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

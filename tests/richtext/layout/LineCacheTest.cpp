@@ -1,0 +1,182 @@
+// The kept lines after edits against a full relayout, on the fake host: 7
+// pixels a character, 16-pixel lines. Each case builds a document, lays it
+// out (so the lines are kept), edits it and compares everything the layout
+// answers with what it answers once every line is measured afresh.
+#include "richtext/engine/RichEditorBase.h"
+#include "richtext/model/LineBreakElement.h"
+
+#include "support/DocBuilder.h"
+#include "support/ElementDump.h"
+#include "support/FakeRichEditor.h"
+
+#include <gtest/gtest.h>
+
+using namespace qx::richtext;
+using qx::test::DocBuilder;
+using qx::test::DumpDocument;
+using qx::test::FakeRichEditor;
+
+namespace {
+
+using Build = std::function<void(DocBuilder &)>;
+using Edit = std::function<void(FakeRichEditor &)>;
+
+// Everything the layout answers: the lines, the content size, the caret's
+// place, the element and character under points all over the page.
+QStringList layoutAnswers(FakeRichEditor &AEditor)
+{
+    QStringList answers;
+    AEditor.LayoutLines([&](const TLineMetrics &ALine) {
+        QString line = QString("line %1/%2-%3/%4 top %5 h %6 d %7 x %8 s %9:")
+                           .arg(ALine.FirstElement).arg(ALine.FirstWord).arg(ALine.NextElement)
+                           .arg(ALine.NextWord).arg(ALine.Top).arg(ALine.Height).arg(ALine.Drop)
+                           .arg(ALine.Extent).arg(ALine.Shift);
+        for (const TLinePiece &piece : ALine.Pieces)
+            line += QString(" %1.%2+%3@%4w%5").arg(piece.Element).arg(piece.From).arg(piece.Length)
+                        .arg(piece.X).arg(piece.Width);
+        answers << line;
+        return true;
+    });
+    const QSize size = AEditor.CalcContentSize(false);
+    answers << QString("size %1x%2").arg(size.width()).arg(size.height());
+    AEditor.LayoutContent();
+    answers << QString("caret %1,%2 h %3").arg(AEditor.Caret()->XY.x()).arg(AEditor.Caret()->XY.y())
+                   .arg(AEditor.Caret()->LH);
+    for (int i = 0; i < AEditor.ElementCount(); ++i) {
+        const TREElement *el = AEditor.GetElement(i);
+        answers << QString("el %1 at %2,%3 to %4,%5 h %6 th %7").arg(i).arg(el->XY.x()).arg(el->XY.y())
+                       .arg(el->XYE.x()).arg(el->XYE.y()).arg(el->LH).arg(el->TH);
+    }
+    for (int y = -4; y < size.height() + 8; y += 7)
+        for (int x = 0; x < 200; x += 11) {
+            TREElement *el = nullptr;
+            AEditor.XYToElement(x, y, el);
+            int cx = 0;
+            int cy = 0;
+            const int ch = el ? AEditor.XYToChar(x, y, el, cx, cy) : -2;
+            answers << QString("hit %1,%2: %3 %4 %5,%6").arg(x).arg(y).arg(AEditor.ElementIndex(el))
+                           .arg(ch).arg(cx).arg(cy);
+        }
+    return answers;
+}
+
+void expectSameAsFullRelayout(FakeRichEditor &AEditor)
+{
+    const QStringList kept = layoutAnswers(AEditor);
+    AEditor.MeasurementsChanged();
+    const QStringList fresh = layoutAnswers(AEditor);
+    ASSERT_EQ(kept.size(), fresh.size());
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        ASSERT_EQ(kept[i], fresh[i]) << "answer " << i;
+}
+
+void superscript(TTextElement &ARun)
+{
+    ARun.Baseline = tbSuperScript;
+}
+
+// Elements 0-3 and 4-5 are wrapping paragraphs, 6 an empty one, 7-13 a
+// list of two items, 14-18 a paragraph with a tab and a picture; lines
+// break at 120 pixels.
+void mixed(DocBuilder &b)
+{
+    b.T("alpha beta gamma delta ").T("epsilon", superscript).T(" zeta eta theta").LB();
+    b.T("iota kappa lambda mu nu xi omicron pi rho").LB();
+    b.LB();
+    b.BS().Bullet().T("sigma tau").LB().Bullet().T("upsilon phi chi").BE();
+    b.T("psi").Tab().T("omega").Pic(10, 30).T(" end of the last paragraph");
+}
+
+TREElement *element(FakeRichEditor &AEditor, int AIndex)
+{
+    return AEditor.GetElement(AIndex);
+}
+
+void caretAt(FakeRichEditor &AEditor, int AIndex, int AChar)
+{
+    AEditor.Caret()->Element = element(AEditor, AIndex);
+    AEditor.Caret()->SetCharIndex(AChar);
+    AEditor.CaretToSelection();
+}
+
+} // namespace
+
+TEST(LineCache, EditsLayOutAsAFullRelayoutDoes)
+{
+    struct Case {
+        const char *name;
+        Build build;
+        Edit edit;
+    };
+    const Case cases[] = {
+        {"typing at the start", mixed, [](FakeRichEditor &e) { caretAt(e, 0, 0); e.InsertChar(QChar('x')); }},
+        {"typing in the middle", mixed, [](FakeRichEditor &e) { caretAt(e, 4, 10); e.InsertChar(QString("wide words ")); }},
+        {"typing at the end", mixed,
+         [](FakeRichEditor &e) { caretAt(e, e.ElementCount() - 1, 26); e.InsertChar(QString(" more text here")); }},
+        {"Enter at the start", mixed, [](FakeRichEditor &e) { caretAt(e, 0, 0); e.InsertParagraphBreak(false, 0, true); }},
+        {"Enter in the middle", mixed, [](FakeRichEditor &e) { caretAt(e, 4, 11); e.InsertParagraphBreak(false, 0, true); }},
+        {"Backspace joins two paragraphs", mixed, [](FakeRichEditor &e) { caretAt(e, 4, 0); e.DeleteBackward(); }},
+        {"a selection over paragraphs goes", mixed,
+         [](FakeRichEditor &e) {
+             e.Selection()->SetFromElement(element(e, 2));
+             e.Selection()->SetFromChar(3);
+             e.Selection()->SetToElement(element(e, 4));
+             e.Selection()->SetToChar(4);
+             e.DeleteSelection();
+         }},
+        {"a run changed in place", mixed,
+         [](FakeRichEditor &e) { static_cast<TTextElement *>(element(e, 4))->Text = "short"; }},
+        {"an indent changed in place", mixed, [](FakeRichEditor &e) { element(e, 4)->Indent = 40; }},
+        {"alignment changed in place", mixed, [](FakeRichEditor &e) { element(e, 4)->Alignment = taCenter; }},
+        {"the run an empty line takes its height from", mixed,
+         [](FakeRichEditor &e) { element(e, 9)->Baseline = tbSuperScript; }},
+        {"empty lines after the last run look back",
+         [](DocBuilder &b) { b.T("text").LB().LB().LB(); },
+         [](FakeRichEditor &e) { element(e, 0)->Baseline = tbSuperScript; }},
+        {"a run appears after empty lines that looked back",
+         [](DocBuilder &b) { b.T("text", superscript).LB().LB().LB(); },
+         [](FakeRichEditor &e) { e.AddText("tail"); }},
+        {"the text after a list end that opens a line is indented",
+         [](DocBuilder &b) { b.BS().Bullet().T("item").LB().BE().T("after"); },
+         [](FakeRichEditor &e) { element(e, 5)->Indent = 30; }},
+        {"appending to the last paragraph", mixed, [](FakeRichEditor &e) { e.AddText(" appended words"); }},
+        {"a named picture's bitmap changes size",
+         [](DocBuilder &b) { b.T("logo").NPic("logo", 5, 5).T("after").LB().T("next"); },
+         [](FakeRichEditor &e) { e.NamedPictures["logo"] = QSize(40, 60); }},
+        {"undo after edits", mixed,
+         [](FakeRichEditor &e) {
+             caretAt(e, 4, 0);
+             e.InsertParagraphBreak(false, 0, true);
+             caretAt(e, 0, 3);
+             e.InsertChar(QChar('x'));
+             e.Undo();
+             e.Undo();
+         }},
+        {"the page width changes", mixed, [](FakeRichEditor &e) { e.SetPageWidth(200); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeRichEditor ed;
+        ed.SetPageWidth(122);
+        ed.NamedPictures["logo"] = QSize(20, 20);
+        DocBuilder b(ed);
+        c.build(b);
+        layoutAnswers(ed); // the lines are kept from here on
+        c.edit(ed);
+        expectSameAsFullRelayout(ed);
+    }
+}
+
+TEST(LineCache, ContentWiderThanTheControlKeepsBothWidths)
+{
+    // The content size is taken at the control's width, the lines are
+    // painted at the widened one; an edit keeps both right.
+    FakeRichEditor ed;
+    ed.ControlSize = QSizeF(100, 300);
+    DocBuilder(ed).T("abcdefghijklmnopq rs tu vw").LB().T("xy zz");
+    ed.UpdateScrollRange();
+    layoutAnswers(ed);
+    caretAt(ed, 2, 2);
+    ed.InsertChar(QString(" more words to wrap"));
+    expectSameAsFullRelayout(ed);
+}
