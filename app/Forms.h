@@ -20,6 +20,7 @@ namespace qx::app {
 class TQuillex1;
 class TSetOptions1;
 class TAbout1;
+class TCnvPDF1;
 class THelpWin1;
 
 class Forms {
@@ -46,6 +47,7 @@ public:
     TQuillex1 *Quillex1 = nullptr;
     TSetOptions1 *SetOptions1 = nullptr;
     TAbout1 *About1 = nullptr;
+    TCnvPDF1 *CnvPDF1 = nullptr;
     THelpWin1 *HelpWin1 = nullptr;
     // The windows of later work (conversion, sign-on, contacts, FTP, groups,
     // organizer, photo settings, print) are added to the registration table
