@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMutexLocker>
 
 #include <hunspell/hunspell.hxx>
@@ -120,6 +121,9 @@ std::vector<TWordSpan> TSpellDictionary::Misspelt(QStringView AText, const std::
                                                   const std::function<bool()> &ACancelled)
 {
     std::vector<TWordSpan> errors;
+    // A document uses the same words again and again: each is judged once
+    // per walk.
+    QHash<QStringView, bool> judged;
     for (size_t from = 0; from < AWords.size(); from += kBatch) {
         if (ACancelled && ACancelled())
             break;
@@ -129,7 +133,13 @@ std::vector<TWordSpan> TSpellDictionary::Misspelt(QStringView AText, const std::
         for (size_t i = from; i < std::min(AWords.size(), from + kBatch); ++i) {
             const QStringView word = AText.sliced(AWords[i].Start, AWords[i].Length);
             const TWordSpan part = CheckablePart(word);
-            if (part.Length > 0 && !CorrectLocked(word.sliced(part.Start, part.Length), AOptions))
+            if (part.Length == 0)
+                continue;
+            const QStringView core = word.sliced(part.Start, part.Length);
+            auto known = judged.constFind(core);
+            if (known == judged.cend())
+                known = judged.insert(core, CorrectLocked(core, AOptions));
+            if (!*known)
                 errors.push_back({AWords[i].Start + part.Start, part.Length});
         }
     }

@@ -152,7 +152,8 @@ TEST(SpellDictionaryFiles, WithoutTheWordListEveryWordPasses)
 
 TEST_F(SpellCheckerTest, ChecksTextsOnItsWorkerAndAnswersOnItsOwnThread)
 {
-    const QString text = "This sentnce has two erors, and HTTP://x.org/zzqx is no word.";
+    // A word repeated is reported at each of its places.
+    const QString text = "This sentnce has two erors, and HTTP://x.org/zzqx is no word. This sentnce, erors.";
     std::vector<TWordSpan> errors;
     QThread *answeredOn = nullptr;
     int answers = 0;
@@ -168,7 +169,8 @@ TEST_F(SpellCheckerTest, ChecksTextsOnItsWorkerAndAnswersOnItsOwnThread)
     QStringList words;
     for (const TWordSpan &span : errors)
         words << text.mid(span.Start, span.Length);
-    EXPECT_EQ(words, (QStringList{"sentnce", "erors"}));
+    EXPECT_EQ(words, (QStringList{"sentnce", "erors", "sentnce", "erors"}));
+    EXPECT_EQ(errors.back().Start, text.size() - 6);
 
     // A newer check replaces the running one, and a cancelled one never
     // answers.
