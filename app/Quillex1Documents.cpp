@@ -129,10 +129,13 @@ void TQuillex1::BuildDocumentsTab()
     RichEditorSpellCheck1->setObjectName(QStringLiteral("RichEditorSpellCheck1"));
     RichEditorSpellCheck1->SetRichEditor(RichEditor1);
     RichEditorSpellCheck1->OnRequestsProcessed = [this](QObject *) { RichEditorSpellCheck1RequestsProcessed(); };
+    const QString ignoreList = QDir::cleanPath(FForms.RootFolder) + QStringLiteral("/QXSPELLCHECK.SPLX");
     try {
-        RichEditorSpellCheck1->LoadIgnoreList(QDir::cleanPath(FForms.RootFolder) + QStringLiteral("/QXSPELLCHECK.SPLX"));
+        RichEditorSpellCheck1->LoadIgnoreList(ignoreList);
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        services().warningOk(this, QStringLiteral("The spelling ignore list %1 cannot be read: %2\n"
+                                                  "Words ignored now are kept until the program ends.")
+                                       .arg(QDir::toNativeSeparators(ignoreList), e.message()));
     }
     RichEditorSpellCheckPanel1->SetRichEditor(RichEditor1);
     RichEditorSpellCheckPanel1->SetSpellCheck(RichEditorSpellCheck1);

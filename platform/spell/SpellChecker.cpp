@@ -35,8 +35,11 @@ QStringList TSpellChecker::Suggestions(const QString &AWord, bool ASameCapsSugge
 
 void TSpellChecker::LoadIgnoreList(const QString &AFileName)
 {
-    FIgnoreListFile = AFileName;
+    // A list that exists but cannot be read is never written over: the words
+    // ignored in this run are then kept for this run only.
+    FIgnoreListFile.clear();
     FDictionary->SetIgnored(ReadIgnoreList(AFileName));
+    FIgnoreListFile = AFileName;
 }
 
 void TSpellChecker::IgnoreWord(const QString &AWord)

@@ -35,7 +35,8 @@ public:
 
     // Reads the ignored words from AFileName, which later additions are
     // written to. Raises qx::Error when the file exists but cannot be read;
-    // the file is still the one written to.
+    // that file is then left alone, and words ignored later are kept for
+    // this run only.
     void LoadIgnoreList(const QString &AFileName);
     QString IgnoreListFile() const { return FIgnoreListFile; }
     // Ignores AWord's checkable part from now on and writes the list when it

@@ -9,6 +9,7 @@
 #include "support/QtPrinters.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -140,6 +141,14 @@ TEST(SpellIgnoreList, ReadsWordsAndRefusesWhatItCannotRead)
     checker.LoadIgnoreList(dir.filePath("no-such-folder/list"));
     EXPECT_THROW(checker.IgnoreWord("Quillexx"), qx::Error);
     EXPECT_TRUE(checker.Dictionary().Ignored().contains("Quillexx"));
+
+    // One that exists but cannot be read is never written over.
+    const QString large = dir.filePath("large");
+    qx::WriteFileAtomically(large, QByteArray(qx::limits::MaxSpellIgnoreListBytes + 1, 'a'));
+    EXPECT_THROW(checker.LoadIgnoreList(large), qx::Error);
+    checker.IgnoreWord("Quillexy");
+    EXPECT_TRUE(checker.Dictionary().Ignored().contains("Quillexy"));
+    EXPECT_EQ(QFileInfo(large).size(), qx::limits::MaxSpellIgnoreListBytes + 1);
 }
 
 TEST(SpellDictionaryFiles, WithoutTheWordListEveryWordPasses)
