@@ -5,7 +5,6 @@
 #include "platform/cloud/CloudConvert.h"
 #include "platform/core/Error.h"
 
-#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -71,11 +70,11 @@ void TCnvPDF1::showEvent(QShowEvent *AEvent)
     QMetaObject::invokeMethod(this, &TCnvPDF1::FormShow, Qt::QueuedConnection);
 }
 
-void TCnvPDF1::closeEvent(QCloseEvent *AEvent)
+void TCnvPDF1::reject()
 {
     QxCloudConvert1->Cancel();
-    QDialog::closeEvent(AEvent);
     Finish(QString());
+    QDialog::reject();
 }
 
 void TCnvPDF1::FormShow()

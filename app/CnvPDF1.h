@@ -37,9 +37,12 @@ public:
     void QxCloudConvert1UploadProgress(const QString &FileName, qint64 Position, qint64 Total);
     void QxCloudConvert1DownloadProgress(const QString &FileName, qint64 Position, qint64 Total);
 
+    // Closing the window, or Escape, stops the conversion: nothing of it
+    // reaches the document.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent *AEvent) override;
-    void closeEvent(QCloseEvent *AEvent) override;
 
 private:
     // Ends this showing's conversion once: the main window gets the result

@@ -4,6 +4,7 @@
 #include "AppFixture.h"
 
 #include "app/CnvPDF1.h"
+#include "platform/cloud/CloudConvert.h"
 #include "platform/core/SafeFile.h"
 #include "richtext/control/RichEditor.h"
 
@@ -140,6 +141,29 @@ TEST_F(PdfConversion, AnExistingRTFIsReplacedOnlyAfterTheQuestion)
 
     openPdf({Answer::Yes, Answer::Yes});
     EXPECT_EQ(text(), "converted text\r\n");
+}
+
+TEST_F(PdfConversion, ClosingTheWindowStopsTheConversion)
+{
+    // Escape or the window's close button, as soon as the upload is under way.
+    for (const bool escape : {true, false}) {
+        const auto connection = QObject::connect(
+            converter().QxCloudConvert1, &qx::cloud::TQxCloudConvert::UploadProgress, &converter(), [this, escape] {
+                if (escape)
+                    QTest::keyClick(&converter(), Qt::Key_Escape);
+                else
+                    converter().close();
+            });
+        openPdf({Answer::Yes});
+        QObject::disconnect(connection);
+        EXPECT_FALSE(converter().QxCloudConvert1->Busy());
+        expectDocumentKept();
+        EXPECT_TRUE(services.warnings().isEmpty());
+    }
+    // The next conversion is a whole one of its own.
+    openPdf({Answer::Yes});
+    EXPECT_EQ(text(), "converted text\r\n");
+    EXPECT_EQ(main().CURR_EDITDOC, pdf);
 }
 
 TEST(PdfConversionOutput, TheRTFGoesBesideThePDF)
