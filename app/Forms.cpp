@@ -3,8 +3,12 @@
 #include "app/About1.h"
 #include "app/CnvPDF1.h"
 #include "app/HelpWin1.h"
+#include "app/PictPrmt1.h"
+#include "app/PrintFle1.h"
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
+#include "sharing/EMailAddr1.h"
+#include "sharing/FTPFm.h"
 
 #include <QWidget>
 
@@ -31,6 +35,14 @@ std::function<QWidget *(Forms &)> creator(TWindow *Forms::*AField)
     };
 }
 
+// The FTP window lives below the program; the main window is its host.
+QWidget *createFtpWindow(Forms &AForms)
+{
+    auto *window = new sharing::TFTPFM1(*AForms.Quillex1, AForms.Services);
+    AForms.FTPFM1 = window;
+    return window;
+}
+
 // The registration order of the program: the main window first, then the
 // dialogs. Creation follows it, so a window's creation handler may use the
 // windows above it.
@@ -42,13 +54,19 @@ const std::vector<Registration> &registrations()
         {"About1", creator(&Forms::About1)},
         {"CnvPDF1", creator(&Forms::CnvPDF1)},
         {"DBLogin1", {}},
-        {"EMailAddr1", {}},
-        {"FTPFM1", {}},
+        {"EMailAddr1",
+         [](Forms &AForms) -> QWidget * {
+             // Its host is the main window, created first.
+             auto *window = new sharing::TEMailAddr1(*AForms.Quillex1);
+             AForms.EMailAddr1 = window;
+             return window;
+         }},
+        {"FTPFM1", createFtpWindow},
         {"Group1", {}},
         {"HelpWin1", creator(&Forms::HelpWin1)},
         {"Organize1", {}},
-        {"PictPrmt1", {}},
-        {"PrintFle1", {}},
+        {"PictPrmt1", creator(&Forms::PictPrmt1)},
+        {"PrintFle1", creator(&Forms::PrintFle1)},
     };
     return table;
 }

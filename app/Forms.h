@@ -14,6 +14,10 @@ class QWidget;
 namespace qx::desktop {
 class DesktopServices;
 }
+namespace qx::sharing {
+class TEMailAddr1;
+class TFTPFM1;
+}
 
 namespace qx::app {
 
@@ -22,6 +26,8 @@ class TSetOptions1;
 class TAbout1;
 class TCnvPDF1;
 class THelpWin1;
+class TPrintFle1;
+class TPictPrmt1;
 
 class Forms {
 public:
@@ -49,8 +55,12 @@ public:
     TAbout1 *About1 = nullptr;
     TCnvPDF1 *CnvPDF1 = nullptr;
     THelpWin1 *HelpWin1 = nullptr;
-    // The windows of later work (conversion, sign-on, contacts, FTP, groups,
-    // organizer, photo settings, print) are added to the registration table
+    TPrintFle1 *PrintFle1 = nullptr;
+    sharing::TEMailAddr1 *EMailAddr1 = nullptr;
+    TPictPrmt1 *PictPrmt1 = nullptr;
+    sharing::TFTPFM1 *FTPFM1 = nullptr;
+    // The windows of later work (conversion, sign-on, groups,
+    // organizer) are added to the registration table
     // in Forms.cpp and get a pointer here.
 
 private:

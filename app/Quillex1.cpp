@@ -117,7 +117,7 @@ void TQuillex1::FormCreate()
     HLDPATH2.clear();
     EMAIL_MODE = QStringLiteral("R");
     OpenFavoritesFile();
-    WkPathData = QPainterPath();
+    WkPathData.clear();
     InitPasswordTables();
     OpenEmailConfig();
     OpenEmailAddressFile();
@@ -182,6 +182,7 @@ void TQuillex1::FormClose()
     } catch (const Error &e) {
         services().warningOk(this, e.message());
     }
+    CloseEmailFiles();
 }
 
 void TQuillex1::FormResize()

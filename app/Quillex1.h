@@ -8,31 +8,63 @@
 //   Quillex1Options.cpp       the options record in Options.cds and the settings file
 //   Quillex1Helpers.cpp       InStrRev, FlopDate, UnFlopDate, password scrambling
 //   Quillex1Documents.cpp     "Edit Document" tab
-//   Quillex1Drawings.cpp      "Drawings/Images" tab
+//   Quillex1Drawings.cpp      "Drawings/Images" tab: the picture, its filters
+//   Quillex1DrawingTools.cpp  "Drawings/Images" tab: drawing tools, shapes, merge
 //   Quillex1Spreadsheets.cpp  "Spread Sheets" tab
 //   Quillex1Favorites.cpp     favorites and groups trees
 //   Quillex1Email.cpp         e-mail area of the "LAN / Cloud / EMail" tab
 //   Quillex1Sharing.cpp       LAN and cloud sharing
+//   Quillex1Ftp.cpp           what the FTP window needs of the main window
 //
 // A concern adds its controls and handlers in its own section below and its
 // code in its own file; the hooks the life cycle calls are already in place.
 #include "platform/desktop/DesktopServices.h"
 
+#include "sharing/EMailAccount.h"
+#include "sharing/EMailAddr1.h"
+#include "sharing/EMailSet1.h"
+#include "sharing/FtpWindowHost.h"
+#include "sharing/MailDraft.h"
+#include "sharing/MailMessage.h"
+#include "sharing/MailServer.h"
+
+#include <QFont>
 #include <QMainWindow>
+#include <QMetaObject>
 #include <QPainterPath>
+#include <QPointF>
+#include <QQueue>
+#include <QRectF>
 #include <QString>
+
+#include "platform/imaging/PathData.h"
 
 #include <array>
 #include <memory>
+#include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QDateTime;
+class QFrame;
+class QGroupBox;
 class QImage;
 class QLabel;
 class QLineEdit;
+class QListWidget;
+class QPainter;
+class QPen;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
 class QSettings;
 class QSplitter;
 class QTabWidget;
+class QTableWidget;
 class QTimer;
+class QToolBar;
 class QToolButton;
 
 namespace qx::dataset {
@@ -53,15 +85,31 @@ class TQxRichEditorHTMLIO;
 namespace qx::pdf {
 class TQxRichEditorPDFIO;
 }
+namespace qx::net {
+struct SharingSettings;
+}
+namespace qx::sharing {
+class Pop3Session;
+class SmtpSender;
+struct MailListRow;
+struct SharingConfig;
+}
 
 namespace qx::app {
 
+class ColorPanel;
 class Forms;
+class IconList;
+class PictureView;
+class TrackBar;
 
 // 32-bit colour: alpha in bits 24-31, then red, green, blue.
 using TAlphaColor = quint32;
 
-class TQuillex1 : public QMainWindow {
+class TQuillex1 : public QMainWindow,
+                  public sharing::IEMailSetupHost,
+                  public sharing::IEMailContactsHost,
+                  public sharing::IFtpWindowHost {
     Q_OBJECT
 public:
     explicit TQuillex1(Forms &AForms);
@@ -132,7 +180,7 @@ public:
     QString REPLYFORWRD_FLG;
     int NUMEMAIL_READ = 10;
     bool WKCONNECTED_FLG = false;
-    QPainterPath WkPathData; // scratch path of the drawing tools
+    imaging::PathData WkPathData; // working path of the drawing tools' shapes
     std::array<QString, 93> ALPHA_ARR;
     std::array<QString, 93> ALPHCNV_ARR;
 
@@ -216,12 +264,186 @@ public:
     void QxRichEditorProofingToolBar1Cancel();
     void QxRichEditorEditToolBar1Paste();
 
-    // ======== "Drawings/Images" tab (Quillex1Drawings.cpp) ========
+    // ======== "Drawings/Images" tab (Quillex1Drawings.cpp, Quillex1DrawingTools.cpp) ========
+    // The picture being edited, and its hidden copies: the undo copy (changed
+    // only by open and save), the drag base of the drawing tools, and a
+    // further copy (also the buffer of the spreadsheet tab's grid snapshot).
+    PictureView *Image1 = nullptr;
+    PictureView *Image3 = nullptr;
+    PictureView *Image6 = nullptr;
+    PictureView *Image10 = nullptr;
+    QToolBar *DToolBar = nullptr; // the tab's tool bar; favorites adds CornerButton6 and DFavorteBtn
+    QToolButton *DOpenBtn = nullptr;
+    QToolButton *DNewBtn = nullptr;
+    QToolButton *DBrightBtn = nullptr;
+    QToolButton *DContrstBtn = nullptr;
+    QToolButton *DHueBtn = nullptr;
+    QToolButton *DInvertBtn = nullptr;
+    QToolButton *DEmBossBtn = nullptr;
+    QToolButton *DPencilBtn = nullptr;
+    QToolButton *DPaperBtn = nullptr;
+    QToolButton *DToonBtn = nullptr;
+    QToolButton *DUndoBtn = nullptr;
+    QToolButton *DSavePicBtn = nullptr;
+    QToolButton *DAddBtn = nullptr;
+    QToolButton *DPrintBtn = nullptr;
+    QToolButton *DSendBtn = nullptr;
+    QToolButton *DHelpBtn = nullptr;
+
     QTabWidget *TabControl4 = nullptr;
     QWidget *TabItem7 = nullptr; // "Draw"
     QWidget *TabItem8 = nullptr; // "Shapes"
     QWidget *TabItem9 = nullptr; // "Text"
     QWidget *TabItem10 = nullptr; // "Merge"
+    // "Draw"
+    QToolBar *ToolBar5 = nullptr;
+    QFrame *Panel9 = nullptr;
+    QToolButton *TDLine = nullptr;
+    QToolButton *TDRect = nullptr;
+    QToolButton *TDRndRect = nullptr;
+    QToolButton *TDEclipse = nullptr;
+    QToolButton *TDArch = nullptr;
+    QToolButton *TDOnOff = nullptr;
+    QLabel *ImageOnOff = nullptr;
+    QToolButton *TDDots = nullptr;
+    QLabel *ImageDots = nullptr;
+    TrackBar *TrackBar2 = nullptr; // pen size
+    TrackBar *TrackBar3 = nullptr; // arc start angle
+    TrackBar *TrackBar4 = nullptr; // arc sweep angle
+    QLabel *Label28 = nullptr;
+    QLabel *Label29 = nullptr;
+    ColorPanel *ColorPanel1 = nullptr;
+    QCheckBox *CHKFILL = nullptr;
+    // "Shapes"
+    QListWidget *ListBox8 = nullptr;
+    PictureView *Image7 = nullptr; // the shape preview
+    QToolButton *TDrwOnOffBtn = nullptr;
+    QLabel *ImageOnOff2 = nullptr;
+    TrackBar *TrackBar5 = nullptr;
+    ColorPanel *ColorPanel3 = nullptr;
+    QGroupBox *GRPSHAPE = nullptr;
+    QRadioButton *RDSHAPFILL = nullptr;
+    QRadioButton *RDSHAPINN = nullptr;
+    QRadioButton *RDSHAPOUT = nullptr;
+    QGroupBox *GRPSHPINN = nullptr;
+    QRadioButton *RDINN1 = nullptr;
+    QRadioButton *RDINN2 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QGroupBox *GRPSHPOUT = nullptr;
+    QRadioButton *RDOUT1 = nullptr;
+    QRadioButton *RDOUT2 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    // "Text"
+    QPlainTextEdit *Memo2 = nullptr;
+    QListWidget *ListBox9 = nullptr; // font
+    QListWidget *ListBox10 = nullptr; // size
+    QCheckBox *CHKFONTBOLD = nullptr;
+    QCheckBox *CHKFONTITALIC = nullptr;
+    QCheckBox *CHKFONTUNDRL = nullptr;
+    QCheckBox *CHKFONTSTRKE = nullptr;
+    ColorPanel *ColorPanel2 = nullptr;
+    QToolButton *TDrwOnOffBtn2 = nullptr;
+    QLabel *ImageOnOff3 = nullptr;
+    // "Merge"
+    QToolButton *TDMergeOpnBtn = nullptr;
+    QToolButton *TDrwOnOffBtn3 = nullptr;
+    QLabel *ImageOnOff5 = nullptr;
+    QToolButton *TDMergeBtn = nullptr;
+    QLabel *ImageOnOff4 = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    PictureView *Image8 = nullptr; // the merge picture
+    QFrame *Panel15 = nullptr;
+    PictureView *Image9 = nullptr; // its clean copy
+    IconList *Image5 = nullptr; // toggle icons: 0 off, 1 on
+
+    // The drawing tools' state.
+    QString DRAW_MODE; // "", "LINE", "RECTANGLE", "RNDRECTANGLE", "ELLIPSE", "ARC", "POINT", "SHAPE", "FONT", "MERGE"
+    bool DRAW_FLG = false; // drawing on the picture is on
+    bool DRAW2_FLG = false; // shape or merge placement is on
+    bool DRAW3_FLG = false; // selecting the merge area is on
+    bool DRAW4_FLG = false; // the text toggle is on
+    bool MOUSEDOWN_FLG = false;
+    bool MOUSEDOWN_FLG2 = false;
+    float WKBGNREG_X = 0, WKBGNREG_Y = 0, WKENDREG_X = 0, WKENDREG_Y = 0;
+    float WKBGNREG2_X = 0, WKBGNREG2_Y = 0, WKENDREG2_X = 0, WKENDREG2_Y = 0;
+    QPointF P1, P2;
+    QRectF WKRECT; // the drag rectangle on the picture
+    QRectF WKRECT2; // the merge area on the merge picture
+    float WKFONTWIDTH = 0, WKFONTHEIGHT = 0;
+    float WKARCANGLE = 10, WKARCANGLE2 = 10;
+    TAlphaColor DRAW_COLOR = 0xFFFFFFFF;
+    float DRAWPEN_THK = 1;
+    float DRWSHPPEN_THK = 1;
+    int HLDLIST8_INDEX = -1;
+    bool IMAGENOBITMAP_FLG = false;
+    bool DRWFIL_FLG = false, DRWINN_FLG = false, DRWOUT_FLG = false;
+    TAlphaColor PATHFILL_CLR = 0xFFFFFFFF, PATHINN_CLR = 0xFFFFFFFF, PATHOUT_CLR = 0xFFFFFFFF;
+
+    void DOpenBtnClick();
+    void DNewBtnClick();
+    void DSavePicBtnClick();
+    void DUndoBtnClick();
+    void DAddBtnClick();
+    void DPrintBtnClick();
+    void DSendBtnClick();
+    void DHelpBtnClick();
+    void Image1DblClick();
+    void DBrightBtnClick();
+    void DContrstBtnClick();
+    void DHueBtnClick();
+    void DInvertBtnClick();
+    void DEmBossBtnClick();
+    void DPencilBtnClick();
+    void DPaperBtnClick();
+    void DToonBtnClick();
+
+    // Pointer handlers of the picture and the merge picture take bitmap pixels.
+    void Image1MouseDown(Qt::MouseButton AButton, float X, float Y);
+    void Image1MouseMove(float X, float Y);
+    void Image1MouseUp(Qt::MouseButton AButton, float X, float Y);
+    void TDLineClick();
+    void TDRectClick();
+    void TDRndRectClick();
+    void TDEclipseClick();
+    void TDArchClick();
+    void TDDotsClick();
+    void TDOnOffClick();
+    void TrackBar2Change();
+    void TrackBar3Change();
+    void TrackBar4Change();
+    void TrackBar5Change();
+    void ColorPanel1Change();
+    void ColorPanel3Change();
+    void ListBox8ItemClick();
+    void RDSHAPFILLClick();
+    void RDSHAPINNClick();
+    void RDSHAPOUTClick();
+    void TDrwOnOffBtnClick();
+    void TDrwOnOffBtn2Click();
+    void TDMergeOpnBtnClick();
+    void TDrwOnOffBtn3Click();
+    void TDMergeBtnClick();
+    void Image8Click();
+    void Image8DblClick();
+    void Image8MouseDown(Qt::MouseButton AButton, float X, float Y);
+    void Image8MouseMove(float X, float Y);
+    void Image8MouseUp(Qt::MouseButton AButton, float X, float Y);
+    void Image9DblClick();
+
+    // Routines of the drawing tools.
+    void ResetDrawToggles();
+    void ApplyPhotoFontStyle();
+    void LoadShapePath();
+    void PreviewShape();
+    // Both inside the scene of a release on the picture.
+    void DrawShapeOnPhoto(QPainter &ACanvas);
+    // On the picture (AOnPhoto) or on the preview.
+    void DrawInnerShapePath(bool AOnPhoto);
+    void DrawOuterShapePath(bool AOnPhoto);
+    // AKind "I" or "O": the INN or OUT settings rewrite the working path.
+    void TransformShapePath(const QString &AKind, float AAmount);
+    // The font the text tool draws with, as its last press set it.
+    const QFont &PhotoFont() const { return FPhotoFont; }
 
     // ======== "Spread Sheets" tab (Quillex1Spreadsheets.cpp) ========
     QToolButton *SPHelpBtn = nullptr;
@@ -231,13 +453,140 @@ public:
     void AddFavoritestoGroups();
 
     // ======== E-mail area (Quillex1Email.cpp) ========
+    // The current account (POP_SERVER ... SMTP_AUTHTYPE) for this run.
+    sharing::TEMailAccount EMailAccount;
+    int FMsgCount = 0; // messages in the mailbox at the last receive
+    dataset::ClientDataSet *ClientDataSet6 = nullptr; // EMailCfg.cds, by account name
+    dataset::ClientDataSet *ClientDataSet8 = nullptr; // EMailAddr.cds
+    std::unique_ptr<sharing::TEMailSet1> EMailSet1;   // created on first use
+    // A new contacts window per click of EMAddress (the one made at start
+    // is Forms::EMailAddr1).
+    std::vector<std::unique_ptr<sharing::TEMailAddr1>> EMailAddrWindows;
+
+    // The headers of the message viewed last (a reply answers them) and the
+    // attachments the message being written carries: one per ListBox6 entry,
+    // a local file or the bytes of a viewed message's attachment.
+    sharing::MailMessage Msg;
+    QList<sharing::OutgoingAttachment> MsgAttachments;
+    // Sessions, made anew when the settings in Sharing.ini change.
+    sharing::Pop3Session *POP = nullptr; // child
+    sharing::SmtpSender *SMTP = nullptr; // child
+
+    QWidget *EMailArea = nullptr; // the e-mail part of the tab: tool bar, list, Panel7
+    QWidget *EMToolBar = nullptr;
+    QToolButton *EMSetupBtn = nullptr;
+    QToolButton *EMAddress = nullptr;
+    QToolButton *EMRecvBtn = nullptr;
+    QToolButton *EMSendBtn = nullptr;
+    QToolButton *EMReplyBtn = nullptr;
+    QToolButton *EMFrwdBtn = nullptr;
+    QToolButton *EMEMCBtn = nullptr;
+    QToolButton *EMFTP = nullptr;
+    QToolButton *EMGMailBtn = nullptr; // hidden and disabled
+    QToolButton *EMOptnsBtn = nullptr;
+    QToolButton *EMHelpBtn = nullptr;
+    QComboBox *CMBEMADDR = nullptr;
+    QTableWidget *StringGrid4 = nullptr;
+    QFrame *Panel7 = nullptr;
+    QLineEdit *Edit15 = nullptr; // "From"
     QLineEdit *Edit18 = nullptr; // "To" addresses of the message being composed
+    QLineEdit *Edit16 = nullptr; // "Cc"
+    QLineEdit *Edit17 = nullptr; // "Subject"
+    QPlainTextEdit *Memo4 = nullptr;
+    QListWidget *ListBox6 = nullptr;
+    QPushButton *AttachBtn = nullptr;
+    QPushButton *DellAttBtn = nullptr;
+    QPushButton *SaveAttBtn = nullptr;
+    QPushButton *ViewBtn = nullptr;
+    QPushButton *DellMsgBtn = nullptr;
+    QLabel *Label24 = nullptr; // date of the viewed message
+    QLabel *Label25 = nullptr; // mode
+    QProgressBar *AniIndicator1 = nullptr;
+
+    void LoadEmailAccount();
+    void EMSetupBtnClick();
+    void EMAddressClick();
+    void EMRecvBtnClick();
+    void ConnectPop3();
+    void ListPop3Headers();
+    void StringGrid4SelChanged();
+    void StringGrid4Click();
+    void DellMsgBtnClick();
+    void EMSendBtnClick();
+    void EMReplyBtnClick();
+    void EMFrwdBtnClick();
+    // Builds the message from the panel and hands it to the SMTP session;
+    // false when it was refused before anything was sent.
+    bool SendSmtpMessage();
+    void AttachBtnClick();
+    void DellAttBtnClick();
+    void SaveAttBtnClick();
+    void ListBox6DblClick();
+    void ViewBtnClick();
+    void WriteMessageFile(const QString &AFileName);
+    void ShellOpenFile(const QString &AFileName);
+    void EMEMCBtnClick();
+    // Both replace the text of Memo4; false (after telling the user) when
+    // they cannot.
+    bool EncryptMessageText();
+    bool DecryptMessageText();
+    void EMFTPClick();
+    void EMHelpBtnClick();
+    void StringGrid4Resize();
+    // Shows a fetched message in the panel.
+    void ShowMailMessage(const sharing::MailMessage &AMessage);
+    // Loads a picture file for the image tab and makes that tab active.
+    void ShowPictureInImageTab(const QString &AFileName);
+
+    // What the e-mail windows use of the main window.
+    dataset::ClientDataSet &EMailAccounts() override;
+    sharing::TEMailAccount &CurrentEMailAccount() override;
+    void SetFromEMail(const QString &AAddress) override;
+    void ShowEMailHelp() override;
+    dataset::ClientDataSet &EMailContacts() override;
+    QLineEdit *EMailRecipientsBox() override;
+    void SetSelectedEMailAddr(const QString &AAddress) override;
+
+private:
+    // Sharing.ini of the root folder; false (after telling the user) when
+    // it cannot be used.
+    bool LoadMailConfig(sharing::SharingConfig &AConfig);
+    sharing::Pop3Session &Pop3For(const net::SharingSettings &ASettings);
+    sharing::SmtpSender &SmtpFor(const net::SharingSettings &ASettings);
+    void Pop3RowListed(const sharing::MailListRow &ARow);
+    void Pop3Failed(int AOperation, const QString &AMessage);
+    void MailProgress(bool ABytes, qint64 ADone, qint64 ATotal);
+    void SmtpSent();
+    // A request starts: the busy indicator runs until no session is busy.
+    void BeginMailWork();
+    void UpdateMailBusy();
+    void ClearViewedMessage();
+    // The saved file of the selected attachment entry (empty when it is a
+    // local file added for sending); raises qx::Error when it cannot be written.
+    QString SaveSelectedAttachment();
+    void AddAttachmentEntry(const QString &AText, const sharing::OutgoingAttachment &AAttachment);
+    void CloseEmailFiles();
+
+    quint64 FViewRequest = 0;      // the view whose result the panel waits for
+    QQueue<quint64> FPendingViews; // the views asked of the session, in order
+    sharing::SmtpAuth FSmtpAuth = sharing::SmtpAuth::Login;
+
+public:
 
     // ======== LAN and cloud sharing (Quillex1Sharing.cpp) ========
     // Sends the document and the text field to the selected LAN peer.
     void SendTextToPeer(const QString &AKind);
     // Puts a picture into the sharing tab as the photo to send.
     void SetPhotoToSend(const QImage &APicture, const QString &AName);
+
+    // ======== FTP window host (Quillex1Ftp.cpp) ========
+    // Shows the FTP window, not modally (the e-mail tool bar's FTP button).
+    void ShowFtpWindow();
+    QString FtpRootFolder() const override;
+    QString FtpDownloadFolder() const override;
+    QString FtpStatusText() const override;
+    sharing::FtpFileKinds FtpFileKindTables() const override;
+    void ShowFtpHelp(const QString &APage) override;
 
 signals:
     // The window was closed: the program ends.
@@ -280,6 +629,27 @@ private:
     QString FLastSavedDocument;      // the document tab's last save
     QString FLastSavedCompanion;     // and the native copy it wrote, if any
     QString FStatusBeforeConversion; // Label1 before a PDF was chosen
+
+    // "Drawings/Images" tab.
+    void BuildDrawingToolsPanel(QWidget *AParent);
+    void SetCurrentPicture();
+    // The first nine picture label and pattern pairs, as the tab's dialogs offer them.
+    QString PictureDialogFilter() const;
+    // Shows the photo settings window for the filter ALetter.
+    void RunPhotoFilter(const QString &ALetter);
+    void PhotoSettingsClosed();
+    void ShowToggleIcon(QLabel *AIcon, bool AOn);
+    // The pen a release of the "Draw" tools strokes with.
+    QPen DrawToolPen() const;
+    void SelectDrawTool(const QString &AMode);
+    void DrawOutline(bool AOnPhoto, bool AOuter);
+    // The scene of the release being drawn, while there is one.
+    QPainter *FPhotoCanvas = nullptr;
+    // The stroke thickness of the picture's canvas: set by the pen size
+    // tracks and at each release by the active page.
+    float FCanvasThickness = 1;
+    QFont FPhotoFont;
+    QMetaObject::Connection FPhotoSettingsDone;
 
     Forms &FForms;
 };

@@ -3,60 +3,32 @@
 // file.
 #include "app/Quillex1.h"
 
-#include "platform/core/Error.h"
+#include "platform/text/PasswordScramble.h"
 
 #include <QDateTime>
 
 namespace qx::app {
 
-namespace {
-
-// The two substitution sequences: the same 92 printable ASCII characters
-// (all but the blank, '"' and '\'), in order and scrambled. Stored mail
-// passwords depend on them: never change either.
-const char kAlpha[] = R"~(!#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`abcdefghijklmnopqrstuvwxyz{|}~)~";
-const char kAlphaConverted[] = R"~(SJMrNv3|/(7*Q~:.)DE;RpjgxczoY}0Ot,&Uy6bh+Z1aXwefidn{-Ku=A8'T<29mkq]^%5lBs$I4LHG#>@CV![?WF`_P)~";
-static_assert(sizeof kAlpha == 93 && sizeof kAlphaConverted == 93);
-
-QString substitute(const QString &AText, const std::array<QString, 93> &AFrom, const std::array<QString, 93> &ATo)
-{
-    QString result;
-    for (const QChar c : AText) {
-        int found = 0;
-        for (int i = 1; i <= 92 && !found; ++i)
-            if (AFrom[size_t(i)].size() == 1 && AFrom[size_t(i)][0] == c)
-                found = i;
-        // A character outside the table would be lost; the password is
-        // refused instead, so what is stored always reads back as typed.
-        if (!found)
-            throw Error(QStringLiteral("A password may only hold the characters %1 (no blanks, no quotes, no "
-                                       "backslashes and no letters beyond A to Z).")
-                            .arg(QLatin1String(kAlpha)));
-        result += ATo[size_t(found)];
-    }
-    return result;
-}
-
-} // namespace
-
 void TQuillex1::InitPasswordTables()
 {
     ALPHA_ARR[0].clear();
     ALPHCNV_ARR[0].clear();
+    const QString alpha = text::PasswordTableCharacters();
+    const QString converted = text::PasswordSubstituteCharacters();
     for (int i = 1; i <= 92; ++i) {
-        ALPHA_ARR[size_t(i)] = QChar::fromLatin1(kAlpha[i - 1]);
-        ALPHCNV_ARR[size_t(i)] = QChar::fromLatin1(kAlphaConverted[i - 1]);
+        ALPHA_ARR[size_t(i)] = alpha[i - 1];
+        ALPHCNV_ARR[size_t(i)] = converted[i - 1];
     }
 }
 
 QString TQuillex1::ConvertPassword(const QString &WrkPass) const
 {
-    return substitute(WrkPass, ALPHA_ARR, ALPHCNV_ARR);
+    return text::ConvertPassword(WrkPass);
 }
 
 QString TQuillex1::UnConvertPassword(const QString &WrkPass) const
 {
-    return substitute(WrkPass, ALPHCNV_ARR, ALPHA_ARR);
+    return text::UnConvertPassword(WrkPass);
 }
 
 int TQuillex1::InStrRev(const QString &WrkString, QChar WrkChar) const

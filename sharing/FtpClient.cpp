@@ -208,17 +208,20 @@ void FtpClient::post(Operation AOperation, std::function<void(JobControl &, Resu
 {
     auto result = std::make_shared<Result>();
     FWorker->Post([AJob = std::move(AJob), result](JobControl &AControl) { AJob(AControl, *result); },
-                  [this, AOperation, result, ASuccess = std::move(ASuccess)](std::exception_ptr AError) {
+                  [this, AOperation, result, ASuccess = std::move(ASuccess),
+                   session = FSessionNumber](std::exception_ptr AError) {
+                      // A session ended by Disconnect hands back nothing: its
+                      // results would pass for those of the next session. Only
+                      // a transfer it cut off is still reported.
+                      if (session != FSessionNumber) {
+                          if (AError && (AOperation == Operation::Download || AOperation == Operation::Upload))
+                              reportFailure(AOperation, AError);
+                          return;
+                      }
                       if (AError) {
                           if (AOperation == Operation::Connect)
                               FConnected = false;
-                          try {
-                              std::rethrow_exception(AError);
-                          } catch (const qx::Error &e) {
-                              emit Failed(AOperation, e.message());
-                          } catch (const std::exception &e) {
-                              emit Failed(AOperation, QString::fromLocal8Bit(e.what()));
-                          }
+                          reportFailure(AOperation, AError);
                           return;
                       }
                       if (result->listed) {
@@ -230,6 +233,17 @@ void FtpClient::post(Operation AOperation, std::function<void(JobControl &, Resu
                       if (result->listed)
                           emit Listed(FCurrentDir, FEntries);
                   });
+}
+
+void FtpClient::reportFailure(Operation AOperation, std::exception_ptr AError)
+{
+    try {
+        std::rethrow_exception(AError);
+    } catch (const qx::Error &e) {
+        emit Failed(AOperation, e.message());
+    } catch (const std::exception &e) {
+        emit Failed(AOperation, QString::fromLocal8Bit(e.what()));
+    }
 }
 
 void FtpClient::postWithListing(Operation AOperation, std::function<void(JobControl &, Session &)> AAction)
@@ -434,6 +448,7 @@ void FtpClient::Upload(const QString &ALocalPath)
 void FtpClient::Disconnect()
 {
     FConnected = false;
+    ++FSessionNumber;
     FWorker->CancelAll();
     post(Operation::Disconnect, [session = FSession](JobControl &, Result &) { session->curl.reset(); },
          [this](const Result &) { emit Disconnected(); });

@@ -24,6 +24,7 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -56,6 +57,9 @@ public:
     // Aborts a running transfer and ends the session (QUIT).
     ~FtpClient() override;
 
+    // Settings for the next Connect (the running session keeps its own).
+    void SetSettings(const qx::net::SharingSettings &ASettings) { FSettings = ASettings; }
+
     // Connects, logs in and lists the folder the server starts in.
     void Connect(const QString &AHostText, const QString &AUser, const QString &APassword);
     void List();
@@ -71,7 +75,8 @@ public:
     // Stores the local file ALocalPath in the current folder under its file
     // name (Uploaded), then lists.
     void Upload(const QString &ALocalPath);
-    // Aborts what runs and ends the session.
+    // Aborts what runs and ends the session. Requests made before it hand
+    // back nothing more, except a transfer it cut off, which fails.
     void Disconnect();
     // Aborts what runs and what is queued; the connection stays usable.
     void Cancel();
@@ -100,11 +105,13 @@ private:
               std::function<void(const Result &)> ASuccess = {});
     void postWithListing(Operation AOperation, std::function<void(qx::net::JobControl &, Session &)> AAction);
     void requireConnected() const;
+    void reportFailure(Operation AOperation, std::exception_ptr AError);
 
     qx::net::SharingSettings FSettings;
     std::shared_ptr<Session> FSession; // touched by jobs only
     qx::net::NetWorker *FWorker;       // child
     bool FConnected = false;
+    quint64 FSessionNumber = 0; // counts Disconnects: tells results of an ended session
     QString FCurrentDir;
     QList<FtpEntry> FEntries;
 };

@@ -72,6 +72,7 @@ public:
     // with a cancelled text).
     void Cancel();
 
+    const qx::net::SharingSettings &Settings() const { return FSettings; }
     const QList<MailListRow> &Rows() const { return FRows; }
     // The number of messages in the mailbox at the last receive.
     int MessageCount() const { return FMessageCount; }

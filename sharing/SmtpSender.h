@@ -30,6 +30,7 @@ public:
     void Send(const MailServer &AServer, SmtpAuth AAuth, const OutgoingMail &AMail);
     void Cancel();
     bool IsBusy() const;
+    const qx::net::SharingSettings &Settings() const { return FSettings; }
 
 signals:
     void Sent();

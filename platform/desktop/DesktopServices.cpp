@@ -3,17 +3,70 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 #include <QUrlQuery>
+
+#include <functional>
 
 namespace qx::desktop {
 
+namespace {
+
+// The file a print goes into when there is no printer. It is a base that
+// comes before the writer, so that the file is still open while the writer
+// finishes and goes.
+struct PdfFileTarget {
+    explicit PdfFileTarget(const QString &AFileName) : File(AFileName) { File.open(QIODevice::WriteOnly); }
+    QSaveFile File;
+};
+
+// A print into a PDF file: the chosen file is replaced only when the print
+// ended normally, so a cancelled or failed print leaves what was there.
+class PdfFileJob : private PdfFileTarget, public QPdfWriter {
+public:
+    PdfFileJob(const QString &AFileName, std::function<void(const QString &)> AReportFailure)
+        : PdfFileTarget(AFileName), QPdfWriter(&File), FReportFailure(std::move(AReportFailure))
+    {
+    }
+    // The print has ended (its painter is done): the file is complete.
+    ~PdfFileJob() override
+    {
+        if (FDiscarded || !File.isOpen())
+            return;
+        if (!File.commit())
+            FReportFailure(QStringLiteral("Cannot write \"%1\". %2")
+                               .arg(QDir::toNativeSeparators(File.fileName()), File.errorString()));
+    }
+    bool opened() const { return File.isOpen(); }
+    QString openError() const { return File.errorString(); }
+    void discard()
+    {
+        FDiscarded = true;
+        File.cancelWriting();
+    }
+
+private:
+    std::function<void(const QString &)> FReportFailure;
+    bool FDiscarded = false;
+};
+
+} // namespace
+
 DesktopServices::~DesktopServices() = default;
+
+void DesktopServices::abortPrint(QPagedPaintDevice &ADevice)
+{
+    if (auto *printer = dynamic_cast<QPrinter *>(&ADevice))
+        printer->abort();
+}
 
 bool DesktopServices::linkNeedsConfirmation(const QUrl &AUrl)
 {
@@ -42,6 +95,11 @@ bool DesktopServices::openLink(QWidget *AParent, const QUrl &AUrl)
                != Answer::Yes)
         return false;
     return launch(AUrl);
+}
+
+bool DesktopServices::openFile(const QString &AFileName)
+{
+    return launch(QUrl::fromLocalFile(AFileName));
 }
 
 QStringList qtNameFilters(const QString &AFilter)
@@ -137,11 +195,34 @@ int QtDesktopServices::random(int ABound)
 
 std::unique_ptr<QPagedPaintDevice> QtDesktopServices::printer(const QString &ADocumentName)
 {
-    if (QPrinterInfo::defaultPrinter().isNull())
+    if (!QPrinterInfo::defaultPrinter().isNull()) {
+        auto printer = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+        printer->setDocName(ADocumentName);
+        return printer;
+    }
+    // Without a printer the print can still be kept, as a PDF file.
+    FileDialogOptions options;
+    options.title = QStringLiteral("Print to PDF File");
+    options.filter = QStringLiteral("PDF Files|*.pdf");
+    options.defaultExt = QStringLiteral("pdf");
+    if (!saveFileDialog(nullptr, options))
         return nullptr;
-    auto printer = std::make_unique<QPrinter>(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    printer->setDocName(ADocumentName);
-    return printer;
+    auto job = std::make_unique<PdfFileJob>(options.fileName, [this](const QString &AText) { warningOk(nullptr, AText); });
+    if (!job->opened()) {
+        warningOk(nullptr, QStringLiteral("Cannot write \"%1\". %2")
+                               .arg(QDir::toNativeSeparators(options.fileName), job->openError()));
+        return nullptr;
+    }
+    job->setTitle(ADocumentName);
+    return job;
+}
+
+void QtDesktopServices::abortPrint(QPagedPaintDevice &ADevice)
+{
+    if (auto *job = dynamic_cast<PdfFileJob *>(&ADevice))
+        job->discard();
+    else
+        DesktopServices::abortPrint(ADevice);
 }
 
 int QtDesktopServices::execModal(QDialog &ADialog)

@@ -56,12 +56,21 @@ public:
     // at once; a mailto that names attachments, and every other kind, only
     // after the user said Yes. True when it was handed on.
     bool openLink(QWidget *AParent, const QUrl &AUrl);
+    // Opens a file the program wrote to be shown (a message as a web page)
+    // with its default program, without asking. True when it was handed on.
+    bool openFile(const QString &AFileName);
     // Whether openLink asks first.
     static bool linkNeedsConfirmation(const QUrl &AUrl);
 
     // The default printer as a paint device, with ADocumentName as the job's
-    // name; nullptr when there is none. Printing ends when it is destroyed.
+    // name; without a printer, a PDF file the user chooses. nullptr when there
+    // is none (the user cancelled the choice). Printing ends when it is
+    // destroyed.
     virtual std::unique_ptr<QPagedPaintDevice> printer(const QString &ADocumentName) = 0;
+    // Drops the job on ADevice (from printer()) that the user cancelled: a
+    // file is not written, a printer's job is aborted as far as its driver
+    // can. ADevice is destroyed next.
+    virtual void abortPrint(QPagedPaintDevice &ADevice);
 
     // Shows ADialog modally and returns when it is closed, with its result.
     virtual int execModal(QDialog &ADialog) = 0;
@@ -86,6 +95,7 @@ public:
     QDateTime now() override;
     int random(int ABound) override;
     std::unique_ptr<QPagedPaintDevice> printer(const QString &ADocumentName) override;
+    void abortPrint(QPagedPaintDevice &ADevice) override;
     int execModal(QDialog &ADialog) override;
 
 protected:

@@ -32,6 +32,8 @@ struct SharingSettings
     QByteArray mailCipherKey = DefaultMailCipherKey();
 
     static QByteArray DefaultMailCipherKey();
+
+    friend bool operator==(const SharingSettings &, const SharingSettings &) = default;
 };
 
 inline constexpr const char *SharingSettingsFileName = "Sharing.ini";

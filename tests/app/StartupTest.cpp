@@ -3,6 +3,7 @@
 #include "app/About1.h"
 #include "app/HelpWin1.h"
 #include "platform/core/SafeFile.h"
+#include "sharing/FTPFm.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -26,7 +27,8 @@ TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
                                        "FTPFM1", "Group1", "HelpWin1", "Organize1", "PictPrmt1", "PrintFle1"}));
     // Those built so far come into being in that order.
     const QStringList created = forms->CreatedOrder();
-    EXPECT_EQ(created, (QStringList{"Quillex1", "SetOptions1", "About1", "CnvPDF1", "HelpWin1"}));
+    EXPECT_EQ(created, (QStringList{"Quillex1", "SetOptions1", "About1", "CnvPDF1", "EMailAddr1", "FTPFM1", "HelpWin1",
+                                    "PictPrmt1", "PrintFle1"}));
 
     const struct {
         QWidget *window;
@@ -35,7 +37,10 @@ TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
         {forms->Quillex1,
          {"Label1", "Label2", "TabControl1", "TabDocuments", "TabDrawings", "TabSprdShts", "TabShare", "TabControl4",
           "TabItem7", "TabItem8", "TabItem9", "TabItem10", "Timer1", "DCHelpBtn", "DOptionsBtn", "SPHelpBtn",
-          "ClientDataSet7"}},
+          "ClientDataSet7", "ClientDataSet6", "ClientDataSet8", "EMSetupBtn", "EMAddress", "EMRecvBtn", "EMSendBtn",
+          "EMReplyBtn", "EMFrwdBtn", "EMEMCBtn", "EMFTP", "EMOptnsBtn", "EMHelpBtn", "EMGMailBtn", "CMBEMADDR",
+          "StringGrid4", "Panel7", "Edit15", "Edit16", "Edit17", "Edit18", "Memo4", "ListBox6", "AttachBtn",
+          "DellAttBtn", "SaveAttBtn", "ViewBtn", "DellMsgBtn", "Label24", "Label25", "AniIndicator1"}},
         {forms->SetOptions1,
          {"SaveBtn", "HelpBtn", "TabControl2", "TabItem1", "TabItem2", "TabItem4", "ListBox1", "Edit38", "Edit39",
           "Edit41", "ColorPanel4", "Edit34", "Edit1", "Edit4", "SpinBox1", "SpinBox2", "CHKHORZLINES", "CHKVERTLINES",
@@ -43,6 +48,11 @@ TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
         {forms->HelpWin1,
          {"IndexBtn", "NextBtn", "PriorBtn", "FindBtn", "About", "WebBrowser1", "Panel1", "CMBINDEX", "ListBox1"}},
         {forms->About1, {"Cube1", "FloatAnimation1", "OpenBtn", "CancelBtn", "HelpBtn"}},
+        {forms->EMailAddr1,
+         {"Edit1", "Edit2", "Grid1", "SelectBtn", "AddBtn", "SaveBtn", "DelBtn", "CancelBtn", "HelpBtn"}},
+        {forms->FTPFM1,
+         {"CMBIPLIST", "EdtUserID", "EdtPasswrd", "ConnectBtn", "UPFldrBtn", "UpLoadBtn", "DownLoadBtn", "DeleteBtn",
+          "MakFldrBtn", "HelpBtn", "Panel1", "Edit1", "OKBtn", "TreeView1", "Label2", "Timer1", "IdFTP1"}},
     };
     for (const auto &w : windows)
         for (const QString &name : w.controls)

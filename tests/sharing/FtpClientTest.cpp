@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -249,6 +250,35 @@ TEST_F(FtpClientTest, RefusedLoginsLeaveTheClientDisconnected)
     ASSERT_TRUE(record.wait());
     EXPECT_EQ(record.failures, QStringList{QStringLiteral("Cannot connect to 127.0.0.1")});
     EXPECT_FALSE(client.IsConnected());
+}
+
+// A window closed while signing on and signed on again at once: whatever the
+// first attempt reached (not started, cut off, or done but not yet handed
+// back), only the second one's result counts.
+TEST_F(FtpClientTest, ResultsOfAnEndedSessionDoNotTouchTheNextOne)
+{
+    const NetServers &servers = NetServers::Get();
+    FtpClient client(settings());
+    Recorder record(client);
+    int connects = 0;
+    QObject::connect(&client, &FtpClient::Connected, [&] { ++connects; });
+    for (const unsigned long pauseMs : {0ul, 20ul, 1000ul}) {
+        connects = 0;
+        record.failures.clear();
+        client.Connect(hostText(), servers.value("FTP_USER"), servers.value("FTP_PASSWORD"));
+        QThread::msleep(pauseMs); // the first attempt runs on while nothing is handed back
+        client.Disconnect();
+        client.Connect(hostText(), servers.value("FTP_USER"), servers.value("FTP_PASSWORD"));
+        ASSERT_TRUE(record.wait());
+        EXPECT_EQ(connects, 1) << pauseMs;
+        EXPECT_TRUE(record.failures.isEmpty()) << record.failures.join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(client.IsConnected()) << pauseMs;
+        client.List();
+        ASSERT_TRUE(record.wait());
+        EXPECT_TRUE(record.failures.isEmpty()) << record.failures.join(QLatin1Char('\n')).toStdString();
+        client.Disconnect();
+        ASSERT_TRUE(record.wait());
+    }
 }
 
 TEST_F(FtpClientTest, ListingShowsKindsAndWholeNames)

@@ -82,6 +82,11 @@ std::unique_ptr<QPagedPaintDevice> FakeDesktopServices::printer(const QString &A
     return std::make_unique<QPdfWriter>(QDir(printFolder).filePath(QStringLiteral("job%1.pdf").arg(printJobs.size())));
 }
 
+void FakeDesktopServices::abortPrint(QPagedPaintDevice &)
+{
+    abortedJobs << printJobs.value(printJobs.size() - 1);
+}
+
 int FakeDesktopServices::execModal(QDialog &ADialog)
 {
     asked << QStringLiteral("modal: ") + ADialog.objectName();

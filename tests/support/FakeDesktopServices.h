@@ -33,7 +33,8 @@ public:
     QList<qx::desktop::FileDialogOptions> dialogs; // as the caller set them
     QList<QUrl> launched;
     QStringList printJobs;
-    QString printFolder; // where print jobs go as PDF files; none when empty
+    QStringList abortedJobs; // the names of the jobs dropped by abortPrint
+    QString printFolder; // where print jobs go as PDF files ("job<n>.pdf"); none when empty
 
     // The texts of the OK warnings so far.
     QStringList warnings() const;
@@ -46,6 +47,8 @@ public:
     QDateTime now() override { return clock; }
     int random(int ABound) override;
     std::unique_ptr<QPagedPaintDevice> printer(const QString &ADocumentName) override;
+    // Records the job; its file is still written, for tests to read.
+    void abortPrint(QPagedPaintDevice &ADevice) override;
     // Shows the dialog without waiting and answers Accepted.
     int execModal(QDialog &ADialog) override;
 

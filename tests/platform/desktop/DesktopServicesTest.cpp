@@ -3,7 +3,12 @@
 #include "support/FakeDesktopServices.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPrinterInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +56,72 @@ TEST(DesktopServices, DialogPatternsMatchEitherLetterCase)
             matched = matched || QRegularExpression::fromWildcard(pattern).match(QString::fromLatin1(name)).hasMatch();
         EXPECT_TRUE(matched) << name;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The Qt services with the file dialog and the warning box answered in code.
+class ScriptedQtServices : public qx::desktop::QtDesktopServices {
+public:
+    QString chosenFile; // empty: the dialog is cancelled
+    QStringList warnings;
+
+    bool saveFileDialog(QWidget *, qx::desktop::FileDialogOptions &AOptions) override
+    {
+        offered = AOptions;
+        AOptions.fileName = chosenFile;
+        return !chosenFile.isEmpty();
+    }
+    void warningOk(QWidget *, const QString &AText) override { warnings << AText; }
+
+    qx::desktop::FileDialogOptions offered;
+};
+
+bool printInto(qx::desktop::DesktopServices &AServices, bool AAbort)
+{
+    std::unique_ptr<QPagedPaintDevice> device = AServices.printer(QStringLiteral("Job"));
+    if (!device)
+        return false;
+    QPainter canvas(device.get());
+    canvas.drawText(100, 100, QStringLiteral("printed"));
+    if (AAbort)
+        AServices.abortPrint(*device);
+    canvas.end();
+    return true;
+}
+
+TEST(DesktopServices, WithoutAPrinterAPrintGoesIntoTheChosenPdfFile)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer; the test would print on it";
+    QTemporaryDir dir;
+    ScriptedQtServices services;
+    EXPECT_FALSE(printInto(services, false)) << "cancelled";
+    EXPECT_EQ(services.offered.filter, "PDF Files|*.pdf");
+
+    const QString target = dir.filePath("print.pdf");
+    services.chosenFile = target;
+    ASSERT_TRUE(printInto(services, false));
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("%PDF"));
+    written.close();
+
+    // A cancelled print leaves the file as it was.
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    written.write("earlier");
+    written.close();
+    ASSERT_TRUE(printInto(services, true));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), "earlier");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"print.pdf"}) << "no temporary file left";
+
+    services.chosenFile = dir.filePath("no folder/print.pdf");
+    EXPECT_FALSE(printInto(services, false));
+    ASSERT_EQ(services.warnings.size(), 1);
+    EXPECT_TRUE(services.warnings[0].contains("print.pdf")) << services.warnings[0].toStdString();
 }
 
 } // namespace

@@ -42,6 +42,9 @@ MAILBOXES = {
     "big": 25, "small": 4, "empty": 0, "deleter": 25, "large": 0,
     "rtplain": 0, "rtstarttls": 0, "rttls": 0, "noauth": 0, "hostile": 0,
     "refused": 0,
+    # The main window's mail panel (tests/app).
+    "uideleter": 25, "uiplain": 0, "uistarttls": 0, "uitls": 0, "uinoauth": 0,
+    "uirefused": 0, "uiforward": 0, "uiforward2": 0,
 }
 SMTP_USER = "sender"
 SMTP_PASSWORD = "smtp pass 1"

@@ -1,0 +1,182 @@
+// The account and contacts files as the main window opens them at start,
+// and the setup and contacts windows reached from the e-mail tool bar.
+#include "AppFixture.h"
+
+#include "platform/core/SafeFile.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/text/PasswordScramble.h"
+#include "sharing/EMailAccount.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QTest>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+using namespace qx::app;
+using qx::dataset::ClientDataSet;
+
+namespace {
+
+class EMailAccounts : public AppFixture {
+protected:
+    // Writes EMailCfg.cds with one record per row: name, POP3 server,
+    // password, SMTP type, address.
+    void writeAccounts(const QList<QStringList> &ARows)
+    {
+        ClientDataSet ds;
+        ds.setFieldDefs(qx::sharing::EMailCfgFields());
+        ds.setFileName(file("EMailCfg.cds"));
+        ds.createDataSet();
+        for (const QStringList &row : ARows) {
+            ds.append();
+            ds.setValue("AccountName", row[0]);
+            ds.setValue("POPServer", row[1]);
+            ds.setValue("POPPort", 995);
+            ds.setValue("POPAccount", row[4]);
+            ds.setValue("POPPassword", qx::text::ConvertPassword(row[2]));
+            ds.setValue("EMailAddress", row[4]);
+            ds.setValue("SMTPServer", "smtp." + row[0].toLower() + ".test");
+            ds.setValue("SMTPPort", 465);
+            ds.setValue("SMTPType", row[3]);
+            ds.setValue("SMTPAccount", row[4]);
+            ds.setValue("SMTPPassword", qx::text::ConvertPassword(row[2]));
+            ds.post();
+        }
+        ds.close();
+    }
+
+    static QFile::Permissions ownerOnly()
+    {
+        return QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+    }
+};
+
+} // namespace
+
+TEST_F(EMailAccounts, AnEmptyStartHasNoAccountAndTheSetupOpensOnANewRecord)
+{
+    TQuillex1 &w = start();
+    EXPECT_EQ(w.CMBEMADDR->count(), 0);
+    EXPECT_TRUE(w.EMailAccount.POP_SERVER.isEmpty());
+    EXPECT_TRUE(w.FROM_EMAIL.isEmpty());
+    EXPECT_EQ(w.CMBEMADDR->toolTip(), "Select EMail Account");
+
+    w.EMSetupBtn->click();
+    ASSERT_TRUE(w.EMSETUP_FLG);
+    qx::sharing::TEMailSet1 *setup = w.EMailSet1.get();
+    ASSERT_NE(setup, nullptr);
+    EXPECT_TRUE(setup->isVisible());
+    EXPECT_EQ(setup->windowTitle(), "EMail Setup");
+    EXPECT_EQ(w.ClientDataSet6->state(), ClientDataSet::State::Insert);
+    setup->close();
+    w.EMSetupBtn->click();
+    EXPECT_EQ(w.EMailSet1.get(), setup) << "made once, then shown again";
+    EXPECT_TRUE(setup->isVisible());
+
+    // Closing writes both files, the record left unposted not among them.
+    stop();
+    for (const char *name : {"EMailCfg.cds", "EMailAddr.cds"}) {
+        ASSERT_TRUE(QFile::exists(file(name))) << name;
+        EXPECT_EQ(QFile::permissions(file(name)), ownerOnly()) << name;
+    }
+    ClientDataSet check;
+    check.loadFromFile(file("EMailCfg.cds"));
+    EXPECT_EQ(check.recordCount(), 0);
+}
+
+TEST_F(EMailAccounts, TheFirstAccountByNameIsCurrentAndAllAreListed)
+{
+    writeAccounts({{"Work", "pop.work.test", "w0rk!", "Simple Login", "me@work.test"},
+                   {"Home", "pop.home.test", "h0me#", "None", "me@home.test"}});
+    TQuillex1 &w = start();
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    const qx::sharing::TEMailAccount &a = w.EMailAccount;
+    EXPECT_EQ(a.POP_SERVER, "pop.home.test");
+    EXPECT_EQ(a.POP_PORT, 995);
+    EXPECT_EQ(a.POP_PASSWORD, "h0me#");
+    EXPECT_EQ(a.SMTP_SERVER, "smtp.home.test");
+    EXPECT_EQ(a.SMTP_PORT, 465);
+    EXPECT_EQ(a.SMTP_PASSWORD, "h0me#");
+    EXPECT_EQ(a.SMTP_AUTHTYPE, 0);
+    EXPECT_EQ(w.FROM_EMAIL, "me@home.test");
+    ASSERT_EQ(w.CMBEMADDR->count(), 2);
+    EXPECT_EQ(w.CMBEMADDR->itemText(0), "Home");
+    EXPECT_EQ(w.CMBEMADDR->itemText(1), "Work");
+    // Choosing in the list leaves the current account alone.
+    w.CMBEMADDR->setCurrentIndex(1);
+    EXPECT_EQ(a.POP_SERVER, "pop.home.test");
+
+    // The setup window opens on that account; its OK makes the shown one current.
+    w.EMSetupBtnClick();
+    qx::sharing::TEMailSet1 &setup = *w.EMailSet1;
+    EXPECT_EQ(setup.AccountName->text(), "Home");
+    setup.NextBtnClick();
+    setup.OKBtnClick();
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    EXPECT_EQ(a.POP_SERVER, "pop.work.test");
+    EXPECT_EQ(a.POP_PASSWORD, "w0rk!");
+    EXPECT_EQ(w.FROM_EMAIL, "me@work.test");
+}
+
+TEST_F(EMailAccounts, ADamagedAccountFileIsReportedAndLeftAsItIs)
+{
+    const QByteArray damaged("<?xml version=\"1.0\"?><DATAPACKET><METADATA><FIELDS>");
+    QFile out(file("EMailCfg.cds"));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(damaged);
+    out.close();
+    TQuillex1 &w = start();
+    ASSERT_EQ(services.warnings().size(), 1);
+    EXPECT_TRUE(services.warnings()[0].endsWith("No e-mail account is loaded.")) << services.warnings()[0].toStdString();
+    EXPECT_TRUE(w.EMailAccount.POP_SERVER.isEmpty());
+    stop();
+    EXPECT_EQ(qx::ReadWholeFile(file("EMailCfg.cds"), 1 << 20), damaged);
+}
+
+TEST_F(EMailAccounts, EachAddressesClickOpensAContactsWindow)
+{
+    TQuillex1 &w = start();
+    w.Edit18->setText("first@example.test");
+    w.EMAddress->click();
+    ASSERT_EQ(w.EMailAddrWindows.size(), 1u);
+    qx::sharing::TEMailAddr1 &contacts = *w.EMailAddrWindows[0];
+    EXPECT_TRUE(contacts.isVisible());
+    EXPECT_EQ(contacts.windowTitle(), "EMail Contacts");
+    QTest::keyClicks(contacts.Edit2, "ann@example.test");
+    contacts.SaveBtnClick();
+    contacts.SelectBtnClick();
+    EXPECT_EQ(w.Edit18->text(), "first@example.test;ann@example.test");
+    EXPECT_EQ(w.SELECT_EMAILADDR, "ann@example.test");
+    EXPECT_FALSE(contacts.isVisible());
+
+    w.EMAddress->click();
+    w.EMAddress->click();
+    ASSERT_EQ(w.EMailAddrWindows.size(), 3u);
+    EXPECT_NE(w.EMailAddrWindows[1].get(), w.EMailAddrWindows[2].get());
+    EXPECT_TRUE(w.EMailAddrWindows[1]->isVisible()) << "an earlier window stays";
+    EXPECT_TRUE(w.EMailAddrWindows[2]->isVisible());
+
+    // The contacts file keeps the new contact, read by its key at the next start.
+    stop();
+    start();
+    EXPECT_EQ(main().ClientDataSet8->recordCount(), 1);
+    EXPECT_EQ(main().ClientDataSet8->indexFieldNames(), "ID");
+    EXPECT_EQ(main().ClientDataSet8->asString("EMailAddr"), "ann@example.test");
+}
+
+TEST_F(EMailAccounts, HelpButtonsShowTheMailPage)
+{
+    TQuillex1 &w = start();
+    w.EMHelpBtn->click();
+    EXPECT_EQ(w.HELP_FILE, "sending_and_recieving_email.htm");
+    w.HELP_FILE.clear();
+    w.EMSetupBtnClick();
+    w.EMailSet1->HelpBtn->click();
+    EXPECT_EQ(w.HELP_FILE, "sending_and_recieving_email.htm");
+    w.HELP_FILE.clear();
+    w.EMAddressClick();
+    w.EMailAddrWindows.back()->HelpBtn->click();
+    EXPECT_EQ(w.HELP_FILE, "sending_and_recieving_email.htm");
+}
