@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 
 #include "app/About1.h"
+#include "app/CnvPDF1.h"
 #include "app/HelpWin1.h"
 #include "app/PictPrmt1.h"
 #include "app/PrintFle1.h"
@@ -51,7 +52,7 @@ const std::vector<Registration> &registrations()
         {"Quillex1", creator(&Forms::Quillex1)},
         {"SetOptions1", creator(&Forms::SetOptions1)},
         {"About1", creator(&Forms::About1)},
-        {"CnvPDF1", {}},
+        {"CnvPDF1", creator(&Forms::CnvPDF1)},
         {"DBLogin1", {}},
         {"EMailAddr1",
          [](Forms &AForms) -> QWidget * {

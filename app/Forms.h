@@ -24,6 +24,7 @@ namespace qx::app {
 class TQuillex1;
 class TSetOptions1;
 class TAbout1;
+class TCnvPDF1;
 class THelpWin1;
 class TPrintFle1;
 class TPictPrmt1;
@@ -52,6 +53,7 @@ public:
     TQuillex1 *Quillex1 = nullptr;
     TSetOptions1 *SetOptions1 = nullptr;
     TAbout1 *About1 = nullptr;
+    TCnvPDF1 *CnvPDF1 = nullptr;
     THelpWin1 *HelpWin1 = nullptr;
     TPrintFle1 *PrintFle1 = nullptr;
     sharing::TEMailAddr1 *EMailAddr1 = nullptr;

@@ -18,6 +18,8 @@
 //
 // A concern adds its controls and handlers in its own section below and its
 // code in its own file; the hooks the life cycle calls are already in place.
+#include "platform/desktop/DesktopServices.h"
+
 #include "sharing/EMailAccount.h"
 #include "sharing/EMailAddr1.h"
 #include "sharing/EMailSet1.h"
@@ -62,6 +64,7 @@ class QPushButton;
 class QRadioButton;
 class QScrollArea;
 class QSettings;
+class QSplitter;
 class QTabWidget;
 class QTableWidget;
 class QTimer;
@@ -73,9 +76,18 @@ class ClientDataSet;
 }
 namespace qx::richtext {
 class TQxRichEditor;
+class TQxRichEditorEditToolBar;
+class TQxRichEditorFormatToolBar;
+class TQxRichEditorProofingToolBar;
+class TRichEditorSpellCheck;
+class TRichEditorSpellCheckPanel;
 }
-namespace qx::desktop {
-class DesktopServices;
+namespace qx::formats {
+class TQxRichEditorRTFIO;
+class TQxRichEditorHTMLIO;
+}
+namespace qx::pdf {
+class TQxRichEditorPDFIO;
 }
 namespace qx::net {
 struct SharingSettings;
@@ -191,6 +203,10 @@ public:
     QWidget *TabShare = nullptr;
     QTimer *Timer1 = nullptr;
     dataset::ClientDataSet *ClientDataSet7 = nullptr; // Options.cds
+    // The file dialogs every tab shares; each keeps its settings and the
+    // filter last chosen from one use to the next.
+    desktop::FileDialogOptions OpenDialog1;
+    desktop::FileDialogOptions SaveDialog1;
 
     // ---- Public operations for the dialogs ----
     void UpDateOptionsFile();
@@ -227,6 +243,35 @@ public:
     richtext::TQxRichEditor *RichEditor1 = nullptr;
     QToolButton *DCHelpBtn = nullptr;
     QToolButton *DOptionsBtn = nullptr;
+    QToolButton *DCOpenBtn = nullptr;
+    QToolButton *DCSaveBtn = nullptr;
+    QToolButton *DCSendBtn = nullptr;
+    // The tab's work area: the document favorites tree goes in front of the
+    // editor (insertWidget(0, ...)).
+    QSplitter *DCSplitter = nullptr;
+    richtext::TQxRichEditorEditToolBar *QxRichEditorEditToolBar1 = nullptr;
+    richtext::TQxRichEditorFormatToolBar *QxRichEditorFormatToolBar1 = nullptr;
+    richtext::TQxRichEditorProofingToolBar *QxRichEditorProofingToolBar1 = nullptr;
+    richtext::TRichEditorSpellCheckPanel *RichEditorSpellCheckPanel1 = nullptr;
+    richtext::TRichEditorSpellCheck *RichEditorSpellCheck1 = nullptr;
+    formats::TQxRichEditorRTFIO *QxRichEditorRTFIO1 = nullptr;
+    formats::TQxRichEditorHTMLIO *QxRichEditorHTMLIO1 = nullptr;
+    pdf::TQxRichEditorPDFIO *QxRichEditorPDFIO1 = nullptr;
+
+    void DCOpenBtnClick();
+    void DCSaveBtnClick();
+    void DCSendBtnClick();
+    // Shows the conversion window, which converts the PDF named by Label1.
+    void ShowPdfConverter();
+    // The end of a conversion: AConverted is the RTF file made from APdfFile,
+    // empty when nothing was made. It replaces the document only when it
+    // reads whole; otherwise a message says why and everything stays as it
+    // was before the open.
+    void PdfConversionEnded(const QString &APdfFile, const QString &AConverted);
+    void RichEditor1CorrectWord(QString &AWord, bool &Error);
+    void RichEditorSpellCheck1RequestsProcessed();
+    void QxRichEditorProofingToolBar1Cancel();
+    void QxRichEditorEditToolBar1Paste();
 
     // ======== "Drawings/Images" tab (Quillex1Drawings.cpp, Quillex1DrawingTools.cpp) ========
     // The picture being edited, and its hidden copies: the undo copy (changed
@@ -656,6 +701,14 @@ private:
     void LayoutEmailPanel();                       // resize
     void StartLanSharing(const QString &AProfileText); // show: profile text, enable, discover
     void BuildLanArea();                               // creation: photo panel, LAN bar, manager and profile
+
+    // The document tab's own files: a companion copy of one of them is
+    // written without asking.
+    bool IsDocumentsOwnFile(const QString &AFileName) const;
+    bool MayWriteCompanion(const QString &AFileName);
+    QString FLastSavedDocument;      // the document tab's last save
+    QString FLastSavedCompanion;     // and the native copy it wrote, if any
+    QString FStatusBeforeConversion; // Label1 before a PDF was chosen
 
     // "Drawings/Images" tab.
     void BuildDrawingToolsPanel(QWidget *AParent);

@@ -13,6 +13,8 @@ PACKAGES=(
   # libraries
   zlib1g-dev libssl-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev liblcms2-dev libxml2-dev
   libpng-dev libgif-dev libcurl4-openssl-dev libgmime-3.0-dev
+  # spelling: hunspell with its English (en_US) dictionary
+  libhunspell-dev hunspell-en-us
   # database and workbook viewer: Qt SQL drivers, the embedded Firebird
   # engine, Access through libmdb, XLS through freexl (with libgsf to check
   # sheet sizes first), XLSX through libzip

@@ -94,10 +94,11 @@ void TQxCloudConvert::ConvertAndDownload(const QString &AInputFileName, const QS
     upload.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     upload.setRawHeader("X-File-Name", QUrl::toPercentEncoding(QFileInfo(AInputFileName).fileName()));
     QNetworkReply *reply = FNetwork->post(upload, bytes);
-    FJob->Upload->Start(bytes.size());
     TTransferProgress *progress = FJob->Upload.get();
     connect(reply, &QNetworkReply::uploadProgress, this, [progress](qint64 ASent, qint64) { progress->Update(ASent); });
     watch(reply, &TQxCloudConvert::uploaded);
+    // Last: a handler of the progress may cancel the job.
+    progress->Start(bytes.size());
 }
 
 void TQxCloudConvert::watch(QNetworkReply *AReply,
@@ -130,6 +131,8 @@ void TQxCloudConvert::uploaded(QNetworkReply *, const QByteArray &ABody)
     if (fileId.isEmpty())
         throw Error(QStringLiteral("the conversion service did not accept the file."));
     FJob->Upload->Finish();
+    if (!FJob)
+        return; // cancelled by a handler of the progress
 
     QNetworkRequest convert = request(QStringLiteral("v1/conversions"));
     convert.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -166,9 +169,10 @@ void TQxCloudConvert::convertedOnService(QNetworkReply *, const QByteArray &ABod
     QNetworkRequest download = request(QStringLiteral("v1/results/") + QString::fromLatin1(QUrl::toPercentEncoding(resultId)));
     download.setAttribute(MaxReplyBytesAttribute, FSettings.MaxResultBytes);
     QNetworkReply *reply = FNetwork->get(download);
-    FJob->Download->Start(FJob->Declared);
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { storeResult(reply); });
     watch(reply, &TQxCloudConvert::downloaded);
+    // Last: a handler of the progress may cancel the job.
+    FJob->Download->Start(FJob->Declared);
 }
 
 void TQxCloudConvert::storeResult(QNetworkReply *AReply)
@@ -205,8 +209,10 @@ void TQxCloudConvert::downloaded(QNetworkReply *AReply, const QByteArray &ABody)
     if (!FJob->Out->commit())
         throw Error(QStringLiteral("Cannot write file %1: %2").arg(FJob->Output, FJob->Out->errorString()));
     FJob->Out.reset();
-    FJob->Download->Finish();
     const QString output = FJob->Output;
+    FJob->Download->Finish();
+    if (!FJob)
+        return; // cancelled by a handler of the progress
     endJob();
     emit Converted(output);
 }
@@ -232,12 +238,18 @@ void TQxCloudConvert::Cancel()
 
 void TQxCloudConvert::endJob()
 {
-    if (FJob && FJob->Out && FJob->Out->isOpen()) {
+    if (!FJob)
+        return;
+    if (FJob->Out && FJob->Out->isOpen()) {
         // Discards the unfinished result; the output file stays as it was.
         FJob->Out->cancelWriting();
         FJob->Out->commit();
     }
-    FJob.reset();
+    // A handler of the job's own signals may end it while the job's code is
+    // still on the stack: the job goes once control is back in the event
+    // loop (or with the client).
+    std::shared_ptr<TJob> ended(FJob.release());
+    QMetaObject::invokeMethod(this, [ended] {}, Qt::QueuedConnection);
 }
 
 } // namespace qx::cloud

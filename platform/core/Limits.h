@@ -94,4 +94,10 @@ inline constexpr qint64 MaxTokenFileBytes = 64ll << 10;
 inline constexpr int MaxCloudListPages = 10000;
 inline constexpr qint64 MaxCloudDownloadBytes = 4ll << 30;
 
+// Spelling: the longest word the spell checker judges (longer ones pass
+// unjudged: the dictionary holds none, and suggesting for one costs more
+// the longer it is), and the file of words the user chose to ignore.
+inline constexpr int MaxSpellWordChars = 100;
+inline constexpr qint64 MaxSpellIgnoreListBytes = 4ll << 20;
+
 } // namespace qx::limits

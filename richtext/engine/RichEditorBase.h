@@ -703,6 +703,21 @@ public:
     // empty at the end.
     QString CheckFirstWord();
     QString CheckNextWord();
+    // A piece of SpellCheckText: its first character and length.
+    struct TTextSpan {
+        int Start = 0;
+        int Length = 0;
+    };
+    // The text a spell checker reads in one piece: the runs' text, joined
+    // where runs meet, and one line feed for every other element, so that no
+    // word reaches across a picture or a line break. Its offsets stay valid
+    // when runs are joined or split.
+    QString SpellCheckText() const;
+    // Marks the characters of ASpans (offsets in SpellCheckText, in order,
+    // not overlapping) as spelling errors, splitting runs at their ends so
+    // that each span is runs of its own. One pass over the document, as a
+    // check of the whole document needs; no snapshot, no Modified.
+    void MarkSpellingErrors(const std::vector<TTextSpan> &ASpans);
     // The auto-replace list and correction events, and the word event, for
     // the word before the caret.
     virtual void CorrectWordAtCaret();

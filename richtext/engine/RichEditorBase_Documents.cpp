@@ -313,6 +313,16 @@ QString TQxRichEditorBase::CheckNextWord()
     return FParts->Spelling.CheckNextWord();
 }
 
+QString TQxRichEditorBase::SpellCheckText() const
+{
+    return FParts->Spelling.SpellCheckText();
+}
+
+void TQxRichEditorBase::MarkSpellingErrors(const std::vector<TTextSpan> &ASpans)
+{
+    FParts->Spelling.MarkSpellingErrors(ASpans);
+}
+
 void TQxRichEditorBase::CorrectWordAtCaret()
 {
     FParts->Spelling.CorrectWordAtCaret();

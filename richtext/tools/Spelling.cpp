@@ -156,6 +156,117 @@ QString TSpelling::CheckNextWord()
     return word;
 }
 
+QString TSpelling::SpellCheckText() const
+{
+    QString text;
+    for (const auto &element : Core().Context().Content()) {
+        if (const auto *run = ElementAs<TTextElement>(element.get()))
+            text += run->Text;
+        else
+            text += u'\n';
+    }
+    return text;
+}
+
+void TSpelling::MarkSpellingErrors(const std::vector<TQxRichEditorBase::TTextSpan> &ASpans)
+{
+    if (ASpans.empty())
+        return;
+    // The list is rebuilt in one pass, whatever the number of errors: the
+    // elements are taken out in order and put back one by one, each split
+    // run followed by its new pieces.
+    std::vector<std::unique_ptr<TREElement>> elements;
+    {
+        TContext taken;
+        taken.SwapContent(Core().Context());
+        elements.resize(size_t(taken.Count()));
+        for (int i = taken.Count() - 1; i >= 0; --i)
+            elements[size_t(i)] = taken.Extract(i);
+    }
+    auto span = ASpans.begin();
+    int offset = 0;
+    for (auto &element : elements) {
+        auto *run = ElementAs<TTextElement>(element.get());
+        Core().Append(std::move(element));
+        if (!run) {
+            ++offset; // the line feed standing for the element
+            continue;
+        }
+        const int end = offset + int(run->Text.size());
+        std::vector<TRunPiece> pieces;
+        int at = 0;
+        while (span != ASpans.end() && span->Start < end) {
+            const int from = std::max(span->Start, offset) - offset;
+            const int to = std::min(span->Start + span->Length, end) - offset;
+            if (to > from && from >= at) {
+                if (from > at)
+                    pieces.push_back({at, from, run->Error});
+                pieces.push_back({from, to, true});
+                at = to;
+            }
+            // A span that goes on into the next run is seen again there.
+            if (span->Start + span->Length > end)
+                break;
+            ++span;
+        }
+        if (!pieces.empty()) {
+            if (at < run->Text.size())
+                pieces.push_back({at, int(run->Text.size()), run->Error});
+            SplitRun(*run, pieces);
+        }
+        offset = end;
+    }
+    FEditor.RefreshContent();
+}
+
+void TSpelling::SplitRun(TTextElement &ARun, const std::vector<TRunPiece> &APieces)
+{
+    const QString text = ARun.Text;
+    std::vector<TTextElement *> runs{&ARun};
+    for (size_t i = 1; i < APieces.size(); ++i) {
+        std::unique_ptr<TREElement> piece = ARun.Create();
+        piece->Assign(&ARun);
+        runs.push_back(static_cast<TTextElement *>(Core().Append(std::move(piece))));
+    }
+    for (size_t i = 0; i < APieces.size(); ++i) {
+        runs[i]->Text = text.mid(APieces[i].From, APieces[i].To - APieces[i].From);
+        runs[i]->Error = APieces[i].Error;
+    }
+    // A position at a cut stays at the end of the piece before it.
+    const auto place = [&](TREElement *&AElement, int &AChar) {
+        if (AElement != &ARun)
+            return false;
+        size_t i = 0;
+        while (i + 1 < APieces.size() && AChar > APieces[i].To)
+            ++i;
+        AElement = runs[i];
+        AChar -= APieces[i].From;
+        return true;
+    };
+    for (TCaret *caret : Core().CaretLinks()) {
+        TREElement *element = caret->Element;
+        int at = caret->CharIndex();
+        if (place(element, at)) {
+            caret->Element = element;
+            caret->SetCharIndex(at);
+        }
+    }
+    for (TSelection *selection : Core().SelectionLinks()) {
+        TREElement *element = selection->FromElement();
+        int at = selection->FromChar();
+        if (place(element, at)) {
+            selection->SetFromElement(element);
+            selection->SetFromChar(at);
+        }
+        element = selection->ToElement();
+        at = selection->ToChar();
+        if (place(element, at)) {
+            selection->SetToElement(element);
+            selection->SetToChar(at);
+        }
+    }
+}
+
 // ---- word ends while typing ---------------------------------------------------------
 
 void TSpelling::FireCorrectWord(TTextElement *ARun, const QString &AText)

@@ -6,10 +6,12 @@
 // pushes an undo snapshot or sets Modified. It keeps no state of its own: the
 // current error and the checked word are links of the content core.
 #include "richtext/engine/EditorPart.h"
+#include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/RichTextTypes.h"
 
 #include <QString>
 #include <QStringView>
+#include <vector>
 
 namespace qx::richtext {
 
@@ -29,6 +31,8 @@ public:
     void CorrectAllErrors(const QString &ErrorWord, const QString &NewWord);
     QString CheckFirstWord();
     QString CheckNextWord();
+    QString SpellCheckText() const;
+    void MarkSpellingErrors(const std::vector<TQxRichEditorBase::TTextSpan> &ASpans);
 
     // ---- word ends while typing -------------------------------------------------
     void CorrectWordAtCaret();
@@ -56,6 +60,17 @@ private:
     // typed word end after it; true when that was selected too.
     bool SelectCorrectedWord(bool AWithWordEnd);
     void CaretBehindWordEnd(bool AWordEndSelected);
+    // A piece of a run being split for MarkSpellingErrors: characters
+    // [From, To) of the run, and whether they are marked.
+    struct TRunPiece {
+        int From = 0;
+        int To = 0;
+        bool Error = false;
+    };
+    // Cuts ARun into APieces (covering it in order): ARun keeps the first,
+    // the others follow it as new runs of its format, and every position in
+    // ARun moves to the piece that now holds its character.
+    void SplitRun(TTextElement &ARun, const std::vector<TRunPiece> &APieces);
 };
 
 } // namespace qx::richtext

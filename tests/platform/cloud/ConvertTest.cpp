@@ -3,6 +3,7 @@
 
 #include "platform/cloud/CloudConvert.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -105,6 +106,41 @@ TEST_F(ConvertTest, FailuresAreReportedAndKeepTheOldOutput)
         EXPECT_TRUE(failure.contains(QLatin1String(c.message))) << failure;
         EXPECT_EQ(outputBytes(), "old document");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "no temporary file left";
+    }
+}
+
+TEST_F(ConvertTest, AProgressHandlerMayCancel)
+{
+    // Cancelled from inside each transfer's first and last report: nothing
+    // more is reported, no file is made, and the client is free again.
+    const struct {
+        bool download;
+        bool atEnd;
+    } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+    for (const auto &c : cases) {
+        TQxCloudConvert client(mock.convertSettings());
+        bool cancelled = false;
+        int reportsAfter = 0;
+        const auto onProgress = [&](bool ADownload, qint64 APosition, qint64 ATotal) {
+            if (cancelled)
+                ++reportsAfter;
+            else if (ADownload == c.download && (c.atEnd ? APosition == ATotal : APosition == 0)) {
+                cancelled = true;
+                client.Cancel();
+            }
+        };
+        QObject::connect(&client, &TQxCloudConvert::UploadProgress,
+                         [&](const QString &, qint64 APosition, qint64 ATotal) { onProgress(false, APosition, ATotal); });
+        QObject::connect(&client, &TQxCloudConvert::DownloadProgress,
+                         [&](const QString &, qint64 APosition, qint64 ATotal) { onProgress(true, APosition, ATotal); });
+        QObject::connect(&client, &TQxCloudConvert::Converted, [&] { ++reportsAfter; });
+        QObject::connect(&client, &TQxCloudConvert::Failed, [&] { ++reportsAfter; });
+        client.ConvertAndDownload(input, output, {}, QString(), QStringLiteral("RTF"), QStringLiteral("PDF"));
+        ASSERT_TRUE(waitUntil([&] { return cancelled; })) << c.download << c.atEnd;
+        EXPECT_FALSE(client.Busy());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(reportsAfter, 0) << c.download << c.atEnd;
+        EXPECT_FALSE(QFile::exists(output)) << c.download << c.atEnd;
     }
 }
 

@@ -1,0 +1,107 @@
+#pragma once
+// The tool bars bound to an editor control: editing (cut, copy, paste, undo,
+// redo), formatting (font, size, styles, colour, alignment, lists, indent)
+// and proofing (check the document, cancel). Each works through the
+// editor's operations and follows its selection. The editor is not owned: a
+// tool bar leaves the editor's list when it goes, and forgets an editor that
+// goes first.
+#include "richtext/control/RichEditor.h"
+
+#include <QPointer>
+#include <QToolBar>
+
+#include <functional>
+
+class QComboBox;
+class QFontComboBox;
+class QToolButton;
+
+namespace qx::richtext {
+
+class TRichEditorSpellCheck;
+
+class TQxRichEditorToolBar : public QToolBar, public IQxRichEditorToolBar {
+    Q_OBJECT
+public:
+    using TNotifyEvent = std::function<void(QObject *Sender)>;
+
+    explicit TQxRichEditorToolBar(QWidget *AParent = nullptr);
+    ~TQxRichEditorToolBar() override;
+
+    TQxRichEditor *RichEditor() const { return FRichEditor; }
+    void SetRichEditor(TQxRichEditor *AValue);
+    void UpdateToolBar(TQxRichEditor *AEditor) override;
+
+protected:
+    // A button of the tool bar (objectName AName, tool tip AHint) that runs
+    // AAction on the bound editor; nothing happens without one.
+    QAction *AddButton(const char *AName, const QString &AText, const QString &AHint,
+                       std::function<void(TQxRichEditor &)> AAction, bool ACheckable = false);
+    // Shows the state at the caret.
+    virtual void UpdateButtons(TQxRichEditor &AEditor) {}
+
+private:
+    QPointer<TQxRichEditor> FRichEditor;
+};
+
+class TQxRichEditorEditToolBar : public TQxRichEditorToolBar {
+    Q_OBJECT
+public:
+    explicit TQxRichEditorEditToolBar(QWidget *AParent = nullptr);
+
+    QAction *CutBtn = nullptr;
+    QAction *CopyBtn = nullptr;
+    QAction *PasteBtn = nullptr;
+    QAction *UndoBtn = nullptr;
+    QAction *RedoBtn = nullptr;
+
+    // Paste runs this instead of the editor's own paste when it is set.
+    TNotifyEvent OnPaste;
+};
+
+class TQxRichEditorFormatToolBar : public TQxRichEditorToolBar {
+    Q_OBJECT
+public:
+    explicit TQxRichEditorFormatToolBar(QWidget *AParent = nullptr);
+
+    QFontComboBox *FontNameBox = nullptr;
+    QComboBox *FontSizeBox = nullptr;
+    QAction *BoldBtn = nullptr;
+    QAction *ItalicBtn = nullptr;
+    QAction *UnderlineBtn = nullptr;
+    QAction *StrikeOutBtn = nullptr;
+    QToolButton *ColorBtn = nullptr;
+    QAction *AlignLeftBtn = nullptr;
+    QAction *AlignCenterBtn = nullptr;
+    QAction *AlignRightBtn = nullptr;
+    QAction *BulletsBtn = nullptr;
+    QAction *NumberingBtn = nullptr;
+    QAction *IndentBtn = nullptr;
+    QAction *OutdentBtn = nullptr;
+
+    // The step of the indent buttons, in pixels (that of the editor's lists).
+    static constexpr int IndentStep = 24;
+
+protected:
+    void UpdateButtons(TQxRichEditor &AEditor) override;
+};
+
+class TQxRichEditorProofingToolBar : public TQxRichEditorToolBar {
+    Q_OBJECT
+public:
+    explicit TQxRichEditorProofingToolBar(QWidget *AParent = nullptr);
+
+    TRichEditorSpellCheck *SpellCheck() const { return FSpellCheck; }
+    void SetSpellCheck(TRichEditorSpellCheck *AValue) { FSpellCheck = AValue; }
+
+    QAction *CheckBtn = nullptr;
+    QAction *CancelBtn = nullptr;
+
+    // Cancel: a running check is forgotten, then this fires.
+    TNotifyEvent OnCancel;
+
+private:
+    QPointer<TRichEditorSpellCheck> FSpellCheck;
+};
+
+} // namespace qx::richtext

@@ -1,0 +1,304 @@
+// The "Edit Document" tab: its controls, saving in the format a name or
+// filter says with the native companion, opening by extension without
+// risking the document, the correction of typed words and the spelling
+// check with its panel.
+#include "AppFixture.h"
+
+#include "app/CnvPDF1.h"
+#include "app/DocumentReader.h"
+#include "pdf/PDFCoreModules.h"
+#include "pdf/QxRichEditorPDFIO.h"
+#include "platform/core/Limits.h"
+#include "platform/core/SafeFile.h"
+#include "richtext/control/RichEditor.h"
+#include "richtext/control/RichEditorSpellCheck.h"
+#include "richtext/control/RichEditorSpellCheckPanel.h"
+#include "richtext/control/RichEditorToolBars.h"
+#include "richtext/model/TextElement.h"
+#include "richtext_formats/RichEditorIO.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QSplitter>
+#include <QTest>
+#include <QToolButton>
+
+using namespace qx::app;
+using qx::richtext::TQxRichEditor;
+
+namespace {
+
+struct DocumentTab : AppFixture {
+    TQxRichEditor &editor() const { return *main().RichEditor1; }
+
+    // The document every save and open test starts from: accented text, a
+    // euro sign and two lines.
+    void typeDocument()
+    {
+        editor().Clear();
+        editor().AddText(QStringLiteral("Gr\u00FC\u00DFe \u20AC 5"));
+        editor().AddLineBreak();
+        editor().AddText(QStringLiteral("second line"));
+    }
+
+    void saveAs(const QString &AFileName, int AFilterIndex = 0)
+    {
+        services.fileChoices.push_back(FakeDesktopServices::FileChoice{AFileName, AFilterIndex});
+        main().DCSaveBtnClick();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is gone";
+    }
+
+    void open(const QString &AFileName)
+    {
+        services.fileChoices.push_back(FakeDesktopServices::FileChoice{AFileName, 0});
+        main().DCOpenBtnClick();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is gone";
+    }
+
+    QStringList filesIn(const QString &AFolder) const { return QDir(AFolder).entryList(QDir::Files, QDir::Name); }
+
+    // The text of a file as our own reader of its kind reads it.
+    QString readBack(const QString &AFileName, TDocumentKind AKind) const
+    {
+        return ReadDocumentFile(editor(), AFileName, AKind)->ContentAsPlainText();
+    }
+
+    QStringList errorWords() const
+    {
+        QStringList words;
+        for (const auto &element : editor().Context()->Content())
+            if (const auto *run = qx::richtext::ElementAs<qx::richtext::TTextElement>(element.get()); run && run->Error)
+                words << run->Text;
+        return words;
+    }
+
+    static QString run(const QString &AProgram, const QStringList &AArguments, int *AExitCode = nullptr)
+    {
+        QProcess process;
+        process.start(AProgram, AArguments);
+        process.waitForFinished(60000);
+        if (AExitCode)
+            *AExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    const QString documentText = QStringLiteral("Gr\u00FC\u00DFe \u20AC 5\r\nsecond line");
+};
+
+TEST_F(DocumentTab, HasItsControlsAndComponentsSetUp)
+{
+    TQuillex1 &w = start();
+    for (const char *name :
+         {"RichEditor1", "QxRichEditorEditToolBar1", "QxRichEditorFormatToolBar1", "QxRichEditorProofingToolBar1",
+          "RichEditorSpellCheckPanel1", "RichEditorSpellCheck1", "QxRichEditorRTFIO1", "QxRichEditorHTMLIO1",
+          "QxRichEditorPDFIO1", "DCOpenBtn", "DCSaveBtn", "DCSendBtn", "DCSplitter"})
+        EXPECT_NE(w.findChild<QObject *>(name), nullptr) << name;
+    EXPECT_EQ(w.DCOpenBtn->toolTip(), "Open RTE files for editing.");
+    EXPECT_EQ(w.DCSaveBtn->toolTip(), "Save Document File as RTE, RTF, HTML or PDF");
+    EXPECT_EQ(w.DCSendBtn->toolTip(), "Send Document to other PC or Device on the LAN");
+    EXPECT_TRUE(w.DCSplitter->isAncestorOf(w.RichEditor1));
+    EXPECT_FALSE(w.RichEditorSpellCheckPanel1->isVisible());
+    EXPECT_EQ(editor().GetFont().Size, 14);
+    EXPECT_TRUE(editor().WantTab());
+    EXPECT_EQ(w.QxRichEditorRTFIO1->RichEditor(), w.RichEditor1);
+    EXPECT_EQ(w.QxRichEditorHTMLIO1->RichEditor(), w.RichEditor1);
+    EXPECT_EQ(w.RichEditorSpellCheck1->RichEditor(), w.RichEditor1);
+    EXPECT_EQ(w.QxRichEditorPDFIO1->RichEditor(), w.RichEditor1);
+    const qx::pdf::TQxPDFIOOptions &pdf = w.QxRichEditorPDFIO1->Options();
+    EXPECT_EQ(pdf.Header(), "PDF Header");
+    EXPECT_EQ(pdf.Footer(), "PDF Footer");
+    EXPECT_EQ(pdf.PageNumberFormat(), "%d");
+    for (const auto *font : {&pdf.DefaultFont(), &pdf.HeaderFont(), &pdf.FooterFont(), &pdf.PageNumberFont()})
+        EXPECT_EQ(font->Name(), "Arial");
+
+    TCnvPDF1 &converter = *forms->CnvPDF1;
+    EXPECT_EQ(converter.windowTitle(), "Convert PDF to RTF");
+    for (const char *name : {"Label1", "Label2", "ProgressBar1", "QxCloudConvert1"})
+        EXPECT_NE(converter.findChild<QObject *>(name), nullptr) << name;
+    EXPECT_FALSE(converter.isVisible());
+}
+
+TEST_F(DocumentTab, SavesTheFormatTheNameOrFilterSaysWithANativeCompanionFirst)
+{
+    start();
+    qx::pdf::InitializePDFCoreModules();
+    const auto modules = qScopeGuard([] { qx::pdf::FinalizePDFCoreModules(); });
+    typeDocument();
+    const struct {
+        const char *name;
+        int filterIndex;
+        QStringList files;
+    } cases[] = {
+        {"letter.rtf", 0, {"letter.RTE", "letter.rtf"}},
+        {"notes.rte", 0, {"notes.rte"}},
+        {"notes", 4, {"notes", "notes.RTE"}},
+        {"report.pdf", 0, {"report.RTE", "report.pdf"}},
+        {"page.htm", 0, {"page.RTE", "page.htm"}},
+        {"x.doc", 0, {"x.RTE", "x.doc"}},
+    };
+    for (const auto &c : cases) {
+        const QString folder = file(QStringLiteral("save-%1-%2").arg(QLatin1String(c.name)).arg(c.filterIndex));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString full = folder + "/" + QLatin1String(c.name);
+        saveAs(full, c.filterIndex);
+        EXPECT_EQ(filesIn(folder), c.files) << c.name;
+        EXPECT_EQ(main().Label1->text(), full);
+        if (c.files.size() > 1) {
+            EXPECT_EQ(readBack(folder + "/" + c.files.filter(".RTE").front(), TDocumentKind::Native),
+                      documentText)
+                << c.name;
+        }
+    }
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    EXPECT_EQ(main().CURR_EDITDOC, QString()) << "a save leaves the current document alone";
+
+    // Each format reads back: RTF and HTML in our readers, the PDF in the
+    // PDF tools, plain text as Windows-1252 with CR LF.
+    EXPECT_EQ(readBack(file("save-letter.rtf-0/letter.rtf"), TDocumentKind::StrictRTF).trimmed(), documentText);
+    EXPECT_EQ(readBack(file("save-page.htm-0/page.htm"), TDocumentKind::HTML).trimmed(), documentText);
+    EXPECT_EQ(qx::ReadWholeFile(file("save-notes-4/notes"), 1000), "Gr\xFC\xDF" "e \x80 5\r\nsecond line");
+    EXPECT_EQ(qx::ReadWholeFile(file("save-x.doc-0/x.doc"), 1000), "Gr\xFC\xDF" "e \x80 5\r\nsecond line");
+    const QString pdf = file("save-report.pdf-0/report.pdf");
+    int status = -1;
+    run("qpdf", {"--check", pdf}, &status);
+    EXPECT_EQ(status, 0);
+    const QString text = run("pdftotext", {"-enc", "UTF-8", pdf, "-"});
+    for (const char *expected : {"Gr\u00FC\u00DFe \u20AC 5", "second line", "PDF Header", "PDF Footer"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
+}
+
+TEST_F(DocumentTab, AForeignCompanionIsReplacedOnlyAfterYes)
+{
+    start();
+    typeDocument();
+    const QString companion = file("x.RTE");
+    qx::WriteFileAtomically(companion, "someone else's");
+
+    services.answers = {qx::desktop::Answer::No};
+    saveAs(file("x.doc"));
+    EXPECT_EQ(qx::ReadWholeFile(companion, 100), "someone else's");
+    EXPECT_TRUE(QFileInfo::exists(file("x.doc"))) << "No skips only the companion";
+    ASSERT_EQ(services.asked.filter("yesno:").size(), 1);
+    EXPECT_TRUE(services.asked.filter("yesno:").front().contains(QDir::toNativeSeparators(companion)));
+
+    // Declining made it no file of the document's: asked again.
+    services.answers = {qx::desktop::Answer::Yes};
+    saveAs(file("x.doc"));
+    EXPECT_EQ(services.asked.filter("yesno:").size(), 2);
+    EXPECT_EQ(readBack(companion, TDocumentKind::Native), documentText);
+
+    // Now it is the document's own: later saves write it without asking, as
+    // they do the companion of the document opened.
+    saveAs(file("x.txt"));
+    EXPECT_EQ(services.asked.filter("yesno:").size(), 2);
+    open(file("x.doc"));
+    qx::WriteFileAtomically(file("x.RTE"), "stale copy");
+    saveAs(file("x.rtf"));
+    EXPECT_EQ(services.asked.filter("yesno:").size(), 2);
+    EXPECT_EQ(readBack(companion, TDocumentKind::Native), documentText + "\r\n");
+}
+
+TEST_F(DocumentTab, OpensByExtensionAndKeepsTheDocumentWhenTheFileCannotBeRead)
+{
+    start();
+    typeDocument();
+    const QString source = file("source.rte");
+    editor().SaveToFile(source);
+    main().QxRichEditorRTFIO1->Save(file("source.rtf"));
+    main().QxRichEditorHTMLIO1->Save(file("source.htm"), QString());
+    qx::WriteFileAtomically(file("source.txt"), "Gr\xFC\xDF" "e \x80 5\r\nsecond line");
+    qx::WriteFileAtomically(file("source.log"), "Gr\xFC\xDF" "e \x80 5\nsecond line\n");
+    for (const char *name : {"source.rte", "source.txt", "source.rtf", "source.htm", "source.log"}) {
+        editor().Clear();
+        open(file(name));
+        EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText) << name;
+        EXPECT_EQ(main().Label1->text(), file(name));
+        EXPECT_EQ(main().CURR_EDITDOC, file(name));
+    }
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+
+    // A damaged native file, and one that is not there: a message, and the
+    // document, the status label and the current file stay.
+    qx::WriteFileAtomically(file("damaged.rte"), "TPF0\x0BTRichEditor\x04junk\xFF\xFF");
+    for (const char *name : {"damaged.rte", "missing.txt"}) {
+        open(file(name));
+        EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText) << name;
+        EXPECT_EQ(main().Label1->text(), file("source.log"));
+        EXPECT_EQ(main().CURR_EDITDOC, file("source.log"));
+    }
+    ASSERT_EQ(services.warnings().size(), 2);
+    EXPECT_TRUE(services.warnings().at(0).contains("damaged.rte"));
+}
+
+TEST_F(DocumentTab, AnRTFFileTheReaderRefusesIsReadAsText)
+{
+    start();
+    // More groups than the reader takes, in lines of 1000 characters.
+    const QByteArray line = QByteArray("{}").repeated(500) + "\r\n";
+    qx::WriteFileAtomically(file("many.rtf"),
+                            "{\\rtf1\r\n" + line.repeated(int(qx::limits::MaxRtfObjects / 500) + 1) + "}");
+    open(file("many.rtf"));
+    EXPECT_TRUE(services.warnings().isEmpty());
+    EXPECT_EQ(editor().ContentAsPlainText().left(8 + line.size()), "{\\rtf1\r\n" + QString::fromLatin1(line));
+    EXPECT_EQ(main().CURR_EDITDOC, file("many.rtf"));
+}
+
+TEST_F(DocumentTab, ATypedWordIsLeftCorrectedOrMarked)
+{
+    start();
+    qx::richtext::TRichEditorSpellCheck &spelling = *main().RichEditorSpellCheck1;
+    const QString helo = spelling.FirstSuggestion("helo", true);
+    ASSERT_FALSE(helo.isEmpty());
+    const struct {
+        QString typed;
+        QString result;
+        QStringList errors;
+    } cases[] = {
+        {"hello ", "hello ", {}},
+        // The dictionary's first suggestion for a known word may be another
+        // word ("Helle"); a known word stays as typed.
+        {"Hello ", "Hello ", {}},
+        {"helo ", helo + " ", {}},
+        {"HELO ", helo.toUpper() + " ", {}},
+        {"NASA ", "NASA ", {}},
+        {"xqzvbnm ", "xqzvbnm ", {"xqzvbnm"}},
+    };
+    for (const auto &c : cases) {
+        editor().Clear();
+        for (QChar ch : c.typed)
+            editor().InsertChar(ch);
+        EXPECT_EQ(editor().ContentAsPlainText(), c.result) << c.typed.toStdString();
+        EXPECT_EQ(errorWords(), c.errors) << c.typed.toStdString();
+    }
+}
+
+TEST_F(DocumentTab, SpellingCheckSelectsTheFirstErrorAndIgnoredWordsStayIgnored)
+{
+    start();
+    const auto check = [this] {
+        main().QxRichEditorProofingToolBar1->CheckBtn->trigger();
+        return QTest::qWaitFor([this] { return main().RichEditorSpellCheckPanel1->isVisible(); }, 30000);
+    };
+    editor().AddText("A sentnce about Quillexx and Quillexx.");
+    ASSERT_TRUE(check());
+    EXPECT_EQ(editor().SelectedText(), "sentnce");
+    EXPECT_EQ(main().RichEditorSpellCheckPanel1->ErrorWord(), "sentnce");
+    EXPECT_EQ(errorWords(), (QStringList{"sentnce", "Quillexx", "Quillexx"}));
+    main().RichEditorSpellCheckPanel1->IgnoreBtnClick();
+    EXPECT_EQ(main().RichEditorSpellCheckPanel1->ErrorWord(), "Quillexx");
+    main().RichEditorSpellCheckPanel1->IgnoreAllBtnClick();
+    EXPECT_EQ(errorWords(), QStringList());
+    main().QxRichEditorProofingToolBar1->CancelBtn->trigger();
+    EXPECT_FALSE(main().RichEditorSpellCheckPanel1->isVisible());
+
+    stop();
+    start();
+    editor().AddText("Quillexx is no sentnce.");
+    ASSERT_TRUE(check());
+    EXPECT_EQ(errorWords(), QStringList{"sentnce"});
+    EXPECT_TRUE(QFileInfo::exists(file("QXSPELLCHECK.SPLX")));
+}
+
+} // namespace
