@@ -2,6 +2,7 @@
 
 #include "app/About1.h"
 #include "app/HelpWin1.h"
+#include "app/PictPrmt1.h"
 #include "app/PrintFle1.h"
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
@@ -54,7 +55,7 @@ const std::vector<Registration> &registrations()
         {"Group1", {}},
         {"HelpWin1", creator(&Forms::HelpWin1)},
         {"Organize1", {}},
-        {"PictPrmt1", {}},
+        {"PictPrmt1", creator(&Forms::PictPrmt1)},
         {"PrintFle1", creator(&Forms::PrintFle1)},
     };
     return table;

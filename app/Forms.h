@@ -26,6 +26,7 @@ class TSetOptions1;
 class TAbout1;
 class THelpWin1;
 class TPrintFle1;
+class TPictPrmt1;
 
 class Forms {
 public:
@@ -54,8 +55,9 @@ public:
     THelpWin1 *HelpWin1 = nullptr;
     TPrintFle1 *PrintFle1 = nullptr;
     sharing::TEMailAddr1 *EMailAddr1 = nullptr;
+    TPictPrmt1 *PictPrmt1 = nullptr;
     // The windows of later work (conversion, sign-on, FTP, groups,
-    // organizer, photo settings) are added to the registration table
+    // organizer) are added to the registration table
     // in Forms.cpp and get a pointer here.
 
 private:

@@ -117,7 +117,7 @@ void TQuillex1::FormCreate()
     HLDPATH2.clear();
     EMAIL_MODE = QStringLiteral("R");
     OpenFavoritesFile();
-    WkPathData = QPainterPath();
+    WkPathData.clear();
     InitPasswordTables();
     OpenEmailConfig();
     OpenEmailAddressFile();

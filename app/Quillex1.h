@@ -8,7 +8,8 @@
 //   Quillex1Options.cpp       the options record in Options.cds and the settings file
 //   Quillex1Helpers.cpp       InStrRev, FlopDate, UnFlopDate, password scrambling
 //   Quillex1Documents.cpp     "Edit Document" tab
-//   Quillex1Drawings.cpp      "Drawings/Images" tab
+//   Quillex1Drawings.cpp      "Drawings/Images" tab: the picture, its filters
+//   Quillex1DrawingTools.cpp  "Drawings/Images" tab: drawing tools, shapes, merge
 //   Quillex1Spreadsheets.cpp  "Spread Sheets" tab
 //   Quillex1Favorites.cpp     favorites and groups trees
 //   Quillex1Email.cpp         e-mail area of the "LAN / Cloud / EMail" tab
@@ -23,29 +24,42 @@
 #include "sharing/MailMessage.h"
 #include "sharing/MailServer.h"
 
+#include <QFont>
 #include <QMainWindow>
+#include <QMetaObject>
 #include <QPainterPath>
+#include <QPointF>
 #include <QQueue>
+#include <QRectF>
 #include <QString>
+
+#include "platform/imaging/PathData.h"
 
 #include <array>
 #include <memory>
 #include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QDateTime;
 class QFrame;
+class QGroupBox;
 class QImage;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPainter;
+class QPen;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
+class QScrollArea;
 class QSettings;
-class QTableWidget;
 class QTabWidget;
+class QTableWidget;
 class QTimer;
+class QToolBar;
 class QToolButton;
 
 namespace qx::dataset {
@@ -69,7 +83,11 @@ struct SharingConfig;
 
 namespace qx::app {
 
+class ColorPanel;
 class Forms;
+class IconList;
+class PictureView;
+class TrackBar;
 
 // 32-bit colour: alpha in bits 24-31, then red, green, blue.
 using TAlphaColor = quint32;
@@ -145,7 +163,7 @@ public:
     QString REPLYFORWRD_FLG;
     int NUMEMAIL_READ = 10;
     bool WKCONNECTED_FLG = false;
-    QPainterPath WkPathData; // scratch path of the drawing tools
+    imaging::PathData WkPathData; // working path of the drawing tools' shapes
     std::array<QString, 93> ALPHA_ARR;
     std::array<QString, 93> ALPHCNV_ARR;
 
@@ -196,12 +214,186 @@ public:
     QToolButton *DCHelpBtn = nullptr;
     QToolButton *DOptionsBtn = nullptr;
 
-    // ======== "Drawings/Images" tab (Quillex1Drawings.cpp) ========
+    // ======== "Drawings/Images" tab (Quillex1Drawings.cpp, Quillex1DrawingTools.cpp) ========
+    // The picture being edited, and its hidden copies: the undo copy (changed
+    // only by open and save), the drag base of the drawing tools, and a
+    // further copy (also the buffer of the spreadsheet tab's grid snapshot).
+    PictureView *Image1 = nullptr;
+    PictureView *Image3 = nullptr;
+    PictureView *Image6 = nullptr;
+    PictureView *Image10 = nullptr;
+    QToolBar *DToolBar = nullptr; // the tab's tool bar; favorites adds CornerButton6 and DFavorteBtn
+    QToolButton *DOpenBtn = nullptr;
+    QToolButton *DNewBtn = nullptr;
+    QToolButton *DBrightBtn = nullptr;
+    QToolButton *DContrstBtn = nullptr;
+    QToolButton *DHueBtn = nullptr;
+    QToolButton *DInvertBtn = nullptr;
+    QToolButton *DEmBossBtn = nullptr;
+    QToolButton *DPencilBtn = nullptr;
+    QToolButton *DPaperBtn = nullptr;
+    QToolButton *DToonBtn = nullptr;
+    QToolButton *DUndoBtn = nullptr;
+    QToolButton *DSavePicBtn = nullptr;
+    QToolButton *DAddBtn = nullptr;
+    QToolButton *DPrintBtn = nullptr;
+    QToolButton *DSendBtn = nullptr;
+    QToolButton *DHelpBtn = nullptr;
+
     QTabWidget *TabControl4 = nullptr;
     QWidget *TabItem7 = nullptr; // "Draw"
     QWidget *TabItem8 = nullptr; // "Shapes"
     QWidget *TabItem9 = nullptr; // "Text"
     QWidget *TabItem10 = nullptr; // "Merge"
+    // "Draw"
+    QToolBar *ToolBar5 = nullptr;
+    QFrame *Panel9 = nullptr;
+    QToolButton *TDLine = nullptr;
+    QToolButton *TDRect = nullptr;
+    QToolButton *TDRndRect = nullptr;
+    QToolButton *TDEclipse = nullptr;
+    QToolButton *TDArch = nullptr;
+    QToolButton *TDOnOff = nullptr;
+    QLabel *ImageOnOff = nullptr;
+    QToolButton *TDDots = nullptr;
+    QLabel *ImageDots = nullptr;
+    TrackBar *TrackBar2 = nullptr; // pen size
+    TrackBar *TrackBar3 = nullptr; // arc start angle
+    TrackBar *TrackBar4 = nullptr; // arc sweep angle
+    QLabel *Label28 = nullptr;
+    QLabel *Label29 = nullptr;
+    ColorPanel *ColorPanel1 = nullptr;
+    QCheckBox *CHKFILL = nullptr;
+    // "Shapes"
+    QListWidget *ListBox8 = nullptr;
+    PictureView *Image7 = nullptr; // the shape preview
+    QToolButton *TDrwOnOffBtn = nullptr;
+    QLabel *ImageOnOff2 = nullptr;
+    TrackBar *TrackBar5 = nullptr;
+    ColorPanel *ColorPanel3 = nullptr;
+    QGroupBox *GRPSHAPE = nullptr;
+    QRadioButton *RDSHAPFILL = nullptr;
+    QRadioButton *RDSHAPINN = nullptr;
+    QRadioButton *RDSHAPOUT = nullptr;
+    QGroupBox *GRPSHPINN = nullptr;
+    QRadioButton *RDINN1 = nullptr;
+    QRadioButton *RDINN2 = nullptr;
+    QLineEdit *Edit2 = nullptr;
+    QGroupBox *GRPSHPOUT = nullptr;
+    QRadioButton *RDOUT1 = nullptr;
+    QRadioButton *RDOUT2 = nullptr;
+    QLineEdit *Edit3 = nullptr;
+    // "Text"
+    QPlainTextEdit *Memo2 = nullptr;
+    QListWidget *ListBox9 = nullptr; // font
+    QListWidget *ListBox10 = nullptr; // size
+    QCheckBox *CHKFONTBOLD = nullptr;
+    QCheckBox *CHKFONTITALIC = nullptr;
+    QCheckBox *CHKFONTUNDRL = nullptr;
+    QCheckBox *CHKFONTSTRKE = nullptr;
+    ColorPanel *ColorPanel2 = nullptr;
+    QToolButton *TDrwOnOffBtn2 = nullptr;
+    QLabel *ImageOnOff3 = nullptr;
+    // "Merge"
+    QToolButton *TDMergeOpnBtn = nullptr;
+    QToolButton *TDrwOnOffBtn3 = nullptr;
+    QLabel *ImageOnOff5 = nullptr;
+    QToolButton *TDMergeBtn = nullptr;
+    QLabel *ImageOnOff4 = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    PictureView *Image8 = nullptr; // the merge picture
+    QFrame *Panel15 = nullptr;
+    PictureView *Image9 = nullptr; // its clean copy
+    IconList *Image5 = nullptr; // toggle icons: 0 off, 1 on
+
+    // The drawing tools' state.
+    QString DRAW_MODE; // "", "LINE", "RECTANGLE", "RNDRECTANGLE", "ELLIPSE", "ARC", "POINT", "SHAPE", "FONT", "MERGE"
+    bool DRAW_FLG = false; // drawing on the picture is on
+    bool DRAW2_FLG = false; // shape or merge placement is on
+    bool DRAW3_FLG = false; // selecting the merge area is on
+    bool DRAW4_FLG = false; // the text toggle is on
+    bool MOUSEDOWN_FLG = false;
+    bool MOUSEDOWN_FLG2 = false;
+    float WKBGNREG_X = 0, WKBGNREG_Y = 0, WKENDREG_X = 0, WKENDREG_Y = 0;
+    float WKBGNREG2_X = 0, WKBGNREG2_Y = 0, WKENDREG2_X = 0, WKENDREG2_Y = 0;
+    QPointF P1, P2;
+    QRectF WKRECT; // the drag rectangle on the picture
+    QRectF WKRECT2; // the merge area on the merge picture
+    float WKFONTWIDTH = 0, WKFONTHEIGHT = 0;
+    float WKARCANGLE = 10, WKARCANGLE2 = 10;
+    TAlphaColor DRAW_COLOR = 0xFFFFFFFF;
+    float DRAWPEN_THK = 1;
+    float DRWSHPPEN_THK = 1;
+    int HLDLIST8_INDEX = -1;
+    bool IMAGENOBITMAP_FLG = false;
+    bool DRWFIL_FLG = false, DRWINN_FLG = false, DRWOUT_FLG = false;
+    TAlphaColor PATHFILL_CLR = 0xFFFFFFFF, PATHINN_CLR = 0xFFFFFFFF, PATHOUT_CLR = 0xFFFFFFFF;
+
+    void DOpenBtnClick();
+    void DNewBtnClick();
+    void DSavePicBtnClick();
+    void DUndoBtnClick();
+    void DAddBtnClick();
+    void DPrintBtnClick();
+    void DSendBtnClick();
+    void DHelpBtnClick();
+    void Image1DblClick();
+    void DBrightBtnClick();
+    void DContrstBtnClick();
+    void DHueBtnClick();
+    void DInvertBtnClick();
+    void DEmBossBtnClick();
+    void DPencilBtnClick();
+    void DPaperBtnClick();
+    void DToonBtnClick();
+
+    // Pointer handlers of the picture and the merge picture take bitmap pixels.
+    void Image1MouseDown(Qt::MouseButton AButton, float X, float Y);
+    void Image1MouseMove(float X, float Y);
+    void Image1MouseUp(Qt::MouseButton AButton, float X, float Y);
+    void TDLineClick();
+    void TDRectClick();
+    void TDRndRectClick();
+    void TDEclipseClick();
+    void TDArchClick();
+    void TDDotsClick();
+    void TDOnOffClick();
+    void TrackBar2Change();
+    void TrackBar3Change();
+    void TrackBar4Change();
+    void TrackBar5Change();
+    void ColorPanel1Change();
+    void ColorPanel3Change();
+    void ListBox8ItemClick();
+    void RDSHAPFILLClick();
+    void RDSHAPINNClick();
+    void RDSHAPOUTClick();
+    void TDrwOnOffBtnClick();
+    void TDrwOnOffBtn2Click();
+    void TDMergeOpnBtnClick();
+    void TDrwOnOffBtn3Click();
+    void TDMergeBtnClick();
+    void Image8Click();
+    void Image8DblClick();
+    void Image8MouseDown(Qt::MouseButton AButton, float X, float Y);
+    void Image8MouseMove(float X, float Y);
+    void Image8MouseUp(Qt::MouseButton AButton, float X, float Y);
+    void Image9DblClick();
+
+    // Routines of the drawing tools.
+    void ResetDrawToggles();
+    void ApplyPhotoFontStyle();
+    void LoadShapePath();
+    void PreviewShape();
+    // Both inside the scene of a release on the picture.
+    void DrawShapeOnPhoto(QPainter &ACanvas);
+    // On the picture (AOnPhoto) or on the preview.
+    void DrawInnerShapePath(bool AOnPhoto);
+    void DrawOuterShapePath(bool AOnPhoto);
+    // AKind "I" or "O": the INN or OUT settings rewrite the working path.
+    void TransformShapePath(const QString &AKind, float AAmount);
+    // The font the text tool draws with, as its last press set it.
+    const QFont &PhotoFont() const { return FPhotoFont; }
 
     // ======== "Spread Sheets" tab (Quillex1Spreadsheets.cpp) ========
     QToolButton *SPHelpBtn = nullptr;
@@ -370,6 +562,27 @@ private:
     void OpenEmailAddressFile();                   // creation
     void LayoutEmailPanel();                       // resize
     void StartLanSharing(const QString &AProfileText); // show: profile text, enable, discover
+
+    // "Drawings/Images" tab.
+    void BuildDrawingToolsPanel(QWidget *AParent);
+    void SetCurrentPicture();
+    // The first nine picture label and pattern pairs, as the tab's dialogs offer them.
+    QString PictureDialogFilter() const;
+    // Shows the photo settings window for the filter ALetter.
+    void RunPhotoFilter(const QString &ALetter);
+    void PhotoSettingsClosed();
+    void ShowToggleIcon(QLabel *AIcon, bool AOn);
+    // The pen a release of the "Draw" tools strokes with.
+    QPen DrawToolPen() const;
+    void SelectDrawTool(const QString &AMode);
+    void DrawOutline(bool AOnPhoto, bool AOuter);
+    // The scene of the release being drawn, while there is one.
+    QPainter *FPhotoCanvas = nullptr;
+    // The stroke thickness of the picture's canvas: set by the pen size
+    // tracks and at each release by the active page.
+    float FCanvasThickness = 1;
+    QFont FPhotoFont;
+    QMetaObject::Connection FPhotoSettingsDone;
 
     Forms &FForms;
 };
