@@ -1,6 +1,7 @@
 #include "app/Forms.h"
 
 #include "app/About1.h"
+#include "app/DBLogin1.h"
 #include "app/HelpWin1.h"
 #include "app/PictPrmt1.h"
 #include "app/PrintFle1.h"
@@ -43,7 +44,7 @@ const std::vector<Registration> &registrations()
         {"SetOptions1", creator(&Forms::SetOptions1)},
         {"About1", creator(&Forms::About1)},
         {"CnvPDF1", {}},
-        {"DBLogin1", {}},
+        {"DBLogin1", creator(&Forms::DBLogin1)},
         {"EMailAddr1",
          [](Forms &AForms) -> QWidget * {
              // Its host is the main window, created first.

@@ -27,6 +27,7 @@ class TAbout1;
 class THelpWin1;
 class TPrintFle1;
 class TPictPrmt1;
+class TDBLogin1;
 
 class Forms {
 public:
@@ -56,6 +57,7 @@ public:
     TPrintFle1 *PrintFle1 = nullptr;
     sharing::TEMailAddr1 *EMailAddr1 = nullptr;
     TPictPrmt1 *PictPrmt1 = nullptr;
+    TDBLogin1 *DBLogin1 = nullptr;
     // The windows of later work (conversion, sign-on, FTP, groups,
     // organizer) are added to the registration table
     // in Forms.cpp and get a pointer here.
