@@ -2,6 +2,7 @@
 
 #include "app/About1.h"
 #include "app/CnvPDF1.h"
+#include "app/DBLogin1.h"
 #include "app/HelpWin1.h"
 #include "app/PictPrmt1.h"
 #include "app/PrintFle1.h"
@@ -53,7 +54,7 @@ const std::vector<Registration> &registrations()
         {"SetOptions1", creator(&Forms::SetOptions1)},
         {"About1", creator(&Forms::About1)},
         {"CnvPDF1", creator(&Forms::CnvPDF1)},
-        {"DBLogin1", {}},
+        {"DBLogin1", creator(&Forms::DBLogin1)},
         {"EMailAddr1",
          [](Forms &AForms) -> QWidget * {
              // Its host is the main window, created first.

@@ -28,6 +28,7 @@ class TCnvPDF1;
 class THelpWin1;
 class TPrintFle1;
 class TPictPrmt1;
+class TDBLogin1;
 
 class Forms {
 public:
@@ -59,7 +60,8 @@ public:
     sharing::TEMailAddr1 *EMailAddr1 = nullptr;
     TPictPrmt1 *PictPrmt1 = nullptr;
     sharing::TFTPFM1 *FTPFM1 = nullptr;
-    // The windows of later work (conversion, sign-on, groups,
+    TDBLogin1 *DBLogin1 = nullptr;
+    // The windows of later work (groups,
     // organizer) are added to the registration table
     // in Forms.cpp and get a pointer here.
 

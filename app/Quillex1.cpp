@@ -5,7 +5,11 @@
 #include "app/SetOptions1.h"
 #include "app/ShippedFiles.h"
 #include "platform/core/Error.h"
+#include "platform/database/Database.h" // the spreadsheet tab's sources, for the destructor
+#include "platform/database/DatabaseOpener.h"
+#include "platform/database/TableModel.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/workbook/Workbook.h"
 #include "platform/desktop/DesktopServices.h"
 
 #include <QCloseEvent>

@@ -40,16 +40,19 @@
 #include <QSet>
 #include <QString>
 
+#include "platform/database/DatabaseSettings.h"
 #include "platform/imaging/PathData.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
-class QCheckBox;
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QDateTime;
+class QFontComboBox;
 class QFrame;
 class QGroupBox;
 class QImage;
@@ -66,6 +69,7 @@ class QScrollArea;
 class QSettings;
 class QSplitter;
 class QTabWidget;
+class QTableView;
 class QTableWidget;
 class QTimer;
 class QToolBar;
@@ -73,6 +77,17 @@ class QToolButton;
 
 namespace qx::dataset {
 class ClientDataSet;
+class DataNavigator;
+class TableModel;
+}
+namespace qx::database {
+class Database;
+class DatabaseOpener;
+class TableModel;
+}
+namespace qx::workbook {
+class Sheet;
+class Workbook;
 }
 namespace qx::richtext {
 class TQxRichEditor;
@@ -107,6 +122,7 @@ namespace qx::app {
 
 class ColorPanel;
 class Forms;
+class GridNavigator;
 class IconList;
 class PictureView;
 class TrackBar;
@@ -455,7 +471,48 @@ public:
     const QFont &PhotoFont() const { return FPhotoFont; }
 
     // ======== "Spread Sheets" tab (Quillex1Spreadsheets.cpp) ========
+    // A viewer: nothing here writes to the file it shows. At most one grid
+    // shows at a time: Grid1 a client-dataset file, Grid2 a database table,
+    // GridExl1 a workbook sheet.
+    QToolBar *SPToolBar = nullptr; // favorites adds CMBGROUP, SPGroupBtn and SFavorteBtn
+    QWidget *SPFavoritesPanel = nullptr; // room for TreeView4, left of the grids
+    QToolButton *SPOpenBtn = nullptr;
+    QToolButton *SPSaveBtn = nullptr;
+    QToolButton *SPPrintBtn = nullptr;
+    QComboBox *CMBDATATBL = nullptr;
+    QToolButton *ToolBarColorPicker2 = nullptr;
+    ColorPanel *ToolBarColorPanel2 = nullptr; // the colour picker's drop-down
+    QComboBox *ToolBarFontSizePicker2 = nullptr;
+    QFontComboBox *ToolBarFontNamePicker2 = nullptr;
+    QToolButton *SPSendBtn = nullptr;
     QToolButton *SPHelpBtn = nullptr;
+    QWidget *SPGridArea = nullptr; // the grid shown fills it
+    QTableView *Grid1 = nullptr;
+    QTableView *Grid2 = nullptr;
+    QTableView *GridExl1 = nullptr;
+    dataset::DataNavigator *BindNavigator1 = nullptr;
+    GridNavigator *BindNavigator2 = nullptr;
+    // The opened client-dataset file, read without a file name so that
+    // nothing is ever written back to it.
+    std::unique_ptr<dataset::ClientDataSet> ClientDataSet2;
+    std::unique_ptr<database::Database> FDConnection1; // the opened database
+    std::unique_ptr<database::TableModel> FDTable1;    // its table in Grid2
+    std::unique_ptr<workbook::Workbook> FWorkbook;     // the opened workbook
+    // Opens the tab's databases; made from Quillex.ini at the first open
+    // when the program has not set one (tests put fakes and settings here).
+    std::unique_ptr<database::DatabaseOpener> SPDatabaseOpener;
+
+    void SPOpenBtnClick();
+    void OpenDatabaseFile(const QString &APath);
+    void CMBDATATBLChange();
+    void SPSaveBtnClick();
+    void SPPrintBtnClick();
+    void SPSendBtnClick();
+    void ToolBarColorPicker2ColorSelected(TAlphaColor AColor);
+    void ToolBarFontNamePicker2FontNameSelected(const QString &AName);
+    void ToolBarFontSizePicker2FontSizeSelected(int ASize);
+    // The settings of the database viewer from Quillex.ini.
+    database::DatabaseSettings DatabaseViewerSettings() const;
 
     // ======== Favorites and groups (Quillex1Favorites.cpp) ========
     void OpenDataFile3();
@@ -730,6 +787,25 @@ private:
     float FCanvasThickness = 1;
     QFont FPhotoFont;
     QMetaObject::Connection FPhotoSettingsDone;
+
+    // "Spread Sheets" tab.
+    void OpenClientDataSetFile(const QString &APath);
+    void OpenWorkbookFile(const QString &APath);
+    void OpenDatabaseTables(const QString &APath);
+    // The tab's file changes to APath: the status, the current file, the
+    // table chooser; the previous source is let go.
+    void BeginSpreadsheetSource(const QString &APath, const QStringList &ATables);
+    // Shows ATable of the open database in Grid2; false (after telling the
+    // user) when it cannot be read.
+    bool ShowDatabaseTable(const QString &ATable);
+    void ShowSpreadsheetGrid(QTableView *AGrid); // nullptr: none
+    void ApplyGridFont(QTableView *AGrid);
+    void SetColumnWidths(QTableView *AGrid, int AWidth);
+    // Runs AWork off the window's thread behind a busy indicator, and
+    // raises what it raised.
+    void RunSpreadsheetWork(const QString &AText, const std::function<void()> &AWork);
+    void PrintWorkbookGrid();
+    bool FSpreadsheetBusy = false; // an open or a table change is under way
 
     Forms &FForms;
 };

@@ -91,6 +91,11 @@ int FakeDesktopServices::execModal(QDialog &ADialog)
 {
     asked << QStringLiteral("modal: ") + ADialog.objectName();
     ADialog.show();
+    if (!modalActions.empty()) {
+        const auto action = std::move(modalActions.front());
+        modalActions.pop_front();
+        action(ADialog);
+    }
     return QDialog::Accepted;
 }
 

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 class FakeDesktopServices : public qx::desktop::DesktopServices {
@@ -35,6 +36,9 @@ public:
     QStringList printJobs;
     QStringList abortedJobs; // the names of the jobs dropped by abortPrint
     QString printFolder; // where print jobs go as PDF files ("job<n>.pdf"); none when empty
+    // Run in order on the windows shown modally, once each shows: what the
+    // person in front of it does (type, press OK).
+    std::deque<std::function<void(QDialog &)>> modalActions;
 
     // The texts of the OK warnings so far.
     QStringList warnings() const;

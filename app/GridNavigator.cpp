@@ -1,0 +1,104 @@
+#include "app/GridNavigator.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QProgressDialog>
+#include <QTableView>
+#include <QToolButton>
+
+namespace qx::app {
+
+GridNavigator::GridNavigator(QTableView &AGrid, QWidget *AParent) : QWidget(AParent), FGrid(AGrid)
+{
+    struct ButtonDef {
+        const char *text;
+        const char *hint;
+        void (GridNavigator::*action)();
+    };
+    static const ButtonDef defs[] = {
+        {"|<", "First record", &GridNavigator::first}, {"<", "Prior record", &GridNavigator::prior},
+        {">", "Next record", &GridNavigator::next},    {">|", "Last record", &GridNavigator::last},
+        {"Refresh", "Refresh data", &GridNavigator::refresh},
+    };
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(1);
+    for (const ButtonDef &def : defs) {
+        auto *b = new QToolButton(this);
+        b->setText(QString::fromLatin1(def.text));
+        b->setToolTip(QString::fromLatin1(def.hint));
+        connect(b, &QToolButton::clicked, this, def.action);
+        layout->addWidget(b);
+        FButtons.append(b);
+    }
+    layout->addStretch();
+}
+
+QToolButton *GridNavigator::button(Button AButton) const
+{
+    return FButtons.value(int(AButton));
+}
+
+void GridNavigator::moveTo(int ARow)
+{
+    QAbstractItemModel *model = FGrid.model();
+    if (!model || model->rowCount() == 0)
+        return;
+    ARow = std::clamp(ARow, 0, model->rowCount() - 1);
+    const int column = std::max(FGrid.currentIndex().column(), 0);
+    FGrid.setCurrentIndex(model->index(ARow, column));
+    FGrid.scrollTo(FGrid.currentIndex());
+}
+
+void GridNavigator::first()
+{
+    moveTo(0);
+}
+
+void GridNavigator::prior()
+{
+    moveTo(FGrid.currentIndex().row() - 1);
+}
+
+void GridNavigator::next()
+{
+    QAbstractItemModel *model = FGrid.model();
+    if (!model)
+        return;
+    const int row = FGrid.currentIndex().row() + 1;
+    if (row >= model->rowCount() && model->canFetchMore({}))
+        model->fetchMore({});
+    moveTo(row);
+}
+
+void GridNavigator::last()
+{
+    QAbstractItemModel *model = FGrid.model();
+    if (!model)
+        return;
+    // The rest of a large table takes a while to read: the window stays
+    // painted and shows how many rows are in so far.
+    std::unique_ptr<QProgressDialog> progress;
+    while (model->canFetchMore({})) {
+        model->fetchMore({});
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(QString(), QString(), 0, 0, this);
+            progress->setObjectName(QStringLiteral("NavigatorProgress"));
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumDuration(500);
+        }
+        progress->setLabelText(tr("Reading rows: %1").arg(model->rowCount()));
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    moveTo(model->rowCount() - 1);
+}
+
+void GridNavigator::refresh()
+{
+    if (FRefresh)
+        FRefresh();
+    moveTo(0);
+}
+
+} // namespace qx::app

@@ -1,0 +1,637 @@
+// The "Spread Sheets" tab against real files made in the test: client-dataset
+// files, SQLite and Firebird databases, XLSX packages built in code and XLS
+// files from the system Python; a fake back end stands in for a database
+// that asks for a password.
+#include "AppFixture.h"
+
+#include "../platform/workbook/XlsxPackage.h"
+#include "app/DBLogin1.h"
+#include "app/GridNavigator.h"
+#include "app/PictureView.h"
+#include "app/PrintFle1.h"
+#include "platform/core/Limits.h"
+#include "platform/database/Database.h"
+#include "platform/database/DatabaseOpener.h"
+#include "platform/database/TableModel.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataNavigator.h"
+#include "richtext/control/RichEditor.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext/model/TextElement.h"
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFontComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+
+using qx::app::TQuillex1;
+namespace db = qx::database;
+
+namespace {
+
+void makeSqlite(const QString &APath, const QStringList &AStatements)
+{
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("sheet_fixture"));
+        d.setDatabaseName(APath);
+        ASSERT_TRUE(d.open());
+        QSqlQuery query(d);
+        for (const QString &sql : AStatements)
+            ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
+        query.finish();
+        d.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("sheet_fixture"));
+}
+
+QByteArray checksumOf(const QString &APath)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+QString quotedName(QString AName)
+{
+    return QLatin1Char('"') + AName.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QString cell(const QTableView *AGrid, int ARow, int AColumn)
+{
+    return AGrid->model()->index(ARow, AColumn).data().toString();
+}
+
+QStringList entries(const QComboBox *ABox)
+{
+    QStringList items;
+    for (int i = 0; i < ABox->count(); ++i)
+        items << ABox->itemText(i);
+    return items;
+}
+
+QList<int> columnWidths(const QTableView *AGrid)
+{
+    QList<int> widths;
+    for (int c = 0; c < AGrid->model()->columnCount(); ++c)
+        widths << AGrid->columnWidth(c);
+    return widths;
+}
+
+wbtest::XlsxPackage twoSheetBook()
+{
+    wbtest::XlsxPackage book;
+    book.sharedStrings = "<si><t>Name</t></si><si><r><t>Ri</t></r><r><rPr><b/></rPr><t>ch</t></r></si>";
+    // Date formats: built-in 14 and 22, and a custom code.
+    book.styles = "<numFmts count=\"1\"><numFmt numFmtId=\"170\" formatCode=\"dd/mm/yyyy\"/></numFmts>"
+                  "<cellXfs count=\"4\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"22\"/>"
+                  "<xf numFmtId=\"170\"/></cellXfs>";
+    book.sheets.append({"Data", wbtest::worksheet(
+                                    "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+                                    "<c r=\"C1\" t=\"inlineStr\"><is><t>inline</t></is></c></row>"
+                                    "<row r=\"2\"><c s=\"1\"><v>59</v></c><c s=\"1\"><v>61</v></c>"
+                                    "<c s=\"2\"><v>45292.5</v></c><c s=\"3\"><v>45292</v></c></row>")});
+    book.sheets.append({"Second", wbtest::worksheet("<row r=\"1\"><c r=\"A1\"><v>42</v></c></row>")});
+    return book;
+}
+
+// A back end that opens only with the password "secret", recording each
+// attempt's password.
+class LockedDatabase : public db::Database {
+public:
+    explicit LockedDatabase(QString AFile) : FFile(std::move(AFile)) {}
+    QString fileName() const override { return FFile; }
+    QStringList tableNames() override { return {QStringLiteral("people")}; }
+    std::unique_ptr<db::RowSource> openRows(const QString &ATable) override
+    {
+        struct Rows : db::RowSource {
+            QString file, table;
+            bool done = false;
+            QString fileName() const override { return file; }
+            QString tableName() const override { return table; }
+            QList<db::Column> columns() const override { return {{QStringLiteral("name"), db::FieldKind::Text}}; }
+            bool fetch(int, QList<QStringList> &ARows) override
+            {
+                if (!done)
+                    ARows.append({QStringLiteral("Ann")});
+                done = true;
+                return false;
+            }
+            void restart() override { done = false; }
+        };
+        auto rows = std::make_unique<Rows>();
+        rows->file = FFile;
+        rows->table = ATable;
+        return rows;
+    }
+
+private:
+    QString FFile;
+};
+
+// What the tab shows: the visible grid and navigator, the status, the
+// current file and the tables or sheets to choose from.
+struct Shown {
+    QString grid;
+    QString navigator;
+    QString label;
+    QString current;
+    QStringList tables;
+    bool operator==(const Shown &) const = default;
+};
+
+void PrintTo(const Shown &AShown, std::ostream *AOut)
+{
+    *AOut << "{" << AShown.grid.toStdString() << ", " << AShown.navigator.toStdString() << ", "
+          << AShown.label.toStdString() << ", " << AShown.current.toStdString() << ", ["
+          << AShown.tables.join(", ").toStdString() << "]}";
+}
+
+class SpreadsheetTab : public AppFixture {
+protected:
+    TQuillex1 &startOnTab()
+    {
+        TQuillex1 &w = start();
+        w.TabControl1->setCurrentWidget(w.TabSprdShts);
+        return w;
+    }
+
+    // A client-dataset file of two records.
+    QString makeCds(const QString &AName)
+    {
+        const QString path = file(AName);
+        qx::dataset::ClientDataSet data;
+        data.setFieldDefs({{"Name", qx::dataset::FieldType::String, 20}, {"Qty", qx::dataset::FieldType::Integer}});
+        data.setFileName(path);
+        data.createDataSet();
+        for (const auto &[name, qty] : {std::pair{"Ann", 3}, std::pair{"Bob", 5}}) {
+            data.append();
+            data.setValue("Name", QString::fromLatin1(name));
+            data.setValue("Qty", qty);
+            data.post();
+        }
+        data.close();
+        return path;
+    }
+
+    QString makeBook(const QString &AName, const wbtest::XlsxPackage &ABook)
+    {
+        const QString path = file(AName);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(ABook.build());
+        return path;
+    }
+
+    Shown shown() const
+    {
+        const TQuillex1 &w = main();
+        Shown s;
+        for (QTableView *grid : {w.Grid1, w.Grid2, w.GridExl1})
+            if (grid->isVisible())
+                s.grid += grid->objectName();
+        for (QWidget *nav : {static_cast<QWidget *>(w.BindNavigator1), static_cast<QWidget *>(w.BindNavigator2)})
+            if (nav->isVisible())
+                s.navigator += nav->objectName();
+        s.label = w.Label1->text();
+        s.current = w.CURR_DATABASE;
+        s.tables = entries(w.CMBDATATBL);
+        return s;
+    }
+};
+
+TEST_F(SpreadsheetTab, ControlsAndTheSignOnWindow)
+{
+    TQuillex1 &w = start();
+    const struct {
+        const char *name, *caption, *hint;
+    } buttons[] = {
+        {"SPOpenBtn", "Open", "Open Database File or Spread Sheet"},
+        {"SPSaveBtn", "Image", "Take screenshot of Table and Add to cursor location on RTE Document being edited."},
+        {"SPPrintBtn", "Print", "Print Spread Sheet"},
+        {"SPSendBtn", "Send", "Send Table to another Computer or Social Network"},
+        {"SPHelpBtn", "Help", "Help with Quillex"},
+    };
+    for (const auto &b : buttons) {
+        auto *button = w.TabSprdShts->findChild<QToolButton *>(b.name);
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->text(), b.caption);
+        EXPECT_EQ(button->toolTip(), b.hint);
+    }
+    for (const char *name : {"CMBDATATBL", "ToolBarColorPicker2", "ToolBarFontSizePicker2", "ToolBarFontNamePicker2",
+                             "Grid1", "Grid2", "GridExl1", "BindNavigator1", "BindNavigator2", "SPFavoritesPanel"})
+        EXPECT_NE(w.TabSprdShts->findChild<QWidget *>(name), nullptr) << name;
+    EXPECT_EQ(w.GridExl1->horizontalHeader()->defaultSectionSize(), 100);
+    for (QTableView *grid : {w.Grid1, w.Grid2, w.GridExl1}) {
+        EXPECT_FALSE(grid->isVisible());
+        EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+    EXPECT_EQ(w.Grid1->verticalHeader()->defaultSectionSize(), 25);
+
+    qx::app::TDBLogin1 &login = *forms->DBLogin1;
+    EXPECT_EQ(login.windowTitle(), "Sign onto Database");
+    EXPECT_EQ(login.size(), QSize(325, 156));
+    for (const char *name : {"UserID", "Password", "OKBtn", "CancelBtn", "HelpBtn"})
+        EXPECT_NE(login.findChild<QWidget *>(name), nullptr) << name;
+    EXPECT_EQ(login.Password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(login.Password->toolTip(), "Enter correct password");
+    EXPECT_TRUE(login.OKBtn->isDefault());
+
+    // Shown, it takes PASSWORD; Enter in the box is OK and keeps the typed word.
+    w.PASSWORD = "before";
+    login.show();
+    EXPECT_FALSE(login.UserID->isVisible());
+    EXPECT_EQ(login.Password->text(), "before");
+    login.Password->setText("typed");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(login.Password, &enter);
+    EXPECT_EQ(w.PASSWORD, "typed");
+    EXPECT_FALSE(login.isVisible());
+    EXPECT_FALSE(w.CANCEL_FLG);
+    login.show();
+    login.CancelBtn->click();
+    EXPECT_TRUE(w.CANCEL_FLG);
+    EXPECT_EQ(w.PASSWORD, "typed");
+}
+
+TEST_F(SpreadsheetTab, EachSourceShowsInItsGridAndNothingIsWritten)
+{
+    TQuillex1 &w = startOnTab();
+    const QString cds = makeCds("stock.cds");
+    const QString sdb = file("shop.sdb");
+    makeSqlite(sdb, {"CREATE TABLE zeta (id INTEGER, name VARCHAR(20))", "INSERT INTO zeta VALUES (7, 'Seven')",
+                     "CREATE TABLE alpha (v TEXT)", "CREATE VIEW middle AS SELECT name FROM zeta"});
+    const QString xlsx = makeBook("book.xlsx", twoSheetBook());
+    const QByteArray cdsSum = checksumOf(cds), sdbSum = checksumOf(sdb);
+
+    w.OpenDatabaseFile(cds);
+    EXPECT_EQ(shown(), (Shown{"Grid1", "BindNavigator1", cds, cds, {}}));
+    EXPECT_EQ(cell(w.Grid1, 0, 0), "Ann");
+    EXPECT_EQ(cell(w.Grid1, 1, 1), "5");
+    EXPECT_EQ(columnWidths(w.Grid1), (QList<int>{180, 180}));
+    EXPECT_EQ(w.Grid1->font().family(), w.FONT_NAME);
+    // The navigator moves the grid's current row.
+    w.BindNavigator1->button(qx::dataset::DataNavigator::Last)->click();
+    EXPECT_EQ(w.Grid1->currentIndex().row(), 1);
+
+    w.OpenDatabaseFile(sdb);
+    EXPECT_EQ(shown(), (Shown{"Grid2", "BindNavigator2", sdb, sdb, {"alpha", "middle", "zeta"}}));
+    EXPECT_EQ(w.FDTable1->tableName(), "alpha");
+    w.CMBDATATBL->setCurrentIndex(2);
+    EXPECT_EQ(cell(w.Grid2, 0, 1), "Seven");
+
+    w.OpenDatabaseFile(xlsx);
+    EXPECT_EQ(shown(), (Shown{"GridExl1", "", xlsx, xlsx, {"Data", "Second"}}));
+    const QStringList first = {cell(w.GridExl1, 0, 0), cell(w.GridExl1, 0, 1), cell(w.GridExl1, 0, 2)};
+    EXPECT_EQ(first, (QStringList{"Name", "Rich", "inline"}));
+    // 1900-02-28 and 1900-03-01 around the day that never was; 14, 22 and a
+    // custom date format; cells without "r" follow on.
+    const QStringList dates = {cell(w.GridExl1, 1, 0), cell(w.GridExl1, 1, 1), cell(w.GridExl1, 1, 2),
+                               cell(w.GridExl1, 1, 3)};
+    EXPECT_EQ(dates, (QStringList{"1900-02-28", "1900-03-01", "2024-01-01 12:00:00", "2024-01-01"}));
+    EXPECT_EQ(columnWidths(w.GridExl1).mid(0, 3), (QList<int>{180, 180, 180}));
+    w.CMBDATATBL->setCurrentIndex(1);
+    EXPECT_EQ(cell(w.GridExl1, 0, 0), "42");
+
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    w.OpenDatabaseFile(cds);
+    EXPECT_EQ(shown().grid, "Grid1");
+    stop();
+    EXPECT_EQ(checksumOf(cds), cdsSum);
+    EXPECT_EQ(checksumOf(sdb), sdbSum);
+}
+
+TEST_F(SpreadsheetTab, XlsWorkbooksFromTheSystemPython)
+{
+    TQuillex1 &w = startOnTab();
+    const QString xls = file("old.xls");
+    QProcess python;
+    python.start("/usr/bin/python3",
+                 {"-c",
+                  "import sys, xlwt\n"
+                  "book = xlwt.Workbook(encoding='utf-8')\n"
+                  "a = book.add_sheet('First'); a.write(0, 0, 'hello'); a.write(0, 1, 2.5)\n"
+                  "b = book.add_sheet('Later'); b.write(0, 0, 'there')\n"
+                  "book.save(sys.argv[1])\n",
+                  xls});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    ASSERT_EQ(python.exitCode(), 0) << "python3-xlwt is needed: " << python.readAllStandardError().toStdString();
+
+    w.OpenDatabaseFile(xls);
+    EXPECT_EQ(shown(), (Shown{"GridExl1", "", xls, xls, {"First", "Later"}}));
+    EXPECT_EQ(cell(w.GridExl1, 0, 0), "hello");
+    EXPECT_EQ(cell(w.GridExl1, 0, 1), "2.5");
+    w.CMBDATATBL->setCurrentIndex(1);
+    EXPECT_EQ(cell(w.GridExl1, 0, 0), "there");
+}
+
+TEST_F(SpreadsheetTab, TableChangeHidesBinaryColumns)
+{
+    TQuillex1 &w = startOnTab();
+    const QString sdb = file("pics.sdb");
+    makeSqlite(sdb, {"CREATE TABLE a (v TEXT)",
+                     "CREATE TABLE photos (id INTEGER, photo IMAGE, data BLOB, note TEXT)",
+                     "INSERT INTO photos VALUES (1, x'00', x'01', 'n')"});
+    w.OpenDatabaseFile(sdb);
+    w.CMBDATATBL->setCurrentIndex(1);
+    EXPECT_EQ(w.FDTable1->tableName(), "photos");
+    EXPECT_EQ(columnWidths(w.Grid2), (QList<int>{150, 0, 0, 150}));
+    EXPECT_TRUE(w.Grid2->isVisible());
+    // Right after an open every column shows.
+    w.OpenDatabaseFile(sdb);
+    EXPECT_EQ(columnWidths(w.Grid2), QList<int>{180});
+}
+
+TEST_F(SpreadsheetTab, HostileTableNamesAreListedAndShownAsTheirOwnTables)
+{
+    TQuillex1 &w = startOnTab();
+    const QStringList names = {"a\"b", "x; DROP TABLE t", "[br]", "a.b", "Zürich 表"};
+    QStringList statements = {"CREATE TABLE t (v TEXT)", "INSERT INTO t VALUES ('t')", "CREATE TABLE br (v TEXT)",
+                              "INSERT INTO br VALUES ('decoy')"};
+    for (const QString &name : names)
+        statements << QStringLiteral("CREATE TABLE %1 (v TEXT)").arg(quotedName(name))
+                   << QStringLiteral("INSERT INTO %1 VALUES ('%2')").arg(quotedName(name), name);
+    const QString sdb = file("hostile.sdb");
+    makeSqlite(sdb, statements);
+    const QByteArray sum = checksumOf(sdb);
+
+    w.OpenDatabaseFile(sdb);
+    const QStringList listed = entries(w.CMBDATATBL);
+    for (const QString &name : names) {
+        const int index = listed.indexOf(name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        w.CMBDATATBL->setCurrentIndex(index);
+        EXPECT_EQ(w.FDTable1->tableName(), name);
+        EXPECT_EQ(cell(w.Grid2, 0, 0), name);
+    }
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    w.CMBDATATBL->setCurrentIndex(listed.indexOf("t"));
+    EXPECT_EQ(cell(w.Grid2, 0, 0), "t");
+    stop();
+    EXPECT_EQ(checksumOf(sdb), sum);
+}
+
+TEST_F(SpreadsheetTab, FailuresAreReportedAndKeepWhatWasShown)
+{
+    TQuillex1 &w = startOnTab();
+    const QString cds = makeCds("kept.cds");
+    QFile junk(file("junk.sdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    QFile fdb(file("bad.fdb"));
+    ASSERT_TRUE(fdb.open(QIODevice::WriteOnly));
+    fdb.write(QByteArray(8192, '\x07'));
+    fdb.close();
+    QFile dbf(file("table.dbf"));
+    ASSERT_TRUE(dbf.open(QIODevice::WriteOnly));
+    dbf.write("dbf");
+    dbf.close();
+    QByteArray whole = twoSheetBook().build();
+    const QString truncated = file("cut.xlsx");
+    QFile cut(truncated);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.left(whole.size() / 2));
+    cut.close();
+    wbtest::XlsxPackage bomb = twoSheetBook();
+    const QByteArray part = wbtest::XlsxPackage::sheetPart(0, 2);
+    bomb.replaced.insert(part, {part, "<x/>", true, quint32(qx::limits::MaxWorkbookPartBytes + 1)});
+    const QString bombPath = makeBook("bomb.xlsx", bomb);
+
+    const QString missing = file("missing.sdb");
+    const QStringList failing = {file("junk.sdb"), missing, file("bad.fdb"), file("local.sql"), file("table.dbf"),
+                                 truncated, bombPath, file("none.cds")};
+    w.OpenDatabaseFile(cds);
+    const Shown before = shown();
+    for (const QString &path : failing) {
+        services.asked.clear();
+        w.OpenDatabaseFile(path);
+        ASSERT_EQ(services.warnings().size(), 1) << path.toStdString();
+        EXPECT_TRUE(services.warnings().first().contains(QFileInfo(path).fileName())) << services.warnings().first().toStdString();
+        EXPECT_EQ(shown(), before) << path.toStdString();
+        EXPECT_EQ(cell(w.Grid1, 0, 0), "Ann");
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+
+    // A database without tables opens: nothing to show, and a message.
+    const QString empty = file("empty.sdb");
+    makeSqlite(empty, {"CREATE TABLE gone (v TEXT)", "DROP TABLE gone"});
+    services.asked.clear();
+    w.OpenDatabaseFile(empty);
+    EXPECT_EQ(shown(), (Shown{"", "", empty, empty, {}}));
+    ASSERT_EQ(services.warnings().size(), 1);
+    EXPECT_TRUE(services.warnings().first().contains("empty.sdb"));
+
+    // A sheet whose part is missing is reported; the sheet shown stays.
+    wbtest::XlsxPackage lacking = twoSheetBook();
+    lacking.omitted.insert(wbtest::XlsxPackage::sheetPart(1, 2));
+    const QString lackingPath = makeBook("lacking.xlsx", lacking);
+    w.OpenDatabaseFile(lackingPath);
+    EXPECT_EQ(shown().grid, "GridExl1");
+    services.asked.clear();
+    w.CMBDATATBL->setCurrentIndex(1);
+    ASSERT_EQ(services.warnings().size(), 1);
+    EXPECT_TRUE(services.warnings().first().contains("Second"));
+    EXPECT_EQ(cell(w.GridExl1, 0, 0), "Name");
+    EXPECT_EQ(w.CMBDATATBL->currentIndex(), 0);
+}
+
+TEST_F(SpreadsheetTab, PickersChangeTheVisibleGridsAndRowsOnlyGrow)
+{
+    TQuillex1 &w = startOnTab();
+    w.OpenDatabaseFile(makeCds("p.cds"));
+    const QList<std::pair<QList<int>, int>> cases = {
+        {{20}, 25}, {{30}, 30}, {{50}, 40}, {{70}, 50}, {{50, 20}, 40},
+    };
+    for (const auto &[sizes, height] : cases) {
+        for (QTableView *grid : {w.Grid1, w.Grid2})
+            grid->verticalHeader()->setDefaultSectionSize(25);
+        for (int size : sizes)
+            w.ToolBarFontSizePicker2FontSizeSelected(size);
+        EXPECT_EQ(w.Grid1->verticalHeader()->defaultSectionSize(), height) << sizes.last();
+        EXPECT_EQ(w.Grid2->verticalHeader()->defaultSectionSize(), height) << sizes.last();
+        EXPECT_EQ(w.Grid1->font().pointSize(), sizes.last());
+        EXPECT_EQ(w.FONT_SIZE, sizes.last());
+    }
+    const QColor grid2Colour = w.Grid2->palette().color(QPalette::Text);
+    const QString grid2Font = w.Grid2->font().family();
+    w.ToolBarColorPicker2ColorSelected(0xFF123456);
+    w.ToolBarFontNamePicker2FontNameSelected("DejaVu Serif");
+    EXPECT_EQ(w.Grid1->palette().color(QPalette::Text), QColor::fromRgba(0xFF123456));
+    EXPECT_EQ(w.Grid1->font().family(), "DejaVu Serif");
+    EXPECT_EQ(w.Grid2->palette().color(QPalette::Text), grid2Colour);
+    EXPECT_EQ(w.Grid2->font().family(), grid2Font);
+    EXPECT_EQ(w.GRIDFONT_COLOR, 0xFF123456u);
+    EXPECT_EQ(w.FONT_NAME, "DejaVu Serif");
+    // The next grid opened takes them.
+    const QString sdb = file("next.sdb");
+    makeSqlite(sdb, {"CREATE TABLE t (v TEXT)"});
+    w.OpenDatabaseFile(sdb);
+    EXPECT_EQ(w.Grid2->palette().color(QPalette::Text), QColor::fromRgba(0xFF123456));
+    EXPECT_EQ(w.Grid2->font().family(), "DejaVu Serif");
+}
+
+TEST_F(SpreadsheetTab, SnapshotGoesIntoThePictureTabAndTheDocument)
+{
+    TQuillex1 &w = startOnTab();
+    w.resize(900, 600);
+    const QString sdb = file("snap.sdb");
+    makeSqlite(sdb, {"CREATE TABLE t (v TEXT)", "INSERT INTO t VALUES ('shot')"});
+    w.OpenDatabaseFile(sdb);
+    const QSize gridSize = w.Grid2->size();
+    w.SPSaveBtn->click();
+
+    QFile jpg(file("a.jpg"));
+    ASSERT_TRUE(jpg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(jpg.read(3).startsWith("\xFF\xD8\xFF"));
+    EXPECT_EQ(QImage(file("a.jpg")).size(), gridSize);
+    EXPECT_EQ(w.Image1->bitmap().size(), gridSize);
+    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
+
+    qx::richtext::TQxRichEditor &editor = *w.RichEditor1;
+    QList<QSize> pictures;
+    for (int i = 0; i < editor.ElementCount(); ++i)
+        if (auto *p = dynamic_cast<qx::richtext::TPictureElement *>(editor.GetElement(i)))
+            pictures << QSize(p->PictureWidth(), p->PictureHeight());
+    EXPECT_EQ(pictures, QList<QSize>{gridSize});
+    auto *last = dynamic_cast<qx::richtext::TTextElement *>(editor.GetElement(editor.ElementCount() - 1));
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->Text, "\n\r");
+}
+
+TEST_F(SpreadsheetTab, WorkbooksPrintThroughTheGridAndDatabasesThroughThePrintWindow)
+{
+    QTemporaryDir jobs;
+    services.printFolder = jobs.path();
+    TQuillex1 &w = startOnTab();
+    const QString xlsx = makeBook("print.xlsx", twoSheetBook());
+    w.OpenDatabaseFile(xlsx);
+    w.SPPrintBtn->click();
+    EXPECT_EQ(w.PRINT_PATH, xlsx);
+    ASSERT_EQ(services.printJobs.size(), 1);
+    QProcess text;
+    text.start("pdftotext", {jobs.filePath("job1.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    for (const QString &expected : {QFileInfo(xlsx).fileName(), QStringLiteral("Name"), QStringLiteral("Rich"),
+                                    QStringLiteral("inline"), QStringLiteral("1900-02-28")})
+        EXPECT_TRUE(printed.contains(expected)) << expected.toStdString() << " in " << printed.toStdString();
+
+    const QString sdb = file("print.sdb");
+    makeSqlite(sdb, {"CREATE TABLE a (v TEXT)", "CREATE TABLE b (v TEXT)"});
+    w.OpenDatabaseFile(sdb);
+    w.CMBDATATBL->setCurrentIndex(1);
+    w.SPPrintBtn->click();
+    EXPECT_EQ(w.PRINT_PATH, sdb);
+    EXPECT_TRUE(forms->PrintFle1->isVisible());
+    EXPECT_EQ(forms->PrintFle1->TableName, "b");
+    EXPECT_EQ(services.printJobs.size(), 1);
+}
+
+TEST_F(SpreadsheetTab, SignOnCancelEndsQuietlyAndOkTriesAgainWithTheTypedPassword)
+{
+    TQuillex1 &w = startOnTab();
+    QList<std::optional<QString>> attempts;
+    w.SPDatabaseOpener = std::make_unique<db::DatabaseOpener>();
+    w.SPDatabaseOpener->setBackend(db::DatabaseKind::Access,
+                                   [&](const db::ConnectionParameters &AParameters, const db::DatabaseSettings &,
+                                       const db::OpenHooks &) -> std::unique_ptr<db::Database> {
+                                       attempts << AParameters.password;
+                                       if (AParameters.password != QStringLiteral("secret"))
+                                           throw db::PasswordRequired("a password is needed");
+                                       return std::make_unique<LockedDatabase>(AParameters.fileName);
+                                   });
+    const QString cds = makeCds("first.cds");
+    w.OpenDatabaseFile(cds);
+    const Shown before = shown();
+    const QString mdb = file("locked.mdb");
+
+    services.modalActions.push_back([](QDialog &ADialog) {
+        static_cast<qx::app::TDBLogin1 &>(ADialog).CancelBtn->click();
+    });
+    w.OpenDatabaseFile(mdb);
+    EXPECT_EQ(attempts.size(), 1);
+    EXPECT_TRUE(services.warnings().isEmpty());
+    EXPECT_EQ(shown(), before);
+
+    attempts.clear();
+    services.modalActions.push_back([](QDialog &ADialog) {
+        auto &login = static_cast<qx::app::TDBLogin1 &>(ADialog);
+        login.Password->setText("secret");
+        login.OKBtn->click();
+    });
+    w.OpenDatabaseFile(mdb);
+    EXPECT_EQ(attempts, (QList<std::optional<QString>>{std::nullopt, QStringLiteral("secret")}));
+    EXPECT_EQ(shown(), (Shown{"Grid2", "BindNavigator2", mdb, mdb, {"people"}}));
+    EXPECT_EQ(cell(w.Grid2, 0, 0), "Ann");
+    EXPECT_TRUE(services.asked.contains("modal: DBLogin1"));
+}
+
+TEST_F(SpreadsheetTab, CopyingAFirebirdFileShowsProgress)
+{
+    QTemporaryDir lock;
+    const QString fdb = file("data.fdb");
+    QProcess isql;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FIREBIRD_LOCK", lock.path());
+    isql.setProcessEnvironment(env);
+    isql.start("isql-fb", {"-q", "-b", "-user", "SYSDBA"});
+    ASSERT_TRUE(isql.waitForStarted()) << "isql-fb (firebird3.0-utils) is needed";
+    isql.write(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n"
+                              "CREATE TABLE t (v VARCHAR(20));\nINSERT INTO t VALUES ('fire');\nCOMMIT;\n")
+                   .arg(fdb)
+                   .toUtf8());
+    isql.closeWriteChannel();
+    ASSERT_TRUE(isql.waitForFinished(120000));
+    ASSERT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
+    const QByteArray sum = checksumOf(fdb);
+
+    TQuillex1 &w = startOnTab();
+    QTemporaryDir copies;
+    db::DatabaseSettings settings;
+    settings.copyFolder = copies.path();
+    settings.copyProgressThreshold = 1;
+    w.SPDatabaseOpener = std::make_unique<db::DatabaseOpener>(settings);
+
+    // Records each progress dialog as it shows.
+    struct Watch : QObject {
+        QStringList seen;
+        bool eventFilter(QObject *AObject, QEvent *AEvent) override
+        {
+            if (AEvent->type() == QEvent::Show)
+                if (auto *p = qobject_cast<QProgressDialog *>(AObject))
+                    seen << p->objectName() + ": " + p->labelText();
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    w.OpenDatabaseFile(fdb);
+    qApp->removeEventFilter(&watch);
+
+    ASSERT_EQ(watch.seen.size(), 1);
+    EXPECT_TRUE(watch.seen.first().startsWith("SPProgress: ")) << watch.seen.first().toStdString();
+    EXPECT_TRUE(watch.seen.first().contains("data.fdb"));
+    EXPECT_TRUE(w.findChildren<QProgressDialog *>().isEmpty());
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    EXPECT_EQ(shown().grid, "Grid2");
+    EXPECT_EQ(cell(w.Grid2, 0, 0), "fire");
+    stop();
+    EXPECT_EQ(checksumOf(fdb), sum);
+}
+
+} // namespace
