@@ -62,6 +62,7 @@ TQuillex1::TQuillex1(Forms &AForms) : FForms(AForms)
     BuildDrawingsTab();
     BuildSpreadsheetsTab();
     BuildShareTab();
+    BuildLanArea();
 
     connect(TabControl1, &QTabWidget::currentChanged, this, &TQuillex1::TabControl1Change);
 

@@ -23,6 +23,8 @@
 #include "sharing/MailDraft.h"
 #include "sharing/MailMessage.h"
 #include "sharing/MailServer.h"
+#include "platform/tethering/LanSettings.h"
+#include "platform/tethering/TetheringTypes.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -31,6 +33,7 @@
 #include <QPointF>
 #include <QQueue>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 
 #include "platform/imaging/PathData.h"
@@ -40,6 +43,7 @@
 #include <vector>
 
 class QCheckBox;
+class QAbstractButton;
 class QComboBox;
 class QDateTime;
 class QFrame;
@@ -74,6 +78,10 @@ class DesktopServices;
 namespace qx::net {
 struct SharingSettings;
 }
+namespace qx::tethering {
+class TTetheringManager;
+class TTetheringAppProfile;
+}
 namespace qx::sharing {
 class Pop3Session;
 class SmtpSender;
@@ -88,6 +96,7 @@ class Forms;
 class IconList;
 class PictureView;
 class TrackBar;
+class PhotoBox;
 
 // 32-bit colour: alpha in bits 24-31, then red, green, blue.
 using TAlphaColor = quint32;
@@ -524,10 +533,80 @@ private:
 public:
 
     // ======== LAN and cloud sharing (Quillex1Sharing.cpp) ========
+    // The LAN manager and the program's profile (children of the window).
+    tethering::TTetheringManager *TethMangr1 = nullptr;
+    tethering::TTetheringAppProfile *TetheringAppProfile1 = nullptr;
+
+    // Photo panel: the photo to send and the photo received, shared by the
+    // LAN and the cloud services.
+    QWidget *PhotoPanel = nullptr;
+    PhotoBox *Image13 = nullptr; // "Photo to Send"
+    QLineEdit *Edit13C = nullptr;
+    PhotoBox *Image14 = nullptr; // "Received Photo"
+    QLineEdit *Edit14 = nullptr;
+    QPushButton *CldOpenBtn = nullptr;
+    QToolButton *CldMovBtn = nullptr;
+    PhotoBox *Image11 = nullptr; // the arrow icon beside CldMovBtn
+    QPushButton *CAddAlbBtn = nullptr;
+    // LAN bar: the peer list and its buttons.
+    QComboBox *CMBUSERS = nullptr;
+    QPushButton *ConnectBtn = nullptr;
+    QPushButton *SendBtn = nullptr;
+    QPushButton *LANHelpBtn = nullptr;
+    QProgressBar *LanProgress = nullptr; // status bar: a large transfer under way
+
     // Sends the document and the text field to the selected LAN peer.
     void SendTextToPeer(const QString &AKind);
     // Puts a picture into the sharing tab as the photo to send.
     void SetPhotoToSend(const QImage &APicture, const QString &AName);
+    void DiscoverLanPeers();
+    void ListLanProfiles();
+    void SendPictureToPeer(const QImage &ABitmap);
+
+    void ConnectBtnClick();
+    void SendBtnClick();
+    void CldOpenBtnClick();
+    void CldMovBtnClick();
+    void CAddAlbBtnClick();
+    void LANHelpBtnClick();
+    void TethMangr1EndManagersDiscovery(tethering::TTetheringManager *Sender,
+                                        const tethering::TTetheringManagerInfoList &ARemoteManagers);
+    void TethMangr1EndProfilesDiscovery(tethering::TTetheringManager *Sender,
+                                        const tethering::TTetheringProfileInfoList &ARemoteProfiles);
+    void TethMangr1RequestManagerPassword(tethering::TTetheringManager *Sender, const QString &ARemoteIdentifier,
+                                          QString &APassword);
+    void TethMangr1RequestStorage(tethering::TTetheringManager *Sender, tethering::TTetheringStorage *&AStorage);
+    // Asks the user before any byte of a resource comes.
+    bool TetheringAppProfile1ResourceOffer(tethering::TTetheringAppProfile *Sender,
+                                           const tethering::TResourceOffer &AOffer);
+    void TetheringAppProfile1ResourceReceived(tethering::TTetheringAppProfile *Sender,
+                                              const tethering::TRemoteResource &AResource);
+
+private:
+    // The controls of other tabs the LAN sends work with, found by their
+    // names: the document tab's send button and the picture tab's text field.
+    QAbstractButton *DocumentSendButton() const;
+    QPlainTextEdit *LanTextField() const;
+    // The remote profile the selected entry of CMBUSERS stands for, after
+    // selecting the first entry when none is; nullptr when the list is empty.
+    const tethering::TTetheringProfileInfo *SelectedLanPeer();
+    // Connects to APeer unless the profile is connected to it already.
+    void ConnectLanPeer(const tethering::TTetheringProfileInfo &APeer);
+    // Hands a resource to the profile; false (after telling the user) when
+    // it was refused at once.
+    bool SendLanResource(const tethering::TTetheringProfileInfo &APeer, const QString &ADescription,
+                         const QByteArray &AData, bool AIsText);
+    void LanSendFinished(quint32 ATransfer, tethering::TSendResult AResult, const QString &AMessage);
+    void ShowLanProgress(qint64 ADone, qint64 ATotal);
+    void LoadPhotoToSend(const QString &AFileName);
+
+    tethering::TLanSettings FLanSettings;
+    // What each CMBUSERS entry stands for, in the entries' order.
+    QList<tethering::TTetheringProfileInfo> FLanPeers;
+    // Text sends under way, whose outcome sets the status label.
+    QSet<quint32> FTextTransfers;
+
+public:
 
 signals:
     // The window was closed: the program ends.
@@ -562,6 +641,7 @@ private:
     void OpenEmailAddressFile();                   // creation
     void LayoutEmailPanel();                       // resize
     void StartLanSharing(const QString &AProfileText); // show: profile text, enable, discover
+    void BuildLanArea();                               // creation: photo panel, LAN bar, manager and profile
 
     // "Drawings/Images" tab.
     void BuildDrawingToolsPanel(QWidget *AParent);

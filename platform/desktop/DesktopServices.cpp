@@ -169,18 +169,32 @@ QString QtDesktopServices::chooseFolder(QWidget *AParent, const QString &ATitle,
     return QFileDialog::getExistingDirectory(AParent, ATitle, AStartFolder);
 }
 
+namespace {
+
+// Warnings show their text as it is: texts can carry what peers, servers and
+// files named, which must not be read as markup.
+QMessageBox::StandardButton plainWarning(QWidget *AParent, const QString &AText, QMessageBox::StandardButtons AButtons,
+                                         QMessageBox::StandardButton ADefault)
+{
+    QMessageBox box(QMessageBox::Warning, QApplication::applicationName(), AText, AButtons, AParent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(ADefault);
+    const int result = box.exec();
+    return result == -1 ? QMessageBox::NoButton : QMessageBox::StandardButton(result);
+}
+
+} // namespace
+
 Answer QtDesktopServices::warningYesNo(QWidget *AParent, const QString &AText)
 {
-    return QMessageBox::warning(AParent, QApplication::applicationName(), AText, QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No)
-                   == QMessageBox::Yes
+    return plainWarning(AParent, AText, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes
                ? Answer::Yes
                : Answer::No;
 }
 
 void QtDesktopServices::warningOk(QWidget *AParent, const QString &AText)
 {
-    QMessageBox::warning(AParent, QApplication::applicationName(), AText, QMessageBox::Ok);
+    plainWarning(AParent, AText, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QDateTime QtDesktopServices::now()

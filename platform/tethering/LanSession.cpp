@@ -415,6 +415,7 @@ void LanSession::close(const QString &AReason)
 {
     if (m_state == State::Closed)
         return;
+    const bool receiving = m_state == State::Receiving;
     m_state = State::Closed;
     m_stall.stop();
     m_socket->disconnect(this);
@@ -423,6 +424,10 @@ void LanSession::close(const QString &AReason)
     failed.swap(m_queue);
     for (const LanOutgoing &transfer : failed)
         m_host.sendFinished(transfer, srFailed, AReason);
+    if (receiving) {
+        m_received = QByteArray();
+        m_host.receiveAborted(*this, m_incoming, AReason);
+    }
     m_host.sessionClosed(*this, AReason);
 }
 

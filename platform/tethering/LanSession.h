@@ -54,6 +54,8 @@ public:
     virtual std::optional<LanAnswerCode> offerArrived(LanSession &ASession, const LanOffer &AOffer) = 0;
     virtual void receiveProgress(LanSession &ASession, const LanOffer &AOffer, qint64 AReceived) = 0;
     virtual void resourceArrived(LanSession &ASession, const LanOffer &AOffer, const QByteArray &AData) = 0;
+    // The session closed while the bytes of an accepted offer were coming.
+    virtual void receiveAborted(LanSession &ASession, const LanOffer &AOffer, const QString &AReason) = 0;
 
     // Client side.
     virtual void sendProgress(const LanOutgoing &ATransfer, qint64 ASent) = 0;

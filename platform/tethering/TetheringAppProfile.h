@@ -30,6 +30,8 @@ public:
                                                   TSendResult AResult, const QString &AMessage)>;
     using TReceiveProgressEvent = std::function<void(TTetheringAppProfile *Sender, const TTetheringProfileInfo &AFrom,
                                                      qint64 AReceived, qint64 ATotal)>;
+    using TReceiveFailedEvent = std::function<void(TTetheringAppProfile *Sender, const TTetheringProfileInfo &AFrom,
+                                                   const QString &AReason)>;
 
     explicit TTetheringAppProfile(QObject *AParent = nullptr);
     ~TTetheringAppProfile() override;
@@ -68,6 +70,9 @@ public:
     TSendProgressEvent OnSendProgress;
     TSendFinishedEvent OnSendFinished;
     TReceiveProgressEvent OnReceiveProgress;
+    // An accepted resource broke off before its last byte; nothing of it is
+    // delivered.
+    TReceiveFailedEvent OnReceiveFailed;
 
 private:
     QPointer<TTetheringManager> FManager;

@@ -371,6 +371,18 @@ void TTetheringManager::resourceArrived(LanSession &ASession, const LanOffer &AO
     });
 }
 
+void TTetheringManager::receiveAborted(LanSession &ASession, const LanOffer &AOffer, const QString &AReason)
+{
+    TTetheringAppProfile *profile = LocalProfile(AOffer.toProfile);
+    if (!profile)
+        return;
+    const TTetheringProfileInfo from = profileInfo(ASession.remoteIdentifier(), AOffer.from);
+    postTo(profile, [profile, from, AReason] {
+        if (profile->OnReceiveFailed)
+            profile->OnReceiveFailed(profile, from, AReason);
+    });
+}
+
 void TTetheringManager::sendProgress(const LanOutgoing &ATransfer, qint64 ASent)
 {
     auto *profile = qobject_cast<TTetheringAppProfile *>(ATransfer.owner.data());

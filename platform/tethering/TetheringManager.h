@@ -38,6 +38,9 @@ public:
     ~TTetheringManager() override;
 
     const TLanSettings &Settings() const { return FSettings; }
+    // The ports and the listening address take effect at the next enabling;
+    // everything else at once.
+    void SetSettings(const TLanSettings &ASettings) { FSettings = ASettings; }
 
     // The manager text other managers see (and pair by).
     QString Text() const { return FText; }
@@ -117,6 +120,7 @@ private:
     std::optional<LanAnswerCode> offerArrived(LanSession &ASession, const LanOffer &AOffer) override;
     void receiveProgress(LanSession &ASession, const LanOffer &AOffer, qint64 AReceived) override;
     void resourceArrived(LanSession &ASession, const LanOffer &AOffer, const QByteArray &AData) override;
+    void receiveAborted(LanSession &ASession, const LanOffer &AOffer, const QString &AReason) override;
     void sendProgress(const LanOutgoing &ATransfer, qint64 ASent) override;
     void sendFinished(const LanOutgoing &ATransfer, TSendResult AResult, const QString &AMessage) override;
 

@@ -5,6 +5,7 @@
 #include "app/Forms.h"
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
+#include "platform/tethering/TetheringManager.h"
 
 #include "support/FakeDesktopServices.h"
 #include "support/QtPrinters.h"
@@ -32,6 +33,9 @@ protected:
     {
         forms = std::make_unique<qx::app::Forms>(services, root());
         forms->CreateForms();
+        // The program's LAN manager would use the real network: it stays
+        // off it here (the LAN tests run their instances on loopback).
+        forms->Quillex1->TethMangr1->SetAllowedAdapters(QString());
         forms->Quillex1->show();
         return *forms->Quillex1;
     }

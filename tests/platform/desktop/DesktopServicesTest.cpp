@@ -2,11 +2,15 @@
 
 #include "support/FakeDesktopServices.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinterInfo>
+#include <QMessageBox>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -125,3 +129,22 @@ TEST(DesktopServices, WithoutAPrinterAPrintGoesIntoTheChosenPdfFile)
 }
 
 } // namespace
+TEST(DesktopServices, WarningsShowTheirTextAsPlainText)
+{
+    // A text that names what a peer sent must not turn into markup.
+    const QString text = QStringLiteral("Accept a photo from <b>MirelleApp1:x</b>?");
+    qx::desktop::QtDesktopServices services;
+    Qt::TextFormat shown = Qt::RichText;
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                shown = box->textFormat();
+                shownText = box->text();
+                box->button(QMessageBox::Yes)->click();
+            }
+    });
+    EXPECT_EQ(services.warningYesNo(nullptr, text), qx::desktop::Answer::Yes);
+    EXPECT_EQ(shown, Qt::PlainText);
+    EXPECT_EQ(shownText, text);
+}

@@ -106,6 +106,7 @@ TEST_F(HostilePeerTest, BrokenSessionsAreClosedAndNormalSendsGoOn)
         SCOPED_TRACE(row.name);
         const qsizetype asked = b->asked.size();
         const qsizetype received = b->received.size();
+        const qsizetype failures = b->receiveFailures.size();
         {
             RawPeer peer;
             ASSERT_TRUE(peer.connectTo(b->manager->SessionPort()));
@@ -117,6 +118,8 @@ TEST_F(HostilePeerTest, BrokenSessionsAreClosedAndNormalSendsGoOn)
 
         EXPECT_EQ(a->sendResult(toB, QStringLiteral("PictureMirelleApp1:b|"), "picture"), srDelivered);
         ASSERT_TRUE(waitUntil([&] { return b->received.size() == received + 1; }));
+        // A transfer that was let in and broke off is reported to the receiver.
+        EXPECT_EQ(b->receiveFailures.size(), failures + (row.asks ? 1 : 0));
     }
 }
 

@@ -72,6 +72,7 @@ struct Instance {
     QList<TRemoteResource> received;
     QStringList receivedBy; // the text of the profile each resource came to
     QList<Finished> finished;
+    QStringList receiveFailures; // the reasons, as OnReceiveFailed gave them
     std::optional<TTetheringManagerInfoList> endManagers;
     std::optional<TTetheringProfileInfoList> endProfiles;
     // Managers whose text is this are paired at the end of a discovery.
@@ -94,6 +95,8 @@ struct Instance {
             received.append(AResource);
             receivedBy.append(ASender->Text());
         };
+        profile->OnReceiveFailed = [this](TTetheringAppProfile *, const TTetheringProfileInfo &,
+                                          const QString &AReason) { receiveFailures.append(AReason); };
         profile->OnSendFinished = [this](TTetheringAppProfile *, quint32 ATransfer, TSendResult AResult,
                                          const QString &AMessage) { finished.append({ATransfer, AResult, AMessage}); };
         profiles.push_back(std::move(profile));

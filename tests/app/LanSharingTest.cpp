@@ -1,0 +1,513 @@
+// LAN sharing between complete instances of the program in one process, each
+// in its own root folder with its own desktop services, on loopback: the
+// peer list, picture and document sends with consent, the receive rules, and
+// what companion programs (plain LAN managers in the test) may send.
+#include "app/Forms.h"
+#include "app/PhotoBox.h"
+#include "app/Quillex1.h"
+#include "platform/tethering/TetheringAppProfile.h"
+#include "platform/tethering/TetheringManager.h"
+#include "richtext/control/RichEditor.h"
+
+#include "support/ElementDump.h"
+#include "support/FakeDesktopServices.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace qx::app;
+using namespace qx::tethering;
+using qx::desktop::Answer;
+
+namespace {
+
+template <typename Pred> bool waitUntil(Pred APred, int AMs = 30000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!APred()) {
+        if (clock.hasExpired(AMs))
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+quint16 freeUdpPort()
+{
+    QUdpSocket probe;
+    return probe.bind(QHostAddress::AnyIPv4, 0) ? probe.localPort() : 0;
+}
+
+QImage testPicture(int AWidth, int AHeight, int ASeed)
+{
+    QImage picture(AWidth, AHeight, QImage::Format_RGB32);
+    for (int y = 0; y < AHeight; ++y)
+        for (int x = 0; x < AWidth; ++x)
+            picture.setPixel(x, y, qRgb((x * 37 + ASeed) % 256, (y * 91 + ASeed) % 256, (x * y + ASeed) % 256));
+    return picture;
+}
+
+QByteArray pngOf(const QImage &APicture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    APicture.save(&buffer, "PNG");
+    return bytes;
+}
+
+// One running program: its own root folder, desktop services and windows.
+struct Program {
+    QTemporaryDir root;
+    FakeDesktopServices services;
+    std::unique_ptr<Forms> forms;
+    // The number of ListLanProfiles rounds so far.
+    int listings = 0;
+
+    TQuillex1 &w() const { return *forms->Quillex1; }
+    QPlainTextEdit &memo() const { return *w().TabDrawings->findChild<QPlainTextEdit *>("Memo2"); }
+    QAbstractButton &documentSend() const { return *w().TabDocuments->findChild<QAbstractButton *>("DCSendBtn"); }
+    QString elements() const { return qx::test::DumpElements(*w().RichEditor1->Context()); }
+    QStringList peers() const
+    {
+        QStringList out;
+        for (int i = 0; i < w().CMBUSERS->count(); ++i)
+            out << w().CMBUSERS->itemText(i);
+        return out;
+    }
+};
+
+// A companion program: a LAN manager and profiles without the program
+// around them.
+struct Companion {
+    std::unique_ptr<TTetheringManager> manager;
+    std::vector<std::unique_ptr<TTetheringAppProfile>> profiles;
+    QList<TRemoteResource> received;
+    QStringList receivedBy; // the text of the profile each resource came to
+    bool listed = false;
+
+    std::optional<TTetheringProfileInfo> remote(const QString &AText) const
+    {
+        for (const TTetheringProfileInfo &info : manager->RemoteProfiles())
+            if (info.ProfileText == AText)
+                return info;
+        return std::nullopt;
+    }
+};
+
+class LanSharing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_port = freeUdpPort();
+        ASSERT_NE(m_port, 0);
+    }
+
+    ~LanSharing() override
+    {
+        for (auto &p : m_programs)
+            if (p->forms) {
+                p->w().close();
+                p->forms.reset();
+            }
+    }
+
+    TLanSettings settings(const QString &ACode = QStringLiteral("7852")) const
+    {
+        TLanSettings s;
+        s.LanDiscoveryPort = m_port;
+        s.LanBroadcastAddress = QStringLiteral("127.255.255.255");
+        s.LanDiscoveryMs = 500;
+        s.LanCode = ACode;
+        s.ListenAddress = QHostAddress::LocalHost;
+        return s;
+    }
+
+    // Starts a program whose identity suffix is ANumber, sharing the test's
+    // discovery port on loopback.
+    Program &start(int ANumber)
+    {
+        auto p = std::make_unique<Program>();
+        QFile ini(QDir(p->root.path()).filePath("Sharing.ini"));
+        EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[LAN]\nDiscoveryPort=" + QByteArray::number(m_port)
+                  + "\nBroadcastAddress=127.255.255.255\nDiscoveryMs=500\n");
+        ini.close();
+        p->services.randoms = {ANumber};
+        p->forms = std::make_unique<Forms>(p->services, p->root.path());
+        p->forms->CreateForms();
+        TQuillex1 &w = p->w();
+        // The document tab's send button and the picture tab's text field
+        // stand in here until those tabs carry them.
+        if (!w.TabDocuments->findChild<QAbstractButton *>("DCSendBtn"))
+            (new QToolButton(w.TabDocuments))->setObjectName("DCSendBtn");
+        if (!w.TabDrawings->findChild<QPlainTextEdit *>("Memo2"))
+            (new QPlainTextEdit(w.TabItem9))->setObjectName("Memo2");
+        Program *self = p.get();
+        auto original = w.TethMangr1->OnEndProfilesDiscovery;
+        w.TethMangr1->OnEndProfilesDiscovery = [self, original](TTetheringManager *ASender,
+                                                                const TTetheringProfileInfoList &AProfiles) {
+            original(ASender, AProfiles);
+            ++self->listings;
+        };
+        w.show();
+        m_programs.push_back(std::move(p));
+        return *m_programs.back();
+    }
+
+    // A companion whose manager has AManagerText and one profile per text.
+    Companion &companion(const QString &AManagerText, const QStringList &AProfileTexts,
+                         const QString &ACode = QStringLiteral("7852"))
+    {
+        auto c = std::make_unique<Companion>();
+        c->manager = std::make_unique<TTetheringManager>(settings(ACode));
+        c->manager->SetText(AManagerText);
+        Companion *self = c.get();
+        c->manager->OnEndManagersDiscovery = [](TTetheringManager *ASender, const TTetheringManagerInfoList &AFound) {
+            for (const TTetheringManagerInfo &info : AFound)
+                if (info.ManagerText == QLatin1String("Mirelle"))
+                    ASender->PairManager(info);
+        };
+        c->manager->OnEndProfilesDiscovery = [self](TTetheringManager *, const TTetheringProfileInfoList &) {
+            self->listed = true;
+        };
+        for (const QString &text : AProfileTexts) {
+            auto profile = std::make_unique<TTetheringAppProfile>();
+            profile->SetText(text);
+            profile->SetGroup("a");
+            profile->SetEnabled(true);
+            profile->SetManager(c->manager.get());
+            profile->OnResourceOffer = [](TTetheringAppProfile *, const TResourceOffer &) { return true; };
+            profile->OnResourceReceived = [self](TTetheringAppProfile *ASender, const TRemoteResource &AResource) {
+                self->received.append(AResource);
+                self->receivedBy.append(ASender->Text());
+            };
+            c->profiles.push_back(std::move(profile));
+        }
+        c->manager->SetEnabled(true);
+        m_companions.push_back(std::move(c));
+        return *m_companions.back();
+    }
+
+    // Pairs a companion with whatever runs and connects it to AText.
+    std::optional<TTetheringProfileInfo> reach(Companion &AFrom, const QString &AText)
+    {
+        AFrom.listed = false;
+        AFrom.manager->DiscoverManagers();
+        if (!waitUntil([&] { return AFrom.listed; }))
+            return std::nullopt;
+        auto target = AFrom.remote(AText);
+        if (!target || !AFrom.profiles.front()->Connect(*target))
+            return std::nullopt;
+        return target;
+    }
+
+    // Sends from a companion and waits until the program has dealt with it.
+    bool sendFrom(Companion &AFrom, const TTetheringProfileInfo &ATo, const QString &AHint, const QByteArray &AData)
+    {
+        std::optional<TSendResult> result;
+        AFrom.profiles.front()->OnSendFinished = [&](TTetheringAppProfile *, quint32, TSendResult AResult,
+                                                     const QString &) { result = AResult; };
+        AFrom.profiles.front()->SendStream(ATo, AHint, AData);
+        const bool done = waitUntil([&] { return result.has_value(); });
+        QCoreApplication::processEvents(); // the receiver's posted event
+        AFrom.profiles.front()->OnSendFinished = nullptr;
+        return done;
+    }
+
+    // Starts the programs ANumbers one after the other, each as the user
+    // would: it finds those that run already when it is shown, and the
+    // first presses Connect to find those that came later.
+    std::vector<Program *> startAll(const std::vector<int> &ANumbers)
+    {
+        std::vector<Program *> out;
+        for (int number : ANumbers) {
+            out.push_back(&start(number));
+            EXPECT_TRUE(waitUntil([&] { return out.back()->listings > 0; }));
+            EXPECT_EQ(out.back()->w().CMBUSERS->count(), int(out.size()) - 1);
+        }
+        Program &first = *out.front();
+        const int before = first.listings;
+        first.w().ConnectBtn->click();
+        EXPECT_TRUE(waitUntil([&] { return first.listings > before; }));
+        EXPECT_EQ(first.w().CMBUSERS->count(), int(out.size()) - 1);
+        return out;
+    }
+
+    std::pair<Program *, Program *> pair()
+    {
+        const auto programs = startAll({1, 2});
+        return {programs[0], programs[1]};
+    }
+
+    quint16 m_port = 0;
+    std::vector<std::unique_ptr<Program>> m_programs;
+    std::vector<std::unique_ptr<Companion>> m_companions;
+};
+
+TEST_F(LanSharing, TwoProgramsListEachOtherAndEnableSending)
+{
+    auto [a, b] = pair();
+    for (Program *p : {a, b}) {
+        TQuillex1 &w = p->w();
+        EXPECT_EQ(w.TetheringAppProfile1->Text(), p == a ? "MirelleApp1:1" : "MirelleApp1:2");
+        EXPECT_EQ(p->peers(), QStringList{p == a ? "MirelleApp1:2" : "MirelleApp1:1"});
+        EXPECT_EQ(w.CMBUSERS->currentIndex(), 0);
+        EXPECT_TRUE(w.SendBtn->isEnabled());
+        EXPECT_TRUE(p->documentSend().isEnabled());
+        EXPECT_TRUE(w.WKCONNECTED_FLG);
+        EXPECT_EQ(w.Label1->text(), "Sucessfully Connected to Mobile Device");
+    }
+}
+
+TEST_F(LanSharing, APictureArrivesOnlyWhenTheReceiverSaysYes)
+{
+    auto [a, b] = pair();
+    const QImage first = testPicture(13, 7, 1);
+    a->w().SetPhotoToSend(first, "first.png");
+    b->services.answers = {Answer::Yes};
+    a->w().SendBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return b->w().Image14->hasBitmap(); }));
+    EXPECT_EQ(b->w().Image14->bitmap().convertToFormat(QImage::Format_ARGB32),
+              first.convertToFormat(QImage::Format_ARGB32));
+    EXPECT_EQ(b->w().Label1->text(), "Text Received from Computer or Mobile Device.");
+    ASSERT_EQ(b->services.asked.size(), 1);
+    EXPECT_TRUE(b->services.asked[0].startsWith("yesno: Accept a photo (")) << b->services.asked[0].toStdString();
+    EXPECT_TRUE(b->services.asked[0].endsWith(" from MirelleApp1:1?"));
+
+    // No: nothing changes on B, and A says the photo did not go.
+    b->w().Label1->setText("before");
+    a->w().SetPhotoToSend(testPicture(5, 5, 2), "second.png");
+    a->w().SendPictureToPeer(a->w().Image13->bitmap());
+    ASSERT_TRUE(waitUntil([&] { return !a->services.warnings().isEmpty(); }));
+    EXPECT_EQ(a->services.warnings(), QStringList{"Photo did not Send.\nThe receiver declined the resource."});
+    EXPECT_EQ(b->services.asked.size(), 2);
+    EXPECT_EQ(b->w().Image14->bitmap().size(), first.size());
+    EXPECT_EQ(b->w().Label1->text(), "before");
+
+    // An empty photo is not sent at all.
+    a->services.asked.clear();
+    a->w().SendPictureToPeer(QImage());
+    EXPECT_EQ(a->services.warnings(), QStringList{"Photo did not Send."});
+}
+
+TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
+{
+    auto [a, b] = pair();
+    a->w().RichEditor1->AddText("Hallo ");
+    a->w().RichEditor1->AddText("Welt", 0xFFFF0000);
+    a->memo().setPlainText(QStringLiteral("Gr\u00fc\u00dfe\nzwei"));
+    b->w().RichEditor1->AddText("old text");
+    b->services.answers = {Answer::Yes};
+
+    a->w().SendTextToPeer("R");
+    EXPECT_EQ(a->w().Label1->text(), "Preparing to Send Text.");
+    ASSERT_TRUE(waitUntil([&] { return a->w().Label1->text() == "Text Successfully Sent."; }));
+    ASSERT_TRUE(waitUntil([&] { return b->w().Label1->text() == "Text Received from Computer or Mobile Device."; }));
+    EXPECT_EQ(b->elements(), a->elements());
+    EXPECT_EQ(b->memo().toPlainText(), QStringLiteral("Gr\u00fc\u00dfe\nzwei"));
+    EXPECT_TRUE(b->services.asked.value(0).contains("will be replaced"));
+
+    // The document alone when the text field is empty; it empties B's field.
+    a->memo().clear();
+    a->w().RichEditor1->AddText(" again");
+    b->services.answers = {Answer::Yes};
+    b->w().Label1->clear();
+    a->w().SendTextToPeer("R");
+    ASSERT_TRUE(waitUntil([&] { return a->w().Label1->text() == "Text Successfully Sent."; }));
+    ASSERT_TRUE(waitUntil([&] { return b->w().Label1->text() == "Text Received from Computer or Mobile Device."; }));
+    EXPECT_EQ(b->elements(), a->elements());
+    EXPECT_EQ(b->memo().toPlainText(), "");
+
+    // Refused: B keeps its document, A reports it and keeps its status.
+    const QString kept = b->elements();
+    a->w().RichEditor1->AddText(" refused");
+    a->w().SendTextToPeer("R");
+    ASSERT_TRUE(waitUntil([&] { return !a->services.warnings().isEmpty(); }));
+    EXPECT_EQ(a->services.warnings(), QStringList{"Text did not Send.\nThe receiver declined the resource."});
+    EXPECT_EQ(a->w().Label1->text(), "Preparing to Send Text.");
+    EXPECT_EQ(b->elements(), kept);
+}
+
+TEST_F(LanSharing, ResourcesFromACompanionFollowTheReceiveRules)
+{
+    Program &b = start(2);
+    ASSERT_TRUE(waitUntil([&] { return b.listings > 0; }));
+    Companion &c = companion("Mirelle", {"MirelleApp1:companion"});
+    const auto toB = reach(c, "MirelleApp1:2");
+    ASSERT_TRUE(toB);
+    b.w().RichEditor1->AddText("kept");
+    const QString document = b.elements();
+    const QStringList rootFiles = QDir(b.root.path()).entryList(QDir::Files);
+
+    QByteArray damaged;
+    {
+        qx::richtext::TQxRichEditorBase source;
+        source.AddText("some text that is cut off");
+        QBuffer buffer(&damaged);
+        buffer.open(QIODevice::WriteOnly);
+        source.SaveToStream(buffer);
+        damaged.chop(damaged.size() / 3);
+    }
+    // A PNG that declares 100000 x 100000 pixels.
+    QByteArray huge = pngOf(testPicture(1, 1, 0));
+    huge.replace(16, 8, QByteArray::fromHex("000186a0000186a0"));
+
+    const struct {
+        const char *hint;
+        QByteArray data;
+        bool asked;
+        const char *status;
+        QString memo;
+    } rows[] = {
+        {"TextMirelleApp1:2|", "eins\r\nzwei\r\n", true, "Text Received from Computer or Mobile Device.", "eins\nzwei"},
+        {"FileMirelleApp1:2|", "file bytes", false, "unchanged", "eins\nzwei"},
+        {"pictureMirelleApp1:2|", pngOf(testPicture(2, 2, 0)), false, "unchanged", "eins\nzwei"},
+        {"TextRMirelleApp1:2|", damaged, true, "Text Not Received from Device.", "eins\nzwei"},
+        {"PictureMirelleApp1:2|", huge, true, "Photo Not Received from Device.", "eins\nzwei"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.hint);
+        b.services.asked.clear();
+        b.services.answers = {Answer::Yes};
+        b.w().Label1->setText("unchanged");
+        ASSERT_TRUE(sendFrom(c, *toB, row.hint, row.data));
+        if (row.asked)
+            ASSERT_TRUE(waitUntil([&] { return b.w().Label1->text() != "unchanged"; }));
+        EXPECT_EQ(b.services.asked.size(), row.asked ? 1 : 0);
+        EXPECT_EQ(b.w().Label1->text(), row.status);
+        EXPECT_EQ(b.memo().toPlainText(), row.memo);
+        EXPECT_EQ(b.elements(), document) << "the editor is untouched";
+        EXPECT_FALSE(b.w().Image14->hasBitmap());
+        EXPECT_EQ(QDir(b.root.path()).entryList(QDir::Files), rootFiles) << "receiving writes no file";
+    }
+
+    // After all that a normal picture still arrives.
+    b.services.answers = {Answer::Yes};
+    ASSERT_TRUE(sendFrom(c, *toB, "PictureMirelleApp1:2|", pngOf(testPicture(3, 4, 5))));
+    ASSERT_TRUE(waitUntil([&] { return b.w().Image14->hasBitmap(); }));
+    EXPECT_EQ(b.w().Image14->bitmap().size(), QSize(3, 4));
+}
+
+TEST_F(LanSharing, OnlyMirelleManagersThatKnowTheCodeArePairedAndOnlyProfilesOfTheWordListed)
+{
+    Program &a = start(1);
+    ASSERT_TRUE(waitUntil([&] { return a.listings > 0; }));
+    Companion &listed = companion("Mirelle", {"Other", "MirelleApp1:x", "MirelleApp1", "MirelleApp12"});
+    companion("mirelle", {"MirelleApp1:lower"});
+    companion("Mirelle2", {"MirelleApp1:longer"});
+    companion("Mirelle", {"MirelleApp1:code"}, "1234");
+
+    const int before = a.listings;
+    a.w().ConnectBtnClick();
+    ASSERT_TRUE(waitUntil([&] { return a.listings > before; }));
+    EXPECT_EQ(a.peers(), (QStringList{"MirelleApp1:x", "MirelleApp1", "MirelleApp12"}));
+    EXPECT_EQ(a.w().TethMangr1->PairedManagers().size(), 1);
+
+    // The first entry stands for the first matching profile.
+    a.w().SetPhotoToSend(testPicture(4, 4, 9), "p.png");
+    a.w().SendBtnClick();
+    ASSERT_TRUE(waitUntil([&] { return !listed.received.isEmpty(); }));
+    EXPECT_EQ(listed.received[0].Hint, "PictureMirelleApp1:x|Sucessfully Connected to Mobile Device");
+    EXPECT_EQ(listed.receivedBy, QStringList{"MirelleApp1:x"});
+}
+
+TEST_F(LanSharing, ASendGoesToTheChosenEntryWhichConnectsFirst)
+{
+    const auto programs = startAll({1, 2, 3});
+    Program &a = *programs[0];
+    Program &b = *programs[1];
+    Program &c = *programs[2];
+    ASSERT_EQ(a.w().CMBUSERS->count(), 2);
+    const int second = 1;
+    const QString chosen = a.w().CMBUSERS->itemText(second);
+    Program &target = chosen == "MirelleApp1:2" ? b : c;
+    Program &other = &target == &b ? c : b;
+    a.w().CMBUSERS->setCurrentIndex(second);
+    EXPECT_FALSE(a.w().WKCONNECTED_FLG) << "choosing does not connect";
+
+    target.services.answers = {Answer::Yes};
+    other.services.answers = {Answer::Yes};
+    a.w().SetPhotoToSend(testPicture(6, 3, 4), "p.png");
+    a.w().SendBtnClick();
+    EXPECT_TRUE(a.w().WKCONNECTED_FLG);
+    ASSERT_TRUE(waitUntil([&] { return target.w().Image14->hasBitmap(); }));
+    EXPECT_TRUE(a.services.warnings().isEmpty());
+    EXPECT_FALSE(other.w().Image14->hasBitmap());
+}
+
+TEST_F(LanSharing, ALargeDocumentShowsProgressOnBothSidesWhileTimersRun)
+{
+    auto [a, b] = pair();
+    // A picture of noise makes a document of about 30 MB.
+    QImage noise(3200, 3200, QImage::Format_RGB32);
+    quint32 state = 7;
+    for (int y = 0; y < noise.height(); ++y) {
+        auto *line = reinterpret_cast<quint32 *>(noise.scanLine(y));
+        for (int x = 0; x < noise.width(); ++x) {
+            state = state * 1664525u + 1013904223u;
+            line[x] = 0xFF000000u | (state >> 8);
+        }
+    }
+    a->w().RichEditor1->InsertImage(noise, 320, 320);
+    for (Program *p : {a, b})
+        p->w().TabControl1->setCurrentWidget(p->w().TabShare);
+
+    QByteArray arrived;
+    auto deliver = b->w().TetheringAppProfile1->OnResourceReceived;
+    b->w().TetheringAppProfile1->OnResourceReceived = [&](TTetheringAppProfile *ASender, const TRemoteResource &AR) {
+        arrived = AR.Stream;
+        deliver(ASender, AR);
+    };
+    QByteArray sent;
+    {
+        QBuffer buffer(&sent);
+        buffer.open(QIODevice::WriteOnly);
+        a->w().RichEditor1->SaveToStream(buffer);
+    }
+    ASSERT_GT(sent.size(), 25'000'000);
+
+    int ticks = 0;
+    int progressSeenA = 0;
+    int progressSeenB = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        ++ticks;
+        progressSeenA += a->w().LanProgress->isVisible() ? 1 : 0;
+        progressSeenB += b->w().LanProgress->isVisible() ? 1 : 0;
+    });
+    ticker.start();
+    b->services.answers = {Answer::Yes};
+    a->w().SendTextToPeer("R");
+    ASSERT_TRUE(waitUntil([&] { return a->w().Label1->text() == "Text Successfully Sent."; }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return !arrived.isEmpty(); }));
+    EXPECT_GT(progressSeenA, 2) << "ticks: " << ticks;
+    EXPECT_GT(progressSeenB, 2);
+    EXPECT_FALSE(a->w().LanProgress->isVisible());
+    EXPECT_FALSE(b->w().LanProgress->isVisible());
+    EXPECT_TRUE(arrived == sent);
+    EXPECT_EQ(b->elements(), a->elements());
+}
+
+} // namespace
