@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -125,12 +126,21 @@ void TQuillex1::BuildCloudArea()
     TabControl3 = new QTabWidget(area);
     TabControl3->setObjectName(QStringLiteral("TabControl3"));
     areaLayout->addWidget(TabControl3, 4);
-    TabGoogle = new QWidget(TabControl3);
-    TabGoogle->setObjectName(QStringLiteral("TabGoogle"));
-    TabControl3->addTab(TabGoogle, QStringLiteral("Google"));
-    TabDropBox = new QWidget(TabControl3);
-    TabDropBox->setObjectName(QStringLiteral("TabDropBox"));
-    TabControl3->addTab(TabDropBox, QStringLiteral("DropBox"));
+    // Each page scrolls when the window is too small for it, so the cloud
+    // services add little to the window's least size.
+    const auto page = [this](QWidget *&APage, const char *AName, const QString &ACaption) {
+        auto *scroll = new QScrollArea(TabControl3);
+        scroll->setObjectName(QLatin1String(AName));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        auto *content = new QWidget;
+        scroll->setWidget(content);
+        TabControl3->addTab(scroll, ACaption);
+        APage = scroll;
+        return content;
+    };
+    QWidget *googlePage = page(TabGoogle, "TabGoogle", QStringLiteral("Google"));
+    QWidget *dropBoxPage = page(TabDropBox, "TabDropBox", QStringLiteral("DropBox"));
 
     const auto button = [](QPushButton *&AButton, QWidget *AParent, const char *AName, const QString &AText,
                            bool AEnabled) {
@@ -148,34 +158,34 @@ void TQuillex1::BuildCloudArea()
     };
 
     // "Google"
-    auto *google = new QVBoxLayout(TabGoogle);
+    auto *google = new QVBoxLayout(googlePage);
     auto *googleButtons = new QHBoxLayout;
-    button(GConnectBtn, TabGoogle, "GConnectBtn", kConnect, true);
-    button(GUploadBtn, TabGoogle, "GUploadBtn", QStringLiteral("Upload"), false);
-    button(GDownloadBtn, TabGoogle, "GDownloadBtn", QStringLiteral("Download"), false);
-    button(CldHelpBtn, TabGoogle, "CldHelpBtn", QStringLiteral("Help"), true);
+    button(GConnectBtn, googlePage, "GConnectBtn", kConnect, true);
+    button(GUploadBtn, googlePage, "GUploadBtn", QStringLiteral("Upload"), false);
+    button(GDownloadBtn, googlePage, "GDownloadBtn", QStringLiteral("Download"), false);
+    button(CldHelpBtn, googlePage, "CldHelpBtn", QStringLiteral("Help"), true);
     googleButtons->addWidget(GConnectBtn);
     googleButtons->addWidget(GUploadBtn);
     googleButtons->addWidget(GDownloadBtn);
     googleButtons->addStretch(1);
     googleButtons->addWidget(CldHelpBtn);
     google->addLayout(googleButtons);
-    listView(ListVewAlbs, TabGoogle, "ListVewAlbs", {QStringLiteral("Title"), QStringLiteral("Description")});
-    listView(ListVewPhots, TabGoogle, "ListVewPhots", {QStringLiteral("FileName"), QStringLiteral("Description")});
+    listView(ListVewAlbs, googlePage, "ListVewAlbs", {QStringLiteral("Title"), QStringLiteral("Description")});
+    listView(ListVewPhots, googlePage, "ListVewPhots", {QStringLiteral("FileName"), QStringLiteral("Description")});
     google->addWidget(ListVewAlbs, 1);
     google->addWidget(ListVewPhots, 1);
-    QxCloudImage1 = new CloudPicture(*QxCloudGooglePhotos1, TabGoogle);
+    QxCloudImage1 = new CloudPicture(*QxCloudGooglePhotos1, googlePage);
     QxCloudImage1->setObjectName(QStringLiteral("QxCloudImage1"));
     QxCloudImage1->setVisible(false);
 
     // "DropBox"
-    auto *dropBox = new QVBoxLayout(TabDropBox);
-    TreeView5 = new QTreeWidget(TabDropBox);
+    auto *dropBox = new QVBoxLayout(dropBoxPage);
+    TreeView5 = new QTreeWidget(dropBoxPage);
     TreeView5->setObjectName(QStringLiteral("TreeView5"));
     TreeView5->setHeaderHidden(true);
     TreeView5->setSelectionMode(QAbstractItemView::SingleSelection);
     dropBox->addWidget(TreeView5, 1);
-    GroupBox1 = new QGroupBox(QStringLiteral("Details"), TabDropBox);
+    GroupBox1 = new QGroupBox(QStringLiteral("Details"), dropBoxPage);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto *details = new QGridLayout(GroupBox1);
     const auto value = [this](QLabel *&ALabel, const char *AName, const char *ACaption, int ARow,
@@ -191,24 +201,24 @@ void TQuillex1::BuildCloudArea()
     value(Size, "Size", "Size:", 2, details);
     details->setColumnStretch(1, 1);
     dropBox->addWidget(GroupBox1);
-    ProgressBar1 = new QProgressBar(TabDropBox);
+    ProgressBar1 = new QProgressBar(dropBoxPage);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setVisible(false);
     dropBox->addWidget(ProgressBar1);
-    ProgressLabel = new QLabel(TabDropBox);
+    ProgressLabel = new QLabel(dropBoxPage);
     ProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
     ProgressLabel->setTextFormat(Qt::PlainText);
     dropBox->addWidget(ProgressLabel);
-    CloudImage1 = new CloudPicture(*QxCloudDropBox1, TabDropBox);
+    CloudImage1 = new CloudPicture(*QxCloudDropBox1, dropBoxPage);
     CloudImage1->setObjectName(QStringLiteral("CloudImage1"));
     CloudImage1->setMinimumSize(0, 0);
     CloudImage1->setMaximumHeight(60);
     dropBox->addWidget(CloudImage1);
     auto *dropBoxButtons = new QHBoxLayout;
-    button(DBCrtFolderBtn, TabDropBox, "DBCrtFolderBtn", QStringLiteral("Folder"), false);
-    button(DBDownloadBtn, TabDropBox, "DBDownloadBtn", QStringLiteral("Download"), false);
-    button(DBUploadBtn, TabDropBox, "DBUploadBtn", QStringLiteral("Upload"), false);
-    button(DBConnectBtn, TabDropBox, "DBConnectBtn", kConnect, true);
+    button(DBCrtFolderBtn, dropBoxPage, "DBCrtFolderBtn", QStringLiteral("Folder"), false);
+    button(DBDownloadBtn, dropBoxPage, "DBDownloadBtn", QStringLiteral("Download"), false);
+    button(DBUploadBtn, dropBoxPage, "DBUploadBtn", QStringLiteral("Upload"), false);
+    button(DBConnectBtn, dropBoxPage, "DBConnectBtn", kConnect, true);
     dropBoxButtons->addWidget(DBCrtFolderBtn);
     dropBoxButtons->addWidget(DBDownloadBtn);
     dropBoxButtons->addWidget(DBUploadBtn);

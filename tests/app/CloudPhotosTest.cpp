@@ -5,6 +5,7 @@
 #include "AppFixture.h"
 
 #include "app/CloudAuthForm.h"
+#include "app/CloudPicture.h"
 #include "app/PhotoBox.h"
 #include "platform/cloud/CloudDropBox.h"
 #include "platform/cloud/CloudGooglePhotos.h"
@@ -18,6 +19,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSslConfiguration>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -193,6 +196,39 @@ protected:
 
     QNetworkAccessManager browser;
 };
+
+TEST_F(CloudPhotos, ServicesStartDisconnected)
+{
+    TQuillex1 &w = start();
+    ASSERT_EQ(w.TabControl3->count(), 2);
+    EXPECT_EQ(w.TabControl3->tabText(0), "Google");
+    EXPECT_EQ(w.TabControl3->tabText(1), "DropBox");
+    const struct {
+        const char *name;
+        const char *text;
+        bool enabled;
+    } buttons[] = {
+        {"GConnectBtn", "Connect", true},    {"GUploadBtn", "Upload", false},
+        {"GDownloadBtn", "Download", false}, {"CldHelpBtn", "Help", true},
+        {"DBCrtFolderBtn", "Folder", false}, {"DBDownloadBtn", "Download", false},
+        {"DBUploadBtn", "Upload", false},    {"DBConnectBtn", "Connect", true},
+    };
+    for (const auto &b : buttons) {
+        auto *button = w.TabControl3->findChild<QPushButton *>(b.name);
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->text(), b.text) << b.name;
+        EXPECT_EQ(button->isEnabled(), b.enabled) << b.name;
+    }
+    EXPECT_EQ(w.ListVewAlbs->headerItem()->text(0), "Title");
+    EXPECT_EQ(w.ListVewAlbs->headerItem()->text(1), "Description");
+    EXPECT_EQ(w.ListVewPhots->headerItem()->text(0), "FileName");
+    EXPECT_EQ(w.GroupBox1->title(), "Details");
+    EXPECT_TRUE(w.QxCloudImage1->isHidden());
+    EXPECT_TRUE(w.ProgressBar1->isHidden());
+
+    w.CldHelpBtn->click();
+    EXPECT_EQ(w.HELP_FILE, "sharing_photos_and_text_in_socia.htm");
+}
 
 TEST_F(CloudPhotos, GoogleSignsInThroughTheBrowserAndSignsInAgainAfterADisconnect)
 {
