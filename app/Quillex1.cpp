@@ -67,6 +67,7 @@ TQuillex1::TQuillex1(Forms &AForms) : FForms(AForms)
     BuildSpreadsheetsTab();
     BuildShareTab();
     BuildLanArea();
+    BuildCloudArea();
 
     connect(TabControl1, &QTabWidget::currentChanged, this, &TQuillex1::TabControl1Change);
 

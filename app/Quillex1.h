@@ -15,6 +15,7 @@
 //   Quillex1Email.cpp         e-mail area of the "LAN / Cloud / EMail" tab
 //   Quillex1Sharing.cpp       LAN and cloud sharing
 //   Quillex1Ftp.cpp           what the FTP window needs of the main window
+//   Quillex1Cloud.cpp         cloud photo services
 //
 // A concern adds its controls and handlers in its own section below and its
 // code in its own file; the hooks the life cycle calls are already in place.
@@ -74,6 +75,8 @@ class QTableWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace qx::dataset {
 class ClientDataSet;
@@ -111,6 +114,12 @@ namespace qx::tethering {
 class TTetheringManager;
 class TTetheringAppProfile;
 }
+namespace qx::cloud {
+class TCloudServiceClient;
+class TQxCloudGooglePhotos;
+class TQxCloudDropBox;
+struct TCloudItem;
+}
 namespace qx::sharing {
 class Pop3Session;
 class SmtpSender;
@@ -127,6 +136,8 @@ class IconList;
 class PictureView;
 class TrackBar;
 class PhotoBox;
+class CloudPicture;
+class TCloudAuthForm;
 
 // 32-bit colour: alpha in bits 24-31, then red, green, blue.
 using TAlphaColor = quint32;
@@ -712,6 +723,94 @@ private:
     QList<tethering::TTetheringProfileInfo> FLanPeers;
     // Text sends under way, whose outcome sets the status label.
     QSet<quint32> FTextTransfers;
+
+public:
+    // ======== Cloud photo services (Quillex1Cloud.cpp) ========
+    // The service clients, children of the window.
+    cloud::TQxCloudGooglePhotos *QxCloudGooglePhotos1 = nullptr;
+    cloud::TQxCloudDropBox *QxCloudDropBox1 = nullptr;
+
+    QTabWidget *TabControl3 = nullptr;
+    QWidget *TabGoogle = nullptr;
+    QWidget *TabDropBox = nullptr;
+    // "Google"
+    QPushButton *GConnectBtn = nullptr;
+    QPushButton *GUploadBtn = nullptr;
+    QPushButton *GDownloadBtn = nullptr;
+    QTreeWidget *ListVewAlbs = nullptr; // an album per item: title, image address
+    QTreeWidget *ListVewPhots = nullptr; // a photo of the selected album per item: file name, summary
+    CloudPicture *QxCloudImage1 = nullptr; // hidden: fetches the selected photo
+    QPushButton *CldHelpBtn = nullptr;
+    // "DropBox"
+    QTreeWidget *TreeView5 = nullptr; // the drive's folders and files
+    QGroupBox *GroupBox1 = nullptr; // "Details"
+    QLabel *FileName = nullptr;
+    QLabel *Created = nullptr;
+    QLabel *Size = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QLabel *ProgressLabel = nullptr;
+    CloudPicture *CloudImage1 = nullptr; // fetches a selected picture file
+    QPushButton *DBCrtFolderBtn = nullptr;
+    QPushButton *DBDownloadBtn = nullptr;
+    QPushButton *DBUploadBtn = nullptr;
+    QPushButton *DBConnectBtn = nullptr;
+    // The "Authorize" windows of the two sign-ins, made on first use.
+    TCloudAuthForm *GoogleAuthForm = nullptr;
+    TCloudAuthForm *DropBoxAuthForm = nullptr;
+
+    void GConnectBtnClick();
+    void QxCloudGooglePhotos1ReceivedAccessToken();
+    void QxCloudGooglePhotos1Connected();
+    void ListVewAlbsClick();
+    void ListVewPhotsClick();
+    void GUploadBtnClick();
+    void GDownloadBtnClick();
+    void CldHelpBtnClick();
+    void DBConnectBtnClick();
+    void QxCloudDropBox1ReceivedAccessToken();
+    void QxCloudDropBox1Connected();
+    void TreeView5Click();
+    void DBCrtFolderBtnClick();
+    void DBUploadBtnClick();
+    void DBDownloadBtnClick();
+    void QxCloudDropBox1UploadProgress(const QString &AFileName, qint64 APosition, qint64 ATotal);
+    void QxCloudDropBox1AuthFormClose();
+    void TabControl3Resize();
+
+private:
+    void BuildCloudArea();
+    // Gives AClient the service's settings from Sharing.ini and its token
+    // file; false (after telling the user) when the file cannot be used.
+    bool SetUpCloudService(cloud::TCloudServiceClient &AClient, bool AGoogle);
+    TCloudAuthForm &AuthFormFor(cloud::TCloudServiceClient &AClient);
+    void CloudServiceFailed(cloud::TCloudServiceClient &AClient, int AOperation, const QString &AMessage);
+    void LoadGoogleAlbums();
+    void LoadGoogleAlbumPhotos();
+    void ListGooglePhotos();
+    int FindGoogleAlbum(const QString &ATitle) const;
+    void UploadToGoogleAlbum(const QString &AAlbumId);
+    void GoogleUploadEnded();
+    cloud::TQxCloudDropBox &DropBoxStorage() const;
+    void ShowDropBoxItem();
+    void FillDropBoxTree();
+    // The item a node of TreeView5 stands for; nullptr when the drive's
+    // listing changed since the node was made.
+    const cloud::TCloudItem *DropBoxItemOf(const QTreeWidgetItem *ANode) const;
+    void ShowTransferProgress(qint64 APosition, qint64 ATotal);
+    void EndTransfer();
+
+    // The file the Google upload under way sends, with its description.
+    QString FGoogleUploadFile;
+    QString FGoogleUploadText;
+    bool FGoogleUploading = false;
+    // The names of the Google photo whose picture is on its way.
+    QString FPhotoSummary;
+    QString FPhotoFileName;
+    // The Dropbox picture whose link and bitmap are on their way.
+    QString FShownDropBoxPath;
+    QString FShownDropBoxName;
+    // The Dropbox download under way: the item's name for the message.
+    QString FDownloadName;
 
 public:
 

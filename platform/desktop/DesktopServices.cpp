@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -195,6 +196,15 @@ Answer QtDesktopServices::warningYesNo(QWidget *AParent, const QString &AText)
 void QtDesktopServices::warningOk(QWidget *AParent, const QString &AText)
 {
     plainWarning(AParent, AText, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtDesktopServices::inputText(QWidget *AParent, const QString &ACaption, const QString &APrompt, QString &AValue)
+{
+    bool ok = false;
+    const QString value = QInputDialog::getText(AParent, ACaption, APrompt, QLineEdit::Normal, AValue, &ok);
+    if (ok)
+        AValue = value;
+    return ok;
 }
 
 QDateTime QtDesktopServices::now()

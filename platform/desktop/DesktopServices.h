@@ -47,6 +47,9 @@ public:
     virtual Answer warningYesNo(QWidget *AParent, const QString &AText) = 0;
     // A warning with the button OK.
     virtual void warningOk(QWidget *AParent, const QString &AText) = 0;
+    // A box asking for one line of text, preset with AValue. True when the
+    // user confirmed; AValue then holds what was entered.
+    virtual bool inputText(QWidget *AParent, const QString &ACaption, const QString &APrompt, QString &AValue) = 0;
 
     virtual QDateTime now() = 0;
     // A whole number from 0 to ABound - 1.
@@ -92,6 +95,7 @@ public:
     QString chooseFolder(QWidget *AParent, const QString &ATitle, const QString &AStartFolder) override;
     Answer warningYesNo(QWidget *AParent, const QString &AText) override;
     void warningOk(QWidget *AParent, const QString &AText) override;
+    bool inputText(QWidget *AParent, const QString &ACaption, const QString &APrompt, QString &AValue) override;
     QDateTime now() override;
     int random(int ABound) override;
     std::unique_ptr<QPagedPaintDevice> printer(const QString &ADocumentName) override;

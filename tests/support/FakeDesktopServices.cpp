@@ -55,6 +55,19 @@ void FakeDesktopServices::warningOk(QWidget *, const QString &AText)
     asked << QStringLiteral("ok: ") + AText;
 }
 
+bool FakeDesktopServices::inputText(QWidget *, const QString &ACaption, const QString &APrompt, QString &AValue)
+{
+    asked << QStringLiteral("input: %1|%2|%3").arg(ACaption, APrompt, AValue);
+    if (texts.empty())
+        return false;
+    const std::optional<QString> text = texts.front();
+    texts.pop_front();
+    if (!text)
+        return false;
+    AValue = *text;
+    return true;
+}
+
 QStringList FakeDesktopServices::warnings() const
 {
     QStringList texts;

@@ -1,0 +1,607 @@
+// The cloud photo services of the sharing tab against the mock services over
+// TLS: signing in with the test playing the browser, saved and refreshed
+// tokens, refusals, albums and photos, uploads into the program's album,
+// downloads, and the Dropbox tree with its details, folders and transfers.
+#include "AppFixture.h"
+
+#include "app/CloudAuthForm.h"
+#include "app/CloudPicture.h"
+#include "app/PhotoBox.h"
+#include "platform/cloud/CloudDropBox.h"
+#include "platform/cloud/CloudGooglePhotos.h"
+#include "platform/cloud/CloudTokenStore.h"
+
+#include "support/MockCloudServer.h"
+#include "support/TestCertificates.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QSslConfiguration>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace qx::app;
+
+namespace {
+
+template <typename Pred> bool waitUntil(Pred APred, int AMs = 30000)
+{
+    if (APred())
+        return true;
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    bool met = false;
+    QTimer poll;
+    poll.setInterval(2);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        met = APred();
+        if (met || clock.hasExpired(AMs))
+            loop.quit();
+    });
+    poll.start();
+    loop.exec();
+    return met;
+}
+
+// Lets the event loop run for a moment, for checks that something did not happen.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(200, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QImage testPicture(int AWidth = 24, int AHeight = 16)
+{
+    QImage picture(AWidth, AHeight, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 10, y * 15, 90));
+    return picture;
+}
+
+QByteArray pngOf(const QImage &APicture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    APicture.save(&buffer, "PNG");
+    return bytes;
+}
+
+class CloudPhotos : public AppFixture {
+protected:
+    MockCloudServer mock{MockCloudServer::Tls::On};
+    QString caFile = TestCertificates::get().writeCaFile(root());
+
+    // Sharing.ini pointing both services at the mock.
+    void writeSettings(bool AWithCa = true, bool AWithClient = true)
+    {
+        QSettings ini(file(QStringLiteral("Sharing.ini")), QSettings::IniFormat);
+        if (AWithCa)
+            ini.setValue(QStringLiteral("CAFile"), caFile);
+        const auto service = [&](const QString &ASection, const qx::cloud::TCloudServiceSettings &ASettings) {
+            ini.beginGroup(ASection);
+            if (AWithClient) {
+                ini.setValue(QStringLiteral("ClientId"), ASettings.ClientId);
+                ini.setValue(QStringLiteral("ClientSecret"), ASettings.ClientSecret);
+            }
+            ini.setValue(QStringLiteral("CallbackPort"), 0);
+            ini.setValue(QStringLiteral("AuthorizationUrl"), ASettings.AuthorizationUrl.toString());
+            ini.setValue(QStringLiteral("TokenUrl"), ASettings.TokenUrl.toString());
+            ini.setValue(QStringLiteral("ApiBase"), ASettings.ApiBase.toString());
+            ini.setValue(QStringLiteral("ContentBase"), ASettings.ContentBase.toString());
+            ini.setValue(QStringLiteral("UploadChunkBytes"), 1 << 20);
+            ini.endGroup();
+        };
+        service(QStringLiteral("GooglePhotos"), mock.googleSettings());
+        service(QStringLiteral("Dropbox"), mock.dropboxSettings());
+    }
+
+    // Plays the user's browser: opens the sign-in address (which trusts the
+    // test CA) and follows the service's redirect to the program's listener.
+    void browse(const QUrl &AUrl)
+    {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(QSslCertificate::fromData(TestCertificates::get().caPem));
+        QNetworkRequest request(AUrl);
+        request.setSslConfiguration(tls);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        QNetworkReply *reply = browser.get(request);
+        ASSERT_TRUE(waitUntil([reply] { return reply->isFinished(); }));
+        const QUrl location = reply->header(QNetworkRequest::LocationHeader).toUrl();
+        reply->deleteLater();
+        ASSERT_TRUE(location.isValid()) << reply->errorString().toStdString();
+        QNetworkReply *back = browser.get(QNetworkRequest(location));
+        QObject::connect(back, &QNetworkReply::finished, back, &QObject::deleteLater);
+    }
+
+    // The warnings so far, for failure messages.
+    std::string said() const { return services.warnings().join('\n').toStdString(); }
+
+    QString googleTokens() const { return file(QStringLiteral("googlephotos.ini")); }
+    QString dropboxTokens() const { return file(QStringLiteral("dropbox.ini")); }
+
+    void saveTokens(const QString &AFile, const QDateTime &AExpires)
+    {
+        qx::cloud::TCloudTokenStore store;
+        store.SetFile(AFile);
+        store.Save({mock.issueAccessToken(), mock.refreshToken, AExpires});
+    }
+
+    int tokenRequests(const QString &AService) const
+    {
+        return int(mock.requestsTo(QStringLiteral("/%1/token").arg(AService)).size());
+    }
+
+    bool waitForWarning(const QString &AStart)
+    {
+        return waitUntil([&] {
+            for (const QString &text : services.warnings())
+                if (text.startsWith(AStart))
+                    return true;
+            return false;
+        });
+    }
+
+    // Connects Google (with saved valid tokens) and waits for the albums.
+    TQuillex1 &connectGoogle()
+    {
+        writeSettings();
+        saveTokens(googleTokens(), QDateTime::currentDateTimeUtc().addSecs(3000));
+        TQuillex1 &w = start();
+        w.GConnectBtn->click();
+        EXPECT_TRUE(waitUntil([&] { return w.ListVewAlbs->topLevelItemCount() == mock.albums.size(); }));
+        return w;
+    }
+
+    TQuillex1 &connectDropBox()
+    {
+        writeSettings();
+        saveTokens(dropboxTokens(), QDateTime::currentDateTimeUtc().addSecs(3000));
+        TQuillex1 &w = start();
+        w.DBConnectBtn->click();
+        EXPECT_TRUE(waitUntil([&] { return countNodes(w.TreeView5) == mock.entries.size(); }));
+        return w;
+    }
+
+    static int countNodes(QTreeWidget *ATree)
+    {
+        int count = 0;
+        for (QTreeWidgetItemIterator it(ATree); *it; ++it)
+            ++count;
+        return count;
+    }
+
+    static QTreeWidgetItem *node(QTreeWidget *ATree, const QString &AText)
+    {
+        for (QTreeWidgetItemIterator it(ATree); *it; ++it)
+            if ((*it)->text(0) == AText)
+                return *it;
+        return nullptr;
+    }
+
+    QNetworkAccessManager browser;
+};
+
+TEST_F(CloudPhotos, ServicesStartDisconnected)
+{
+    TQuillex1 &w = start();
+    ASSERT_EQ(w.TabControl3->count(), 2);
+    EXPECT_EQ(w.TabControl3->tabText(0), "Google");
+    EXPECT_EQ(w.TabControl3->tabText(1), "DropBox");
+    const struct {
+        const char *name;
+        const char *text;
+        bool enabled;
+    } buttons[] = {
+        {"GConnectBtn", "Connect", true},    {"GUploadBtn", "Upload", false},
+        {"GDownloadBtn", "Download", false}, {"CldHelpBtn", "Help", true},
+        {"DBCrtFolderBtn", "Folder", false}, {"DBDownloadBtn", "Download", false},
+        {"DBUploadBtn", "Upload", false},    {"DBConnectBtn", "Connect", true},
+    };
+    for (const auto &b : buttons) {
+        auto *button = w.TabControl3->findChild<QPushButton *>(b.name);
+        ASSERT_NE(button, nullptr) << b.name;
+        EXPECT_EQ(button->text(), b.text) << b.name;
+        EXPECT_EQ(button->isEnabled(), b.enabled) << b.name;
+    }
+    EXPECT_EQ(w.ListVewAlbs->headerItem()->text(0), "Title");
+    EXPECT_EQ(w.ListVewAlbs->headerItem()->text(1), "Description");
+    EXPECT_EQ(w.ListVewPhots->headerItem()->text(0), "FileName");
+    EXPECT_EQ(w.GroupBox1->title(), "Details");
+    EXPECT_TRUE(w.QxCloudImage1->isHidden());
+    EXPECT_TRUE(w.ProgressBar1->isHidden());
+
+    w.CldHelpBtn->click();
+    EXPECT_EQ(w.HELP_FILE, "sharing_photos_and_text_in_socia.htm");
+}
+
+TEST_F(CloudPhotos, GoogleSignsInThroughTheBrowserAndSignsInAgainAfterADisconnect)
+{
+    mock.albums = {{QStringLiteral("a1"), QStringLiteral("Holidays"), {}}};
+    writeSettings();
+    TQuillex1 &w = start();
+    EXPECT_FALSE(w.GUploadBtn->isEnabled());
+    EXPECT_FALSE(w.GDownloadBtn->isEnabled());
+    w.GConnectBtn->click();
+    EXPECT_EQ(w.GConnectBtn->text(), "DisConnect");
+    ASSERT_EQ(services.launched.size(), 1);
+    const QUrl address = services.launched[0];
+
+    // The "Authorize" window shows the address it opened.
+    ASSERT_NE(w.GoogleAuthForm, nullptr);
+    EXPECT_TRUE(w.GoogleAuthForm->isVisible());
+    EXPECT_EQ(w.GoogleAuthForm->windowTitle(), "Authorize");
+    EXPECT_EQ(w.GoogleAuthForm->size(), QSize(900, 600));
+    EXPECT_EQ(w.GoogleAuthForm->CloseBtn->text(), "Close");
+    EXPECT_EQ(QUrl(w.GoogleAuthForm->AddressEdit->text()), address);
+
+    const QUrlQuery query(address);
+    EXPECT_EQ(query.queryItemValue("code_challenge_method"), "S256");
+    EXPECT_FALSE(query.queryItemValue("state").isEmpty());
+    const QUrl redirect(query.queryItemValue("redirect_uri", QUrl::FullyDecoded));
+    EXPECT_EQ(redirect.scheme(), "http");
+    EXPECT_EQ(redirect.host(), "127.0.0.1");
+    EXPECT_EQ(redirect.path(), "/");
+    EXPECT_FALSE(query.queryItemValue("scope", QUrl::FullyDecoded).contains("mail.google"));
+
+    browse(address);
+    ASSERT_TRUE(waitUntil([&] { return w.ListVewAlbs->topLevelItemCount() == 1; })) << said();
+    EXPECT_EQ(w.ListVewAlbs->topLevelItem(0)->text(0), "Holidays");
+    const RecordedRequest token = mock.requestsTo("/google/token").last();
+    EXPECT_EQ(token.form().value("code"), mock.code); // "/" and "+" arrive unchanged
+    EXPECT_FALSE(token.form().value("code_verifier").isEmpty());
+    const QFile::Permissions permissions = QFile::permissions(googleTokens());
+    EXPECT_TRUE(permissions.testFlag(QFile::ReadOwner));
+    EXPECT_EQ((permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)).toInt(), 0);
+    EXPECT_FALSE(w.GoogleAuthForm->isVisible());
+    EXPECT_EQ(w.GConnectBtn->text(), "Disconnect");
+    EXPECT_TRUE(w.GUploadBtn->isEnabled());
+    EXPECT_TRUE(services.warnings().isEmpty());
+
+    // Disconnecting forgets the tokens: the next connect signs in again.
+    w.GConnectBtn->click();
+    EXPECT_EQ(w.GConnectBtn->text(), "Connect");
+    EXPECT_FALSE(QFile::exists(googleTokens()));
+    EXPECT_TRUE(w.GUploadBtn->isEnabled());
+    w.GConnectBtn->click();
+    EXPECT_EQ(services.launched.size(), 2);
+}
+
+TEST_F(CloudPhotos, RefusedSignInsStoreNothingAndSaySo)
+{
+    enum class Case { WrongState, Denied, TokenError, ClosedWindow };
+    const struct {
+        Case what;
+        const char *message; // the start of the warning; none for a closed window
+        int tokenRequests;
+    } cases[] = {
+        {Case::WrongState, "Google Photos: signing in failed: The sign-in answer does not belong", 0},
+        {Case::Denied, "Google Photos: signing in failed: The sign-in was refused (access_denied)", 0},
+        {Case::TokenError, "Google Photos: signing in failed:", 1},
+        {Case::ClosedWindow, nullptr, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.what));
+        stop();
+        services.asked.clear();
+        services.launched.clear();
+        mock.requests.clear();
+        mock.authAnswer = c.what == Case::WrongState ? MockCloudServer::AuthAnswer::WrongState
+                          : c.what == Case::Denied   ? MockCloudServer::AuthAnswer::Deny
+                                                     : MockCloudServer::AuthAnswer::Grant;
+        mock.tokenError = c.what == Case::TokenError;
+        writeSettings();
+        TQuillex1 &w = start();
+        w.GConnectBtn->click();
+        ASSERT_EQ(services.launched.size(), 1);
+        if (c.what == Case::ClosedWindow) {
+            w.GoogleAuthForm->CloseBtn->click();
+            EXPECT_FALSE(w.QxCloudGooglePhotos1->SigningIn());
+            // The answer finds no listener any more.
+            browse(services.launched[0]);
+            settle();
+        } else {
+            browse(services.launched[0]);
+            ASSERT_TRUE(waitForWarning(QLatin1String(c.message))) << said();
+        }
+        EXPECT_FALSE(w.GoogleAuthForm->isVisible());
+        EXPECT_EQ(tokenRequests("google"), c.tokenRequests);
+        EXPECT_FALSE(QFile::exists(googleTokens()));
+        EXPECT_EQ(w.ListVewAlbs->topLevelItemCount(), 0);
+        if (!c.message)
+            EXPECT_TRUE(services.warnings().isEmpty());
+    }
+}
+
+TEST_F(CloudPhotos, SavedTokensConnectWithoutSigningIn)
+{
+    mock.albums = {{QStringLiteral("a1"), QStringLiteral("Holidays"), {}},
+                   {QStringLiteral("a2"), QStringLiteral("Garden"), {}},
+                   {QStringLiteral("a3"), QStringLiteral("Quillex Album"), {}}};
+    const struct {
+        const char *name;
+        int expiresInSecs;
+        int refreshes;
+    } cases[] = {{"valid", 3000, 0}, {"expired", -10, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        stop();
+        mock.requests.clear();
+        services.launched.clear();
+        writeSettings();
+        saveTokens(googleTokens(), QDateTime::currentDateTimeUtc().addSecs(c.expiresInSecs));
+        TQuillex1 &w = start();
+        w.GConnectBtn->click();
+        ASSERT_TRUE(waitUntil([&] { return w.ListVewAlbs->topLevelItemCount() == 3; })) << said();
+        EXPECT_TRUE(services.launched.isEmpty());
+        EXPECT_EQ(tokenRequests("google"), c.refreshes);
+        if (c.refreshes)
+            EXPECT_EQ(mock.requestsTo("/google/token").last().form().value("grant_type"), "refresh_token");
+        // Albums are listed in the service's order across its pages.
+        EXPECT_EQ(w.ListVewAlbs->topLevelItem(2)->text(0), "Quillex Album");
+        EXPECT_EQ(w.GConnectBtn->text(), "DisConnect");
+    }
+}
+
+TEST_F(CloudPhotos, ConnectsThatCannotWorkAreRefusedWithAMessage)
+{
+    // Without the CA the mock's certificate is not trusted; without a client
+    // id the service is not set up.
+    const struct {
+        const char *name;
+        bool withCa;
+        bool withClient;
+        const char *message;
+    } cases[] = {
+        {"no CA file", false, true, "Google Photos: connecting failed:"},
+        {"no client id", true, false, "Google Photos is not set up"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        stop();
+        services.asked.clear();
+        QFile::remove(file("Sharing.ini"));
+        writeSettings(c.withCa, c.withClient);
+        saveTokens(googleTokens(), QDateTime::currentDateTimeUtc().addSecs(-10));
+        const QByteArray before = [&] {
+            QFile f(googleTokens());
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        TQuillex1 &w = start();
+        w.GConnectBtn->click();
+        ASSERT_TRUE(waitForWarning(QLatin1String(c.message))) << said();
+        EXPECT_TRUE(services.launched.isEmpty());
+        EXPECT_EQ(w.ListVewAlbs->topLevelItemCount(), 0);
+        QFile after(googleTokens());
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before);
+    }
+    // The same refusal for Dropbox, whose button stays "Connect".
+    TQuillex1 &w = main();
+    w.DBConnectBtn->click();
+    EXPECT_TRUE(services.warnings().last().startsWith("Dropbox is not set up"));
+    EXPECT_EQ(w.DBConnectBtn->text(), "Connect");
+}
+
+TEST_F(CloudPhotos, UploadsGoIntoTheProgramsAlbumMadeOnce)
+{
+    mock.albums = {{QStringLiteral("a1"), QStringLiteral("Holidays"), {}}};
+    TQuillex1 &w = connectGoogle();
+    w.SetPhotoToSend(testPicture(), QStringLiteral("Beach at noon"));
+
+    // Without a selected album the button does nothing.
+    w.GUploadBtn->click();
+    settle();
+    EXPECT_TRUE(mock.requestsTo("/google/v1/uploads").isEmpty());
+
+    w.ListVewAlbs->setCurrentItem(w.ListVewAlbs->topLevelItem(0));
+    const QString success = QStringLiteral("Photo to Send successfully uploaded to Google Plus Photos.");
+    services.randoms = {417, 417};
+    for (int upload = 1; upload <= 2; ++upload) {
+        w.GUploadBtn->click();
+        ASSERT_TRUE(waitUntil([&] { return services.warnings().count(success) == upload; }))
+            << said();
+    }
+    EXPECT_TRUE(QFile::exists(file("DownLoads/SndtoGooglePls417.jpg")));
+    int creations = 0;
+    for (const RecordedRequest &request : mock.requestsTo("/google/v1/albums"))
+        creations += request.method == "POST";
+    EXPECT_EQ(creations, 1);
+    ASSERT_EQ(mock.albums.size(), 2);
+    EXPECT_EQ(mock.albums[1].title, "Quillex Album");
+    ASSERT_EQ(mock.albums[1].items.size(), 2);
+    EXPECT_EQ(mock.mediaItems.value(mock.albums[1].items[0]).description, "Beach at noon");
+
+    // An item the batch create reports as failed is no success.
+    mock.batchItemFails = true;
+    w.GUploadBtn->click();
+    ASSERT_TRUE(waitForWarning("Google Photos: uploading the photo failed")) << said();
+    settle();
+    EXPECT_EQ(services.warnings().count(success), 2);
+    EXPECT_TRUE(w.GUploadBtn->isEnabled());
+}
+
+TEST_F(CloudPhotos, APickedPhotoBecomesTheReceivedPhotoAndCanBeSaved)
+{
+    const QImage picture = testPicture(30, 20);
+    mock.albums = {{QStringLiteral("a1"), QStringLiteral("Holidays"), {QStringLiteral("m1")}}};
+    mock.mediaItems.insert(QStringLiteral("m1"), {QStringLiteral("m1"), QStringLiteral("beach.png"),
+                                                  QStringLiteral("../Sun\\set/ at sea"), pngOf(picture)});
+    mock.pictures.insert(QStringLiteral("m1"), pngOf(picture));
+    TQuillex1 &w = connectGoogle();
+    w.ListVewAlbs->setCurrentItem(w.ListVewAlbs->topLevelItem(0));
+    ASSERT_TRUE(waitUntil([&] { return w.ListVewPhots->topLevelItemCount() == 1; })) << said();
+    EXPECT_EQ(w.ListVewPhots->topLevelItem(0)->text(0), "beach.png");
+    w.ListVewPhots->setCurrentItem(w.ListVewPhots->topLevelItem(0));
+    ASSERT_TRUE(waitUntil([&] { return w.Image14->hasBitmap(); })) << said();
+    EXPECT_EQ(w.Image14->bitmap().convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(w.Edit14->text(), "../Sun\\set/ at sea");
+    EXPECT_EQ(w.Label24->text(), "beach.png");
+    // The picture's address lies outside the service: no token went with it.
+    EXPECT_TRUE(mock.requestsTo("/pictures/m1").last().header("Authorization").isEmpty());
+
+    // A cancelled dialog saves nothing; the name offered has no separators.
+    const QString folderBefore = w.WKDWNLD_PATH;
+    services.fileChoices = {std::nullopt, FakeDesktopServices::FileChoice{root() + "/saved/photo"}};
+    QDir(root()).mkdir("saved");
+    w.GDownloadBtn->click();
+    ASSERT_EQ(services.dialogs.size(), 1);
+    EXPECT_EQ(services.dialogs[0].title, "Save Photo from Social Network");
+    EXPECT_EQ(services.dialogs[0].filterIndex, 3);
+    EXPECT_EQ(QFileInfo(services.dialogs[0].fileName).fileName(), "..Sunset at sea.jpg");
+    EXPECT_EQ(QFileInfo(services.dialogs[0].fileName).absolutePath(), QDir(root()).filePath("DownLoads"));
+    EXPECT_EQ(w.WKDWNLD_PATH, folderBefore);
+
+    // A name without an extension is saved as JPEG, and its folder is remembered.
+    w.GDownloadBtn->click();
+    EXPECT_TRUE(QFile::exists(root() + "/saved/photo.jpg"));
+    EXPECT_EQ(w.WKDWNLD_PATH, root() + "/saved/");
+    EXPECT_EQ(w.Label24->text(), QDir::toNativeSeparators(root() + "/saved/photo.jpg"));
+}
+
+TEST_F(CloudPhotos, DropBoxItemsShowTheirDetailsAndPicturesComeByLink)
+{
+    const QImage picture = testPicture(18, 12);
+    mock.addFolder(QStringLiteral("/Photos"));
+    mock.addFile(QStringLiteral("/Photos/photo.JPEG"), pngOf(picture));
+    mock.addFile(QStringLiteral("/notes.txt"), QByteArray("twelve bytes"));
+    writeSettings();
+    TQuillex1 &w = start();
+    EXPECT_FALSE(w.DBUploadBtn->isEnabled());
+    w.DBConnectBtn->click();
+    ASSERT_EQ(services.launched.size(), 1);
+    browse(services.launched[0]);
+    ASSERT_TRUE(waitUntil([&] { return countNodes(w.TreeView5) == 3; })) << said();
+    EXPECT_EQ(w.DBConnectBtn->text(), "DisConnect");
+    EXPECT_TRUE(w.DBUploadBtn->isEnabled());
+    EXPECT_TRUE(w.DBDownloadBtn->isEnabled());
+    EXPECT_TRUE(w.DBCrtFolderBtn->isEnabled());
+    ASSERT_NE(node(w.TreeView5, "photo.JPEG"), nullptr);
+    EXPECT_EQ(node(w.TreeView5, "photo.JPEG")->parent(), node(w.TreeView5, "Photos"));
+
+    w.TreeView5->setCurrentItem(node(w.TreeView5, "photo.JPEG"));
+    ASSERT_TRUE(waitUntil([&] { return w.Image14->hasBitmap(); })) << said();
+    EXPECT_EQ(w.Image14->bitmap().convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(w.Edit14->text(), "photo.JPEG");
+    EXPECT_EQ(w.FileName->text(), "photo.JPEG");
+    ASSERT_FALSE(mock.requestsTo("/dl/").isEmpty());
+    EXPECT_TRUE(mock.requestsTo("/dl/").last().header("Authorization").isEmpty());
+
+    w.TreeView5->setCurrentItem(node(w.TreeView5, "notes.txt"));
+    EXPECT_EQ(w.FileName->text(), "notes.txt");
+    EXPECT_EQ(w.Size->text(), "12");
+    EXPECT_FALSE(w.Created->text().isEmpty());
+    settle();
+    EXPECT_EQ(w.Edit14->text(), "photo.JPEG");
+    EXPECT_EQ(mock.requestsTo("/dl/").size(), 1);
+
+    // Disconnecting keeps the tokens: the next connect needs no sign-in.
+    w.DBConnectBtn->click();
+    EXPECT_EQ(w.DBConnectBtn->text(), "Connect");
+    EXPECT_FALSE(w.DBUploadBtn->isEnabled());
+    EXPECT_TRUE(QFile::exists(dropboxTokens()));
+    w.TreeView5->clear();
+    w.DBConnectBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return countNodes(w.TreeView5) == 3; })) << said();
+    EXPECT_EQ(services.launched.size(), 1);
+    EXPECT_TRUE(services.warnings().isEmpty());
+}
+
+TEST_F(CloudPhotos, DropBoxFoldersUploadsAndDownloads)
+{
+    mock.addFolder(QStringLiteral("/Photos"));
+    TQuillex1 &w = connectDropBox();
+    w.TreeView5->setCurrentItem(node(w.TreeView5, "Photos"));
+
+    // New folders: the name box is preset from the received photo's name; a
+    // name with "/" is refused before anything is sent.
+    w.Edit14->setText("Trips");
+    services.texts = {QStringLiteral("a/b"), QStringLiteral("Trips")};
+    w.DBCrtFolderBtn->click();
+    EXPECT_TRUE(services.asked.contains("input: Name|Name for new folder|Trips"));
+    EXPECT_TRUE(mock.requestsTo("/dropbox/api/2/files/create_folder_v2").isEmpty());
+    EXPECT_FALSE(services.warnings().isEmpty());
+    w.DBCrtFolderBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return node(w.TreeView5, "Trips") != nullptr; })) << said();
+    EXPECT_EQ(node(w.TreeView5, "Trips")->parent()->text(0), "Photos");
+
+    // A 5 MB upload goes in pieces with its progress in order.
+    QByteArray big(5 * 1000 * 1000, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char((i * 131) >> 3);
+    const QString source = file("big.bin");
+    {
+        QFile out(source);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(big);
+    }
+    QList<QPair<qint64, qint64>> progress;
+    QObject::connect(w.QxCloudDropBox1, &qx::cloud::TCloudServiceClient::UploadProgress,
+                     [&](const QString &, qint64 APosition, qint64 ATotal) {
+                         progress << qMakePair(APosition, ATotal);
+                         EXPECT_FALSE(w.ProgressBar1->isHidden());
+                     });
+    w.TreeView5->setCurrentItem(node(w.TreeView5, "Photos"));
+    services.fileChoices = {FakeDesktopServices::FileChoice{source}};
+    w.DBUploadBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return mock.entries.contains("/photos/big.bin"); })) << said();
+    ASSERT_TRUE(waitUntil([&] { return node(w.TreeView5, "big.bin") != nullptr; }));
+    EXPECT_EQ(mock.entries.value("/photos/big.bin").data, big);
+    ASSERT_GE(progress.size(), 3);
+    EXPECT_EQ(progress.first(), qMakePair(qint64(0), qint64(big.size())));
+    EXPECT_EQ(progress.last(), qMakePair(qint64(big.size()), qint64(big.size())));
+    for (qsizetype i = 1; i < progress.size(); ++i)
+        EXPECT_GT(progress[i].first, progress[i - 1].first);
+    EXPECT_EQ(w.ProgressLabel->text(), "5000000 of 5000000 uploaded");
+    EXPECT_TRUE(w.ProgressBar1->isHidden());
+    EXPECT_GT(mock.requestsTo("/dropbox/content/2/files/upload_session/append_v2").size(), 0);
+
+    // Downloads arrive whole; one cut short leaves no file and no success.
+    const struct {
+        const char *name;
+        bool cut;
+    } cases[] = {{"whole", false}, {"cut short", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        services.asked.clear();
+        mock.cutDownloadShort = c.cut;
+        const QString target = file(QStringLiteral("copy-%1.bin").arg(c.cut));
+        w.TreeView5->setCurrentItem(node(w.TreeView5, "big.bin"));
+        services.fileChoices = {FakeDesktopServices::FileChoice{target}};
+        w.DBDownloadBtn->click();
+        EXPECT_EQ(services.dialogs.last().fileName, "big.bin");
+        EXPECT_EQ(services.dialogs.last().filterIndex, 2);
+        EXPECT_EQ(services.dialogs.last().defaultExt, "jpg");
+        EXPECT_EQ(w.WKFILTER, services.dialogs.last().filter);
+        ASSERT_TRUE(waitUntil([&] { return !services.warnings().isEmpty(); }));
+        EXPECT_TRUE(w.ProgressBar1->isHidden());
+        if (c.cut) {
+            EXPECT_TRUE(services.warnings().last().startsWith("Dropbox: downloading the file failed"));
+            EXPECT_FALSE(QFile::exists(target));
+            EXPECT_EQ(QDir(root()).entryList({"copy-1*", ".copy-1*"}, QDir::Files | QDir::Hidden).size(), 0);
+        } else {
+            EXPECT_EQ(services.warnings().last(), "File big.bin downloaded");
+            QFile copy(target);
+            ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+            EXPECT_EQ(copy.readAll(), big);
+        }
+    }
+}
+
+} // namespace
