@@ -196,6 +196,16 @@ void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
     }
 }
 
+void TQxGeneralPDFLib::AddSimpleFontMaps()
+{
+    // Numbered after everything the document drew, so that the objects made
+    // while drawing keep the numbers they were referred to by.
+    for (TQxGeneralPDFLibFont *font : FFontList) {
+        if (!font->IsInactive() && !font->FUnicode && !font->FFontUnicode)
+            font->FFontUnicode = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontUnicode>(this, font);
+    }
+}
+
 void TQxGeneralPDFLib::SubsetFonts()
 {
     for (int i = 0; i < FXRefObjects.Count(); ++i) {
