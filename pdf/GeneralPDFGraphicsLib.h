@@ -13,10 +13,6 @@
 
 namespace qx::pdf {
 
-// Reads a picture file within Qt's allocation limit; raises EQxPDFError when
-// the file cannot be read or decoded.
-QImage LoadPDFBitmapFile(const QString &AFileName);
-
 // AColumns columns of equal width and full height side by side in ARect;
 // none for a count below 1.
 TQxPDFGraphicsLibRectArray ColumnRects(const TRectF &ARect, int AColumns);

@@ -2,8 +2,7 @@
 // document writer stores once per distinct picture.
 #include "pdf/GeneralPDFGraphicsLib.h"
 
-#include <QDir>
-#include <QImageReader>
+#include "pdf/PDFPictureFile.h"
 
 namespace qx::pdf {
 
@@ -12,18 +11,6 @@ namespace {
 const TAlphaColor OpaqueWhite = 0xFFFFFFFF;
 
 } // namespace
-
-QImage LoadPDFBitmapFile(const QString &AFileName)
-{
-    // The reader keeps Qt's allocation limit, so a file that claims a huge
-    // picture fails instead of exhausting memory.
-    QImageReader reader(AFileName);
-    QImage image = reader.read();
-    if (image.isNull())
-        throw EQxPDFError(QStringLiteral("Cannot load the picture \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(AFileName), reader.errorString()));
-    return image;
-}
 
 TSizeF TQxGeneralPDFGraphicsLib::CalculateImageRect(float ABitmapWidth, float ABitmapHeight, float ARectWidth,
                                                     float ARectHeight, bool AAspectRatio, bool AStretch)

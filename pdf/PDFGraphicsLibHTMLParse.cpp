@@ -2,12 +2,13 @@
 // so every step consumes input and every index is checked.
 #include "pdf/PDFGraphicsLibHTMLEngine.h"
 
+#include "pdf/PDFPictureFile.h"
+#include "platform/core/Limits.h"
 #include "platform/text/Rounding.h"
 #include "richtext/model/BitmapContainer.h"
 
 #include <QColor>
 #include <QFileInfo>
-#include <QImageReader>
 
 #include <algorithm>
 #include <limits>
@@ -220,15 +221,6 @@ void ApplyFontAttributes(TQxPDFGraphicsLibHTMLLine &AItem, const QString &ATag, 
         }
 }
 
-QImage LoadPicture(const QString &AFileName)
-{
-    QImageReader reader(AFileName);
-    QImage image;
-    if (!reader.read(&image))
-        throw EQxPDFError(QStringLiteral("Cannot read picture file \"%1\": %2").arg(AFileName, reader.errorString()));
-    return image;
-}
-
 void AppendPicture(const QString &ATag, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *AContainer)
 {
     const QString upper = ATag.toUpper();
@@ -242,7 +234,7 @@ void AppendPicture(const QString &ATag, TQxPDFGraphicsLibHTMLLines &AItems, TQxB
     if (source.toUpper().contains(u"FILE://")) {
         const QString fileName = source.mid(7);
         if (QFileInfo(fileName).isFile())
-            picture = LoadPicture(fileName);
+            picture = LoadPDFBitmapFile(fileName);
     }
     if (!source.contains(u':') && AContainer)
         picture = AContainer->FindBitmap(source);
@@ -563,6 +555,8 @@ void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmap
 TQxPDFGraphicsLibHTMLLines TQxPDFGraphicsLibHTMLEngine::ParseHTML(const QString &AHTML,
                                                                   TQxBitmapContainer *ABitmapContainer)
 {
+    if (AHTML.size() > qx::limits::MaxMarkupChars)
+        throw EQxPDFError(QStringLiteral("The text is too long to be drawn."));
     // References are decoded where text is taken, in runs and in attribute
     // values, and only once: a writer that escapes "&" as "&amp;" gets back
     // exactly what it escaped ("&amp;amp;" is the text "&amp;"), and a

@@ -1,5 +1,7 @@
 // Parsing of the mini-HTML markup: character references, tags, attributes
 // and the flat item list they produce.
+#include "PictureFiles.h"
+
 #include "pdf/PDFGraphicsLibHTMLEngine.h"
 #include "richtext/model/BitmapContainer.h"
 
@@ -157,6 +159,15 @@ TEST(MiniHTMLParse, PicturesFromContainerAndFile)
     out.write("not a picture");
     out.close();
     EXPECT_THROW(Parse(QStringLiteral("<img src=\"file://%1\">").arg(broken)), EQxPDFError);
+    // So is one declaring more pixels than the budget, found from its header.
+    const QString huge = dir.filePath(QStringLiteral("huge.png"));
+    ASSERT_TRUE(qx::pdf::test::WritePngDeclaring(huge, 8100, 8100));
+    try {
+        Parse(QStringLiteral("<img src=\"file://%1\">").arg(huge));
+        ADD_FAILURE() << "no error";
+    } catch (const EQxPDFError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("8100 x 8100 pixels"))) << e.Message().toStdString();
+    }
 }
 
 TEST(MiniHTMLParse, Helpers)
