@@ -379,11 +379,6 @@ int TQxPDFGraphicsLibOutputWriter::GetFontCharWidth(const QString &AText, int AP
     return entry ? entry->w : 600;
 }
 
-const TQxPDFGraphicsLibFontCharWidth *TQxPDFGraphicsLibOutputWriter::FontCharEntry(uint16_t ACode) const
-{
-    return FontCharWidthsValid && FontCharTable ? FontCharTable->Find(ACode) : nullptr;
-}
-
 bool TQxPDFGraphicsLibOutputWriter::FontCharArrayContainsValue(int32_t ACharValue) const
 {
     if (!FontUsedCharArray || ACharValue < 32)

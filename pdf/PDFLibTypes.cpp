@@ -58,20 +58,6 @@ TQxPDFGraphicsLibFontCharTable::TQxPDFGraphicsLibFontCharTable(TQxPDFGraphicsLib
     }
 }
 
-int TQxPDFGraphicsLibFontCharTable::IndexOf(uint16_t ACode) const
-{
-    if (FBlocks.empty())
-        return -1;
-    const std::unique_ptr<int32_t[]> &block = FBlocks[ACode >> 8];
-    return block ? block[ACode & 0xFF] : -1;
-}
-
-const TQxPDFGraphicsLibFontCharWidth *TQxPDFGraphicsLibFontCharTable::Find(uint16_t ACode) const
-{
-    const int index = IndexOf(ACode);
-    return index >= 0 && static_cast<size_t>(index) < FWidths.size() ? &FWidths[static_cast<size_t>(index)] : nullptr;
-}
-
 bool TQxPDFGraphicsLibUsedFontCharArray::Contains(int32_t AValue) const
 {
     return std::binary_search(FValues.begin(), FValues.end(), AValue);

@@ -167,10 +167,22 @@ public:
     const TQxPDFGraphicsLibFontCharWidths &Widths() const { return FWidths; }
     // Whether the table lists the code.
     bool Contains(uint16_t ACode) const { return IndexOf(ACode) >= 0; }
-    // The position of the code in Chars(), or -1.
-    int IndexOf(uint16_t ACode) const;
+    // The position of the code in Chars(), or -1. Every character measured
+    // comes here, so it stays two reads.
+    int IndexOf(uint16_t ACode) const
+    {
+        if (FBlocks.empty())
+            return -1;
+        const int32_t *block = FBlocks[ACode >> 8].get();
+        return block ? block[ACode & 0xFF] : -1;
+    }
     // The width entry of a listed code that has one; none otherwise.
-    const TQxPDFGraphicsLibFontCharWidth *Find(uint16_t ACode) const;
+    const TQxPDFGraphicsLibFontCharWidth *Find(uint16_t ACode) const
+    {
+        const int index = IndexOf(ACode);
+        return index >= 0 && static_cast<size_t>(index) < FWidths.size() ? &FWidths[static_cast<size_t>(index)]
+                                                                          : nullptr;
+    }
 
 private:
     TQxPDFGraphicsLibFontCharArray FChars;
