@@ -326,6 +326,29 @@ TEST_F(FtpClientTest, FolderActionsEachEndWithAFreshListing)
     EXPECT_FALSE(client.IsConnected());
 }
 
+// In a parallel run other tests' sessions share the server with active-mode
+// ones; an active session's next data connection must not leave another
+// session's control connection unheard (a descriptor number handed on and
+// then reused by the other session's socket).
+TEST_F(FtpClientTest, AnActiveSessionLeavesOtherSessionsServed)
+{
+    FtpClient active(settings(true, qx::net::FtpDataMode::Active));
+    Recorder activeRecord(active);
+    connectInto(active, activeRecord);
+
+    // Its control connection takes the number the last data connection freed.
+    FtpClient other(settings());
+    Recorder otherRecord(other);
+    connectInto(other, otherRecord);
+
+    active.List();
+    ASSERT_TRUE(activeRecord.wait());
+    EXPECT_TRUE(activeRecord.failures.isEmpty()) << activeRecord.failures.join(QLatin1Char('\n')).toStdString();
+    other.List();
+    ASSERT_TRUE(otherRecord.wait());
+    EXPECT_TRUE(otherRecord.failures.isEmpty()) << otherRecord.failures.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(FtpClientTest, HostileNamesAreRefusedBeforeAnyCommand)
 {
     const NetServers &servers = NetServers::Get();

@@ -18,7 +18,7 @@ import signal
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FileProducer, FTPHandler, TLS_DTPHandler, TLS_FTPHandler
+from pyftpdlib.handlers import ActiveDTP, FileProducer, FTPHandler, TLS_DTPHandler, TLS_FTPHandler
 from pyftpdlib.servers import FTPServer
 
 RUN_DIR, USER, PASSWORD, LIFETIME = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
@@ -49,7 +49,23 @@ class CutProducer(FileProducer):
         return data
 
 
+class HandOverActiveDTP(ActiveDTP):
+    """pyftpdlib's connector for active data connections hands its socket to
+    the data handler and keeps the socket's descriptor number; closing the
+    connector later (at the session's next PORT or EPRT, or at its end)
+    unregisters that number from the I/O loop. By then the kernel has usually
+    given the number to another connection (it reuses the lowest free one),
+    which then never hears its client again: another test's session hangs
+    until its time-out. Forget the number once the socket is handed over."""
+
+    def handle_connect(self):
+        super().handle_connect()
+        if not self._closed:
+            self._fileno = None
+
+
 class Mixin:
+    active_dtp = HandOverActiveDTP
     use_sendfile = False
     permit_foreign_addresses = False
     passive_ports = None
