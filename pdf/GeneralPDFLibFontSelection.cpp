@@ -27,9 +27,10 @@ QString StyleSuffix(TFontStyles AStyle)
     return {};
 }
 
-QString WithoutBlanks(QString AValue)
+QString WithoutBlanks(const QString &AValue)
 {
-    return AValue.remove(u' ');
+    // Asked for on every text drawn; most family names have no blank.
+    return AValue.contains(u' ') ? QString(AValue).remove(u' ') : AValue;
 }
 
 } // namespace

@@ -80,6 +80,9 @@ TEST(MiniHTMLParse, ItemsOfMarkup)
         {u"<font face=\"Noto Color Emoji\" size=\"3\" color=\"#FF0000\">x",
          {u"x (color ffff0000, size 12, face Noto Color Emoji)"_qs}},
         {u"<font face=\"Bullet &amp; Size=&quot;9&quot;\" size=\"2\">x", {u"x (size 10, face Bullet & Size=\"9\")"_qs}},
+        // A letter whose capital is longer ("\u00DF" is "SS") shifts no value.
+        {u"<a title=\"\u00DF\u00DF\" href=\"http://x/\">x", {u"x (u, color ff0000ff, url http://x/)"_qs}},
+        {u"<font title=\"\u00DF\u00DF\" face=\"Arial\">x", {u"x (face Arial)"_qs}},
         // Attributes apply to the next run only.
         {u"<b>one<i>two</b></i>", {u"one (b)"_qs, u"two (i)"_qs}},
         {u"<u><s>x</s>y</u>z", {u"x (u, s)"_qs, u"y"_qs, u"z"_qs}},
