@@ -58,7 +58,7 @@ TQxPDFGraphicsLibFontCharTable::TQxPDFGraphicsLibFontCharTable(TQxPDFGraphicsLib
     }
 }
 
-bool TQxPDFGraphicsLibUsedFontCharArray::Contains(int32_t AValue) const
+bool TQxPDFGraphicsLibUsedFontCharArray::ContainsOther(int32_t AValue) const
 {
     return std::binary_search(FValues.begin(), FValues.end(), AValue);
 }
@@ -66,8 +66,14 @@ bool TQxPDFGraphicsLibUsedFontCharArray::Contains(int32_t AValue) const
 void TQxPDFGraphicsLibUsedFontCharArray::Add(int32_t AValue)
 {
     const auto it = std::lower_bound(FValues.begin(), FValues.end(), AValue);
-    if (it == FValues.end() || *it != AValue)
-        FValues.insert(it, AValue);
+    if (it != FValues.end() && *it == AValue)
+        return;
+    FValues.insert(it, AValue);
+    if (AValue >= 0 && AValue <= 0xFFFF) {
+        if (FBits.empty())
+            FBits.resize(0x10000 / 64);
+        FBits[size_t(AValue) >> 6] |= uint64_t(1) << (AValue & 63);
+    }
 }
 
 QString PadNumber(qint64 AValue, int AWidth)
