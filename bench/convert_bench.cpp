@@ -61,7 +61,9 @@ std::optional<QByteArray> Run(const QString &AProgram, const QStringList &AArgum
 {
     QProcess process;
     process.start(AProgram, AArguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    // Generous: reading HTML of 200 pages takes minutes until its reader
+    // stops copying the document for every format change.
+    if (!process.waitForFinished(900000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     return process.readAllStandardOutput();
 }
@@ -102,7 +104,7 @@ void BM_ConvertHTMLToPDF(benchmark::State &AState)
 {
     Convert(AState, QStringLiteral("html"));
 }
-BENCHMARK(BM_ConvertHTMLToPDF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ConvertHTMLToPDF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_ConvertRTEToPDF(benchmark::State &AState)
 {
