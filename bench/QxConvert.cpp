@@ -3,17 +3,14 @@
 // components the program uses. A harness for benchmarks and round-trip
 // checks, built with the benchmarks and not installed.
 //
-// Reads .rte, .rtf and .txt; writes .pdf, .rtf, .rte and .txt. A file that
-// cannot be read or written ends the program with status 1 and one line on
-// standard error.
+// Reads .rte, .rtf, .htm, .html and .txt; writes .pdf, .rtf, .htm, .html,
+// .rte and .txt. A file that cannot be read or written ends the program with
+// status 1 and one line on standard error.
 #include "pdf/PDFCoreModules.h"
 #include "pdf/QxRichEditorPDFIO.h"
-#include "platform/core/Limits.h"
-#include "platform/core/SafeFile.h"
-#include "platform/text/Windows1252.h"
 #include "richtext/control/RichEditor.h"
-#include "richtext_formats/DocumentToRTF.h"
-#include "richtext_formats/RTFReader.h"
+#include "richtext_formats/FormatServices.h"
+#include "richtext_formats/RichEditorIO.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -34,15 +31,26 @@ QString Extension(const QString &AFileName)
     return QFileInfo(AFileName).suffix().toLower();
 }
 
+bool IsHTML(const QString &AExtension)
+{
+    return AExtension == u"htm" || AExtension == u"html";
+}
+
+// As the document tab opens a file, minus its fall-backs: a file the
+// reader of its format refuses is an error here, not plain text.
 void Read(qx::richtext::TQxRichEditor &AEditor, const QString &AFileName)
 {
     const QString extension = Extension(AFileName);
     if (extension == u"rte") {
         AEditor.LoadFromFile(AFileName);
     } else if (extension == u"rtf") {
-        const QByteArray rtf = qx::ReadWholeFile(AFileName, qx::limits::MaxDocumentFileBytes);
-        AEditor.Clear();
-        qx::formats::InsertAsRTF(AEditor, rtf);
+        qx::formats::TQxRichEditorRTFIO io;
+        io.SetRichEditor(&AEditor);
+        io.Load(AFileName);
+    } else if (IsHTML(extension)) {
+        qx::formats::TQxRichEditorHTMLIO io;
+        io.SetRichEditor(&AEditor);
+        io.Load(AFileName);
     } else if (extension == u"txt") {
         AEditor.LoadFromTextFile(AFileName);
     } else {
@@ -50,6 +58,7 @@ void Read(qx::richtext::TQxRichEditor &AEditor, const QString &AFileName)
     }
 }
 
+// As the document tab saves one, without the native companion copy.
 void Write(qx::richtext::TQxRichEditor &AEditor, const QString &AFileName)
 {
     const QString extension = Extension(AFileName);
@@ -58,8 +67,14 @@ void Write(qx::richtext::TQxRichEditor &AEditor, const QString &AFileName)
         io.SetRichEditor(&AEditor);
         io.Save(AFileName);
     } else if (extension == u"rtf") {
-        qx::WriteFileAtomically(AFileName,
-                                qx::text::toWindows1252(qx::formats::ContentAsRTF(AEditor) + QStringLiteral("\r\n")));
+        qx::formats::TQxRichEditorRTFIO io;
+        io.SetRichEditor(&AEditor);
+        io.Save(AFileName);
+    } else if (IsHTML(extension)) {
+        // Pictures go beside the page.
+        qx::formats::TQxRichEditorHTMLIO io;
+        io.SetRichEditor(&AEditor);
+        io.Save(AFileName, QString());
     } else if (extension == u"rte") {
         AEditor.SaveToFile(AFileName);
     } else if (extension == u"txt") {
@@ -86,8 +101,14 @@ int main(int argc, char **argv)
     if (arguments.size() != 3)
         Fail(QStringLiteral("usage: qx-convert IN OUT"));
     qx::pdf::InitializePDFCoreModules();
+    qx::formats::RegisterFormatServices();
     try {
         qx::richtext::TQxRichEditor editor;
+        // The editor is never shown, so it is never laid out: one update
+        // bracket, open from the read to the end of the write, keeps the
+        // readers from measuring the whole document for a scroll range
+        // nobody sees. It is not closed, since closing it would lay out.
+        editor.BeginUpdate();
         Read(editor, arguments[1]);
         Write(editor, arguments[2]);
     } catch (const std::exception &e) {

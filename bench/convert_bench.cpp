@@ -1,6 +1,7 @@
 // Whole-process conversions through qx-convert (start, read, write, end):
-// a 200-page mixed document from RTF and from the native format to PDF. The first run of each is checked:
-// qpdf finds nothing to report and pdftotext gives back the document's text.
+// a 200-page mixed document from RTF, HTML and the native format to PDF.
+// The output of each is checked: qpdf finds nothing to report and
+// pdftotext gives back the document's text.
 //
 // bench-link: qx_pdf qx_richtext_formats qx_richtext_control Qt6::Widgets
 #include "BenchDocument.h"
@@ -9,6 +10,7 @@
 #include "platform/text/Windows1252.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/RichEditorIO.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,10 +38,15 @@ QString Input(const QString &AExtension)
     if (!QFileInfo::exists(path)) {
         qx::richtext::TQxRichEditor editor;
         qx::bench::BuildMixedDocument(editor, 200);
-        if (AExtension == u"rte")
+        if (AExtension == u"rte") {
             editor.SaveToFile(path);
-        else
+        } else if (AExtension == u"html") {
+            qx::formats::TQxRichEditorHTMLIO io;
+            io.SetRichEditor(&editor);
+            io.Save(path, QString());
+        } else {
             qx::WriteFileAtomically(path, qx::text::toWindows1252(qx::formats::ContentAsRTF(editor) + "\r\n"));
+        }
     }
     return path;
 }
@@ -54,7 +61,9 @@ std::optional<QByteArray> Run(const QString &AProgram, const QStringList &AArgum
 {
     QProcess process;
     process.start(AProgram, AArguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    // Generous: reading HTML of 200 pages takes minutes until its reader
+    // stops copying the document for every format change.
+    if (!process.waitForFinished(900000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     return process.readAllStandardOutput();
 }
@@ -90,6 +99,12 @@ void BM_ConvertRTFToPDF(benchmark::State &AState)
     Convert(AState, QStringLiteral("rtf"));
 }
 BENCHMARK(BM_ConvertRTFToPDF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_ConvertHTMLToPDF(benchmark::State &AState)
+{
+    Convert(AState, QStringLiteral("html"));
+}
+BENCHMARK(BM_ConvertHTMLToPDF)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 void BM_ConvertRTEToPDF(benchmark::State &AState)
 {

@@ -1,16 +1,20 @@
 // Reading and writing a 200-page mixed document in the formats the editor
-// control keeps: the native format and RTF, read and written. The HTML
-// reader and writer join when they are in the program.
+// control keeps: the native format, RTF and HTML, read and written. HTML
+// goes through the file component the document tab uses, with its pictures
+// written beside the page and found there again.
 //
 // bench-link: qx_richtext_formats qx_richtext_control Qt6::Widgets
 #include "BenchDocument.h"
 
 #include "richtext/control/RichEditor.h"
 #include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/FormatServices.h"
 #include "richtext_formats/RTFReader.h"
+#include "richtext_formats/RichEditorIO.h"
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -81,6 +85,34 @@ void BM_ReadRTF(benchmark::State &AState)
 }
 BENCHMARK(BM_ReadRTF)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_WriteHTML(benchmark::State &AState)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("doc.html"));
+    qx::formats::TQxRichEditorHTMLIO io;
+    io.SetRichEditor(&Document());
+    for (auto _ : AState)
+        io.Save(file, QString());
+    AState.counters["KB"] = double(QFileInfo(file).size()) / 1024;
+}
+BENCHMARK(BM_WriteHTML)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadHTML(benchmark::State &AState)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("doc.html"));
+    qx::formats::TQxRichEditorHTMLIO io;
+    io.SetRichEditor(&Document());
+    io.Save(file, QString());
+    qx::richtext::TQxRichEditor editor;
+    editor.resize(800, 600);
+    io.SetRichEditor(&editor);
+    for (auto _ : AState)
+        io.Load(file);
+    AState.counters["elements"] = editor.ElementCount();
+}
+BENCHMARK(BM_ReadHTML)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -88,6 +120,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // As at the program's start: every editor owns an RTF engine.
+    qx::formats::RegisterFormatServices();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,4 +1,4 @@
-// The PDF export: an editor already loaded to PDF bytes, at 10, 50 and 200
+// The PDF export: an editor already loaded to PDF bytes, at 1, 10, 50 and 200
 // sections of mixed text (about as many Letter pages), and the mini-HTML
 // engine over the text shapes that once made it slow (accented lines after
 // font changes, long lists).
@@ -53,7 +53,7 @@ void BM_ExportPDF(benchmark::State &AState)
     AState.counters["pages"] = double(pdf.count("/Type/Page/"));
     AState.counters["elements"] = editor.ElementCount();
 }
-BENCHMARK(BM_ExportPDF)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExportPDF)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Markup through the engine with paging, in a document of its own; the
 // number of pages it took.

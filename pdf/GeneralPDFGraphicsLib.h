@@ -13,10 +13,6 @@
 
 namespace qx::pdf {
 
-// Reads a picture file within Qt's allocation limit; raises EQxPDFError when
-// the file cannot be read or decoded.
-QImage LoadPDFBitmapFile(const QString &AFileName);
-
 // AColumns columns of equal width and full height side by side in ARect;
 // none for a count below 1.
 TQxPDFGraphicsLibRectArray ColumnRects(const TRectF &ARect, int AColumns);
@@ -169,17 +165,19 @@ private:
     // Text.
     void NotifyTextComing(const QString &AText);
     bool NeedsUnicode(const QString &AText) const;
-    float CharWidth(const QString &AText, int APos) const;
-    float TextWidth(const QString &AText) const;
+    // Width in points of the character at 0-based AIndex with the spacing it
+    // carries.
+    float CharWidth(QStringView AText, qsizetype AIndex) const;
+    float TextWidth(QStringView AText) const;
     // How many characters of AText from the 0-based AFrom fit in AWidth.
-    int CharsThatFit(const QString &AText, int AFrom, float AWidth) const;
+    int CharsThatFit(QStringView AText, qsizetype AFrom, float AWidth) const;
     float AlignedX(float ALeft, float ARight, float ALineWidth) const;
     void WriteTextLine(const QString &AText, float AX, float ABaseline, float ALineWidth, bool ALeading);
     void DrawTextDecoration(float AX, float ATop, float AWidth);
-    float WordWidth(const QString &AWord) const;
-    float WordWidth(const QString &AWord, float ATextWidth) const;
+    float WordWidth(QStringView AWord) const;
+    float WordWidth(QStringView AWord, float ATextWidth) const;
     // How many characters of a line ALineWidth wide fit into AWidth.
-    int LineCharsThatFit(const QString &ALine, float ALineWidth, float AWidth) const;
+    int LineCharsThatFit(QStringView ALine, float ALineWidth, float AWidth) const;
 
     TRectF FPathRect{-1, -1, -1, -1};
     // Whether the path begun last selected a gradient pattern, so its extent

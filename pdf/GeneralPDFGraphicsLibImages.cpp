@@ -2,11 +2,7 @@
 // document writer stores once per distinct picture.
 #include "pdf/GeneralPDFGraphicsLib.h"
 
-#include "platform/core/Limits.h"
-#include "platform/core/PictureDecode.h"
-#include "platform/core/SafeFile.h"
-
-#include <QDir>
+#include "pdf/PDFPictureFile.h"
 
 namespace qx::pdf {
 
@@ -15,19 +11,6 @@ namespace {
 const TAlphaColor OpaqueWhite = 0xFFFFFFFF;
 
 } // namespace
-
-QImage LoadPDFBitmapFile(const QString &AFileName)
-{
-    // Read under the file limit and decoded under the pixel budget, so a
-    // file that claims a huge picture, or inflates far beyond its pixels,
-    // fails instead of exhausting memory or time.
-    try {
-        return qx::DecodePicture(qx::ReadWholeFile(AFileName, qx::limits::MaxPictureFileBytes));
-    } catch (const qx::Error &e) {
-        throw EQxPDFError(QStringLiteral("Cannot load the picture \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(AFileName), e.message()));
-    }
-}
 
 TSizeF TQxGeneralPDFGraphicsLib::CalculateImageRect(float ABitmapWidth, float ABitmapHeight, float ARectWidth,
                                                     float ARectHeight, bool AAspectRatio, bool AStretch)

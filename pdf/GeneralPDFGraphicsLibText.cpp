@@ -32,7 +32,7 @@ bool IsBreak(QChar AChar)
     return AChar == u'\r' || AChar == u'\n';
 }
 
-bool EndsWithBlank(const QString &AText)
+bool EndsWithBlank(QStringView AText)
 {
     return !AText.isEmpty() && AText.back() == u' ';
 }
@@ -45,7 +45,7 @@ bool HasSomethingToDraw(const QString &AText)
 }
 
 // Removes the break a line ends with; true when there was one.
-bool StripBreak(QString &ALine)
+bool StripBreak(QStringView &ALine)
 {
     const qsizetype n = ALine.size();
     if (n >= 2 && IsBreak(ALine[n - 1]) && IsBreak(ALine[n - 2]) && ALine[n - 1] != ALine[n - 2]) {
@@ -64,17 +64,19 @@ bool StripBreak(QString &ALine)
 // CR LF or LF CR pair is an empty token, so a pair breaks the line once; a
 // following pair is a break of its own (a blank line), which is why the
 // tokenizer remembers whether the last token ended on the first half of a
-// pair. Copying it saves the position, to put a token back.
+// pair. Copying it saves the position, to put a token back. Tokens are
+// views into the text, which must outlive them; consecutive tokens follow
+// each other in it, except across the skipped half of a pair.
 class TTextTokens {
 public:
-    explicit TTextTokens(const QString &AText) : FText(&AText) {}
+    explicit TTextTokens(QStringView AText) : FText(AText) {}
 
-    bool AtEnd() const { return FPosition >= FText->size(); }
-    qsizetype Remaining() const { return FText->size() - FPosition; }
+    bool AtEnd() const { return FPosition >= FText.size(); }
+    qsizetype Remaining() const { return FText.size() - FPosition; }
 
-    QString Next()
+    QStringView Next()
     {
-        const QString &text = *FText;
+        const QStringView text = FText;
         const qsizetype start = FPosition;
         if (start >= text.size())
             return {};
@@ -98,10 +100,22 @@ public:
     }
 
 private:
-    const QString *FText;
+    QStringView FText;
     qsizetype FPosition = 0;
     QChar FOpenBreak;
 };
+
+// A line being gathered from consecutive tokens of one text: the view
+// grows over each word appended.
+void AppendWord(QStringView &ALine, QStringView AWord)
+{
+    if (ALine.isEmpty()) {
+        ALine = AWord;
+        return;
+    }
+    Q_ASSERT(ALine.data() + ALine.size() == AWord.data());
+    ALine = QStringView(ALine.data(), ALine.size() + AWord.size());
+}
 
 // Whether a line at this baseline would end below the rectangle; compared
 // in whole points cut towards zero.
@@ -130,37 +144,40 @@ bool TQxGeneralPDFGraphicsLib::NeedsUnicode(const QString &AText) const
     return FOutput && TQxPDFGraphicsLibOutputWriter::IsUnicodeString(AText);
 }
 
-// Width in points of the character at 1-based APos with the spacing it
-// carries.
-float TQxGeneralPDFGraphicsLib::CharWidth(const QString &AText, int APos) const
+// Widths are looked up in the selected font's table and summed character
+// by character, in this order, so a width comes out the same wherever it is
+// measured.
+float TQxGeneralPDFGraphicsLib::CharWidth(QStringView AText, qsizetype AIndex) const
 {
-    const int width = FOutput->GetFontCharWidth(AText, APos);
+    const char16_t code = AText[AIndex].unicode();
+    const TQxPDFGraphicsLibFontCharWidth *entry = FOutput->FontCharEntry(code);
+    const int width = entry ? entry->w : 600;
     float result = static_cast<float>(width) * FOutput->FontSize / 1000;
     if (width > 0)
         result += static_cast<float>(FOutput->FontCharSpacing);
-    if (AText[APos - 1] == u' ' && APos != AText.size() && FOutput->FontWordSpacing > 0)
+    if (code == u' ' && AIndex + 1 != AText.size() && FOutput->FontWordSpacing > 0)
         result += static_cast<float>(FOutput->FontWordSpacing);
     return result;
 }
 
-float TQxGeneralPDFGraphicsLib::TextWidth(const QString &AText) const
+float TQxGeneralPDFGraphicsLib::TextWidth(QStringView AText) const
 {
     float result = 0;
-    for (int pos = 1; pos <= AText.size(); ++pos) {
-        if (!IsBreak(AText[pos - 1]))
-            result += CharWidth(AText, pos);
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        if (!IsBreak(AText[i]))
+            result += CharWidth(AText, i);
     }
     return result - static_cast<float>(FOutput->FontCharSpacing);
 }
 
 // A word's share of a line: its width, and the writer's word spacing after
 // its blank.
-float TQxGeneralPDFGraphicsLib::WordWidth(const QString &AWord) const
+float TQxGeneralPDFGraphicsLib::WordWidth(QStringView AWord) const
 {
     return WordWidth(AWord, TextWidth(AWord));
 }
 
-float TQxGeneralPDFGraphicsLib::WordWidth(const QString &AWord, float ATextWidth) const
+float TQxGeneralPDFGraphicsLib::WordWidth(QStringView AWord, float ATextWidth) const
 {
     float width = ATextWidth;
     if (EndsWithBlank(AWord))
@@ -168,7 +185,7 @@ float TQxGeneralPDFGraphicsLib::WordWidth(const QString &AWord, float ATextWidth
     return width;
 }
 
-int TQxGeneralPDFGraphicsLib::LineCharsThatFit(const QString &ALine, float ALineWidth, float AWidth) const
+int TQxGeneralPDFGraphicsLib::LineCharsThatFit(QStringView ALine, float ALineWidth, float AWidth) const
 {
     // A line clearly narrower than the space holds all its characters; only
     // a line at or beyond the edge is measured character by character. With
@@ -178,12 +195,12 @@ int TQxGeneralPDFGraphicsLib::LineCharsThatFit(const QString &ALine, float ALine
     return CharsThatFit(ALine, 0, AWidth);
 }
 
-int TQxGeneralPDFGraphicsLib::CharsThatFit(const QString &AText, int AFrom, float AWidth) const
+int TQxGeneralPDFGraphicsLib::CharsThatFit(QStringView AText, qsizetype AFrom, float AWidth) const
 {
     float total = 0;
     int count = 0;
-    for (int pos = AFrom + 1; pos <= AText.size(); ++pos) {
-        total += CharWidth(AText, pos);
+    for (qsizetype i = AFrom; i < AText.size(); ++i) {
+        total += CharWidth(AText, i);
         if (total > AWidth)
             break;
         ++count;
@@ -278,19 +295,19 @@ TRectF TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TRectF &AR
     float maxWidth = 0;
     int count = 0;
 
-    const auto placeLine = [&](const QString &ALine, float ALineWidth) {
+    const auto placeLine = [&](QStringView ALine, float ALineWidth) {
         ++count;
         maxWidth = std::max(maxWidth, ALineWidth);
         if (!ACalculate)
-            WriteTextLine(ALine, AlignedX(left, right, ALineWidth), baseline, ALineWidth, true);
+            WriteTextLine(ALine.toString(), AlignedX(left, right, ALineWidth), baseline, ALineWidth, true);
     };
 
     TTextTokens tokens(AText);
-    QString line = tokens.Next();
+    QStringView line = tokens.Next();
     float lineWidth = WordWidth(line);
     while (!tokens.AtEnd()) {
         const bool broke = StripBreak(line);
-        const QString word = tokens.Next();
+        const QStringView word = tokens.Next();
         const float wordWidth = TextWidth(word);
         // A line that holds nothing yet takes the word even when it is too
         // wide; only a line with text in it is closed for lack of room.
@@ -299,7 +316,7 @@ TRectF TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TRectF &AR
                 placeLine(line.left(LineCharsThatFit(line, lineWidth, right - left)), lineWidth);
                 lineWidth = 0;
             }
-            line.clear();
+            line = {};
             baseline -= lineHeight;
             // The first line is always drawn; a measurement goes on to the
             // end of the text.
@@ -307,7 +324,7 @@ TRectF TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TRectF &AR
                 break;
         }
         lineWidth += WordWidth(word, wordWidth);
-        line += word;
+        AppendWord(line, word);
     }
 
     // The last line is broken into pieces by characters when it is too wide.
@@ -338,25 +355,25 @@ int TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TQxPDFGraphic
         const float right = rect.Right - APadding;
         float baseline = FlipY(rect.Top) - fs;
         const float limit = FlipY(rect.Bottom) - fs;
-        const auto writeLine = [&](const QString &ALine, float ALineWidth) {
+        const auto writeLine = [&](QStringView ALine, float ALineWidth) {
             if (!ACalculate)
-                WriteTextLine(ALine.left(LineCharsThatFit(ALine, ALineWidth, right - left)),
+                WriteTextLine(ALine.left(LineCharsThatFit(ALine, ALineWidth, right - left)).toString(),
                               AlignedX(left, right, ALineWidth), baseline, ALineWidth, true);
         };
 
-        QString line = tokens.Next();
+        QStringView line = tokens.Next();
         float lineWidth = WordWidth(line);
         while (!tokens.AtEnd()) {
             const bool broke = StripBreak(line);
             const TTextTokens beforeWord = tokens;
-            const QString word = tokens.Next();
+            const QStringView word = tokens.Next();
             const float wordWidth = TextWidth(word);
             if (broke || (!line.isEmpty() && left + lineWidth + wordWidth > right)) {
                 if (!line.isEmpty()) {
                     writeLine(line, lineWidth);
                     lineWidth = 0;
                 }
-                line.clear();
+                line = {};
                 baseline -= lineHeight;
                 // This rectangle is full: the word goes to the next one. The
                 // empty second half of a CR LF belongs to the break just
@@ -368,7 +385,7 @@ int TQxGeneralPDFGraphicsLib::DrawText(const QString &AText, const TQxPDFGraphic
                 }
             }
             lineWidth += WordWidth(word, wordWidth);
-            line += word;
+            AppendWord(line, word);
         }
         StripBreak(line);
         if (!line.isEmpty())

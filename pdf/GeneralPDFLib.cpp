@@ -218,6 +218,7 @@ std::optional<QByteArray> TQxGeneralPDFLib::EndDocument(bool AOpenInPDFReader)
 {
     if (!FDocumentStarted)
         return std::nullopt;
+    AddSimpleFontMaps();
     SubsetFonts();
     EndPage();
     WriteDocumentObjects();

@@ -207,6 +207,9 @@ protected:
     void UpdateFont(bool AUnicode);
     void DoNotifyUnicode(const QString &AValue);
     void SubsetFonts();
+    // Gives each simple font in use its ToUnicode map, once its characters
+    // are all known.
+    void AddSimpleFontMaps();
     // Renames the graphics font without selecting a PDF font for the change.
     void SetGraphicsFontName(const QString &AName);
     TQxGeneralPDFLibFont *MakeFont(const QString &ABase, const QString &AName, float ASize, TFontStyles AStyle);

@@ -145,17 +145,33 @@ QString TQxGeneralPDFLibFont::ToUnicodeCMap() const
     // A bfchar block may hold at most 100 entries.
     constexpr qsizetype kBlockSize = 100;
     QStringList entries;
-    ForEachMappedUsedChar([&](int32_t ACode, const TQxPDFGraphicsLibFontCharWidth &AWidth) {
-        entries << u'<' + TQxPDFGraphicsLibOutputWriter::AddHex4(AWidth.g) + QStringLiteral("><")
-                       + TQxPDFGraphicsLibOutputWriter::AddHex4(static_cast<uint16_t>(ACode)) + u'>';
-    });
+    QString codeSpace;
+    if (FUnicode) {
+        // The codes of a composite font are glyph ids.
+        codeSpace = QStringLiteral("<0000> <FFFF>");
+        ForEachMappedUsedChar([&](int32_t ACode, const TQxPDFGraphicsLibFontCharWidth &AWidth) {
+            entries << u'<' + TQxPDFGraphicsLibOutputWriter::AddHex4(AWidth.g) + QStringLiteral("><")
+                           + TQxPDFGraphicsLibOutputWriter::AddHex4(static_cast<uint16_t>(ACode)) + u'>';
+        });
+    } else {
+        // A simple font is only ever given ASCII text, written byte for byte,
+        // so each code stands for its own character, glyph or no glyph.
+        codeSpace = QStringLiteral("<00> <FF>");
+        for (const int32_t code : UsedChars()) {
+            if (code < 0 || code > 0x7F)
+                continue;
+            entries << u'<' + TQxPDFGraphicsLibOutputWriter::AddHex4(static_cast<uint16_t>(code)).right(2)
+                           + QStringLiteral("><")
+                           + TQxPDFGraphicsLibOutputWriter::AddHex4(static_cast<uint16_t>(code)) + u'>';
+        }
+    }
 
     const QString name = ResourceNameWithoutSlash();
     QString text = QStringLiteral("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo\n<<\n"
                                   "/Registry (")
                    + name + QStringLiteral("+0)\n/Ordering (UCS)\n/Supplement 0\n>> def\n/CMapName /") + name
-                   + QStringLiteral("+0 def\n/CMapType 2 def\n1 begincodespacerange\n<0000> <FFFF>\n"
-                                    "endcodespacerange\n");
+                   + QStringLiteral("+0 def\n/CMapType 2 def\n1 begincodespacerange\n") + codeSpace
+                   + QStringLiteral("\nendcodespacerange\n");
     for (qsizetype start = 0; start < entries.size(); start += kBlockSize) {
         const QStringList block = entries.mid(start, kBlockSize);
         text += QString::number(block.size()) + QStringLiteral(" beginbfchar\n") + block.join(u'\n')
@@ -189,9 +205,9 @@ void TQxGeneralPDFLibFont::Write(TQxPDFGraphicsLibOutputWriter &AOutput)
     if (!FUnicode)
         text += QStringLiteral("/FirstChar ") + FirstCharAsString() + QStringLiteral("/LastChar ") + LastCharAsString()
                 + QStringLiteral("/Widths[") + WidthsAsString() + u']';
-    // Text extraction needs the map whether or not the program is embedded:
-    // the codes are glyph ids.
-    if (FUnicode && FFontUnicode)
+    // Every font carries its map, embedded or not, so that text extraction
+    // never has to guess: the codes of a composite font are glyph ids.
+    if (FFontUnicode)
         text += QStringLiteral("/ToUnicode ") + Reference(FFontUnicode);
     BeginObject(AOutput);
     AOutput.WriteString(text);

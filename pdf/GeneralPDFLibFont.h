@@ -54,7 +54,8 @@ public:
     QString CIDWidths() const;
     // Left, Bottom, Right and Top.
     QString FontBoxAsString() const;
-    // The ToUnicode CMap, before compression.
+    // The ToUnicode CMap, before compression: glyph ids to characters for a
+    // composite font, codes to characters for a simple one.
     QString ToUnicodeCMap() const;
     // One bit per glyph id from 0, set for glyph 0 and every glyph a used
     // character maps to.

@@ -27,9 +27,10 @@ QString StyleSuffix(TFontStyles AStyle)
     return {};
 }
 
-QString WithoutBlanks(QString AValue)
+QString WithoutBlanks(const QString &AValue)
 {
-    return AValue.remove(u' ');
+    // Asked for on every text drawn; most family names have no blank.
+    return AValue.contains(u' ') ? QString(AValue).remove(u' ') : AValue;
 }
 
 } // namespace
@@ -193,6 +194,16 @@ void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
             FActiveFont->FUnicode = true;
             UpdateFont(true);
         }
+    }
+}
+
+void TQxGeneralPDFLib::AddSimpleFontMaps()
+{
+    // Numbered after everything the document drew, so that the objects made
+    // while drawing keep the numbers they were referred to by.
+    for (TQxGeneralPDFLibFont *font : FFontList) {
+        if (!font->IsInactive() && !font->FUnicode && !font->FFontUnicode)
+            font->FFontUnicode = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontUnicode>(this, font);
     }
 }
 

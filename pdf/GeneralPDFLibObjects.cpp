@@ -50,8 +50,16 @@ QString TQxGeneralPDFLibObject::ResourceNameWithoutSlash() const
 
 QString TQxGeneralPDFLibObject::ResourceName() const
 {
+    if (!FSlashedResourceName.isEmpty())
+        return FSlashedResourceName;
     const QString name = ResourceNameWithoutSlash();
-    return name.isEmpty() ? QString() : u'/' + name;
+    if (name.isEmpty())
+        return {};
+    const QString slashed = u'/' + name;
+    // Kept once the bare name is, for the same reason.
+    if (!FResourceName.isEmpty())
+        FSlashedResourceName = slashed;
+    return slashed;
 }
 
 QString TQxGeneralPDFLibObject::GetReference() const

@@ -89,6 +89,7 @@ private:
     // those of its class, and with it its resource name, never changes once
     // known; text selects its font's name thousands of times.
     mutable QString FResourceName;
+    mutable QString FSlashedResourceName;
 };
 
 // One line of the cross-reference table; owns its object.

@@ -2,9 +2,8 @@
 // so every step consumes input and every index is checked.
 #include "pdf/PDFGraphicsLibHTMLEngine.h"
 
+#include "pdf/PDFPictureFile.h"
 #include "platform/core/Limits.h"
-#include "platform/core/PictureDecode.h"
-#include "platform/core/SafeFile.h"
 #include "platform/text/Rounding.h"
 #include "richtext/model/BitmapContainer.h"
 
@@ -96,6 +95,21 @@ const std::pair<QString, QString> LowerCaseReferences[] = {
     {QStringLiteral("&lt;"), QStringLiteral("<")},
     {QStringLiteral("&gt;"), QStringLiteral(">")},
 };
+
+// Tag and attribute names are ASCII: only ASCII letters are raised, so the
+// raised copy keeps every character at its index in the tag and attribute
+// values can be read from the original at the positions found in the copy
+// (a full case mapping turns "\u00DF" into "SS" and moves everything after it).
+QString AsciiUpper(QStringView AText)
+{
+    QString result(AText.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    for (const QChar ch : AText) {
+        const char16_t c = ch.unicode();
+        *out++ = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+    }
+    return result;
+}
 
 // An attribute of a tag: found when its name occurs in the upper-cased tag
 // text outside every quoted value (a font named "Noto Color Emoji" must not
@@ -192,7 +206,7 @@ bool ReadInt(const QString &AValue, int &AResult, bool AStrict)
 
 void ApplyFontAttributes(TQxPDFGraphicsLibHTMLLine &AItem, const QString &ATag, bool AParagraph)
 {
-    const QString upper = ATag.toUpper();
+    const QString upper = AsciiUpper(ATag);
     if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("ALIGN"), false); a.Found)
         AItem.FTextAlign = AlignOf(a.Value, AItem.FTextAlign);
     if (!AParagraph)
@@ -222,20 +236,9 @@ void ApplyFontAttributes(TQxPDFGraphicsLibHTMLLine &AItem, const QString &ATag, 
         }
 }
 
-QImage LoadPicture(const QString &AFileName)
-{
-    // Pictures named by markup come from documents: read under the file
-    // limit and decoded under the pixel budget of every outside picture.
-    try {
-        return qx::DecodePicture(qx::ReadWholeFile(AFileName, qx::limits::MaxPictureFileBytes));
-    } catch (const qx::Error &e) {
-        throw EQxPDFError(QStringLiteral("Cannot read picture file \"%1\": %2").arg(AFileName, e.message()));
-    }
-}
-
 void AppendPicture(const QString &ATag, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *AContainer)
 {
-    const QString upper = ATag.toUpper();
+    const QString upper = AsciiUpper(ATag);
     const QString source = FindAttribute(ATag, upper, QStringLiteral("SRC"), true).Value;
     const TQxGraphicsTextAlign align =
         AlignOf(FindAttribute(ATag, upper, QStringLiteral("ALIGN"), false).Value, gtaLeading);
@@ -243,10 +246,10 @@ void AppendPicture(const QString &ATag, TQxPDFGraphicsLibHTMLLines &AItems, TQxB
     const int h = HTMLAttributeToInt(FindAttribute(ATag, upper, QStringLiteral("HEIGHT"), false).Value);
 
     QImage picture;
-    if (source.toUpper().contains(u"FILE://")) {
+    if (AsciiUpper(source).contains(u"FILE://")) {
         const QString fileName = source.mid(7);
         if (QFileInfo(fileName).isFile())
-            picture = LoadPicture(fileName);
+            picture = LoadPDFBitmapFile(fileName);
     }
     if (!source.contains(u':') && AContainer)
         picture = AContainer->FindBitmap(source);
@@ -293,7 +296,10 @@ QString BulletFor(const QString &AListType)
 
 QChar UpperAt(QStringView AText, qsizetype AIndex)
 {
-    return AIndex < AText.size() ? AText[AIndex].toUpper() : QChar();
+    if (AIndex >= AText.size())
+        return QChar();
+    const char16_t c = AText[AIndex].unicode();
+    return QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
 }
 
 } // namespace
@@ -334,17 +340,27 @@ QString DecodeHTMLReferences(QStringView AText)
 
 QString EscapeHTMLText(const QString &AText)
 {
+    const auto special = [](QChar ACh) { return ACh == u'&' || ACh == u'<' || ACh == u'>' || ACh == u'"'; };
+    const auto first = std::find_if(AText.begin(), AText.end(), special);
+    if (first == AText.end())
+        return AText;
     QString result;
-    result.reserve(AText.size());
-    for (const QChar ch : AText) {
-        switch (ch.unicode()) {
-        case u'&': result += QStringLiteral("&amp;"); break;
-        case u'<': result += QStringLiteral("&lt;"); break;
-        case u'>': result += QStringLiteral("&gt;"); break;
-        case u'"': result += QStringLiteral("&quot;"); break;
-        default: result += ch; break;
+    result.reserve(AText.size() + 16);
+    // Plain stretches are copied whole; most text has nothing to escape.
+    const QChar *from = AText.constBegin();
+    for (const QChar *at = first; at != AText.constEnd(); ++at) {
+        if (!special(*at))
+            continue;
+        result.append(from, at - from);
+        switch (at->unicode()) {
+        case u'&': result += QLatin1String("&amp;"); break;
+        case u'<': result += QLatin1String("&lt;"); break;
+        case u'>': result += QLatin1String("&gt;"); break;
+        default: result += QLatin1String("&quot;"); break;
         }
+        from = at + 1;
     }
+    result.append(from, AText.constEnd() - from);
     return result;
 }
 
@@ -430,7 +446,7 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
 
         const qsizetype close = rest.indexOf(u'>');
         const QString tag = (close < 0 ? rest : rest.left(close + 1)).toString();
-        const QString upper = tag.toUpper();
+        const QString upper = AsciiUpper(tag);
         const bool closing = rest[1] == u'/' && rest.size() > 3;
         if (closing) {
             switch (UpperAt(rest, 2).unicode()) {
@@ -521,7 +537,7 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
             case u'L': {
                 bullet.clear();
                 const QString rest = tag.mid(2);
-                const Attribute type = FindAttribute(rest, rest.toUpper(), QStringLiteral("TYPE"), false);
+                const Attribute type = FindAttribute(rest, AsciiUpper(rest), QStringLiteral("TYPE"), false);
                 if (type.Found)
                     listType = type.Value;
                 bullet = BulletFor(listType);
@@ -567,6 +583,8 @@ void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmap
 TQxPDFGraphicsLibHTMLLines TQxPDFGraphicsLibHTMLEngine::ParseHTML(const QString &AHTML,
                                                                   TQxBitmapContainer *ABitmapContainer)
 {
+    if (AHTML.size() > qx::limits::MaxMarkupChars)
+        throw EQxPDFError(QStringLiteral("The text is too long to be drawn."));
     // References are decoded where text is taken, in runs and in attribute
     // values, and only once: a writer that escapes "&" as "&amp;" gets back
     // exactly what it escaped ("&amp;amp;" is the text "&amp;"), and a

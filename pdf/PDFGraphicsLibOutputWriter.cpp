@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace qx::pdf {
@@ -290,18 +291,26 @@ QString TQxPDFGraphicsLibOutputWriter::ConvertFloatToString(double AValue)
     const unsigned long long magnitude =
         hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths)
                        : static_cast<unsigned long long>(hundredths);
-    QString text;
-    if (hundredths < 0)
-        text += u'-';
-    text += QString::number(magnitude / 100);
+    // Every coordinate of every text goes through here: the digits are put
+    // together in place, back to front, and copied once.
+    char16_t buffer[32];
+    char16_t *end = buffer + std::size(buffer);
+    char16_t *at = end;
     const unsigned fraction = static_cast<unsigned>(magnitude % 100);
     if (fraction != 0) {
-        text += u'.';
-        text += QChar(u'0' + fraction / 10);
         if (fraction % 10 != 0)
-            text += QChar(u'0' + fraction % 10);
+            *--at = char16_t(u'0' + fraction % 10);
+        *--at = char16_t(u'0' + fraction / 10);
+        *--at = u'.';
     }
-    return text;
+    unsigned long long whole = magnitude / 100;
+    do {
+        *--at = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (hundredths < 0)
+        *--at = u'-';
+    return QString(reinterpret_cast<const QChar *>(at), end - at);
 }
 
 QString TQxPDFGraphicsLibOutputWriter::ConvertColorToString(TAlphaColor AValue)
@@ -377,11 +386,6 @@ int TQxPDFGraphicsLibOutputWriter::GetFontCharWidth(const QString &AText, int AP
         return 600;
     const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(AText[APos - 1].unicode());
     return entry ? entry->w : 600;
-}
-
-const TQxPDFGraphicsLibFontCharWidth *TQxPDFGraphicsLibOutputWriter::FontCharEntry(uint16_t ACode) const
-{
-    return FontCharWidthsValid && FontCharTable ? FontCharTable->Find(ACode) : nullptr;
 }
 
 bool TQxPDFGraphicsLibOutputWriter::FontCharArrayContainsValue(int32_t ACharValue) const

@@ -125,7 +125,10 @@ public:
     // selected font does not map it.
     int GetFontCharWidth(const QString &AText, int APos) const;
     // The selected font's width entry for a code; none when it has none.
-    const TQxPDFGraphicsLibFontCharWidth *FontCharEntry(uint16_t ACode) const;
+    const TQxPDFGraphicsLibFontCharWidth *FontCharEntry(uint16_t ACode) const
+    {
+        return FontCharWidthsValid && FontCharTable ? FontCharTable->Find(ACode) : nullptr;
+    }
     bool FontCharArrayContainsValue(int32_t ACharValue) const;
     void FontCharArrayAddValue(int32_t ACharValue);
     float TextHeight() const;

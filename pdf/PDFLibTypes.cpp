@@ -58,21 +58,7 @@ TQxPDFGraphicsLibFontCharTable::TQxPDFGraphicsLibFontCharTable(TQxPDFGraphicsLib
     }
 }
 
-int TQxPDFGraphicsLibFontCharTable::IndexOf(uint16_t ACode) const
-{
-    if (FBlocks.empty())
-        return -1;
-    const std::unique_ptr<int32_t[]> &block = FBlocks[ACode >> 8];
-    return block ? block[ACode & 0xFF] : -1;
-}
-
-const TQxPDFGraphicsLibFontCharWidth *TQxPDFGraphicsLibFontCharTable::Find(uint16_t ACode) const
-{
-    const int index = IndexOf(ACode);
-    return index >= 0 && static_cast<size_t>(index) < FWidths.size() ? &FWidths[static_cast<size_t>(index)] : nullptr;
-}
-
-bool TQxPDFGraphicsLibUsedFontCharArray::Contains(int32_t AValue) const
+bool TQxPDFGraphicsLibUsedFontCharArray::ContainsOther(int32_t AValue) const
 {
     return std::binary_search(FValues.begin(), FValues.end(), AValue);
 }
@@ -80,8 +66,14 @@ bool TQxPDFGraphicsLibUsedFontCharArray::Contains(int32_t AValue) const
 void TQxPDFGraphicsLibUsedFontCharArray::Add(int32_t AValue)
 {
     const auto it = std::lower_bound(FValues.begin(), FValues.end(), AValue);
-    if (it == FValues.end() || *it != AValue)
-        FValues.insert(it, AValue);
+    if (it != FValues.end() && *it == AValue)
+        return;
+    FValues.insert(it, AValue);
+    if (AValue >= 0 && AValue <= 0xFFFF) {
+        if (FBits.empty())
+            FBits.resize(0x10000 / 64);
+        FBits[size_t(AValue) >> 6] |= uint64_t(1) << (AValue & 63);
+    }
 }
 
 QString PadNumber(qint64 AValue, int AWidth)

@@ -167,10 +167,22 @@ public:
     const TQxPDFGraphicsLibFontCharWidths &Widths() const { return FWidths; }
     // Whether the table lists the code.
     bool Contains(uint16_t ACode) const { return IndexOf(ACode) >= 0; }
-    // The position of the code in Chars(), or -1.
-    int IndexOf(uint16_t ACode) const;
+    // The position of the code in Chars(), or -1. Every character measured
+    // comes here, so it stays two reads.
+    int IndexOf(uint16_t ACode) const
+    {
+        if (FBlocks.empty())
+            return -1;
+        const int32_t *block = FBlocks[ACode >> 8].get();
+        return block ? block[ACode & 0xFF] : -1;
+    }
     // The width entry of a listed code that has one; none otherwise.
-    const TQxPDFGraphicsLibFontCharWidth *Find(uint16_t ACode) const;
+    const TQxPDFGraphicsLibFontCharWidth *Find(uint16_t ACode) const
+    {
+        const int index = IndexOf(ACode);
+        return index >= 0 && static_cast<size_t>(index) < FWidths.size() ? &FWidths[static_cast<size_t>(index)]
+                                                                          : nullptr;
+    }
 
 private:
     TQxPDFGraphicsLibFontCharArray FChars;
@@ -183,10 +195,21 @@ private:
 // the widths, the ToUnicode map and subsetting.
 class TQxPDFGraphicsLibUsedFontCharArray {
 public:
-    bool Contains(int32_t AValue) const;
+    // Asked for every character written, so the 16-bit codes are also kept
+    // as bits.
+    bool Contains(int32_t AValue) const
+    {
+        if (AValue >= 0 && AValue <= 0xFFFF)
+            return !FBits.empty() && (FBits[size_t(AValue) >> 6] >> (AValue & 63) & 1) != 0;
+        return ContainsOther(AValue);
+    }
     // Inserts the value in order when it is absent.
     void Add(int32_t AValue);
-    void Clear() { FValues.clear(); }
+    void Clear()
+    {
+        FValues.clear();
+        FBits.clear();
+    }
     int Count() const { return static_cast<int>(FValues.size()); }
     bool IsEmpty() const { return FValues.empty(); }
     int32_t operator[](int AIndex) const { return FValues[static_cast<size_t>(AIndex)]; }
@@ -197,7 +220,10 @@ public:
     auto end() const { return FValues.end(); }
 
 private:
+    bool ContainsOther(int32_t AValue) const;
+
     std::vector<int32_t> FValues;
+    std::vector<uint64_t> FBits;
 };
 
 // Root of the counted interfaces of the PDF core. An object "answers" an

@@ -1,13 +1,11 @@
 #include "pdf/PDFPageNumberFormat.h"
 
 #include "pdf/PDFLibTypes.h"
+#include "platform/core/Limits.h"
 
 namespace qx::pdf {
 
 namespace {
-
-// Widths beyond this are refused rather than padded into huge strings.
-constexpr int MaxFieldWidth = 1000;
 
 [[noreturn]] void Invalid(const QString &AFormat)
 {
@@ -20,7 +18,7 @@ int ReadNumber(const QString &AFormat, qsizetype &APos)
     int value = -1;
     while (APos < AFormat.size() && AFormat[APos].isDigit() && AFormat[APos].unicode() < 128) {
         value = (value < 0 ? 0 : value) * 10 + (AFormat[APos].unicode() - u'0');
-        if (value > MaxFieldWidth)
+        if (value > qx::limits::MaxNumberFormatWidth)
             Invalid(AFormat);
         ++APos;
     }

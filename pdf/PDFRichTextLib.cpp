@@ -1,6 +1,7 @@
 #include "pdf/PDFRichTextLib.h"
 
 #include "pdf/GeneralPDFGraphicsLib.h"
+#include "pdf/PDFPictureFile.h"
 
 namespace qx::pdf {
 

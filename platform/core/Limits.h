@@ -45,6 +45,10 @@ inline constexpr qint64 MaxStringBytes = 256ll << 20;
 
 // Markup handed to the mini-HTML engine or read as HTML, in characters.
 inline constexpr qint64 MaxMarkupChars = 256ll << 20;
+// The field width or precision of a number format ("%5d") from a document
+// or the options: a wider field is refused rather than padded into a huge
+// string.
+inline constexpr int MaxNumberFormatWidth = 1000;
 
 // LAN sharing. A discovery datagram; the identifiers and texts a peer
 // announces; one profile list; a resource description; the data of one

@@ -2,6 +2,7 @@
 // "cm"/"Do" placement, the request to the document writer, and pictures by
 // name and from files.
 #include "GraphicsLibTest.h"
+#include "PictureFiles.h"
 
 #include <QTemporaryDir>
 
@@ -117,9 +118,19 @@ TEST(GraphicsLibImages, PictureFilesAreReadOrRefusedBeforeAnythingIsWritten)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("\xFF\xD8\xFF\xE0 not really a picture");
     file.close();
-    for (const QString &name : {garbage, dir.filePath(QStringLiteral("absent.png"))}) {
+    // More pixels than the budget, though within Qt's own allocation limit:
+    // refused from the header, before any pixel is allocated.
+    const QString huge = dir.filePath(QStringLiteral("huge.png"));
+    ASSERT_TRUE(WritePngDeclaring(huge, 8100, 8100));
+    for (const QString &name : {garbage, dir.filePath(QStringLiteral("absent.png")), huge}) {
         EXPECT_THROW(f.lib->DrawImageFromFile(name, 0xFFFFFFFF, TPointF{0, 0}, itJPG, 1), EQxPDFError);
         EXPECT_THROW(f.lib->DrawImageFromFile(name, TRectF{0, 0, 5, 5}, true, true, itJPG, 1, true), EQxPDFError);
+    }
+    try {
+        f.lib->DrawImageFromFile(huge, TPointF{0, 0}, itPNG, 1);
+        ADD_FAILURE() << "no error";
+    } catch (const EQxPDFError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("8100 x 8100 pixels"))) << e.Message().toStdString();
     }
     EXPECT_TRUE(f.Lines().isEmpty());
     EXPECT_EQ(f.bitmaps.size(), 2u);

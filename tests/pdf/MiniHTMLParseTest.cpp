@@ -1,5 +1,7 @@
 // Parsing of the mini-HTML markup: character references, tags, attributes
 // and the flat item list they produce.
+#include "PictureFiles.h"
+
 #include "pdf/PDFGraphicsLibHTMLEngine.h"
 #include "richtext/model/BitmapContainer.h"
 
@@ -78,6 +80,9 @@ TEST(MiniHTMLParse, ItemsOfMarkup)
         {u"<font face=\"Noto Color Emoji\" size=\"3\" color=\"#FF0000\">x",
          {u"x (color ffff0000, size 12, face Noto Color Emoji)"_qs}},
         {u"<font face=\"Bullet &amp; Size=&quot;9&quot;\" size=\"2\">x", {u"x (size 10, face Bullet & Size=\"9\")"_qs}},
+        // A letter whose capital is longer ("\u00DF" is "SS") shifts no value.
+        {u"<a title=\"\u00DF\u00DF\" href=\"http://x/\">x", {u"x (u, color ff0000ff, url http://x/)"_qs}},
+        {u"<font title=\"\u00DF\u00DF\" face=\"Arial\">x", {u"x (face Arial)"_qs}},
         // Attributes apply to the next run only.
         {u"<b>one<i>two</b></i>", {u"one (b)"_qs, u"two (i)"_qs}},
         {u"<u><s>x</s>y</u>z", {u"x (u, s)"_qs, u"y"_qs, u"z"_qs}},
@@ -157,6 +162,15 @@ TEST(MiniHTMLParse, PicturesFromContainerAndFile)
     out.write("not a picture");
     out.close();
     EXPECT_THROW(Parse(QStringLiteral("<img src=\"file://%1\">").arg(broken)), EQxPDFError);
+    // So is one declaring more pixels than the budget, found from its header.
+    const QString huge = dir.filePath(QStringLiteral("huge.png"));
+    ASSERT_TRUE(qx::pdf::test::WritePngDeclaring(huge, 8100, 8100));
+    try {
+        Parse(QStringLiteral("<img src=\"file://%1\">").arg(huge));
+        ADD_FAILURE() << "no error";
+    } catch (const EQxPDFError &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("8100 x 8100 pixels"))) << e.Message().toStdString();
+    }
 }
 
 TEST(MiniHTMLParse, Helpers)

@@ -44,7 +44,15 @@ TEST(PDFFontObjects, HelloGivesWidthsFromFirstToLastChar)
     EXPECT_EQ(ObjectText(pdf, 5),
               QStringLiteral("<</Type/Font/BaseFont/Arial/Subtype/TrueType/Encoding/WinAnsiEncoding/FontDescriptor 6 0 R"
                              "/Name/FT0/FirstChar 72/LastChar 111/Widths[722 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 "
-                             "0 0 0 0 0 0 0 556 0 0 0 0 0 0 222 0 0 556]>>\r\n"));
+                             "0 0 0 0 0 0 0 556 0 0 0 0 0 0 222 0 0 556]/ToUnicode 9 0 R>>\r\n"));
+    // The map, made as the document ends after the content (8): each code
+    // stands for its own character.
+    EXPECT_EQ(QString::fromLatin1(StreamData(pdf, 9)),
+              QStringLiteral("/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n/CIDSystemInfo\n<<\n"
+                             "/Registry (FT0+0)\n/Ordering (UCS)\n/Supplement 0\n>> def\n/CMapName /FT0+0 def\n"
+                             "/CMapType 2 def\n1 begincodespacerange\n<00> <FF>\nendcodespacerange\n4 beginbfchar\n"
+                             "<48><0048>\n<65><0065>\n<6C><006C>\n<6F><006F>\nendbfchar\nendcmap\n"
+                             "CMapName currentdict /CMap defineresource pop\nend\nend"));
     EXPECT_EQ(ObjectText(pdf, 6),
               QStringLiteral("<</Type/FontDescriptor/FontName/Arial/Ascent 728/CapHeight 688/Descent -210"
                              "/ItalicAngle 0/StemV 87/Flags 32/MissingWidth 600/FontBBox[-544 -303 1302 980]"
@@ -67,7 +75,9 @@ TEST(PDFFontObjects, UnusedFontWritesNoWidths)
     w.Begin();
     const QByteArray pdf = w.End();
     CheckPdfWithTools(pdf);
-    EXPECT_TRUE(ObjectText(pdf, 5).endsWith(QStringLiteral("/Name/FT0/FirstChar 0/LastChar 0/Widths[0]>>\r\n")));
+    EXPECT_TRUE(
+        ObjectText(pdf, 5).endsWith(QStringLiteral("/Name/FT0/FirstChar 0/LastChar 0/Widths[0]/ToUnicode 9 0 R>>\r\n")));
+    EXPECT_TRUE(QString::fromLatin1(StreamData(pdf, 9)).contains(QStringLiteral("endcodespacerange\nendcmap\n")));
 }
 
 TEST(PDFFontObjects, ItalicAngleIsInDegrees)

@@ -130,9 +130,9 @@ TEST(PDFFontFallBack, ChineseTextWalksTheFallBackList)
     CheckPdfWithTools(pdf);
     // 5-7 Arial, 8 the content, 9-11 Tahoma, 12-14 the simple SimSun (font,
     // descriptor, program), 15-19 the composite SimSun with its descriptor,
-    // program, ToUnicode map and CID font.
+    // program, ToUnicode map and CID font, 20 the simple SimSun's map.
     const QStringList xref = XRefLines(pdf);
-    ASSERT_EQ(xref.size(), 20);
+    ASSERT_EQ(xref.size(), 21);
     EXPECT_EQ(xref[0], QStringLiteral("0000000005 65535 f"));
     const int freeEntries[] = {5, 6, 7, 9, 10, 11};
     for (int n = 1; n < xref.size(); ++n) {
@@ -144,6 +144,7 @@ TEST(PDFFontFallBack, ChineseTextWalksTheFallBackList)
     EXPECT_TRUE(Latin1(pdf).contains(QStringLiteral("/Font<</FT2 12 0 R/FT3 15 0 R>>")));
     EXPECT_TRUE(ObjectText(pdf, 15).startsWith(QStringLiteral("<</Type/Font/BaseFont/SimSun/Subtype/Type0")));
     EXPECT_TRUE(ObjectText(pdf, 19).startsWith(QStringLiteral("<</Type/Font/Subtype/CIDFontType2")));
+    EXPECT_TRUE(ObjectText(pdf, 12).endsWith(QStringLiteral("/ToUnicode 20 0 R>>\r\n")));
     const QByteArray content = StreamData(pdf, 8);
     EXPECT_TRUE(content.contains("BT\r\n/FT3 12 Tf\r\n0 0 0 rg\r\n72 700 Td\r\n<"));
     EXPECT_TRUE(content.contains("/FT2 12 Tf\r\n0 0 0 rg\r\n72 700 Td\r\n(abc) Tj\r\n"));

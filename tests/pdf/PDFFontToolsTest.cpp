@@ -1,6 +1,6 @@
 // Files with Latin, accented and Chinese text meet the real tools: qpdf
-// checks them, pdffonts finds every font embedded and every composite font
-// with its ToUnicode map, and pdftotext reads back the text drawn. Once with
+// checks them, pdffonts finds every font embedded and with its ToUnicode
+// map, and pdftotext reads back the text drawn. Once with
 // the test fonts, once with what the system has, where the Linux entries of
 // the fall-back list must find the glyphs.
 #include "PDFFontTest.h"
@@ -15,7 +15,6 @@ namespace {
 
 struct FontRow {
     QString Name;
-    bool Composite = false;
     bool Embedded = false;
     bool ToUnicode = false;
 };
@@ -30,8 +29,7 @@ QList<FontRow> PdfFonts(const QByteArray &APdf)
         if (fields.size() < 8)
             continue;
         const qsizetype n = fields.size();
-        rows.append({fields[0], fields[1] == QStringLiteral("CID"), fields[n - 5] == QStringLiteral("yes"),
-                     fields[n - 3] == QStringLiteral("yes")});
+        rows.append({fields[0], fields[n - 5] == QStringLiteral("yes"), fields[n - 3] == QStringLiteral("yes")});
     }
     return rows;
 }
@@ -64,7 +62,7 @@ TEST(PDFFontTools, LatinAccentedAndChineseTextReadBack)
         for (const FontRow &row : rows) {
             names << row.Name;
             EXPECT_TRUE(row.Embedded) << c.name << " " << row.Name.toStdString();
-            EXPECT_EQ(row.ToUnicode, row.Composite) << c.name << " " << row.Name.toStdString();
+            EXPECT_TRUE(row.ToUnicode) << c.name << " " << row.Name.toStdString();
         }
         EXPECT_EQ(names, c.fonts) << c.name;
 

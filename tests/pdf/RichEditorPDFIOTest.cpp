@@ -211,7 +211,7 @@ QByteArray Export(TQxRichEditorPDFIO &AIO)
 }
 
 // A document with every kind of element meets the real tools: a clean
-// check, every font embedded (composite ones with their ToUnicode map),
+// check, every font embedded and with its ToUnicode map,
 // each picture stored once, and the text in reading order.
 TEST_F(RichEditorPDFIO, WholeDocumentReadsBack)
 {
@@ -254,8 +254,7 @@ TEST_F(RichEditorPDFIO, WholeDocumentReadsBack)
         ASSERT_GE(columns.size(), 7) << line.toStdString();
         const qsizetype n = columns.size();
         EXPECT_EQ(columns[n - 5], QStringLiteral("yes")) << "embedded: " << line.toStdString();
-        if (line.contains(QStringLiteral("CID")))
-            EXPECT_EQ(columns[n - 3], QStringLiteral("yes")) << "ToUnicode: " << line.toStdString();
+        EXPECT_EQ(columns[n - 3], QStringLiteral("yes")) << "ToUnicode: " << line.toStdString();
     }
     const QStringList images = RunPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf)
                                    .split(u'\n', Qt::SkipEmptyParts);

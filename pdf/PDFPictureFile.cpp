@@ -1,0 +1,27 @@
+#include "pdf/PDFPictureFile.h"
+
+#include "pdf/PDFLibTypes.h"
+#include "platform/core/Error.h"
+#include "platform/core/Limits.h"
+#include "platform/core/PictureDecode.h"
+#include "platform/core/SafeFile.h"
+
+#include <QDir>
+
+namespace qx::pdf {
+
+QImage LoadPDFBitmapFile(const QString &AFileName)
+{
+    // A picture named by a document or a caller comes from outside: a
+    // regular file under the picture file bound, decoded under the one pixel
+    // budget, so a file that claims a huge picture fails before any pixel is
+    // allocated.
+    try {
+        return qx::DecodePicture(qx::ReadWholeFile(AFileName, qx::limits::MaxPictureFileBytes));
+    } catch (const qx::Error &e) {
+        throw EQxPDFError(
+            QStringLiteral("Cannot load the picture \"%1\". %2").arg(QDir::toNativeSeparators(AFileName), e.message()));
+    }
+}
+
+} // namespace qx::pdf

@@ -1,0 +1,14 @@
+#pragma once
+// Picture files named by documents and callers of the PDF core (the
+// graphics library's file operations, pictures of the mini-HTML markup).
+#include <QImage>
+#include <QString>
+
+namespace qx::pdf {
+
+// The picture in the file: a regular file no larger than the picture file
+// bound, decoded under the one pixel budget. Raises EQxPDFError naming the
+// file and the reason when it cannot be read or decoded.
+QImage LoadPDFBitmapFile(const QString &AFileName);
+
+} // namespace qx::pdf
