@@ -13,10 +13,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUrl>
+#include <QCoreApplication>
 
 #include <atomic>
 #include <optional>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace qx::database {
@@ -327,6 +329,34 @@ std::unique_ptr<Database> openSqliteDatabase(const ConnectionParameters &paramet
     return std::make_unique<SqlDatabase>(std::move(connection));
 }
 
+namespace {
+
+// The embedded engine keeps worker threads running after its last
+// connection has closed. Ending it while the application object goes away
+// lets those threads finish before the process exits, and releases the
+// engine's lock files.
+void shutdownFirebirdEngine()
+{
+    void *library = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!library)
+        return;
+    using Shutdown = int (*)(unsigned int, int);
+    if (auto shutdown = reinterpret_cast<Shutdown>(dlsym(library, "fb_shutdown"))) {
+        const int applicationStopped = -3;
+        shutdown(5000, applicationStopped);
+    }
+    dlclose(library);
+}
+
+void shutdownFirebirdEngineAtExit()
+{
+    static std::atomic_flag registered = ATOMIC_FLAG_INIT;
+    if (QCoreApplication::instance() && !registered.test_and_set())
+        qAddPostRoutine(shutdownFirebirdEngine);
+}
+
+} // namespace
+
 std::unique_ptr<Database> openFirebirdDatabase(const ConnectionParameters &parameters,
                                                const DatabaseSettings &settings, const OpenHooks &hooks)
 {
@@ -344,6 +374,7 @@ std::unique_ptr<Database> openFirebirdDatabase(const ConnectionParameters &param
         db.setPassword(parameters.password.value_or(QString()));
         if (!parameters.characterSet.isEmpty())
             db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=") + parameters.characterSet.toUpper());
+        shutdownFirebirdEngineAtExit();
         if (!db.open())
             openError(fileName, connection->reason(db.lastError()));
     }
