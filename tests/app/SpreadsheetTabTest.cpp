@@ -12,6 +12,7 @@
 #include "platform/core/Limits.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseOpener.h"
+#include "platform/database/PrivateCopy.h"
 #include "platform/database/TableModel.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataNavigator.h"
@@ -584,21 +585,15 @@ TEST_F(SpreadsheetTab, SignOnCancelEndsQuietlyAndOkTriesAgainWithTheTypedPasswor
 
 TEST_F(SpreadsheetTab, CopyingAFirebirdFileShowsProgress)
 {
-    QTemporaryDir lock;
+    // The copy is the real private copy; the engine that would attach it is
+    // stood in for, since what the tab owes is the progress while copying
+    // (the engine's own open is tested with the database layer).
     const QString fdb = file("data.fdb");
-    QProcess isql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("FIREBIRD_LOCK", lock.path());
-    isql.setProcessEnvironment(env);
-    isql.start("isql-fb", {"-q", "-b", "-user", "SYSDBA"});
-    ASSERT_TRUE(isql.waitForStarted()) << "isql-fb (firebird3.0-utils) is needed";
-    isql.write(QStringLiteral("CREATE DATABASE '%1' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8;\n"
-                              "CREATE TABLE t (v VARCHAR(20));\nINSERT INTO t VALUES ('fire');\nCOMMIT;\n")
-                   .arg(fdb)
-                   .toUtf8());
-    isql.closeWriteChannel();
-    ASSERT_TRUE(isql.waitForFinished(120000));
-    ASSERT_EQ(isql.exitCode(), 0) << isql.readAllStandardError().toStdString();
+    {
+        QFile out(fdb);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray(3 << 20, 'f'));
+    }
     const QByteArray sum = checksumOf(fdb);
 
     TQuillex1 &w = startOnTab();
@@ -607,6 +602,16 @@ TEST_F(SpreadsheetTab, CopyingAFirebirdFileShowsProgress)
     settings.copyFolder = copies.path();
     settings.copyProgressThreshold = 1;
     w.SPDatabaseOpener = std::make_unique<db::DatabaseOpener>(settings);
+    QString copied;
+    w.SPDatabaseOpener->setBackend(db::DatabaseKind::Firebird,
+                                   [&](const db::ConnectionParameters &AParameters, const db::DatabaseSettings &ASettings,
+                                       const db::OpenHooks &AHooks) -> std::unique_ptr<db::Database> {
+                                       db::PrivateCopy copy(AParameters.database, ASettings.copyFolder,
+                                                            ASettings.copyProgressThreshold, AHooks.progress);
+                                       copied = copy.path();
+                                       EXPECT_EQ(checksumOf(copied), sum);
+                                       return std::make_unique<LockedDatabase>(AParameters.fileName);
+                                   });
 
     // Records each progress dialog as it shows.
     struct Watch : QObject {
@@ -629,7 +634,8 @@ TEST_F(SpreadsheetTab, CopyingAFirebirdFileShowsProgress)
     EXPECT_TRUE(w.findChildren<QProgressDialog *>().isEmpty());
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
     EXPECT_EQ(shown().grid, "Grid2");
-    EXPECT_EQ(cell(w.Grid2, 0, 0), "fire");
+    EXPECT_EQ(cell(w.Grid2, 0, 0), "Ann");
+    EXPECT_FALSE(copied.isEmpty());
     stop();
     EXPECT_EQ(checksumOf(fdb), sum);
 }
