@@ -349,6 +349,12 @@ public:
     // Undo first saves a live state that differs from the current snapshot,
     // so that Redo can return to it.
     virtual void PushUndo();
+    // One undo step for a compound change such as a reader's insertion:
+    // BeginUndoGroup pushes the state before it (outside any other group),
+    // and until the matching EndUndoGroup no edit pushes a snapshot of its
+    // own. Typing after the group is a step of its own.
+    void BeginUndoGroup();
+    void EndUndoGroup();
     void RestoreUndo();
     void Undo();
     void Redo();
