@@ -416,6 +416,9 @@ public:
     // Sets the scroll range to the content size, unless an update bracket is
     // open.
     virtual void UpdateScrollRange();
+    // UpdateScrollRange after one element was appended by the caller just
+    // now: the lines of the elements before it are not compared again.
+    void UpdateScrollRangeAfterAppend();
 
     void BeginUpdate();
     // Unbalanced calls leave the count at 0; reaching 0 updates the scroll range.
