@@ -7,6 +7,7 @@
 //   at 200 pages, and flat from 10 to 200 pages;
 // - loading and saving one paragraph of 1 MB, 80,000 empty lines and
 //   160,000 runs of equal format: each under 1 s;
+// - reading the 200-page document from HTML into the control;
 // - the memory that 50 typing runs in the 200-page document leave in the
 //   undo list: within a few MB of the document's own.
 //
@@ -16,6 +17,8 @@
 #include "richtext/model/LineBreakElement.h"
 #include "richtext/model/TextElement.h"
 #include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/HTMLReader.h"
+#include "richtext_formats/HTMLWriter.h"
 #include "richtext_formats/RTFReader.h"
 
 #include "platform/text/Windows1252.h"
@@ -231,6 +234,31 @@ void BM_UndoMemoryOfTypingRuns(benchmark::State &AState)
     AState.counters["after_50_runs_MB"] = runs;
 }
 BENCHMARK(BM_UndoMemoryOfTypingRuns)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- reading HTML ------------------------------------------------------------------------
+
+// The 200-page document as the HTML writer gives it (a FONT tag around each
+// run), read into the control and painted.
+void BM_ReadHTML(benchmark::State &AState)
+{
+    const int pages = int(AState.range(0));
+    QString html;
+    {
+        std::unique_ptr<TQxRichEditor> source = newEditor();
+        buildPages(*source, pages);
+        html = qx::formats::ContentAsHTML(*source, QString());
+    }
+    std::unique_ptr<TQxRichEditor> editor = newEditor();
+    QImage canvas(editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : AState) {
+        editor->Clear();
+        qx::formats::InsertAsHTML(*editor, html);
+        paint(*editor, canvas);
+    }
+    AState.counters["elements"] = editor->ElementCount();
+    AState.counters["html_KB"] = double(html.size()) / 1024;
+}
+BENCHMARK(BM_ReadHTML)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- documents shaped to be slow -------------------------------------------------------------
 

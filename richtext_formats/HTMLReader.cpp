@@ -197,10 +197,14 @@ public:
         FSavedTextColor = FEditor.GetDefaultFontColor();
         FSavedBkColor = FEditor.GetColor();
         FEditor.SetSelectionType(stSingle);
+        // The formats the tags set would each push a snapshot of the whole
+        // document read so far: the insertion is one undo step instead.
+        FEditor.BeginUndoGroup();
         FEditor.BeginUpdate();
         auto restore = qScopeGuard([this] {
             FEditor.SetSelectionType(stDefault);
             FEditor.EndUpdate();
+            FEditor.EndUndoGroup();
         });
         Scan();
         // An owed blank at the end is dropped.

@@ -197,6 +197,8 @@ std::unique_ptr<TUndoSnapshot> TEditHistory::Freeze(const TUndoSnapshot *APrevio
 
 void TEditHistory::Push()
 {
+    if (FGroupDepth > 0)
+        return;
     // A change after some undos drops the states it leaves behind.
     FUndoRedo.resize(size_t(std::max(FUndoRedoIndex + 1, 0)));
     bool same = false;
@@ -346,6 +348,8 @@ void TEditHistory::Reset()
 std::pair<TEditHistory::TSnapshots, qint32> TEditHistory::Take()
 {
     std::pair<TSnapshots, qint32> taken{std::exchange(FUndoRedo, {}), std::exchange(FUndoRedoIndex, -1)};
+    // The work done aside pushes its own snapshots, also inside a group.
+    FTakenGroupDepths.push_back(std::exchange(FGroupDepth, 0));
     return taken;
 }
 
@@ -353,6 +357,10 @@ void TEditHistory::Give(std::pair<TSnapshots, qint32> AHistory)
 {
     FUndoRedo = std::move(AHistory.first);
     FUndoRedoIndex = AHistory.second;
+    if (!FTakenGroupDepths.empty()) {
+        FGroupDepth = FTakenGroupDepths.back();
+        FTakenGroupDepths.pop_back();
+    }
 }
 
 } // namespace qx::richtext

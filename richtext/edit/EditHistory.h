@@ -17,6 +17,7 @@
 #include "richtext/edit/UndoSnapshot.h"
 #include "richtext/model/Context.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -33,8 +34,16 @@ public:
     ~TEditHistory();
 
     // ---- snapshots ---------------------------------------------------------------
-    // Saves the live document as the newest snapshot (PushUndo's work).
+    // Saves the live document as the newest snapshot (PushUndo's work);
+    // nothing while a group is open.
     void Push();
+    // A group makes a compound change one undo step: the snapshot before it
+    // is pushed by whoever opens the group, and the pushes of the edits it is
+    // made of are dropped until the outermost group ends. Each push would
+    // otherwise compare the whole document with the one before it.
+    void BeginGroup() { ++FGroupDepth; }
+    void EndGroup() { FGroupDepth = std::max(0, FGroupDepth - 1); }
+    bool InGroup() const { return FGroupDepth > 0; }
     void Undo();
     void Redo();
     // Replaces the live document with the current snapshot.
@@ -79,6 +88,8 @@ private:
     bool FDoUndo = true;
     bool FModified = false;
     qint32 FModifyIndex = 0;
+    int FGroupDepth = 0;
+    std::vector<int> FTakenGroupDepths;
 };
 
 } // namespace qx::richtext

@@ -76,7 +76,7 @@ TREElement *TInsertion::AddElement(std::unique_ptr<TREElement> AElement)
         return nullptr;
     TREElement *element = Core().Append(std::move(AElement));
     Core().SetLastElement(element);
-    FEditor.UpdateScrollRange();
+    FEditor.UpdateScrollRangeAfterAppend();
     if (!Caret().Element)
         FEditor.EnsureCaret();
     FEditor.DoChange();

@@ -5,6 +5,8 @@
 
 #include "richtext/engine/EditorParts.h"
 
+#include <QScopeGuard>
+
 namespace qx::richtext {
 
 TQxRichEditorBase::TQxRichEditorBase() : FParts(std::make_unique<TEditorParts>(*this))
@@ -106,6 +108,13 @@ void TQxRichEditorBase::UpdateScrollRange()
     if (FParts->Destroying)
         return;
     FParts->Layout.UpdateScrollRange();
+}
+
+void TQxRichEditorBase::UpdateScrollRangeAfterAppend()
+{
+    FParts->Layout.TrustAppend(true);
+    auto untrust = qScopeGuard([this] { FParts->Layout.TrustAppend(false); });
+    UpdateScrollRange();
 }
 
 void TQxRichEditorBase::BeginUpdate()

@@ -349,6 +349,12 @@ public:
     // Undo first saves a live state that differs from the current snapshot,
     // so that Redo can return to it.
     virtual void PushUndo();
+    // One undo step for a compound change such as a reader's insertion:
+    // BeginUndoGroup pushes the state before it (outside any other group),
+    // and until the matching EndUndoGroup no edit pushes a snapshot of its
+    // own. Typing after the group is a step of its own.
+    void BeginUndoGroup();
+    void EndUndoGroup();
     void RestoreUndo();
     void Undo();
     void Redo();
@@ -410,6 +416,9 @@ public:
     // Sets the scroll range to the content size, unless an update bracket is
     // open.
     virtual void UpdateScrollRange();
+    // UpdateScrollRange after one element was appended by the caller just
+    // now: the lines of the elements before it are not compared again.
+    void UpdateScrollRangeAfterAppend();
 
     void BeginUpdate();
     // Unbalanced calls leave the count at 0; reaching 0 updates the scroll range.

@@ -651,6 +651,20 @@ void TQxRichEditorBase::PushUndo()
     FParts->History.Push();
 }
 
+void TQxRichEditorBase::BeginUndoGroup()
+{
+    if (!FParts->History.InGroup())
+        PushUndo();
+    FParts->History.BeginGroup();
+}
+
+void TQxRichEditorBase::EndUndoGroup()
+{
+    FParts->History.EndGroup();
+    if (!FParts->History.InGroup())
+        FParts->History.SetDoUndo(true);
+}
+
 void TQxRichEditorBase::RestoreUndo()
 {
     FParts->History.Restore();

@@ -294,11 +294,14 @@ void writeProperties(ObjectWriter &AWriter, const QString &APath, const T &AObje
 // Sets the property named AName (matched case-insensitively) when AObject
 // has it; false when it has none of that name.
 template <class T, size_t N>
-bool readProperty(T &AObject, const QString &AName, const Value &AValue,
+bool readProperty(T &AObject, QStringView AName, const Value &AValue,
                   const std::array<StoredProperty<T>, N> &AProperties)
 {
+    // Every property of every element passes here: the length rules out
+    // most names before a compare.
     for (const StoredProperty<T> &p : AProperties)
-        if (AName.compare(QLatin1String(p.Name), Qt::CaseInsensitive) == 0) {
+        if (const QLatin1String name(p.Name); AName.size() == name.size()
+                                              && AName.compare(name, Qt::CaseInsensitive) == 0) {
             p.Set(AObject, AValue);
             return true;
         }
@@ -318,11 +321,11 @@ void checkCarrier(const Record &ARecord, const QString &AClassName)
 }
 
 // The name of a property below APath, or unknownProperty.
-QString below(const QString &AName, const QString &APath)
+QStringView below(const QString &AName, const QString &APath)
 {
     if (!AName.startsWith(APath, Qt::CaseInsensitive))
         unknownProperty(AName);
-    return AName.mid(APath.size());
+    return QStringView(AName).mid(APath.size());
 }
 
 template <class T, size_t N>
@@ -334,7 +337,7 @@ void writeIf(ObjectWriter &AWriter, const TREElement &AElement,
 }
 
 template <class T, size_t N>
-bool readIf(TREElement &AElement, const QString &AName, const Value &AValue,
+bool readIf(TREElement &AElement, QStringView AName, const Value &AValue,
             const std::array<StoredProperty<T>, N> &AProperties)
 {
     auto *e = ElementAs<T>(&AElement);
@@ -412,7 +415,7 @@ void TElementSaver::Read(const Record &ARecord)
 {
     checkCarrier(ARecord, ClassName);
     for (const objectstream::Property &p : ARecord.properties) {
-        const QString name = below(p.name, kSaveElement);
+        const QStringView name = below(p.name, kSaveElement);
         const bool known = readProperty(SaveElement, name, p.value, kElementProperties)
                            || readIf(SaveElement, name, p.value, kTextProperties)
                            || readIf(SaveElement, name, p.value, kLineProperties)

@@ -379,6 +379,12 @@ void TLayoutEngine::UpdateScrollRange()
     FUpdateCount = 0;
 }
 
+void TLayoutEngine::TrustAppend(bool AValue)
+{
+    for (TLineCache &cache : FCaches)
+        cache.TrustAppend(AValue);
+}
+
 bool TLayoutEngine::EndUpdate()
 {
     // Unbalanced calls leave the count at 0.

@@ -138,15 +138,16 @@ void TLineCache::Clear()
 }
 
 bool TLineCache::Fits(const TLayoutBlock &ABlock, int AIndex, const TQxRichEditorBase &AHost,
-                      const TContentView &AContent, TRunFinder &AFinder) const
+                      const TContentView &AContent, TRunFinder &AFinder, bool AKnown) const
 {
     const int n = int(ABlock.Elements.size());
     const int count = AContent.Count();
     if (n == 0 || AIndex + n > count)
         return false;
-    for (int j = 0; j < n; ++j)
-        if (!ABlock.Elements[size_t(j)].Same(*AContent.Item(AIndex + j), AHost))
-            return false;
+    if (!AKnown)
+        for (int j = 0; j < n; ++j)
+            if (!ABlock.Elements[size_t(j)].Same(*AContent.Item(AIndex + j), AHost))
+                return false;
     const int after = AIndex + n;
     if (!ABlock.Terminated && after != count)
         return false;
@@ -215,8 +216,15 @@ std::unique_ptr<TLayoutBlock> TLineCache::Measure(int AIndex, int ATop, TLineMea
     block.Height = LayoutAdd(y, -ATop);
     block.Terminated = endsBlock(AContent.Item(last));
     block.Elements.reserve(size_t(last - AIndex + 1));
-    for (int i = AIndex; i <= last; ++i)
+    for (int i = AIndex; i <= last; ++i) {
         block.Elements.push_back(TMeasuredElement::Of(*AContent.Item(i), AHost));
+        const auto kind = block.Elements.back().Kind;
+        if (kind == TMeasuredElement::kRun)
+            block.HasRun = true;
+        if (kind == TMeasuredElement::kGraphic || kind == TMeasuredElement::kNamedPicture
+            || kind == TMeasuredElement::kTab)
+            block.ReadsMore = true;
+    }
     if (block.ReadsNext) {
         const TREElement *next = AContent.Item(last + 1);
         block.NextExists = next != nullptr;
@@ -256,16 +264,60 @@ std::unique_ptr<TLayoutBlock> TLineCache::Measure(int AIndex, int ATop, TLineMea
     return made;
 }
 
+int TLineCache::KeptAfterAppend(int AKnown) const
+{
+    // Walking back from the end, the first block that the new element
+    // cannot reach: it lies among the known elements, ends with a break,
+    // does not read the element after it, and has a run in it or found one
+    // after it, so that no block before it looks past it for the run its
+    // lines take their height from.
+    for (int keep = int(FBlocks.size()); keep > 0; --keep) {
+        const TLayoutBlock &block = *FBlocks[size_t(keep - 1)];
+        const int end = block.First + int(block.Elements.size());
+        if (end > AKnown || !block.Terminated || block.ReadsMore || (block.ReadsNext && end == AKnown))
+            continue;
+        if (block.Outside == TLayoutBlock::RunAfter || (block.Outside == TLayoutBlock::NoneOutside && block.HasRun))
+            return keep;
+    }
+    return 0;
+}
+
 void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQxRichEditorBase &AHost,
                         const TEditorSettings &ASettings, const TContentView &AContent)
 {
     if (!(AKey == FKey))
         FBlocks.clear();
     FKey = AKey;
-    std::vector<std::unique_ptr<TLayoutBlock>> &old = FBlocks;
+    const int count = AContent.Count();
+    const quint64 changes = AContent.Context().Changes();
+    // Elements before this index are the ones the last update measured,
+    // where it measured them.
+    const int known = FTrustAppend && count == FCount + 1 && changes == FChanges + 1 ? FCount : 0;
+    FTrustAppend = false;
+    FCount = count;
+    FChanges = changes;
+
     std::vector<std::unique_ptr<TLayoutBlock>> &made = FSpare;
     made.clear();
-    made.reserve(old.size() + 1);
+    int y = AKey.TopMargin;
+    int widest = 0;
+    int lastHeight = 0;
+    int first = 0; // the first element the walk below looks at
+    // After an append the blocks it cannot reach stay where they are, and
+    // only those after them are matched and measured.
+    const int keep = known > 0 ? KeptAfterAppend(known) : 0;
+    if (keep > 0) {
+        FTail.assign(std::make_move_iterator(FBlocks.begin() + keep), std::make_move_iterator(FBlocks.end()));
+        FBlocks.resize(size_t(keep));
+        made.swap(FBlocks);
+        const TLayoutBlock &kept = *made.back();
+        y = LayoutAdd(kept.Top, kept.Height);
+        widest = kept.WidestSoFar;
+        lastHeight = kept.Lines.back().Height;
+        first = kept.First + int(kept.Elements.size());
+    }
+    std::vector<std::unique_ptr<TLayoutBlock>> &old = keep > 0 ? FTail : FBlocks;
+    made.reserve(made.size() + old.size() + 1);
 
     TRunFinder finder(AContent);
     TLineMeasure measure(ALayout, AHost, ASettings, AContent, AKey.Width, finder);
@@ -274,18 +326,24 @@ void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQ
     std::unordered_map<const TREElement *, int> byHead;
     bool headsKnown = false;
 
-    const int count = AContent.Count();
-    int y = AKey.TopMargin;
-    int widest = 0;
-    int lastHeight = 0;
     int next = 0; // the old block expected next
-    for (int i = 0; i < count;) {
+    for (int i = first; i < count;) {
         int reuse = -1;
         auto tryBlock = [&](int ABlock) {
             if (reuse < 0 && ABlock >= next && ABlock < int(old.size())
                 && Fits(*old[size_t(ABlock)], i, AHost, AContent, finder))
                 reuse = ABlock;
         };
+        // A block of the known elements, found where it was.
+        bool unchanged = false;
+        if (next < int(old.size())) {
+            const TLayoutBlock &expected = *old[size_t(next)];
+            if (expected.First == i && !expected.ReadsMore && i + int(expected.Elements.size()) <= known
+                && Fits(expected, i, AHost, AContent, finder, true)) {
+                reuse = next;
+                unchanged = true;
+            }
+        }
         tryBlock(next);
         if (reuse < 0 && next < int(old.size())) {
             if (!headsKnown) {
@@ -308,19 +366,22 @@ void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQ
             block->First = i;
             block->Top = y;
             block->Head = AContent.Item(i);
-            for (int j = 0; j < int(block->Elements.size()); ++j)
-                block->Elements[size_t(j)].Restore(*AContent.Item(i + j), ASettings.FDPIratio);
+            if (!unchanged)
+                for (int j = 0; j < int(block->Elements.size()); ++j)
+                    block->Elements[size_t(j)].Restore(*AContent.Item(i + j), ASettings.FDPIratio);
         } else {
             block = Measure(i, y, measure, AHost, AContent);
         }
         y = LayoutAdd(y, block->Height);
         widest = std::max(widest, block->Widest);
+        block->WidestSoFar = widest;
         lastHeight = block->Lines.back().Height;
         i += int(block->Elements.size());
         made.push_back(std::move(block));
     }
     FBlocks.swap(FSpare);
     FSpare.clear();
+    FTail.clear();
     FBottom = y;
     FWidest = widest;
     FLastHeight = lastHeight;

@@ -71,6 +71,12 @@ struct TLayoutBlock {
     // The first element when measured: a hint for finding the block again.
     const TREElement *Head = nullptr;
     std::vector<TMeasuredElement> Elements;
+    // Holds a picture or a tab, whose measure also reads the host or writes
+    // what depends on the width: never taken as unchanged unchecked.
+    bool ReadsMore = false;
+    bool HasRun = false;
+    // The greatest Widest of this block and those before it.
+    int WidestSoFar = 0;
     std::vector<TLineMetrics> Lines;
     int LinesFirst = 0;
     int LinesTop = 0;
@@ -105,6 +111,12 @@ public:
     // Brings the lines up to the document for AKey.
     void Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQxRichEditorBase &AHost,
                 const TEditorSettings &ASettings, const TContentView &AContent);
+    // The next update may take the elements it last measured as unchanged
+    // when the list has since changed by exactly one element added at its
+    // end: an append outside an update bracket then costs the blocks, not a
+    // compare of every element. Any other change makes the update compare
+    // as always.
+    void TrustAppend(bool AValue) { FTrustAppend = AValue; }
     void Clear();
 
     int BlockCount() const { return int(FBlocks.size()); }
@@ -125,8 +137,12 @@ public:
     int FirstBlockReaching(int AY) const;
 
 private:
+    // AKnown: the block's own elements are known unchanged.
     bool Fits(const TLayoutBlock &ABlock, int AIndex, const TQxRichEditorBase &AHost,
-              const TContentView &AContent, class TRunFinder &AFinder) const;
+              const TContentView &AContent, class TRunFinder &AFinder, bool AKnown = false) const;
+    // How many leading blocks an element appended after the first AKnown
+    // elements leaves as they are.
+    int KeptAfterAppend(int AKnown) const;
     std::unique_ptr<TLayoutBlock> Measure(int AIndex, int ATop, class TLineMeasure &AMeasure,
                                           const TQxRichEditorBase &AHost, const TContentView &AContent) const;
 
@@ -134,9 +150,15 @@ private:
     std::vector<std::unique_ptr<TLayoutBlock>> FBlocks;
     // The list the next update builds, kept for its room.
     std::vector<std::unique_ptr<TLayoutBlock>> FSpare;
+    // The blocks after those an append leaves, while an update matches them.
+    std::vector<std::unique_ptr<TLayoutBlock>> FTail;
     int FBottom = 0;
     int FWidest = 0;
     int FLastHeight = 0;
+    // The list as the last update found it, for TrustAppend.
+    int FCount = 0;
+    quint64 FChanges = 0;
+    bool FTrustAppend = false;
 };
 
 } // namespace qx::richtext

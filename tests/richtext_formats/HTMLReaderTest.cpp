@@ -255,6 +255,36 @@ TEST(HTMLReader, ManyParagraphsAndLinksTakeNoSnapshotEach)
     EXPECT_EQ(ed.GetElement(ed.ElementCount() - 3)->Alignment, taCenter);
 }
 
+// The formats of FONT tags go through the editor's format setters, each of
+// which would push a snapshot: the read stays one undo step, and typing
+// after it is a step of its own.
+TEST(HTMLReader, FontTagsReadAtTheEndAreOneUndoStep)
+{
+    FakeRichEditor ed;
+    DocBuilder(ed).T("ab");
+    ed.SetCaret(cpEndDoc);
+    const QString before = FormatDump(ed);
+    QString html;
+    for (int i = 0; i < 20; ++i)
+        html += QStringLiteral("<FONT face=\"Courier\" style=\"font-size:%1pt\" color=\"#FF0000\">w%2</FONT> x<BR>")
+                    .arg(8 + i)
+                    .arg(i);
+    InsertAsHTML(ed, html);
+    const QString read = FormatDump(ed);
+    ASSERT_NE(read, before);
+    ASSERT_TRUE(ed.ContentAsPlainText().contains("w19"));
+
+    ed.SetCaret(cpEndDoc);
+    ed.InsertChar(QStringLiteral("z"));
+    ed.Undo();
+    EXPECT_EQ(FormatDump(ed), read);
+    ed.Undo();
+    EXPECT_EQ(FormatDump(ed), before);
+    EXPECT_FALSE(ed.CanUndo());
+    ed.Redo();
+    EXPECT_EQ(FormatDump(ed), read);
+}
+
 TEST(HTMLReader, OddInputEndsTheScan)
 {
     const QString tail = QString(20000, QLatin1Char('x'));

@@ -192,3 +192,46 @@ TEST(KeptLines, EditedControlDrawsAndHitsAsAFreshOne)
                                            << differs.width() << "x" << differs.height();
         }
 }
+
+// Appends outside an update bracket bring the scroll range up to date each
+// time without measuring the whole document again: after every one the
+// range must be that of a control given the same document in one bracket.
+// The empty lines take their height from the next run, which a later
+// append brings; the long word widens the content.
+TEST(KeptLines, AppendsOutsideABracketKeepTheScrollRange)
+{
+    using Append = std::function<void(TQxRichEditor &)>;
+    const QString family = QStringLiteral("DejaVu Sans");
+    std::vector<Append> appends;
+    for (int i = 0; i < 3; ++i) {
+        appends.push_back([=](TQxRichEditor &e) { e.AddText(QStringLiteral("A line of text "), 11, family, {}); });
+        appends.push_back([](TQxRichEditor &e) { e.AddLineBreak(); });
+    }
+    for (int i = 0; i < 6; ++i)
+        appends.push_back([](TQxRichEditor &e) { e.AddLineBreak(); });
+    appends.push_back([=](TQxRichEditor &e) { e.AddText(QStringLiteral("Large"), 30, family, {}); });
+    appends.push_back([=](TQxRichEditor &e) { e.AddText(QStringLiteral(" small"), 8, family, {}); });
+    appends.push_back([](TQxRichEditor &e) { e.AddLineBreak(); });
+    appends.push_back([=](TQxRichEditor &e) { e.AddText(QString(90, QLatin1Char('w')), 11, family, {}); });
+    appends.push_back([](TQxRichEditor &e) { e.AddLineBreak(); });
+    appends.push_back([](TQxRichEditor &e) { e.AddLineBreak(); });
+
+    std::unique_ptr<TQxRichEditor> edited = newControl();
+    build(*edited);
+    view(*edited); // the lines are kept from here on
+    for (size_t n = 1; n <= appends.size(); ++n) {
+        SCOPED_TRACE("after append " + std::to_string(n));
+        appends[n - 1](*edited);
+        QApplication::processEvents();
+        std::unique_ptr<TQxRichEditor> fresh = newControl();
+        build(*fresh);
+        fresh->BeginUpdate();
+        for (size_t i = 0; i < n; ++i)
+            appends[i](*fresh);
+        fresh->EndUpdate();
+        QApplication::processEvents();
+        ASSERT_EQ(edited->ElementCount(), fresh->ElementCount());
+        EXPECT_EQ(edited->verticalScrollBar()->maximum(), fresh->verticalScrollBar()->maximum());
+        EXPECT_EQ(edited->horizontalScrollBar()->maximum(), fresh->horizontalScrollBar()->maximum());
+    }
+}
