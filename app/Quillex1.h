@@ -575,6 +575,13 @@ public:
                             const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
     void AddDatabaseFavorite(const QString &AGroup, const QString &AName, const QString &APath,
                              const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
+    // Copy the five data files into WKFOLDER and back into the root folder,
+    // asking before a file is replaced. True when every file was handled
+    // (written, or kept by the user's No); each failure is named in
+    // FBackupProblems and the other files go on.
+    bool BackupDatabase();
+    bool RestoreDatabase();
+    QStringList FBackupProblems;
 
     // ======== E-mail area (Quillex1Email.cpp) ========
     // The current account (POP_SERVER ... SMTP_AUTHTYPE) for this run.

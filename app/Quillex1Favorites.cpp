@@ -470,3 +470,124 @@ void TQuillex1::TreeView4KeyDown(int AKey)
 }
 
 } // namespace qx::app
+
+namespace qx::app {
+
+namespace {
+
+struct DataFile {
+    dataset::ClientDataSet *table;
+    QString rootName; // the name the program reads it by
+    QString copyName; // the name of its copy in the backup folder
+    int permissions;  // of the written copy, -1 for the default
+};
+
+// The file in AFolder named AName in any letter case; empty when none.
+QString findInAnyCase(const QString &AFolder, const QString &AName)
+{
+    const QDir folder(AFolder);
+    if (folder.exists(AName))
+        return folder.filePath(AName);
+    for (const QString &entry : folder.entryList(QDir::Files | QDir::Hidden))
+        if (entry.compare(AName, Qt::CaseInsensitive) == 0)
+            return folder.filePath(entry);
+    return {};
+}
+
+QString replaceQuestion(const QString &AFile)
+{
+    return QStringLiteral("File: ") + AFile + QStringLiteral(" AlreadyExists. Do you want to Replace the File ?");
+}
+
+} // namespace
+
+static std::vector<DataFile> dataFiles(TQuillex1 &AMain)
+{
+    return {
+        {AMain.ClientDataSet1, QStringLiteral("Favorites.cds"), QStringLiteral("Favorites.cds"), -1},
+        {AMain.ClientDataSet7, QStringLiteral("Options.cds"), QStringLiteral("Options.CDS"), -1},
+        {AMain.ClientDataSet6, QLatin1String(sharing::EMailCfgFileName), QStringLiteral("EMailCfg.CDS"),
+         sharing::EMailFilePermissions},
+        {AMain.ClientDataSet8, QLatin1String(sharing::EMailAddrFileName), QStringLiteral("EMailAddr.CDS"),
+         sharing::EMailFilePermissions},
+        {AMain.ClientDataSet3, QStringLiteral("Groups.cds"), QStringLiteral("Groups.CDS"), -1},
+    };
+}
+
+bool TQuillex1::BackupDatabase()
+{
+    FBackupProblems.clear();
+    for (const DataFile &f : dataFiles(*this)) {
+        const QString copy = WKFOLDER + FILE_DELIM + f.copyName;
+        if (QFileInfo::exists(copy) && services().warningYesNo(this, replaceQuestion(copy)) == desktop::Answer::No)
+            continue;
+        const QString root = ROOTPATH + FILE_DELIM + f.rootName;
+        try {
+            if (f.table->active()) {
+                // The table's current content; it stays bound to the root file.
+                f.table->saveToFile(copy);
+            } else {
+                // A table the program holds closed is copied from its file,
+                // or as an empty table when it has none yet.
+                dataset::ClientDataSet scratch;
+                scratch.setFieldDefs(f.table->fieldDefs());
+                scratch.setFilePermissions(f.permissions);
+                if (QFileInfo::exists(root))
+                    scratch.loadFromFile(root);
+                else
+                    scratch.createDataSet();
+                scratch.saveToFile(copy);
+            }
+        } catch (const Error &e) {
+            FBackupProblems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(copy), e.message());
+        }
+    }
+    return FBackupProblems.isEmpty();
+}
+
+bool TQuillex1::RestoreDatabase()
+{
+    FBackupProblems.clear();
+    bool restoredOptions = false;
+    bool restoredTrees = false;
+    for (const DataFile &f : dataFiles(*this)) {
+        const QString copy = findInAnyCase(WKFOLDER, f.copyName);
+        if (copy.isEmpty())
+            continue;
+        // Written under the root folder's own name: on a file system that
+        // tells letter cases apart, that is the file the next start reads.
+        const QString root = ROOTPATH + FILE_DELIM + f.rootName;
+        const bool favorites = f.table == ClientDataSet1;
+        if (!QFileInfo::exists(root) && !favorites)
+            continue;
+        if (QFileInfo::exists(root) && services().warningYesNo(this, replaceQuestion(root)) == desktop::Answer::No)
+            continue;
+        try {
+            // Read whole and checked against the table's fields before the
+            // root file is replaced; a foreign or damaged copy changes nothing.
+            dataset::ClientDataSet ClientDataSet4;
+            ClientDataSet4.setFieldDefs(f.table->fieldDefs());
+            ClientDataSet4.setFilePermissions(f.permissions);
+            ClientDataSet4.loadFromFile(copy);
+            // The program's open table takes the restored content too.
+            ClientDataSet4.saveToFile(root);
+            if (f.table == ClientDataSet7)
+                restoredOptions = true;
+            else if (favorites || f.table == ClientDataSet3)
+                restoredTrees = true;
+        } catch (const Error &e) {
+            FBackupProblems << QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(copy), e.message());
+        }
+    }
+    // What the program holds in memory follows the restored files, so that
+    // its closing write cannot put the old values back.
+    if (restoredOptions)
+        LoadOptionsFile();
+    if (restoredTrees) {
+        OpenDataFile3();
+        AddFavoritestoGroups();
+    }
+    return FBackupProblems.isEmpty();
+}
+
+} // namespace qx::app
