@@ -165,10 +165,13 @@ void TQuillex1::OpenFavoritesFile()
 void TQuillex1::OpenDataFile3()
 {
     try {
-        if (ClientDataSet3->active())
-            ClientDataSet3->close();
-        ClientDataSet3->setFileName(ROOTPATH + FILE_DELIM + QStringLiteral("Groups.cds"));
-        ClientDataSet3->openOrCreate();
+        // The table is shared with the windows that change it, so an open
+        // one already holds what they wrote; it is read from the file only
+        // when it is not open yet.
+        if (!ClientDataSet3->active()) {
+            ClientDataSet3->setFileName(ROOTPATH + FILE_DELIM + QStringLiteral("Groups.cds"));
+            ClientDataSet3->openOrCreate();
+        }
         ClientDataSet3->setIndexFieldNames(QStringLiteral("Name"));
     } catch (const Error &e) {
         services().warningOk(this, e.message());
@@ -201,14 +204,16 @@ void TQuillex1::OpenDataFile3()
 void TQuillex1::AddFavoritestoGroups()
 {
     try {
-        // Reopened so that it reads what the dialogs wrote.
-        ClientDataSet1->close();
-        ClientDataSet1->openOrCreate();
+        // Shared with the organizer, so an open table holds what it wrote.
+        if (!ClientDataSet1->active())
+            ClientDataSet1->openOrCreate();
         ClientDataSet1->setIndexFieldNames(QStringLiteral("RecordType;Name"));
     } catch (const Error &e) {
         services().warningOk(this, e.message());
         return;
     }
+    for (QTreeWidget *tree : {TreeView1, TreeView2, TreeView4})
+        tree->setUpdatesEnabled(false);
     for (ClientDataSet1->first(); !ClientDataSet1->eof(); ClientDataSet1->next()) {
         const QString type = stringOf(*ClientDataSet1, "RecordType");
         const QString group = stringOf(*ClientDataSet1, "Group");
@@ -225,8 +230,10 @@ void TQuillex1::AddFavoritestoGroups()
             AddDatabaseFavorite(group, name, path, updated, icon, description);
     }
     ClientDataSet1->first();
-    for (QTreeWidget *tree : {TreeView1, TreeView2, TreeView4})
+    for (QTreeWidget *tree : {TreeView1, TreeView2, TreeView4}) {
         tree->expandAll();
+        tree->setUpdatesEnabled(true);
+    }
 }
 
 void TQuillex1::AddGroupNode(QTreeWidget *ATree, const QString &AName, const QString &ADescription,
