@@ -3,6 +3,8 @@
 #include "app/About1.h"
 #include "app/CnvPDF1.h"
 #include "app/DBLogin1.h"
+#include "app/Group1.h"
+#include "app/Organize1.h"
 #include "app/HelpWin1.h"
 #include "app/PictPrmt1.h"
 #include "app/PrintFle1.h"
@@ -63,9 +65,9 @@ const std::vector<Registration> &registrations()
              return window;
          }},
         {"FTPFM1", createFtpWindow},
-        {"Group1", {}},
+        {"Group1", creator(&Forms::Group1)},
         {"HelpWin1", creator(&Forms::HelpWin1)},
-        {"Organize1", {}},
+        {"Organize1", creator(&Forms::Organize1)},
         {"PictPrmt1", creator(&Forms::PictPrmt1)},
         {"PrintFle1", creator(&Forms::PrintFle1)},
     };

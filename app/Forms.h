@@ -29,6 +29,8 @@ class THelpWin1;
 class TPrintFle1;
 class TPictPrmt1;
 class TDBLogin1;
+class TGroup1;
+class TOrganize1;
 
 class Forms {
 public:
@@ -61,9 +63,8 @@ public:
     TPictPrmt1 *PictPrmt1 = nullptr;
     sharing::TFTPFM1 *FTPFM1 = nullptr;
     TDBLogin1 *DBLogin1 = nullptr;
-    // The windows of later work (groups,
-    // organizer) are added to the registration table
-    // in Forms.cpp and get a pointer here.
+    TGroup1 *Group1 = nullptr;
+    TOrganize1 *Organize1 = nullptr;
 
 private:
     std::vector<std::unique_ptr<QWidget>> FWindows;

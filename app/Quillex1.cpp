@@ -68,6 +68,7 @@ TQuillex1::TQuillex1(Forms &AForms) : FForms(AForms)
     BuildShareTab();
     BuildLanArea();
     BuildCloudArea();
+    BuildFavorites();
 
     connect(TabControl1, &QTabWidget::currentChanged, this, &TQuillex1::TabControl1Change);
 

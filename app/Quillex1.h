@@ -78,6 +78,9 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace qx::app {
+class BitmapContainer;
+}
 namespace qx::dataset {
 class ClientDataSet;
 class DataNavigator;
@@ -526,8 +529,59 @@ public:
     database::DatabaseSettings DatabaseViewerSettings() const;
 
     // ======== Favorites and groups (Quillex1Favorites.cpp) ========
+    // One shared table per file: the organizer and the group window open
+    // cursors of their own on the same tables.
+    dataset::ClientDataSet *ClientDataSet1 = nullptr; // Favorites.cds, index "RecordType;Name"
+    dataset::ClientDataSet *ClientDataSet3 = nullptr; // Groups.cds, index "Name"
+    // The favorites trees of the document, picture and spreadsheet tabs.
+    QTreeWidget *TreeView1 = nullptr;
+    QTreeWidget *TreeView2 = nullptr;
+    QTreeWidget *TreeView4 = nullptr;
+    QComboBox *CMBGROUP = nullptr; // the groups, in name order (spreadsheet tab)
+    QToolButton *DCGroupBtn = nullptr;
+    QToolButton *CornerButton6 = nullptr;
+    QToolButton *SPGroupBtn = nullptr;
+    QToolButton *DCMaintBtn = nullptr;
+    QToolButton *DFavorteBtn = nullptr;
+    QToolButton *SFavorteBtn = nullptr;
+    // The trees' icons, by picture path, kept for the whole run; Image4 is
+    // the hidden picture they are loaded through.
+    BitmapContainer *BitmapContainer1 = nullptr;
+    PictureView *Image4 = nullptr;
+
     void OpenDataFile3();
     void AddFavoritestoGroups();
+    void DCGroupBtnClick();
+    void DCMaintBtnClick();
+    void SFavorteBtnClick();
+    void TreeView1DblClick();
+    void TreeView2DblClick();
+    void TreeView4DblClick();
+    void TreeView1KeyDown(int AKey);
+    void TreeView2KeyDown(int AKey);
+    void TreeView4KeyDown(int AKey);
+    // The index of APath's icon in BitmapContainer1; -1 when it was added
+    // just now (the last item). An unreadable picture gets an empty icon.
+    int CacheTreeIcon(const QString &APath);
+    void AddDocumentGroupNode(const QString &AName, const QString &ADescription, const QString &ADateCreated,
+                              const QString &AIconPath);
+    void AddPictureGroupNode(const QString &AName, const QString &ADescription, const QString &ADateCreated,
+                             const QString &AIconPath);
+    void AddDatabaseGroupNode(const QString &AName, const QString &ADescription, const QString &ADateCreated,
+                              const QString &AIconPath);
+    void AddDocumentFavorite(const QString &AGroup, const QString &AName, const QString &APath,
+                             const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
+    void AddPictureFavorite(const QString &AGroup, const QString &AName, const QString &APath,
+                            const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
+    void AddDatabaseFavorite(const QString &AGroup, const QString &AName, const QString &APath,
+                             const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
+    // Copy the five data files into WKFOLDER and back into the root folder,
+    // asking before a file is replaced. True when every file was handled
+    // (written, or kept by the user's No); each failure is named in
+    // FBackupProblems and the other files go on.
+    bool BackupDatabase();
+    bool RestoreDatabase();
+    QStringList FBackupProblems;
 
     // ======== E-mail area (Quillex1Email.cpp) ========
     // The current account (POP_SERVER ... SMTP_AUTHTYPE) for this run.
@@ -852,6 +906,16 @@ private:
     void ApplyEditorFontColor(TAlphaColor AColor); // options load: the editor's text colour
     void ApplyGridOptions();                       // options load: grid lines and text colour
     void OpenFavoritesFile();                      // creation
+    void BuildFavorites();                         // creation: trees, group chooser, buttons
+    void AddGroupNode(QTreeWidget *ATree, const QString &AName, const QString &ADescription,
+                      const QString &ADateCreated, const QString &AIconPath);
+    void AddFavoriteNode(QTreeWidget *ATree, const QString &AGroup, const QString &APath,
+                         const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
+    void SetNodeIcon(QTreeWidgetItem *ANode, const QString &AIconPath);
+    // The focused node of ATree when it is a favorite (tag 1): its path.
+    QString FocusedFavoritePath(QTreeWidget *ATree) const;
+    void ShowOrganizer();
+    void DeleteFavoriteNode(QTreeWidget *ATree, const QString &ARecordType, bool AFavoritesOnly);
     void OpenEmailConfig();                        // creation
     void OpenEmailAddressFile();                   // creation
     void LayoutEmailPanel();                       // resize

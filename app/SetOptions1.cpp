@@ -159,7 +159,7 @@ TSetOptions1::TSetOptions1(Forms &AForms) : FForms(AForms)
                        "CHKTOEMAIL");
     mail->addRow(CHKTOEMAIL);
 
-    // "Backup/Restore" page; the OK button is wired by the backup work.
+    // "Backup/Restore" page.
     auto *backup = new QVBoxLayout(TabItem4);
     RDBACKUP = named(new QRadioButton(QStringLiteral("Backup Files"), TabItem4), "RDBACKUP");
     RDRESTORE = named(new QRadioButton(QStringLiteral("Restore Files"), TabItem4), "RDRESTORE");
@@ -175,6 +175,7 @@ TSetOptions1::TSetOptions1(Forms &AForms) : FForms(AForms)
     backup->addWidget(OKBtn2);
     backup->addWidget(Panel3);
     backup->addStretch();
+    connect(OKBtn2, &QPushButton::clicked, this, &TSetOptions1::OKBtn2Click);
 
     connect(ListBox1, &QListWidget::itemClicked, this, &TSetOptions1::ListBox1ItemClick);
     connect(CHKHORZLINES, &QCheckBox::toggled, this, &TSetOptions1::CHKHORZLINESChange);
@@ -272,6 +273,58 @@ void TSetOptions1::Edit39Click()
 void TSetOptions1::Edit41Click()
 {
     SetFontColor(Edit41, ColorPanel4->currentColor().rgba());
+}
+
+namespace {
+
+// The folder of a name chosen in a file dialog: up to, not including, its
+// last delimiter; the whole name when it has none.
+QString folderOf(const QString &AFileName, QChar ADelimiter)
+{
+    const qsizetype at = AFileName.lastIndexOf(ADelimiter);
+    return at < 0 ? AFileName : AFileName.left(at);
+}
+
+} // namespace
+
+void TSetOptions1::OKBtn2Click()
+{
+    if (TabControl2->currentWidget() != TabItem4)
+        return;
+    TQuillex1 &main = Main();
+    desktop::DesktopServices &services = main.services();
+    const auto report = [&](const QString &ADone) {
+        // The result counts only when every file was handled; otherwise the
+        // files that failed are named.
+        if (main.FBackupProblems.isEmpty()) {
+            Label7->setText(ADone);
+        } else {
+            Label7->setText(main.FBackupProblems.join(QLatin1Char('\n')));
+            services.warningOk(this, main.FBackupProblems.join(QLatin1Char('\n')));
+        }
+    };
+    if (RDBACKUP->isChecked()) {
+        desktop::FileDialogOptions dialog;
+        dialog.fileName = QStringLiteral("Backup.d");
+        if (services.saveFileDialog(this, dialog)) {
+            main.WKFOLDER = folderOf(dialog.fileName, main.FILE_DELIM2);
+            Panel3->show();
+            main.BackupDatabase();
+            report(QStringLiteral(" Files Copied."));
+            return;
+        }
+    }
+    if (RDRESTORE->isChecked()) {
+        desktop::FileDialogOptions dialog;
+        dialog.filter = QStringLiteral("CDS Files|*.CDS");
+        dialog.fileName = QStringLiteral("Restore.d");
+        if (services.openFileDialog(this, dialog)) {
+            main.WKFOLDER = folderOf(dialog.fileName, main.FILE_DELIM2);
+            Panel3->show();
+            main.RestoreDatabase();
+            report(QStringLiteral(" Files Restored."));
+        }
+    }
 }
 
 void TSetOptions1::HelpBtnClick()

@@ -79,6 +79,7 @@ public:
     void Edit41Click();
     void HelpBtnClick();
     void SaveBtnClick();
+    void OKBtn2Click();
 
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;

@@ -99,6 +99,8 @@ TEST_F(ImageTab, ControlsTexts)
         EXPECT_EQ(button->text(), b.caption);
         EXPECT_EQ(button->toolTip(), b.hint);
     }
+    // The favorites' buttons follow the tab's own.
+    expectedOrder << "CornerButton6" << "DFavorteBtn";
     EXPECT_EQ(order, expectedOrder);
 
     const QStringList shapes = {

@@ -28,7 +28,7 @@ TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
     // Those built so far come into being in that order.
     const QStringList created = forms->CreatedOrder();
     EXPECT_EQ(created, (QStringList{"Quillex1", "SetOptions1", "About1", "CnvPDF1", "DBLogin1", "EMailAddr1", "FTPFM1",
-                                    "HelpWin1", "PictPrmt1", "PrintFle1"}));
+                                    "Group1", "HelpWin1", "Organize1", "PictPrmt1", "PrintFle1"}));
 
     const struct {
         QWidget *window;

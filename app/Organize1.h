@@ -1,0 +1,76 @@
+#pragma once
+// The organizer: adds the active tab's current file as a favorite and edits
+// the details of the favorites of one kind. Its table is a cursor of its own
+// on the main window's shared Favorites.cds table, filtered by kind.
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+
+namespace qx::dataset {
+class ClientDataSet;
+class DataNavigator;
+class RecordMapper;
+}
+
+namespace qx::app {
+
+class Forms;
+
+class TOrganize1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TOrganize1(Forms &AForms);
+    ~TOrganize1() override;
+
+    void FormShow();
+    void FormCloseQuery();
+    void ClientDataSet1NewRecord();
+    void Edit3Change();
+    void Edit4DblClick();
+    void Edit5DblClick();
+    // Selects the group at AIndex of the group chooser (the spreadsheet
+    // tab's choice).
+    void SelectGroup(int AIndex);
+
+    dataset::ClientDataSet *ClientDataSet1 = nullptr;
+    dataset::DataNavigator *DBNavigator1 = nullptr;
+    QLabel *Label1 = nullptr; // the file shown, or why nothing was added
+    QLineEdit *Edit1 = nullptr; // Name
+    QLineEdit *Edit2 = nullptr; // Description
+    QLineEdit *Edit3 = nullptr; // Path
+    QLineEdit *Edit4 = nullptr; // SearchWord
+    QLineEdit *Edit5 = nullptr; // IconPath
+    QPlainTextEdit *Memo1 = nullptr; // Comments
+    QComboBox *CMBPRIORITY = nullptr;
+    QComboBox *CMBGROUP = nullptr;
+    QLabel *Label2 = nullptr; // LastUpdated
+    QGroupBox *GRPBOXALB = nullptr;
+    QRadioButton *RDDOCS = nullptr;
+    QRadioButton *RDDRAW = nullptr;
+    QRadioButton *RDTEXT = nullptr;
+    QRadioButton *RDSPRDSHT = nullptr;
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    void OpenFavorites();
+    void AddCurrentFile();
+    bool LocateByPath(const QString &APath);
+    // Drops the empty record the opening appends when there is nothing to
+    // show, so that moving the cursor does not post it.
+    void DropEmptyNewRecord();
+
+    Forms &FForms;
+    dataset::RecordMapper *FMapper = nullptr;
+    QString WKFROM; // the kind shown: "D", "P" or "S"
+};
+
+} // namespace qx::app

@@ -1,0 +1,401 @@
+// Favorites in groups: the trees of the three tabs, the organizer and the
+// group window, on one shared table per file.
+#include "AppFixture.h"
+
+#include "app/BitmapContainer.h"
+#include "app/Group1.h"
+#include "app/Organize1.h"
+#include "app/PictureView.h"
+#include "platform/core/SafeFile.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "richtext/control/RichEditor.h"
+#include "richtext_formats/RichEditorIO.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using qx::desktop::Answer;
+
+namespace {
+
+struct Record {
+    QMap<QString, QString> values;
+    QString operator[](const char *AField) const { return values.value(QLatin1String(AField)); }
+};
+
+} // namespace
+
+class Favorites : public AppFixture {
+protected:
+    // The records of a data file as they are on disk.
+    QList<Record> onDisk(const QString &AName) const
+    {
+        qx::dataset::ClientDataSet probe;
+        probe.loadFromFile(file(AName));
+        QList<Record> records;
+        for (probe.first(); !probe.eof(); probe.next()) {
+            Record r;
+            for (const auto &field : probe.fieldDefs())
+                r.values.insert(field.name, probe.asString(field.name));
+            records << r;
+        }
+        return records;
+    }
+
+    QStringList fieldOf(const QList<Record> &ARecords, const char *AField) const
+    {
+        QStringList values;
+        for (const Record &r : ARecords)
+            values << r[AField];
+        return values;
+    }
+
+    QTreeWidget *tree(int ATab) const
+    {
+        return ATab == 0 ? main().TreeView1 : ATab == 1 ? main().TreeView2 : main().TreeView4;
+    }
+
+    // The favorite nodes of a tree as "group/path".
+    QStringList favoriteNodes(QTreeWidget *ATree) const
+    {
+        QStringList nodes;
+        for (int g = 0; g < ATree->topLevelItemCount(); ++g)
+            for (int f = 0; f < ATree->topLevelItem(g)->childCount(); ++f)
+                nodes << ATree->topLevelItem(g)->text(0) + "/" + ATree->topLevelItem(g)->child(f)->text(0);
+        return nodes;
+    }
+
+    QTreeWidgetItem *node(QTreeWidget *ATree, const QString &AText) const
+    {
+        const auto found = ATree->findItems(AText, Qt::MatchExactly | Qt::MatchRecursive, 0);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+
+    // What the user does to add the active tab's file: its favorite button,
+    // then closing the organizer.
+    void addFavorite(int ATab, const QString &APath)
+    {
+        main().TabControl1->setCurrentIndex(ATab);
+        main().Label1->setText(APath);
+        QToolButton *buttons[] = {main().DCMaintBtn, main().DFavorteBtn, main().SFavorteBtn};
+        buttons[ATab]->click();
+        forms->Organize1->close();
+    }
+
+    QString makePicture(const QString &AName, QColor AColor = Qt::red)
+    {
+        QImage picture(40, 20, QImage::Format_RGB32);
+        picture.fill(AColor);
+        EXPECT_TRUE(picture.save(file(AName)));
+        return file(AName);
+    }
+
+    QString makeDocument(const QString &AName, const QString &AText)
+    {
+        main().RichEditor1->Clear();
+        main().RichEditor1->AddText(AText);
+        main().QxRichEditorRTFIO1->Save(file(AName));
+        main().RichEditor1->Clear();
+        return file(AName);
+    }
+
+    QString makeTable(const QString &AName)
+    {
+        qx::dataset::ClientDataSet data;
+        data.setFieldDefs({{"Name", qx::dataset::FieldType::String, 20}});
+        data.setFileName(file(AName));
+        data.createDataSet();
+        data.append();
+        data.setValue("Name", QStringLiteral("Ann"));
+        data.post();
+        data.close();
+        return file(AName);
+    }
+};
+
+TEST_F(Favorites, ControlsFirstStartSeedingAndASecondStart)
+{
+    start();
+    for (QTreeWidget *t : {main().TreeView1, main().TreeView2, main().TreeView4}) {
+        SCOPED_TRACE(t->objectName().toStdString());
+        EXPECT_EQ(t->sizeHint().width(), 300);
+        ASSERT_EQ(t->columnCount(), 3);
+        EXPECT_EQ(t->headerItem()->text(0), "Group Name");
+        EXPECT_EQ(t->headerItem()->text(1), "Group Description");
+        EXPECT_EQ(t->headerItem()->text(2), "Last Updated");
+        EXPECT_EQ(t->columnWidth(0), 100);
+        EXPECT_EQ(t->columnWidth(1), 150);
+        EXPECT_EQ(t->columnWidth(2), 100);
+    }
+    EXPECT_EQ(main().DCSplitter->widget(0), main().TreeView1);
+    EXPECT_EQ(main().TreeView1->width(), 300);
+    for (const char *name : {"CMBGROUP", "DCGroupBtn", "CornerButton6", "SPGroupBtn", "DCMaintBtn", "DFavorteBtn",
+                             "SFavorteBtn", "Image4"})
+        EXPECT_NE(main().findChild<QWidget *>(name), nullptr) << name;
+    for (const char *name : {"DBNavigator1", "Label1", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Memo1",
+                             "CMBPRIORITY", "CMBGROUP", "Label2", "GRPBOXALB", "RDDOCS", "RDDRAW", "RDTEXT",
+                             "RDSPRDSHT"})
+        EXPECT_NE(forms->Organize1->findChild<QWidget *>(name), nullptr) << name;
+    for (const char *name : {"DBGrid1", "Edit1", "Edit2", "Edit3", "Label4", "AddBtn", "EdtBtn", "SavBtn", "DeltBtn"})
+        EXPECT_NE(forms->Group1->findChild<QWidget *>(name), nullptr) << name;
+    EXPECT_EQ(forms->Organize1->CMBPRIORITY->count(), 10);
+    EXPECT_EQ(forms->Organize1->CMBPRIORITY->itemText(5), "06-  Better than Average");
+
+    const QStringList seeded = {"Family", "Friends", "Associates", "Doctor", "Dentist",
+                                "Vacation", "Holiday", "Church", "Work", "Recent"};
+    const QList<Record> groups = onDisk("Groups.cds");
+    EXPECT_EQ(fieldOf(groups, "Name"), seeded);
+    EXPECT_EQ(groups.at(2)["Description"], "Family Description");
+    EXPECT_EQ(groups.at(3)["Description"], "Doctor Description");
+    const QString seededAt = main().DateTimeText(services.clock);
+    EXPECT_EQ(groups.at(0)["DateCreated"], seededAt);
+
+    QStringList sorted = seeded;
+    sorted.sort(Qt::CaseInsensitive);
+    QStringList chooser;
+    for (int i = 0; i < main().CMBGROUP->count(); ++i)
+        chooser << main().CMBGROUP->itemText(i);
+    EXPECT_EQ(chooser, sorted);
+    EXPECT_EQ(main().CMBGROUP->currentText(), "Associates");
+    for (QTreeWidget *t : {main().TreeView1, main().TreeView2, main().TreeView4}) {
+        ASSERT_EQ(t->topLevelItemCount(), 10);
+        EXPECT_EQ(t->topLevelItem(0)->text(0), "Associates");
+        EXPECT_EQ(t->topLevelItem(0)->text(1), "Family Description");
+        EXPECT_EQ(t->topLevelItem(0)->text(2), seededAt);
+        EXPECT_TRUE(t->topLevelItem(9)->isExpanded());
+    }
+
+    // A second start finds the groups and writes nothing new.
+    stop();
+    services.clock = services.clock.addDays(3);
+    start();
+    EXPECT_EQ(fieldOf(onDisk("Groups.cds"), "DateCreated"), QStringList(10, seededAt));
+    EXPECT_EQ(main().TreeView4->topLevelItemCount(), 10);
+}
+
+TEST_F(Favorites, AddingTheCurrentFileOfEachTab)
+{
+    start();
+    const struct {
+        int tab;
+        QString path;
+        const char *recordType;
+        const char *type;
+        bool ownIcon;
+    } cases[] = {
+        {0, makeDocument("letter.rtf", "Dear Ann"), "D", "Documents", false},
+        {1, makePicture("beach.png"), "P", "Pictures", true},
+        {2, makeTable("stock.cds"), "S", "Database", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.recordType);
+        const QString name = QFileInfo(c.path).fileName();
+        addFavorite(c.tab, c.path);
+        QList<Record> records = onDisk("Favorites.cds");
+        ASSERT_FALSE(records.isEmpty());
+        const Record &r = records.last();
+        EXPECT_EQ(r["RecordType"], c.recordType);
+        EXPECT_EQ(r["Name"], name);
+        EXPECT_EQ(r["Description"], name + " Description");
+        EXPECT_EQ(r["Path"], c.path);
+        EXPECT_EQ(r["IconPath"], c.ownIcon ? c.path : QString());
+        EXPECT_EQ(r["Priority"], "06-  Better than Average");
+        EXPECT_EQ(r["Group"], "Associates");
+        EXPECT_EQ(r["Type"], c.type);
+        EXPECT_EQ(r["SearchWord"], name);
+        EXPECT_EQ(r["Comments"], name + " Comments Here");
+        EXPECT_EQ(r["LastUpdated"], main().DateTimeText(services.clock));
+        EXPECT_EQ(favoriteNodes(tree(c.tab)), QStringList{"Associates/" + c.path});
+        QTreeWidgetItem *n = node(tree(c.tab), c.path);
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->text(1), name + " Description");
+        EXPECT_EQ(n->icon(0).isNull(), !c.ownIcon);
+
+        // Again: nothing is added, and the organizer shows the favorite.
+        const int count = int(records.size());
+        addFavorite(c.tab, c.path);
+        EXPECT_EQ(onDisk("Favorites.cds").size(), count);
+        main().Label1->setText(c.path);
+        main().NODE_MODE = "A";
+        forms->Organize1->show();
+        EXPECT_EQ(forms->Organize1->Edit3->text(), c.path);
+        EXPECT_FALSE(forms->Organize1->GRPBOXALB->isEnabled());
+        forms->Organize1->close();
+    }
+    // The picture's icon is 32 by 32, cached once by its path.
+    EXPECT_EQ(main().BitmapContainer1->bitmap(main().BitmapContainer1->indexOf(cases[1].path)).size(), QSize(32, 32));
+
+    // A status text or nothing in the label adds nothing, and says why.
+    for (const QString &status : {QString(), QStringLiteral("Sent to Ann.")}) {
+        addFavorite(0, status);
+        EXPECT_EQ(onDisk("Favorites.cds").size(), 3);
+        EXPECT_TRUE(forms->Organize1->Label1->text().startsWith("Nothing to add")) << status.toStdString();
+    }
+}
+
+TEST_F(Favorites, DoubleClickOpensTheFavoriteInItsTab)
+{
+    start();
+    const QString letter = makeDocument("letter.rtf", "Dear Ann");
+    const QString beach = makePicture("beach.png", Qt::blue);
+    qx::WriteFileAtomically(file("damaged.rte"), "TPF0\x0BTRichEditor\x04junk\xFF\xFF");
+    addFavorite(0, letter);
+    addFavorite(0, file("damaged.rte"));
+    addFavorite(1, beach);
+
+    main().TabControl1->setCurrentIndex(0);
+    main().TreeView1->setCurrentItem(node(main().TreeView1, letter));
+    main().TreeView1DblClick();
+    EXPECT_EQ(main().RichEditor1->ContentAsPlainText().trimmed(), "Dear Ann");
+    EXPECT_EQ(main().CURR_EDITDOC, letter);
+    EXPECT_EQ(main().NODE_MODE, "E");
+    EXPECT_TRUE(forms->Organize1->isVisible());
+    EXPECT_EQ(forms->Organize1->Edit3->text(), letter);
+    forms->Organize1->close();
+
+    // A damaged file: a message, and the document stays.
+    main().TreeView1->setCurrentItem(node(main().TreeView1, file("damaged.rte")));
+    main().TreeView1DblClick();
+    ASSERT_EQ(services.warnings().size(), 1);
+    EXPECT_TRUE(services.warnings().first().contains("damaged.rte"));
+    EXPECT_EQ(main().RichEditor1->ContentAsPlainText().trimmed(), "Dear Ann");
+    EXPECT_EQ(main().CURR_EDITDOC, letter);
+    forms->Organize1->close();
+
+    main().TabControl1->setCurrentIndex(1);
+    main().TreeView2->setCurrentItem(node(main().TreeView2, beach));
+    main().TreeView2DblClick();
+    EXPECT_EQ(main().Image1->bitmap().pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(main().CURR_PICTURE, beach);
+    EXPECT_EQ(main().LAST_PICTURE, beach);
+    EXPECT_EQ(forms->Organize1->Edit3->text(), beach);
+    forms->Organize1->close();
+
+    // A group node opens nothing.
+    main().TreeView2->setCurrentItem(main().TreeView2->topLevelItem(0));
+    main().NODE_MODE = "A";
+    main().TreeView2DblClick();
+    EXPECT_EQ(main().NODE_MODE, "A");
+}
+
+TEST_F(Favorites, DeleteKeyRemovesOnlyThatTreesFavorite)
+{
+    start();
+    const QString beach = makePicture("beach.png");
+    const QString letter = makeDocument("letter.rtf", "x");
+    addFavorite(1, beach);
+    addFavorite(0, beach); // the same file as a document favorite
+    addFavorite(0, letter);
+
+    const struct {
+        int tab;
+        QString node;
+        std::optional<Answer> answer; // none: no question is asked
+        int recordsLeft;
+    } cases[] = {
+        {0, "Associates", std::nullopt, 3},
+        {1, "Associates", Answer::Yes, 3},
+        {1, beach, Answer::No, 3},
+        {1, beach, Answer::Yes, 2},
+        {0, letter, Answer::Yes, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.node.toStdString() + " in tree " + std::to_string(c.tab));
+        QTreeWidget *t = tree(c.tab);
+        QTreeWidgetItem *n = node(t, c.node);
+        ASSERT_NE(n, nullptr);
+        t->setCurrentItem(n);
+        services.asked.clear();
+        if (c.answer)
+            services.answers.push_back(*c.answer);
+        QTest::keyClick(t, Qt::Key_Delete);
+        if (c.answer)
+            EXPECT_EQ(services.asked, QStringList{"yesno: Do You want to Delete this File - " + c.node + " from Favorites ?"});
+        else
+            EXPECT_TRUE(services.asked.isEmpty());
+        EXPECT_EQ(onDisk("Favorites.cds").size(), c.recordsLeft);
+    }
+    EXPECT_TRUE(favoriteNodes(main().TreeView2).isEmpty());
+    EXPECT_EQ(favoriteNodes(main().TreeView1), QStringList{"Associates/" + beach});
+}
+
+TEST_F(Favorites, GroupsAreKeptAndAUsedGroupCannotGo)
+{
+    start();
+    auto &groups = *forms->Group1;
+    groups.show();
+    EXPECT_TRUE(groups.DBGrid1->isColumnHidden(0));
+    groups.AddBtnClick();
+    QTest::keyClicks(groups.Edit1, "Books");
+    QTest::keyClicks(groups.Edit2, "Books Description");
+    services.clock = services.clock.addDays(1);
+    groups.SavBtnClick();
+    QList<Record> onFile = onDisk("Groups.cds");
+    ASSERT_EQ(onFile.size(), 11);
+    EXPECT_EQ(onFile.last()["Name"], "Books");
+    EXPECT_EQ(onFile.last()["DateCreated"], main().DateTimeText(services.clock));
+    EXPECT_EQ(main().CMBGROUP->itemText(1), "Books");
+
+    // Edit: the group is renamed and dated again.
+    ASSERT_TRUE(groups.ClientDataSet1->locate("Name", {QStringLiteral("Books")}));
+    groups.EdtBtnClick();
+    groups.Edit2->selectAll();
+    QTest::keyClicks(groups.Edit2, "Old books");
+    groups.SavBtnClick();
+    EXPECT_EQ(onDisk("Groups.cds").last()["Description"], "Old books");
+
+    // "Associates" holds a favorite: refused, whatever the answer.
+    addFavorite(1, makePicture("beach.png"));
+    ASSERT_TRUE(groups.ClientDataSet1->locate("Name", {QStringLiteral("Associates")}));
+    services.asked.clear();
+    groups.DeltBtnClick();
+    EXPECT_EQ(services.asked, QStringList{"ok: This Group is being used in Organizer. Cannot Delete this Group."});
+
+    ASSERT_TRUE(groups.ClientDataSet1->locate("Name", {QStringLiteral("Books")}));
+    services.answers = {Answer::No};
+    groups.DeltBtnClick();
+    EXPECT_EQ(services.asked.last(), "yesno: Do you want to Delete this Group - Books ?");
+    EXPECT_EQ(groups.ClientDataSet1->recordCount(), 11);
+    services.answers = {Answer::Yes};
+    groups.DeltBtnClick();
+    groups.close();
+    EXPECT_EQ(onDisk("Groups.cds").size(), 10);
+    EXPECT_EQ(main().TreeView1->topLevelItemCount(), 10);
+    EXPECT_EQ(favoriteNodes(main().TreeView2).size(), 1);
+}
+
+TEST_F(Favorites, NoWindowUndoesAnotherWindowsSave)
+{
+    start();
+    const QString beach = makePicture("beach.png");
+    const QString sea = makePicture("sea.png");
+    addFavorite(1, beach);
+    addFavorite(1, sea);
+    main().TreeView2->setCurrentItem(node(main().TreeView2, beach));
+    services.answers = {Answer::Yes};
+    QTest::keyClick(main().TreeView2, Qt::Key_Delete);
+    auto &groups = *forms->Group1;
+    groups.show();
+    groups.AddBtnClick();
+    QTest::keyClicks(groups.Edit1, "Books");
+    groups.SavBtnClick();
+    groups.close();
+    stop();
+
+    start();
+    EXPECT_EQ(fieldOf(onDisk("Favorites.cds"), "Path"), QStringList{sea});
+    EXPECT_TRUE(fieldOf(onDisk("Groups.cds"), "Name").contains("Books"));
+    EXPECT_EQ(favoriteNodes(main().TreeView2), QStringList{"Associates/" + sea});
+}
