@@ -268,19 +268,15 @@ void TOrganize1::Edit3Change()
 
 void TOrganize1::Edit4DblClick()
 {
-    desktop::FileDialogOptions dialog;
-    if (!FForms.Quillex1->services().openFileDialog(this, dialog) || !ClientDataSet1->active())
-        return;
-    try {
-        if (ClientDataSet1->state() == State::Browse)
-            ClientDataSet1->edit();
-        ClientDataSet1->setValue(QStringLiteral("Path"), dialog.fileName);
-    } catch (const Error &e) {
-        Label1->setText(e.message());
-    }
+    ChooseFileInto(QStringLiteral("Path"));
 }
 
 void TOrganize1::Edit5DblClick()
+{
+    ChooseFileInto(QStringLiteral("IconPath"));
+}
+
+void TOrganize1::ChooseFileInto(const QString &AField)
 {
     desktop::FileDialogOptions dialog;
     if (!FForms.Quillex1->services().openFileDialog(this, dialog) || !ClientDataSet1->active())
@@ -288,7 +284,7 @@ void TOrganize1::Edit5DblClick()
     try {
         if (ClientDataSet1->state() == State::Browse)
             ClientDataSet1->edit();
-        ClientDataSet1->setValue(QStringLiteral("IconPath"), dialog.fileName);
+        ClientDataSet1->setValue(AField, dialog.fileName);
     } catch (const Error &e) {
         Label1->setText(e.message());
     }

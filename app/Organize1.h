@@ -61,6 +61,8 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
+    // A file chosen in the open dialog goes into AField of the record shown.
+    void ChooseFileInto(const QString &AField);
     void OpenFavorites();
     void AddCurrentFile();
     bool LocateByPath(const QString &APath);

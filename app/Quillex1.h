@@ -47,6 +47,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QAbstractButton;
@@ -933,6 +934,9 @@ private:
     // "Drawings/Images" tab.
     void BuildDrawingToolsPanel(QWidget *AParent);
     void SetCurrentPicture();
+    // The picture in the file, ready to paint; nothing, after a warning
+    // naming the file, when it cannot be read.
+    std::optional<QImage> LoadPictureOrWarn(const QString &AFileName);
     // The first nine picture label and pattern pairs, as the tab's dialogs offer them.
     QString PictureDialogFilter() const;
     // Shows the photo settings window for the filter ALetter.

@@ -963,17 +963,13 @@ void TQuillex1::TDMergeOpnBtnClick()
     dialog.filterIndex = HLDFILTER_INDEX2;
     if (!services().openFileDialog(this, dialog))
         return;
-    QImage picture;
-    try {
-        picture = paintablePicture(imaging::loadPicture(dialog.fileName));
-    } catch (const Error &e) {
-        services().warningOk(this, pictureFileMessage(dialog.fileName, e.message()));
+    const std::optional<QImage> picture = LoadPictureOrWarn(dialog.fileName);
+    if (!picture)
         return;
-    }
-    Image8->setBitmap(picture);
-    Image9->setBitmap(picture);
+    Image8->setBitmap(*picture);
+    Image9->setBitmap(*picture);
     HLDFILTER_INDEX2 = dialog.filterIndex;
-    Image8->setControlSize(picture.size());
+    Image8->setControlSize(picture->size());
 }
 
 namespace {

@@ -140,6 +140,16 @@ void TQuillex1::SetCurrentPicture()
     LAST_PICTURE = Label1->text();
 }
 
+std::optional<QImage> TQuillex1::LoadPictureOrWarn(const QString &AFileName)
+{
+    try {
+        return paintablePicture(imaging::loadPicture(AFileName));
+    } catch (const Error &e) {
+        services().warningOk(this, pictureFileMessage(AFileName, e.message()));
+        return std::nullopt;
+    }
+}
+
 void TQuillex1::DOpenBtnClick()
 {
     WKFILTER = PictureDialogFilter();
@@ -150,14 +160,10 @@ void TQuillex1::DOpenBtnClick()
         return;
     // The picture is read whole and checked before anything changes, so a
     // file that cannot be read costs the picture on screen nothing.
-    QImage picture;
-    try {
-        picture = paintablePicture(imaging::loadPicture(dialog.fileName));
-    } catch (const Error &e) {
-        services().warningOk(this, pictureFileMessage(dialog.fileName, e.message()));
+    const std::optional<QImage> picture = LoadPictureOrWarn(dialog.fileName);
+    if (!picture)
         return;
-    }
-    Image1->setBitmap(picture);
+    Image1->setBitmap(*picture);
     // Kept as chosen, blanks included: the name is used again to print and
     // to insert the file.
     Label1->setText(QDir::toNativeSeparators(dialog.fileName));

@@ -408,14 +408,10 @@ void TQuillex1::TreeView2DblClick()
     NODE_PATH = path;
     NODE_MODE = QStringLiteral("E");
     ShowOrganizer();
-    QImage picture;
-    try {
-        picture = paintablePicture(imaging::loadPicture(path));
-    } catch (const Error &e) {
-        services().warningOk(this, pictureFileMessage(path, e.message()));
+    const std::optional<QImage> picture = LoadPictureOrWarn(path);
+    if (!picture)
         return;
-    }
-    Image1->setBitmap(picture);
+    Image1->setBitmap(*picture);
     Label1->setText(path.trimmed());
     SetCurrentPicture();
 }
