@@ -533,6 +533,7 @@ public:
     // One shared table per file: the organizer and the group window open
     // cursors of their own on the same tables.
     dataset::ClientDataSet *ClientDataSet1 = nullptr; // Favorites.cds, index "RecordType;Name"
+    QString FFavoritesFault; // why Favorites.cds did not open, once told to the user
     dataset::ClientDataSet *ClientDataSet3 = nullptr; // Groups.cds, index "Name"
     // The favorites trees of the document, picture and spreadsheet tabs.
     QTreeWidget *TreeView1 = nullptr;

@@ -158,7 +158,8 @@ void TQuillex1::OpenFavoritesFile()
         ClientDataSet1->first();
     } catch (const Error &e) {
         // The damaged file stays as it is; the trees show no favorites.
-        services().warningOk(this, e.message());
+        FFavoritesFault = e.message();
+        services().warningOk(this, FFavoritesFault);
     }
 }
 
@@ -209,7 +210,12 @@ void TQuillex1::AddFavoritestoGroups()
             ClientDataSet1->openOrCreate();
         ClientDataSet1->setIndexFieldNames(QStringLiteral("RecordType;Name"));
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        // A file still damaged as it was is not reported again at every
+        // rebuild of the trees.
+        if (e.message() != FFavoritesFault) {
+            FFavoritesFault = e.message();
+            services().warningOk(this, FFavoritesFault);
+        }
         return;
     }
     for (QTreeWidget *tree : {TreeView1, TreeView2, TreeView4})

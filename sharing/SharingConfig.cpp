@@ -117,14 +117,6 @@ SharingConfig LoadSharingConfig(const QString &AFileName)
     readCloudService(AFileName, "Dropbox", result.dropBox);
     result.googlePhotos.CAFile = result.net.caFile;
     result.dropBox.CAFile = result.net.caFile;
-
-    {
-        const IniReader ini(AFileName, "Convert");
-        ini.url("Address", result.convert.Address);
-        ini.string("Key", result.convert.Key);
-        ini.number("TransferTimeoutMs", result.convert.TransferTimeoutMs, 1);
-    }
-    result.convert.CAFile = result.net.caFile;
     return result;
 }
 

@@ -2,8 +2,8 @@
 // Every setting of the sharing subsystem from the one optional file
 // "Sharing.ini" in the root folder: the mail and FTP connections ([General],
 // see platform/net/SharingSettings.h), LAN sharing ([LAN]), the cloud photo
-// services ([GooglePhotos], [Dropbox]) and the file-conversion service
-// ([Convert]). A key that is missing keeps its default; a key that is
+// services ([GooglePhotos], [Dropbox]). The file-conversion service is a
+// setting of the document tab (Quillex.ini, [Conversion]). A key that is missing keeps its default; a key that is
 // present but unusable is an error naming it, never a silent default.
 #include "platform/cloud/CloudSettings.h"
 #include "platform/net/SharingSettings.h"
@@ -19,7 +19,6 @@ struct SharingConfig
     qx::tethering::TLanSettings lan;
     qx::cloud::TCloudServiceSettings googlePhotos = qx::cloud::GooglePhotosDefaults();
     qx::cloud::TCloudServiceSettings dropBox = qx::cloud::DropBoxDefaults();
-    qx::cloud::TConvertSettings convert;
 };
 
 // Reads AFileName. Keys beyond [General]:
@@ -29,8 +28,7 @@ struct SharingConfig
 //              ClientId, ClientSecret, CallbackPort, AuthorizationUrl,
 //              TokenUrl, ApiBase, ContentBase, TransferTimeoutMs,
 //              UploadChunkBytes
-//   [Convert]  Address, Key, TransferTimeoutMs
-// [General]'s CAFile also serves the cloud and conversion services. A
+// [General]'s CAFile also serves the cloud services. A
 // missing file gives the defaults. Raises qx::Error naming the section and
 // key of an unusable value.
 SharingConfig LoadSharingConfig(const QString &AFileName);

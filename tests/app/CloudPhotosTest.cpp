@@ -323,8 +323,9 @@ TEST_F(CloudPhotos, RefusedSignInsStoreNothingAndSaySo)
         EXPECT_EQ(tokenRequests("google"), c.tokenRequests);
         EXPECT_FALSE(QFile::exists(googleTokens()));
         EXPECT_EQ(w.ListVewAlbs->topLevelItemCount(), 0);
-        if (!c.message)
+        if (!c.message) {
             EXPECT_TRUE(services.warnings().isEmpty());
+        }
     }
 }
 
@@ -350,8 +351,9 @@ TEST_F(CloudPhotos, SavedTokensConnectWithoutSigningIn)
         ASSERT_TRUE(waitUntil([&] { return w.ListVewAlbs->topLevelItemCount() == 3; })) << said();
         EXPECT_TRUE(services.launched.isEmpty());
         EXPECT_EQ(tokenRequests("google"), c.refreshes);
-        if (c.refreshes)
+        if (c.refreshes) {
             EXPECT_EQ(mock.requestsTo("/google/token").last().form().value("grant_type"), "refresh_token");
+        }
         // Albums are listed in the service's order across its pages.
         EXPECT_EQ(w.ListVewAlbs->topLevelItem(2)->text(0), "Quillex Album");
         EXPECT_EQ(w.GConnectBtn->text(), "DisConnect");

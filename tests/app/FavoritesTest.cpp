@@ -185,6 +185,16 @@ TEST_F(Favorites, ControlsFirstStartSeedingAndASecondStart)
     EXPECT_EQ(main().TreeView4->topLevelItemCount(), 10);
 }
 
+TEST_F(Favorites, ADamagedFileIsToldOnceAndKept)
+{
+    qx::WriteFileAtomically(file("Favorites.cds"), "not a data file");
+    start();
+    ASSERT_EQ(services.warnings().size(), 1) << services.warnings().join('\n').toStdString();
+    EXPECT_TRUE(services.warnings().first().contains("Favorites.cds"));
+    EXPECT_TRUE(favoriteNodes(main().TreeView1).isEmpty());
+    EXPECT_EQ(qx::ReadWholeFile(file("Favorites.cds"), 100), "not a data file");
+}
+
 TEST_F(Favorites, AddingTheCurrentFileOfEachTab)
 {
     start();

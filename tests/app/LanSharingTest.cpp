@@ -392,8 +392,9 @@ TEST_F(LanSharing, ResourcesFromACompanionFollowTheReceiveRules)
         b.services.answers = {Answer::Yes};
         b.w().Label1->setText("unchanged");
         ASSERT_TRUE(sendFrom(c, *toB, row.hint, row.data));
-        if (row.asked)
+        if (row.asked) {
             ASSERT_TRUE(waitUntil([&] { return b.w().Label1->text() != "unchanged"; }));
+        }
         EXPECT_EQ(b.services.asked.size(), row.asked ? 1 : 0);
         EXPECT_EQ(b.w().Label1->text(), row.status);
         EXPECT_EQ(b.memo().toPlainText(), row.memo);

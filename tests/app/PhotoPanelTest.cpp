@@ -56,8 +56,9 @@ TEST_F(PhotoPanel, ControlsCarryTheirTextsAndHints)
         auto *widget = w.TabShare->findChild<QWidget *>(c.name);
         ASSERT_NE(widget, nullptr) << c.name;
         EXPECT_EQ(widget->toolTip(), c.hint) << c.name;
-        if (c.text)
+        if (c.text) {
             EXPECT_EQ(qobject_cast<QPushButton *>(widget)->text(), c.text) << c.name;
+        }
     }
     QStringList labels;
     for (auto *label : w.PhotoPanel->findChildren<QLabel *>())

@@ -39,10 +39,8 @@ TEST(SharingConfigTest, MissingFileOrSectionsGiveTheDefaults)
         EXPECT_EQ(config.googlePhotos.ApiBase, qx::cloud::GooglePhotosDefaults().ApiBase);
         EXPECT_EQ(config.dropBox.ContentBase, qx::cloud::DropBoxDefaults().ContentBase);
         EXPECT_TRUE(config.googlePhotos.ClientId.isEmpty());
-        EXPECT_TRUE(config.convert.Address.isEmpty());
         // The one extra CA serves every service.
         EXPECT_EQ(config.dropBox.CAFile, config.net.caFile);
-        EXPECT_EQ(config.convert.CAFile, config.net.caFile);
     }
 }
 
@@ -66,11 +64,7 @@ TEST(SharingConfigTest, ReadsEverySection)
         "ApiBase=https://127.0.0.1:4443/v1/\n"
         "[Dropbox]\n"
         "TokenUrl=http://127.0.0.1:8080/token\n"
-        "UploadChunkBytes=4096\n"
-        "[Convert]\n"
-        "Address=https://convert.example.test/api\n"
-        "Key=k-9\n"
-        "TransferTimeoutMs=1000\n"));
+        "UploadChunkBytes=4096\n"));
     EXPECT_EQ(config.lan.LanDiscoveryPort, 40000);
     EXPECT_EQ(config.lan.LanBroadcastAddress, QStringLiteral("192.168.1.255"));
     EXPECT_EQ(config.lan.LanDiscoveryMs, 500);
@@ -85,11 +79,7 @@ TEST(SharingConfigTest, ReadsEverySection)
     EXPECT_EQ(config.dropBox.TokenUrl, QUrl(QStringLiteral("http://127.0.0.1:8080/token")));
     EXPECT_EQ(config.dropBox.UploadChunkBytes, 4096);
     EXPECT_EQ(config.dropBox.CallbackPort, 8887);
-    EXPECT_EQ(config.convert.Address, QUrl(QStringLiteral("https://convert.example.test/api")));
-    EXPECT_EQ(config.convert.Key, QStringLiteral("k-9"));
-    EXPECT_EQ(config.convert.TransferTimeoutMs, 1000);
     EXPECT_EQ(config.googlePhotos.CAFile, QStringLiteral("/etc/quillex/ca.pem"));
-    EXPECT_EQ(config.convert.CAFile, QStringLiteral("/etc/quillex/ca.pem"));
 }
 
 TEST(SharingConfigTest, UnusableValuesAreErrorsNamingSectionAndKey)
@@ -104,7 +94,7 @@ TEST(SharingConfigTest, UnusableValuesAreErrorsNamingSectionAndKey)
         {"[GooglePhotos]\nCallbackPort=-1\n", "GooglePhotos/CallbackPort"},
         {"[Dropbox]\nApiBase=ftp://files.example.test/\n", "Dropbox/ApiBase"},
         {"[Dropbox]\nTokenUrl=not an address\n", "Dropbox/TokenUrl"},
-        {"[Convert]\nAddress=file:///etc/passwd\n", "Convert/Address"},
+        {"[GooglePhotos]\nContentBase=file:///etc/passwd\n", "GooglePhotos/ContentBase"},
         {"[General]\nPop3TlsPorts=pop\n", "Pop3TlsPorts"},
     };
     for (const auto &c : cases) {
