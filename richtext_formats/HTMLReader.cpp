@@ -143,7 +143,7 @@ QString decodeReferences(const QString &AValue)
 enum class TTag {
     Bold, BoldEnd, Italic, ItalicEnd, Underline, UnderlineEnd, Strike, StrikeEnd, Sup, SupEnd, Sub,
     SubEnd, P, PEnd, BR, Img, UL, OL, ListEnd, LI, LIEnd, Font, FontEnd, Span, SpanEnd, A, AEnd, Xml,
-    XmlEnd, SkipStart, SkipEnd, Body, BodyEnd, Div, DivEnd
+    XmlEnd, SkipStart, SkipEnd, Body, BodyEnd, Div, DivEnd, Script, Cell
 };
 
 const QHash<QString, TTag> &tagTable()
@@ -174,8 +174,28 @@ const QHash<QString, TTag> &tagTable()
         {QStringLiteral("/BODY"), TTag::BodyEnd},
         // The writer's indents.
         {QStringLiteral("DIV"), TTag::Div},         {QStringLiteral("/DIV"), TTag::DivEnd},
+        {QStringLiteral("SCRIPT"), TTag::Script},   {QStringLiteral("/SCRIPT"), TTag::SkipEnd},
+        {QStringLiteral("TD"), TTag::Cell},         {QStringLiteral("/TD"), TTag::Cell},
+        {QStringLiteral("TH"), TTag::Cell},         {QStringLiteral("/TH"), TTag::Cell},
     };
     return table;
+}
+
+// Blocks of other writers' HTML that the editor has no form for: each starts
+// and ends a paragraph, so that their text does not run together.
+bool isBlockTag(QStringView AName)
+{
+    static const QSet<QString> blocks = [] {
+        QSet<QString> names;
+        for (const char *name : {"H1", "H2", "H3", "H4", "H5", "H6", "TABLE", "TR", "CAPTION", "BLOCKQUOTE", "PRE",
+                                 "ADDRESS", "CENTER", "DL", "DT", "DD", "HR", "SECTION", "ARTICLE", "HEADER",
+                                 "FOOTER", "NAV", "ASIDE", "MAIN", "FIGURE", "FIGCAPTION", "FORM", "FIELDSET"}) {
+            names.insert(QLatin1String(name));
+            names.insert(QLatin1Char('/') + QLatin1String(name));
+        }
+        return names;
+    }();
+    return blocks.contains(AName.toString());
 }
 
 bool inParagraph(const TREElement *AElement)
@@ -221,6 +241,8 @@ private:
         while (!AtEnd(FPos)) {
             const QChar ch = FText[FPos];
             if (ch == QLatin1Char('<') && !LessThanSign()) {
+                if (SkipComment())
+                    continue;
                 ++FPos;
                 if (!ReadTag())
                     return;
@@ -254,6 +276,45 @@ private:
             FEditor.InsertChar(typed);
             Tail(int(typed.size()));
         }
+    }
+
+    // A comment runs to its "-->", whatever tags it holds. Without one only
+    // the text up to the next tag is dropped, as the comment tag always did.
+    bool SkipComment()
+    {
+        if (FNoCommentEnd || QStringView(FText).mid(FPos, 4) != QLatin1String("<!--"))
+            return false;
+        qsizetype end = FPos + 4;
+        // "<!-->" and "<!--->" are complete, empty comments.
+        if (At(end) == QLatin1Char('>'))
+            end += 1;
+        else if (QStringView(FText).mid(end, 2) == QLatin1String("->"))
+            end += 2;
+        else if (const qsizetype close = FText.indexOf(QLatin1String("-->"), end); close >= 0)
+            end = close + 3;
+        else {
+            // No comment ends after this one either: never search again.
+            FNoCommentEnd = true;
+            return false;
+        }
+        FPos = end;
+        return true;
+    }
+
+    // The text of a script, style or title is no document text, even where
+    // it holds tags: everything up to the element's end tag is passed over.
+    // Without an end tag only the text up to the next tag is dropped.
+    void SkipRawText(const QString &AName)
+    {
+        FSkipText = true;
+        qsizetype &noEndFrom = FNoEndTagFrom[AName];
+        if (noEndFrom > 0 && FPos >= noEndFrom)
+            return;
+        const qsizetype end = FText.indexOf(QLatin1String("</") + AName, FPos, Qt::CaseInsensitive);
+        if (end < 0)
+            noEndFrom = std::max<qsizetype>(FPos, 1);
+        else
+            FPos = end;
     }
 
     // "a < b" and "x<=y" keep their "<": no tag starts with a blank, a digit
@@ -425,7 +486,10 @@ private:
         const qsizetype nameStart = FPos;
         while (!AtEnd(FPos) && !EndsName(FText[FPos]))
             ++FPos;
-        const QString name = FText.mid(nameStart, FPos - nameStart);
+        QString name = FText.mid(nameStart, FPos - nameStart);
+        // "<br/>" is "<br />".
+        if (name.size() > 1 && name.endsWith(QLatin1Char('/')))
+            name.chop(1);
 
         FAttributes.clear();
         while (!AtEnd(FPos) && FText[FPos] != QLatin1Char('>')) {
@@ -502,9 +566,13 @@ private:
 
     void Handle(const QString &AName)
     {
-        const auto it = tagTable().constFind(AName.toUpper());
-        if (it == tagTable().constEnd())
+        const QString name = AName.toUpper();
+        const auto it = tagTable().constFind(name);
+        if (it == tagTable().constEnd()) {
+            if (isBlockTag(name))
+                BlockBoundary();
             return;
+        }
         switch (*it) {
         case TTag::Bold: FEditor.SetSelectionBold(true); break;
         case TTag::BoldEnd: FEditor.SetSelectionBold(false); break;
@@ -537,6 +605,9 @@ private:
             break;
         case TTag::Img: Image(); break;
         case TTag::UL:
+            // A list starts on a line of its own, not after the text before it.
+            if (FEditor.LastElement() && !ElementIs<TLineBreakElement>(FEditor.LastElement()))
+                FEditor.AppendLineBreak();
             FListType = btCircle;
             FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
             FItemIndex = 0;
@@ -575,13 +646,26 @@ private:
         case TTag::AEnd: LinkEnd(); break;
         case TTag::Xml: FSkipXML = true; break;
         case TTag::XmlEnd: FSkipXML = false; break;
-        case TTag::SkipStart: FSkipText = true; break;
+        case TTag::SkipStart:
+            if (name == QLatin1String("!--"))
+                FSkipText = true;
+            else
+                SkipRawText(name);
+            break;
+        case TTag::Script: SkipRawText(name); break;
+        case TTag::Cell: FPendingSpace = FPendingSpace || !FAtBlockStart; break;
         case TTag::SkipEnd: FSkipText = false; break;
         case TTag::Body: Body(); break;
         case TTag::BodyEnd: break;
-        case TTag::Div: Division(); break;
+        case TTag::Div:
+            BlockBoundary();
+            Division();
+            break;
         case TTag::DivEnd:
-            if (!FIndents.empty()) {
+            BlockBoundary();
+            if (FUnindentedDivs > 0) {
+                --FUnindentedDivs;
+            } else if (!FIndents.empty()) {
                 FIndent = FIndents.back();
                 FIndents.pop_back();
             }
@@ -750,17 +834,32 @@ private:
             FEditor.SetFont(font);
     }
 
+    // A division with a left margin indents its text; its end tag gives
+    // back the indent before it. Divisions without one are counted, so that
+    // their end tags leave an outer division's indent alone.
     void Division()
     {
         const QString style = stripQuotes(Attribute(QLatin1String("STYLE")));
         const qsizetype at = style.indexOf(QLatin1String("MARGIN-LEFT:"), 0, Qt::CaseInsensitive);
-        if (at < 0 || FIndents.size() >= size_t(limits::MaxMarkupNesting))
+        const auto indent = at < 0 ? std::nullopt
+                                   : leadingNumber(QStringView(style).mid(at + 12).trimmed(), limits::MaxPictureExtent);
+        if (!indent || FIndents.size() >= size_t(limits::MaxMarkupNesting)) {
+            ++FUnindentedDivs;
             return;
-        if (const auto indent = leadingNumber(QStringView(style).mid(at + 12).trimmed(), limits::MaxPictureExtent)) {
-            FIndents.push_back(FIndent);
-            FIndent = *indent;
-            FIndentSeen = true;
         }
+        FIndents.push_back(FIndent);
+        FIndent = *indent;
+        FIndentSeen = true;
+    }
+
+    // The end of a paragraph that has text: a break is owed before the next.
+    void BlockBoundary()
+    {
+        if (FAtBlockStart)
+            return;
+        FPendingBreak = true;
+        FPendingSpace = false;
+        FAtBlockStart = true;
     }
 
     void LinkEnd()
@@ -918,6 +1017,9 @@ private:
     int FIndent = 0;
     bool FIndentSeen = false;
     std::vector<int> FIndents;
+    int FUnindentedDivs = 0;
+    bool FNoCommentEnd = false;                 // no "-->" after the last search
+    QHash<QString, qsizetype> FNoEndTagFrom;    // raw-text end tags known absent from here on
 };
 
 // An editor with another editor's settings and host services, which

@@ -6,6 +6,7 @@
 #include "richtext/model/BulletElement.h"
 #include "richtext/model/GraphicElement.h"
 #include "richtext/model/LineBreakElement.h"
+#include "richtext/model/TabElement.h"
 #include "richtext/model/RichTextUtils.h"
 #include "richtext/model/TextElement.h"
 
@@ -117,6 +118,8 @@ public:
             Picture(*picture);
         else if (auto *bullet = ElementAs<TBulletElement>(&E))
             Bullet(*bullet);
+        else if (ElementIs<TTabElement>(&E))
+            Tab();
     }
 
     QString Finish()
@@ -249,6 +252,12 @@ private:
         if (!FEditor.SpaceAsNbsp())
             text.replace(QLatin1String("&nbsp;"), QLatin1String(" "));
         FBody += closing + opening + text;
+    }
+
+    // HTML has no tab: a blank keeps the words on its two sides apart.
+    void Tab()
+    {
+        FBody += FEditor.SpaceAsNbsp() ? QLatin1String("&nbsp;") : QLatin1String(" ");
     }
 
     static void Baseline(bool AWanted, bool &AOpen, const char *AStart, const char *AEnd,

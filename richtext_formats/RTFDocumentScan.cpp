@@ -28,7 +28,7 @@ bool sameAttributes(const TQxRTFElement &AElement, const TQxRTFElementAttribute 
 
 // The words the reader acts on; every other word is passed over.
 enum class TWordKind {
-    Par, Line, Tab, Row, Plain, Pard, Bold, Italic, Strike, UnderlineNone, Underline, Left, Centre, Right,
+    Par, Line, Tab, Row, Break, Plain, Pard, Bold, Italic, Strike, UnderlineNone, Underline, Left, Centre, Right,
     Sub, Super, NoSuperSub, Colour, Indent, Size, Font, Highlight, ShadingPattern, UnicodeCount, Special
 };
 
@@ -51,7 +51,10 @@ const TWordEntry *findWord(std::string_view AWord)
         {"cf", {TWordKind::Colour}},
         {"cell", {TWordKind::Tab}},
         {"chcbpat", {TWordKind::ShadingPattern}},
+        {"column", {TWordKind::Break}},
         {"emdash", {TWordKind::Special, u'\u2014'}},
+        {"emspace", {TWordKind::Special, u'\u2003'}},
+        {"enspace", {TWordKind::Special, u'\u2002'}},
         {"endash", {TWordKind::Special, u'\u2013'}},
         {"f", {TWordKind::Font}},
         {"fs", {TWordKind::Size}},
@@ -61,16 +64,20 @@ const TWordEntry *findWord(std::string_view AWord)
         {"line", {TWordKind::Line}},
         {"lquote", {TWordKind::Special, u'\u2018'}},
         {"ldblquote", {TWordKind::Special, u'\u201C'}},
+        {"nestcell", {TWordKind::Tab}},
         {"nosupersub", {TWordKind::NoSuperSub}},
         {"par", {TWordKind::Par}},
+        {"page", {TWordKind::Break}},
         {"pard", {TWordKind::Pard}},
         {"plain", {TWordKind::Plain}},
         {"ql", {TWordKind::Left}},
+        {"qmspace", {TWordKind::Special, u'\u2005'}},
         {"qc", {TWordKind::Centre}},
         {"qr", {TWordKind::Right}},
         {"row", {TWordKind::Row}},
         {"rquote", {TWordKind::Special, u'\u2019'}},
         {"rdblquote", {TWordKind::Special, u'\u201D'}},
+        {"sect", {TWordKind::Break}},
         {"strike", {TWordKind::Strike}},
         {"sub", {TWordKind::Sub}},
         {"super", {TWordKind::Super}},
@@ -252,6 +259,15 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
     // row like a paragraph, so that their text stays apart.
     case TWordKind::Tab: AddTabElement(); break;
     case TWordKind::Row: AddLineBreak(true); break;
+    // The editor has no pages, columns or sections. Word processors end the last
+    // paragraph of a section with \sect instead of \par, and a page break
+    // may stand inside a paragraph: either ends a paragraph that has text,
+    // so the words on its two sides stay apart.
+    case TWordKind::Break:
+        if (!FElementTable.empty() && FElementTable.back().FText != QLatin1String("\r")
+            && FElementTable.back().FBulletType == rbtNone)
+            AddLineBreak(true);
+        break;
     case TWordKind::Plain:
         a.res = {};
         a.rebl = bNormal;

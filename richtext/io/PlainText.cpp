@@ -3,6 +3,7 @@
 #include "richtext/edit/EditTransaction.h"
 #include "richtext/engine/EditorParts.h"
 #include "richtext/model/LineBreakElement.h"
+#include "richtext/model/TabElement.h"
 #include "richtext/model/TextElement.h"
 
 #include "platform/core/Limits.h"
@@ -49,6 +50,8 @@ QString TPlainText::ContentAsPlainText() const
             text += kLineEnd;
         else if (ElementIs<TTextElement>(element.get()))
             text += element->Text;
+        else if (ElementIs<TTabElement>(element.get()))
+            text += QLatin1Char('\t');
     }
     return text;
 }
@@ -74,6 +77,10 @@ QString TPlainText::SelectedText()
         const bool isTo = element == s.ToElement();
         if (ElementIs<TLineBreakElement>(element)) {
             text += kLineEnd;
+        } else if (ElementIs<TTabElement>(element)) {
+            // A tab spans the positions 0 to 1, like a picture.
+            if ((!isFrom || s.FromChar() < 1) && (!isTo || s.ToChar() > 0))
+                text += QLatin1Char('\t');
         } else if (ElementIs<TTextElement>(element)) {
             const QString &t = element->Text;
             if (isFrom && isTo)

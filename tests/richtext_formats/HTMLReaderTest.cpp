@@ -87,11 +87,24 @@ TEST(HTMLReader, WhiteSpaceBlocksAndReferences)
         {"&#128512;", QString::fromUcs4(U"T\"\U0001F600\""), {QString::fromUcs4(U"\U0001F600")}},
         {"&#0;&#1114112;&#55296;&#99999999999999999999;", QStringLiteral(u"T\"\uFFFD\uFFFD\uFFFD\uFFFD\""), {}},
         {"<br />x", R"(LB T"x")", {}},
-        {"<br/>x", R"(T"x")", {}},
+        {"<br/>x", R"(LB T"x")", {}},
         {"a < b, 1<2, x<=y", R"(T"a < b, 1<2, x<=y")", {}},
         {"<blink>x</blink><unknown a=\"1>\">y", R"(T"xy")", {}},
-        // Skipped text still owes its blanks.
-        {"<TITLE>t</TITLE>x<STYLE>p { }</STYLE>y<!-- c -->z<b>w", R"(T"x y" T"w"{B})", {}},
+        // Titles, styles, scripts and comments hold no document text, even
+        // where they hold tags; what follows them is read.
+        {"<TITLE>t</TITLE>x<STYLE>p { }</STYLE>y<!-- c -->z<b>w", R"(T"xyz" T"w"{B})", {}},
+        {"<script>if (a<b) s = '<p>no</p>';</SCRIPT>x<!-- <p>hidden</p> -->y<style>/*<b>*/</style>z",
+         R"(T"xyz")", {}},
+        {"a<!---->b<!-->c<!--->d", R"(T"abcd")", {}},
+        {"a<!-- never closed <b>b", R"(T"a")", {}},
+        {"<script>x", R"()", {}},
+        // Blocks and table cells of other writers keep their text apart.
+        {"<h1>Title</h1><div>one</div><div>two</div>", R"(T"Title" LB T"one" LB T"two" LB)", {}},
+        // An inner division without a margin keeps the outer one's indent.
+        {"<div style=\"margin-left: 24px\">a<div>b</div>c</div>d",
+         R"(T"a"{in24} LB T"b"{in24} LB T"c"{in24} LB T"d")", {}},
+        {"<p>text</p><ul><li>one</li></ul>", R"(T"text" LB BS BUL0 T"one"{in24} BE LB)", {}},
+        {"<table><tr><td>a</td><td>b</td></tr><tr><th>c</th></tr></table>x", R"(T"a b" LB T"c" LB T"x")", {}},
         {"<XML><a>b</a></XML>c", R"(T"c")", {}},
         {"<SPAN class=\"Apple-converted-space\">&nbsp;</SPAN>", R"(T" ")", {" "}},
         {"<STRONG>b</STRONG><EM>i</EM><U>u</U><S>s</S><SUP>p</SUP><SUB>d</SUB>",

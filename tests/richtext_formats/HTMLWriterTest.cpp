@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -208,6 +209,18 @@ TEST(HTMLWriter, LinksAreEscapedAndScriptLinksStayText)
             EXPECT_TRUE(html.contains(">go</A></FONT><FONT")) << html.toStdString();
         }
         EXPECT_TRUE(html.contains(">go")) << html.toStdString();
+    }
+}
+
+TEST(HTMLWriter, ATabIsABlankBetweenItsNeighbours)
+{
+    for (const bool nbsp : {true, false}) {
+        Editor e;
+        e.ed.SetSpaceAsNbsp(nbsp);
+        DocBuilder(e.ed).T("a").Tab().T("b");
+        const QString body = Body(ContentAsHTML(e.ed, QString()));
+        const QString text = QString(body).remove(QRegularExpression("<[^>]*>"));
+        EXPECT_EQ(text, nbsp ? "a&nbsp;b" : "a b") << body.toStdString();
     }
 }
 

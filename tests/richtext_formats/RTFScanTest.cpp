@@ -103,6 +103,13 @@ TEST(RTFScan, EscapesUnicodeAndCodePages)
         {R"(a\~b\-c\_d)", QStringLiteral("a\u00A0bc\u2011d")},
         {R"(\'zz x)", QStringLiteral("zz x")},
         {R"(a\cell b\cell\row c)", QStringLiteral("a⇥b⇥¶c")},
+        // A section or page break ends a paragraph with text, and only such.
+        {R"(end\sect next)", QStringLiteral("end¶next")},
+        {R"(a\page b)", QStringLiteral("a¶b")},
+        {R"(a\par\page b\par\sect\sect c)", QStringLiteral("a¶b¶c")},
+        {R"(\page a)", QStringLiteral("a")},
+        {R"(a\column b)", QStringLiteral("a¶b")},
+        {R"(a\nestcell b\emspace c\enspace d\qmspace e)", QStringLiteral("a⇥b\u2003c\u2002d\u2005e")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Read(Doc(c.Body)), c.Text) << c.Body;

@@ -56,8 +56,9 @@ TEST(PlainTextSave, OneArgumentWritesWindows1252AsItIs)
         {"empty document", [](DocBuilder &) {}, QByteArray()},
         {"two lines", [](DocBuilder &b) { b.T("a").LB().T("b"); }, QByteArray("a\r\nb")},
         {"ends with a break", [](DocBuilder &b) { b.T("a").LB(); }, QByteArray("a\r\n")},
+        // A tab stays a tab, so the words on its sides do not run together.
         {"rule, picture, tab, list", [](DocBuilder &b) { b.T("a").HR().Pic(2, 2).Tab().BS().Bullet().T("b").BE(); },
-         QByteArray("a\r\nb")},
+         QByteArray("a\r\n\tb")},
         {"outside the code page", [](DocBuilder &b) { b.T(QString::fromUtf8("\u00e9\u20ac\u4e2d")); },
          QByteArray("\xE9\x80?")},
     };
@@ -180,7 +181,8 @@ TEST(PlainTextViews, SelectedTextTakesTheCharactersInside)
     // T"abc" LB T"de" TAB T"fgh"
     const Case cases[] = {
         {0, 1, 0, 2, "b"},      {0, 2, 0, 2, ""},        {0, 1, 2, 1, "bc\r\nd"},
-        {2, 1, 0, 1, "bc\r\nd"}, {0, 0, 4, 3, "abc\r\ndefgh"}, {1, 0, 1, 1, "\r\n"},
+        {2, 1, 0, 1, "bc\r\nd"}, {0, 0, 4, 3, "abc\r\nde\tfgh"}, {1, 0, 1, 1, "\r\n"},
+        {3, 0, 3, 1, "\t"},    {3, 1, 4, 1, "f"},       {2, 1, 3, 0, "e"},
     };
     for (const Case &c : cases) {
         FakeRichEditor ed;
@@ -199,9 +201,9 @@ TEST(PlainTextViews, WholeDocumentViewsKeepTheSelection)
     DocBuilder b(ed);
     b.T("ab").SelFrom(1).HR().T("c").SelTo(1).Tab();
     b.Last()->Text = "tab text";
-    EXPECT_EQ(ed.Text(), "ab\r\nc");
+    EXPECT_EQ(ed.Text(), "ab\r\nc\t");
     EXPECT_EQ(DumpDocument(ed), "T\"a[b\" HR T\"c]\" TAB");
-    EXPECT_EQ(ed.ContentAsPlainText(), "ab\r\nc");
+    EXPECT_EQ(ed.ContentAsPlainText(), "ab\r\nc\t");
     EXPECT_EQ(ed.PlainText(), "ab\r\nctab text");
 
     FakeRichEditor none; // nothing selected, and nothing afterwards
