@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <cctype>
+
 namespace qx::formats {
 
 namespace {
@@ -48,14 +50,46 @@ QByteArray ansiLines(const QString &AText)
     return text::toWindows1252(splitLines(AText).join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
 }
 
+// The character set a page names in its head ('<meta charset="utf-8">' or
+// 'content="text/html; charset=utf-8"'), in lower case; empty without one.
+QByteArray declaredCharset(const QByteArray &ABytes)
+{
+    const QByteArray head = ABytes.left(4096).toLower();
+    for (qsizetype at = head.indexOf("charset"); at >= 0; at = head.indexOf("charset", at + 7)) {
+        qsizetype i = at + 7;
+        while (i < head.size() && (head[i] == ' ' || head[i] == '\t'))
+            ++i;
+        if (i >= head.size() || head[i] != '=')
+            continue;
+        ++i;
+        while (i < head.size() && (head[i] == ' ' || head[i] == '"' || head[i] == '\''))
+            ++i;
+        qsizetype end = i;
+        while (end < head.size() && (std::isalnum(uchar(head[end])) || head[end] == '-' || head[end] == '_'))
+            ++end;
+        if (end > i)
+            return head.mid(i, end - i);
+    }
+    return QByteArray();
+}
+
 // Whatever byte-order mark the data begins with goes; the rest is decoded as
-// the mark says, or in AEncoding when one is given.
+// the mark says, or in AEncoding when one is given. Without either, as the
+// page's head names it (UTF-8, or ANSI for any other set), and a page that
+// names none as UTF-8 when it is valid UTF-8.
 QString decodeText(const QByteArray &ABytes, const TQxRichEditorHTMLIO::TEncoding &AEncoding)
 {
     const text::BomInfo bom = text::detectBom(ABytes);
-    if (!AEncoding)
+    if (AEncoding)
+        return text::decodeText(QByteArrayView(ABytes).sliced(bom.length), *AEncoding);
+    if (bom.length > 0)
         return text::decodeWithBom(ABytes);
-    return text::decodeText(QByteArrayView(ABytes).sliced(bom.length), *AEncoding);
+    const QByteArray charset = declaredCharset(ABytes);
+    if (charset == "utf-8" || charset == "utf8")
+        return text::decodeText(ABytes, text::TextEncoding::Utf8);
+    if (!charset.isEmpty())
+        return text::decodeText(ABytes, text::TextEncoding::Ansi);
+    return text::decodeGuessingUtf8(ABytes);
 }
 
 QString folderOf(const QString &AFileName)

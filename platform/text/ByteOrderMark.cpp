@@ -3,6 +3,8 @@
 #include "platform/text/Windows1252.h"
 
 #include <QStringDecoder>
+
+#include <algorithm>
 #include <QStringEncoder>
 
 namespace qx::text {
@@ -77,6 +79,20 @@ QString decodeWithBom(QByteArrayView data)
 {
     const BomInfo bom = detectBom(data);
     return decodeText(data.sliced(bom.length), bom.encoding);
+}
+
+QString decodeGuessingUtf8(QByteArrayView data)
+{
+    if (const BomInfo bom = detectBom(data); bom.length > 0)
+        return decodeText(data.sliced(bom.length), bom.encoding);
+    const bool ascii = std::all_of(data.begin(), data.end(), [](char c) { return (uchar(c) & 0x80) == 0; });
+    if (!ascii) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = utf8(data);
+        if (!utf8.hasError())
+            return text;
+    }
+    return fromWindows1252(data);
 }
 
 } // namespace qx::text

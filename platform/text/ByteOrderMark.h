@@ -25,4 +25,10 @@ QString decodeText(QByteArrayView bytes, TextEncoding encoding);
 // Decodes data by its byte-order mark, or as ANSI when it has none.
 QString decodeWithBom(QByteArrayView data);
 
+// Decodes a document from outside without a stated encoding: by its
+// byte-order mark; without one as UTF-8 when it holds non-ASCII bytes that
+// are all valid UTF-8 (the common form of text files and web pages today,
+// and very unlikely for ANSI text), else as ANSI.
+QString decodeGuessingUtf8(QByteArrayView data);
+
 } // namespace qx::text

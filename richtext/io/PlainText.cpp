@@ -130,7 +130,7 @@ void TPlainText::SaveToText(const QString &AFileName, text::TextEncoding AEncodi
 
 void TPlainText::LoadFromTextFile(const QString &FileName)
 {
-    LoadText(text::decodeWithBom(qx::ReadWholeFile(FileName, qx::limits::MaxDocumentFileBytes)));
+    LoadText(text::decodeGuessingUtf8(qx::ReadWholeFile(FileName, qx::limits::MaxDocumentFileBytes)));
 }
 
 void TPlainText::LoadFromTextFile(const QString &FileName, text::TextEncoding AEncoding)

@@ -134,6 +134,12 @@ TEST(RichEditorIO, HTMLFileEncodingsAndByteOrderMarks)
         {"UTF-8 named, with its mark", "\xEF\xBB\xBF" + html.toUtf8(), TextEncoding::Utf8},
         {"UTF-16LE named, with its mark", "\xFF\xFE" + utf16le, TextEncoding::Utf16LE},
         {"UTF-8 named, no mark", html.toUtf8(), TextEncoding::Utf8},
+        // Pages of other writers: their head names the set, or valid UTF-8 is UTF-8.
+        {"UTF-8 without a mark", html.toUtf8(), std::nullopt},
+        {"UTF-8 in the head", "<meta charset=\"UTF-8\">" + html.toUtf8(), std::nullopt},
+        {"UTF-8 in the content type", "<META http-equiv=Content-Type content='text/html; charset=utf-8'>"
+                                          + html.toUtf8(), std::nullopt},
+        {"ANSI in the head", "<meta charset=windows-1252><B>\xE9\x80</B>", std::nullopt},
     };
     for (const Case &c : cases) {
         const QString name = dir.filePath("e.htm");

@@ -58,6 +58,21 @@ TEST(ByteOrderMark, EncodedTextReadsBackThroughItsMark)
     EXPECT_EQ(decodeWithBom(QByteArray("caf\xE9")), u"caf\u00E9"_qs);
 }
 
+TEST(ByteOrderMark, DocumentsWithoutAMarkAreUtf8OnlyWhenTheyAreValidUtf8)
+{
+    const std::pair<QByteArray, QString> cases[] = {
+        {QByteArray("caf\xC3\xA9 \xE4\xB8\xAD"), u"caf\u00E9 \u4E2D"_qs},
+        {QByteArray("caf\xE9 \x80"), u"caf\u00E9 \u20AC"_qs},       // ANSI
+        {QByteArray("caf\xC3\xA9 \xE9"), u"caf\u00C3\u00A9 \u00E9"_qs}, // one stray byte: ANSI
+        {QByteArray("\xED\xA0\x80"), u"\u00ED\u00A0\u20AC"_qs},         // an encoded surrogate is no UTF-8
+        {QByteArray("plain"), u"plain"_qs},
+        {QByteArray("\xEF\xBB\xBF" "caf\xC3\xA9"), u"caf\u00E9"_qs},
+        {QByteArray("\xFF\xFEh\0i\0", 6), u"hi"_qs},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(decodeGuessingUtf8(bytes), text) << bytes.toHex().constData();
+}
+
 TEST(Rounding, HalvesGoToEven)
 {
     const std::pair<double, int> cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, 0},

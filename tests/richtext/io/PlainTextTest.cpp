@@ -139,6 +139,13 @@ TEST(PlainTextLoad, GivenEncodingAndMissingFiles)
     EXPECT_EQ(DumpElements(*ed.Context()), QString::fromUtf8("T\"caf\u00e9\" LB"));
     ed.LoadFromTextFile(path, TextEncoding::Ansi); // the mark is no mark of this encoding
     EXPECT_EQ(ed.GetElement(0)->Text, QString::fromUtf8("\u00ef\u00bb\u00bfcaf\u00c3\u00a9"));
+    // Without an encoding: UTF-8 without a mark when it is valid UTF-8, else ANSI.
+    writeFile(path, QByteArray("caf\xC3\xA9"));
+    ed.LoadFromTextFile(path);
+    EXPECT_EQ(ed.GetElement(0)->Text, QString::fromUtf8("caf\u00e9"));
+    writeFile(path, QByteArray("caf\xE9"));
+    ed.LoadFromTextFile(path);
+    EXPECT_EQ(ed.GetElement(0)->Text, QString::fromUtf8("caf\u00e9"));
 
     FakeRichEditor kept;
     DocBuilder(kept).T("keep").Caret(2);
