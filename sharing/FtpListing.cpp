@@ -16,6 +16,15 @@ const QRegularExpression &unixLine()
     return pattern;
 }
 
+// The layout of servers that list as a DOS prompt does: date, time, "<DIR>"
+// or the size, then the whole name.
+const QRegularExpression &dosLine()
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^\d{2}-\d{2}-\d{2,4}\s+\d{1,2}:\d{2}\s*(?:[AaPp][Mm])?\s+(<DIR>|\d+)\s+(.+)$)"));
+    return pattern;
+}
+
 // A name has an extension when it holds a dot: the extension runs from the
 // last dot, which it always begins with.
 bool hasExtension(const QString &AName)
@@ -43,6 +52,11 @@ FtpEntry ParseFtpListLine(const QString &ALine)
         } else {
             entry.isFolder = type == QLatin1Char('d');
         }
+        return entry;
+    }
+    if (const QRegularExpressionMatch dos = dosLine().match(ALine); dos.hasMatch()) {
+        entry.name = dos.captured(2);
+        entry.isFolder = dos.capturedView(1) == QLatin1String("<DIR>");
         return entry;
     }
     const qsizetype blank = ALine.lastIndexOf(QLatin1Char(' '));

@@ -2,7 +2,9 @@
 // Entries of an FTP folder listing (the raw LIST reply), as the FTP window's
 // tree shows them. A Unix-style line ("drwxr-xr-x 2 owner group 4096 Jan 01
 // 00:00 name") gives the whole name, blanks included, and the kind from its
-// type letter; a link's " -> target" is dropped. Any other layout falls back
+// type letter; a link's " -> target" is dropped. So does a DOS-style line
+// ("01-01-24  10:00AM  <DIR>  name", the size in place of "<DIR>" for a
+// file). Any other layout falls back
 // to the text after the last blank and counts a name without an extension as
 // a folder. The two extra columns are fixed slices of the raw line.
 #include <QByteArray>

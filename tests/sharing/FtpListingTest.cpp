@@ -22,10 +22,14 @@ TEST(FtpListingTest, NamesAndKindsByLayout)
         {"lrwxrwxrwx    1 owner    group          11 Jan 01 00:00 doc.txt -> ../doc.txt", "doc.txt", false},
         {"-rw-r--r--+   1 owner    group          11 Jan 01 00:00 acl.txt", "acl.txt", false},
         {"-rw-r--r--    1 1000           11 Jan 01 00:00 nogroup.txt", "nogroup.txt", false},
-        // Other layouts: the last word, and a folder when it has no extension.
+        // DOS-style servers: the whole name, the kind from "<DIR>".
         {"01-01-24  10:00AM       <DIR>          Archive", "Archive", true},
         {"01-01-24  10:00AM                 1234 notes.txt", "notes.txt", false},
+        {"12-31-2024  09:15PM       <DIR>          My Photos.2024", "My Photos.2024", true},
+        {"02-03-25  11:07                    77 READ ME", "READ ME", false},
+        // Other layouts: the last word, and a folder when it has no extension.
         {"bare", "bare", true},
+        {"type=dir; Archive", "Archive", true},
     };
     for (const auto &c : cases) {
         const FtpEntry entry = ParseFtpListLine(QString::fromUtf8(c.line));
