@@ -211,8 +211,13 @@ void TQxGeneralPDFLib::SubsetFonts()
 {
     for (int i = 0; i < FXRefObjects.Count(); ++i) {
         auto *file = dynamic_cast<TQxGeneralPDFLibFontFile *>(FXRefObjects[i].FXRefObject.get());
-        if (file && !file->IsInactive())
-            file->FFont->Initializer().InitializeFontFile();
+        if (!file || file->IsInactive())
+            continue;
+        TQxGeneralPDFLibFontInitializer &initializer = file->FFont->Initializer();
+        initializer.InitializeFontFile();
+        // Compressed on the workers while the next fonts are cut down.
+        if (!file->IsInactive())
+            initializer.CompressTTFDataLater(*FOutput);
     }
 }
 

@@ -129,6 +129,10 @@ public:
     void InitializeFontFile();
     // Compresses the program (zlib, highest level) into a new stream at position 0.
     void CompressTTFData();
+    // Starts compressing the program as it stands on the writer's workers;
+    // the ticket is taken once, when the program is written.
+    void CompressTTFDataLater(TQxPDFGraphicsLibOutputWriter &AOutput) { FTTFDataCompression = AOutput.CompressLater(FTTFData); }
+    TQxPDFDeflateQueue::TTicket TakeTTFDataCompression() { return std::move(FTTFDataCompression); }
 
     // The compressed program; none before CompressTTFData or after it was taken.
     TStream *GetTTFDataCompressed() const { return FTTFDataStream.get(); }
@@ -170,6 +174,7 @@ private:
     uint32_t FTTFSize = 0;
     QByteArray FTTFData;
     std::unique_ptr<TStream> FTTFDataStream;
+    TQxPDFDeflateQueue::TTicket FTTFDataCompression;
     uint16_t FTTFlags = 0;
     uint32_t FTTCIndex = 0;
     QString FBase;

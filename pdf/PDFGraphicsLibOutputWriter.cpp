@@ -186,6 +186,20 @@ TQxPDFGraphicsLibOutputWriter::FinishContentStream(const QString &AReference, bo
     return data;
 }
 
+void TQxPDFGraphicsLibOutputWriter::FinishContentStreamLater(const QString &AReference,
+                                                             const QString &AAdditionalFlags)
+{
+    if (!FContentStream || FContentStream->Size() == 0) {
+        AppendStream(FinishContentStream(AReference, true, AAdditionalFlags));
+        return;
+    }
+    const std::unique_ptr<TStream> content = std::move(FContentStream);
+    TQxPDFDeflateQueue::TTicket ticket = CompressLater(content->Bytes());
+    ReplaceString(AReference, QStringLiteral("/Length ") + CompressedLengthPlaceholder
+                                  + QStringLiteral("/Filter/FlateDecode") + AAdditionalFlags);
+    AppendCompressedStream(std::move(ticket), FStream);
+}
+
 void TQxPDFGraphicsLibOutputWriter::AppendStream(std::unique_ptr<TStream> AStream)
 {
     if (AStream)
@@ -194,9 +208,52 @@ void TQxPDFGraphicsLibOutputWriter::AppendStream(std::unique_ptr<TStream> AStrea
 
 void TQxPDFGraphicsLibOutputWriter::ClearStreams()
 {
+    FPending.clear();
+    if (FDeflateQueue)
+        FDeflateQueue->Cancel();
     FStream = nullptr;
     FContentStream.reset();
     FStreams.clear();
+}
+
+const QString TQxPDFGraphicsLibOutputWriter::CompressedLengthPlaceholder = QStringLiteral("{PDFSTREAMLENGTH}");
+
+TQxPDFDeflateQueue::TTicket TQxPDFGraphicsLibOutputWriter::CompressLater(QByteArray AData)
+{
+    if (!FDeflateQueue)
+        FDeflateQueue = std::make_unique<TQxPDFDeflateQueue>();
+    return FDeflateQueue->Submit(std::move(AData));
+}
+
+void TQxPDFGraphicsLibOutputWriter::AppendCompressedStream(TQxPDFDeflateQueue::TTicket ATicket, TStream *ADictionary)
+{
+    auto data = std::make_unique<TStream>();
+    FPending.push_back({ADictionary, data.get(), std::move(ATicket)});
+    FStreams.push_back(std::move(data));
+}
+
+void TQxPDFGraphicsLibOutputWriter::SettleCompressedStreams()
+{
+    if (FPending.empty())
+        return;
+    // The drawing is over: this thread compresses what no worker has begun.
+    FDeflateQueue->Help();
+    const QByteArray placeholder = CompressedLengthPlaceholder.toLatin1();
+    for (TPendingStream &pending : FPending) {
+        const QByteArray bytes = FDeflateQueue->Take(pending.Ticket);
+        pending.Ticket.reset();
+        pending.Data->Write(bytes);
+        pending.Data->SetPosition(0);
+        if (pending.Dictionary) {
+            // The dictionary is ASCII around the placeholder, so the bytes
+            // are replaced as they stand.
+            QByteArray dictionary = pending.Dictionary->Bytes();
+            dictionary.replace(placeholder, QByteArray::number(bytes.size()));
+            pending.Dictionary->Clear();
+            pending.Dictionary->Write(dictionary);
+        }
+    }
+    FPending.clear();
 }
 
 qint64 TQxPDFGraphicsLibOutputWriter::StreamPosition() const
