@@ -12,6 +12,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace qx::pdf {
 
@@ -220,6 +222,10 @@ public:
 private:
     TStream *Target() const;
     void WriteLine(const QString &ALine);
+    std::string &StartLine();
+    void EndLine(std::string_view AOperator);
+    // The numbers, each followed by a blank, then the operator.
+    void WriteNumbers(std::initializer_list<double> AValues, std::string_view AOperator);
 
     // A stream waiting for its compressed bytes; both streams belong to
     // FStreams.
@@ -233,6 +239,8 @@ private:
     std::unique_ptr<TStream> FContentStream;
     TQxPDFGraphicsLibOutputWriterStreams FStreams;
     std::vector<TPendingStream> FPending;
+    // The operator line being put together.
+    std::string FLine;
     // Made on first use; cancelled (its workers ended) with the streams.
     std::unique_ptr<TQxPDFDeflateQueue> FDeflateQueue;
 };
