@@ -611,7 +611,9 @@ void TQxPDFGraphicsLibOutputWriter::AddText(const QString &AValue)
     if (FontUnicode || IsUnicodeString(AValue)) {
         // Glyph ids of the selected font, four hex digits each.
         static constexpr char digits[] = "0123456789ABCDEF";
-        line += '<';
+        line.resize(1 + 4 * std::size_t(AValue.size()));
+        char *out = line.data();
+        *out++ = '<';
         for (const QChar ch : AValue) {
             const char16_t code = ch.unicode();
             if (code < 32)
@@ -620,11 +622,14 @@ void TQxPDFGraphicsLibOutputWriter::AddText(const QString &AValue)
                 FontCharArrayAddValue(code);
             if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(code)) {
                 const uint16_t glyph = entry->g;
-                const char hex[4] = {digits[glyph >> 12], digits[(glyph >> 8) & 0xF], digits[(glyph >> 4) & 0xF],
-                                     digits[glyph & 0xF]};
-                line.append(hex, 4);
+                out[0] = digits[glyph >> 12];
+                out[1] = digits[(glyph >> 8) & 0xF];
+                out[2] = digits[(glyph >> 4) & 0xF];
+                out[3] = digits[glyph & 0xF];
+                out += 4;
             }
         }
+        line.resize(std::size_t(out - line.data()));
         EndLine("> Tj");
         return;
     }
