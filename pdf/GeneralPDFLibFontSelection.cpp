@@ -260,13 +260,26 @@ void TQxGeneralPDFLib::AddSimpleFontMaps()
 
 void TQxGeneralPDFLib::SubsetFonts()
 {
+    // The fonts are cut down side by side where the font services allow it;
+    // each program is then compressed on the workers while the document's
+    // remaining objects are written.
+    std::vector<std::pair<TQxGeneralPDFLibFontFile *, TQxPDFDeflateQueue::TTicket>> cutting;
     for (int i = 0; i < FXRefObjects.Count(); ++i) {
         auto *file = dynamic_cast<TQxGeneralPDFLibFontFile *>(FXRefObjects[i].FXRefObject.get());
         if (!file || file->IsInactive())
             continue;
         TQxGeneralPDFLibFontInitializer &initializer = file->FFont->Initializer();
+        if (std::function<QByteArray()> work = initializer.ConcurrentSubsetWork()) {
+            cutting.emplace_back(file, FOutput->RunLater(std::move(work)));
+            continue;
+        }
         initializer.InitializeFontFile();
-        // Compressed on the workers while the next fonts are cut down.
+        if (!file->IsInactive())
+            initializer.CompressTTFDataLater(*FOutput);
+    }
+    for (const auto &[file, ticket] : cutting) {
+        TQxGeneralPDFLibFontInitializer &initializer = file->FFont->Initializer();
+        initializer.ApplySubset(FOutput->TakeResult(ticket));
         if (!file->IsInactive())
             initializer.CompressTTFDataLater(*FOutput);
     }

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -127,6 +128,11 @@ public:
     // subsetting fails the face is embedded whole: a collection face is taken
     // out of its collection first, and when even that fails no program is left.
     void InitializeFontFile();
+    // InitializeFontFile in two steps, the cutting on another thread: the
+    // work (none when the font services may not be called from another
+    // thread, or there is nothing to cut), and taking its result.
+    std::function<QByteArray()> ConcurrentSubsetWork() const;
+    void ApplySubset(std::optional<QByteArray> ASubset);
     // Compresses the program (zlib, highest level) into a new stream at position 0.
     void CompressTTFData();
     // Starts compressing the program as it stands on the writer's workers;
@@ -165,6 +171,7 @@ public:
 private:
     void LoadFontTables();
     void ReadFontData();
+    QList<uint32_t> SubsetCodes() const;
 
     qx::fonts::FontProvider *Provider() const;
 

@@ -35,16 +35,26 @@ int TQxPDFDeflateQueue::DefaultWorkerCount()
 void TQxPDFDeflateQueue::Run(TJob &AJob) const
 {
     try {
-        AJob.FOutput = FCompressor(AJob.FInput);
+        AJob.FOutput = AJob.FWork ? AJob.FWork() : FCompressor(AJob.FInput);
     } catch (...) {
         AJob.FError = std::current_exception();
     }
     AJob.FInput = QByteArray();
+    AJob.FWork = nullptr;
 }
 
 TQxPDFDeflateQueue::TTicket TQxPDFDeflateQueue::Submit(QByteArray AData)
 {
-    auto job = std::make_shared<TJob>(std::move(AData));
+    return Enqueue(std::make_shared<TJob>(std::move(AData)));
+}
+
+TQxPDFDeflateQueue::TTicket TQxPDFDeflateQueue::SubmitWork(std::function<QByteArray()> AWork)
+{
+    return Enqueue(std::make_shared<TJob>(std::move(AWork)));
+}
+
+TQxPDFDeflateQueue::TTicket TQxPDFDeflateQueue::Enqueue(TTicket job)
+{
     if (FMaxWorkers == 0)
         return job;
     std::lock_guard lock(FMutex);

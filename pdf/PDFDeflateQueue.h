@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -40,6 +41,9 @@ public:
     static int DefaultWorkerCount();
 
     TTicket Submit(QByteArray AData);
+    // Other work for the same threads (cutting fonts down): AWork must own
+    // what it reads or read only what nobody changes until it is taken.
+    TTicket SubmitWork(std::function<QByteArray()> AWork);
     // The zlib stream of the block, waiting for it when a worker has it.
     // A block no worker has started yet is compressed here and now. A
     // failure on a worker is raised here.
@@ -54,6 +58,7 @@ public:
     int WorkerCount() const { return FMaxWorkers; }
 
 private:
+    TTicket Enqueue(TTicket AJob);
     void WorkerLoop();
     void Run(TJob &AJob) const;
 
@@ -71,12 +76,14 @@ private:
 class TQxPDFDeflateQueue::TJob {
 public:
     explicit TJob(QByteArray AInput) : FInput(std::move(AInput)) {}
+    explicit TJob(std::function<QByteArray()> AWork) : FWork(std::move(AWork)) {}
 
 private:
     friend class TQxPDFDeflateQueue;
     enum class TState { Waiting, Running, Done };
 
     QByteArray FInput;
+    std::function<QByteArray()> FWork;
     QByteArray FOutput;
     std::exception_ptr FError;
     TState FState = TState::Waiting;

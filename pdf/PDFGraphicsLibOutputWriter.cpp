@@ -109,7 +109,12 @@ void TQxPDFGraphicsLibOutputWriterStream::Write(QByteArrayView ABytes)
     if (ABytes.isEmpty())
         return;
     if (FPosition == FData.size()) {
-        FData.append(ABytes.data(), ABytes.size());
+        // Content streams grow by one short operator line at a time.
+        const qsizetype size = FData.size();
+        if (FData.capacity() - size < ABytes.size())
+            FData.reserve(std::max(2 * FData.capacity(), size + ABytes.size()));
+        FData.resize(size + ABytes.size());
+        std::copy(ABytes.begin(), ABytes.end(), FData.data() + size);
     } else {
         const qint64 end = FPosition + ABytes.size();
         if (end > FData.size())
@@ -279,6 +284,18 @@ TQxPDFDeflateQueue::TTicket TQxPDFGraphicsLibOutputWriter::CompressLater(QByteAr
     if (!FDeflateQueue)
         FDeflateQueue = std::make_unique<TQxPDFDeflateQueue>();
     return FDeflateQueue->Submit(std::move(AData));
+}
+
+TQxPDFDeflateQueue::TTicket TQxPDFGraphicsLibOutputWriter::RunLater(std::function<QByteArray()> AWork)
+{
+    if (!FDeflateQueue)
+        FDeflateQueue = std::make_unique<TQxPDFDeflateQueue>();
+    return FDeflateQueue->SubmitWork(std::move(AWork));
+}
+
+QByteArray TQxPDFGraphicsLibOutputWriter::TakeResult(const TQxPDFDeflateQueue::TTicket &ATicket)
+{
+    return FDeflateQueue ? FDeflateQueue->Take(ATicket) : QByteArray();
 }
 
 void TQxPDFGraphicsLibOutputWriter::AppendCompressedStream(TQxPDFDeflateQueue::TTicket ATicket, TStream *ADictionary)

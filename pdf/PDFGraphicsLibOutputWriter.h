@@ -114,6 +114,9 @@ public:
     // compression is raised there.
     static const QString CompressedLengthPlaceholder;
     TQxPDFDeflateQueue::TTicket CompressLater(QByteArray AData);
+    // Other work on the same threads, and its result (waiting for it).
+    TQxPDFDeflateQueue::TTicket RunLater(std::function<QByteArray()> AWork);
+    QByteArray TakeResult(const TQxPDFDeflateQueue::TTicket &ATicket);
     void AppendCompressedStream(TQxPDFDeflateQueue::TTicket ATicket, TStream *ADictionary);
     void SettleCompressedStreams();
     bool HasUnsettledStreams() const { return !FPending.empty(); }

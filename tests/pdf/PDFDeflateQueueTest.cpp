@@ -1,8 +1,14 @@
-// The deflate queue the writer compresses finished streams on: results
-// equal to compressing in place whatever the threads, failures raised where
-// the result is taken, and nothing left running after a cancel.
+// The deflate queue the writer compresses finished streams and cuts fonts
+// down on: results equal to doing it in place whatever the threads,
+// failures raised where the result is taken, and nothing left running
+// after a cancel.
+#include "PDFTestWriter.h"
+#include "PDFToolCheck.h"
+
+#include "pdf/GeneralPDFGraphicsLib.h"
 #include "pdf/PDFDeflateQueue.h"
 #include "pdf/PDFGraphicsLibOutputWriter.h"
+#include "platform/fonts/FontProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -137,4 +143,69 @@ TEST(PDFDeflateQueue, StreamsCompressedLaterSettleToTheBytesOfCompressingInPlace
     dropped.ClearStreams();
     EXPECT_FALSE(dropped.HasUnsettledStreams());
     EXPECT_TRUE(dropped.Streams().empty());
+}
+
+namespace {
+
+// The system's fonts through a provider of another kind, which the writer
+// asks only on its own thread.
+class TForwardingFontProvider : public qx::fonts::FontProvider {
+public:
+    QStringList installedFamilies() const override { return FSystem->installedFamilies(); }
+    bool isFamilyInstalled(const QString &AFamily) const override { return FSystem->isFamilyInstalled(AFamily); }
+    std::optional<qx::fonts::FontFaceLocation> matchFace(const qx::fonts::FontRequest &ARequest) const override
+    {
+        return FSystem->matchFace(ARequest);
+    }
+    std::optional<qx::fonts::FontFaceMetrics> faceMetrics(const qx::fonts::FontFaceLocation &AFace) const override
+    {
+        return FSystem->faceMetrics(AFace);
+    }
+    std::optional<QByteArray> readFontFile(const qx::fonts::FontFaceLocation &AFace) const override
+    {
+        return FSystem->readFontFile(AFace);
+    }
+    std::optional<QByteArray> subsetFace(QByteArrayView AFile, uint32_t AFaceIndex,
+                                         const QList<uint32_t> &ACodes) const override
+    {
+        ++FSubsets;
+        return FSystem->subsetFace(AFile, AFaceIndex, ACodes);
+    }
+
+    mutable int FSubsets = 0;
+
+private:
+    std::shared_ptr<qx::fonts::FontProvider> FSystem = qx::fonts::systemFontProvider();
+};
+
+QByteArray TwoPagesOfMixedText(const std::shared_ptr<qx::fonts::FontProvider> &AProvider)
+{
+    const std::shared_ptr<TQxGeneralPDFLib> writer = qx::pdf::test::MakeWriter(AProvider);
+    const auto lib = TQxPDFGraphicsLibBase::New<TQxGeneralPDFGraphicsLib>();
+    writer->SetPDFGraphicsLib(lib);
+    writer->SetPDFGraphicsExLib(lib);
+    writer->SetPDFInitializationLib(lib);
+    lib->SetPDFLib(writer);
+    writer->BeginDocument(QString());
+    for (int page = 0; page < 2; ++page) {
+        writer->NewPage();
+        lib->DrawText(QStringLiteral("Plain text, page %1").arg(page + 1), TPointF{72, 72}, false);
+        lib->GetFont().SetStyle(fsBold);
+        lib->DrawText(QStringLiteral("Caf\u00E9 cr\u00E8me \u4E2D\u6587\u5B57"), TRectF{72, 100, 540, 200}, false);
+        lib->GetFont().SetStyle({});
+    }
+    return writer->EndDocument(false).value_or(QByteArray());
+}
+
+} // namespace
+
+TEST(PDFDeflateQueue, FontsCutOnWorkersGiveTheBytesOfCuttingOneByOne)
+{
+    const auto forwarding = std::make_shared<TForwardingFontProvider>();
+    const QByteArray oneByOne = TwoPagesOfMixedText(forwarding);
+    const QByteArray onWorkers = TwoPagesOfMixedText(qx::fonts::systemFontProvider());
+    EXPECT_GT(forwarding->FSubsets, 1);
+    ASSERT_FALSE(onWorkers.isEmpty());
+    EXPECT_EQ(onWorkers, oneByOne);
+    qx::pdf::test::CheckPdfWithTools(onWorkers);
 }
