@@ -345,7 +345,10 @@ private:
     // ResolveFontName's answers, and the fall-back list they hold for.
     mutable QHash<QString, QString> FResolvedFontNames;
     mutable QStringList FResolvedFallBackList;
+    mutable std::pair<QString, QString> FLastResolved;
     QHash<QString, TPDFFontNames> FPDFFontNames;
+    QString FLastPDFFontNamesFamily;
+    const TPDFFontNames *FLastPDFFontNames = nullptr;
     bool FBlockFontUpdate = false;
     bool FEmbedFonts = true;
 

@@ -45,13 +45,22 @@ QString TQxGeneralPDFLib::ResolveFontName(const QString &AName) const
     // Asked for on every text drawn and every font change, with a handful
     // of names: the answers are kept for as long as the fall-back list is
     // the one they were found with.
-    if (FResolvedFallBackList != FFontFallBackList) {
-        FResolvedFontNames.clear();
+    if (FResolvedFallBackList.constData() != FFontFallBackList.constData()) {
+        // Shared again when the contents are equal, so the next check is a
+        // pointer compare.
+        if (FResolvedFallBackList != FFontFallBackList) {
+            FResolvedFontNames.clear();
+            FLastResolved = {};
+        }
         FResolvedFallBackList = FFontFallBackList;
     }
+    if (!FLastResolved.first.isNull() && FLastResolved.first == AName)
+        return FLastResolved.second;
     const auto known = FResolvedFontNames.constFind(AName);
-    if (known != FResolvedFontNames.cend())
+    if (known != FResolvedFontNames.cend()) {
+        FLastResolved = {AName, *known};
         return *known;
+    }
     const auto installed = [this](const QString &AFamily) { return FInitializer->IsFamilyInstalled(AFamily); };
     QString resolved;
     if (installed(AName)) {
@@ -64,11 +73,16 @@ QString TQxGeneralPDFLib::ResolveFontName(const QString &AName) const
             resolved = FFontFallBackList.isEmpty() ? AName : FFontFallBackList.last();
     }
     FResolvedFontNames.insert(AName, resolved);
+    FLastResolved = {AName, resolved};
     return resolved;
 }
 
 const TQxGeneralPDFLib::TPDFFontNames &TQxGeneralPDFLib::PDFFontNames(const QString &AFamily)
 {
+    // Text switches between two or three families: the last one asked for
+    // is kept apart.
+    if (FLastPDFFontNames && FLastPDFFontNamesFamily == AFamily)
+        return *FLastPDFFontNames;
     auto found = FPDFFontNames.find(AFamily);
     if (found == FPDFFontNames.end()) {
         TPDFFontNames names;
@@ -78,6 +92,8 @@ const TQxGeneralPDFLib::TPDFFontNames &TQxGeneralPDFLib::PDFFontNames(const QStr
             names.Styled[StyleIndex(style)] = names.Base + StyleSuffix(style);
         found = FPDFFontNames.insert(AFamily, names);
     }
+    FLastPDFFontNamesFamily = AFamily;
+    FLastPDFFontNames = &*found;
     return *found;
 }
 
