@@ -55,8 +55,14 @@ TQxPDFDeflateQueue::TTicket TQxPDFDeflateQueue::SubmitWork(std::function<QByteAr
 
 TQxPDFDeflateQueue::TTicket TQxPDFDeflateQueue::Enqueue(TTicket job)
 {
-    if (FMaxWorkers == 0)
+    // Without workers the block is done at once, so that nothing waits
+    // in memory for its turn.
+    if (FMaxWorkers == 0) {
+        job->FState = TJob::TState::Running;
+        Run(*job);
+        job->FState = TJob::TState::Done;
         return job;
+    }
     std::lock_guard lock(FMutex);
     FWaiting.push_back(job);
     if (FIdle == 0 && int(FThreads.size()) < FMaxWorkers)

@@ -28,7 +28,7 @@ public:
     using TCompressor = QByteArray (*)(QByteArrayView AData);
 
     // At most AWorkers threads, started as blocks arrive. With none, every
-    // block is compressed when it is taken.
+    // block is compressed as it is handed over.
     explicit TQxPDFDeflateQueue(int AWorkers = DefaultWorkerCount(), TCompressor ACompressor = nullptr);
     // Cancels: no worker outlives the queue.
     ~TQxPDFDeflateQueue();
