@@ -117,6 +117,40 @@ void AppendWord(QStringView &ALine, QStringView AWord)
     ALine = QStringView(ALine.data(), ALine.size() + AWord.size());
 }
 
+// The selected font's widths as measuring reads them: the writer's state
+// is read once per text rather than once per character.
+class TCharWidths {
+public:
+    explicit TCharWidths(const TQxPDFGraphicsLibOutputWriter &AOutput)
+        : FTable(AOutput.FontCharWidthsValid ? AOutput.FontCharTable.get() : nullptr),
+          FSize(AOutput.FontSize),
+          FCharSpacing(static_cast<float>(AOutput.FontCharSpacing)),
+          FWordSpacing(AOutput.FontWordSpacing)
+    {
+    }
+
+    float Width(QStringView AText, qsizetype AIndex) const
+    {
+        const char16_t code = AText[AIndex].unicode();
+        const TQxPDFGraphicsLibFontCharWidth *entry = FTable ? FTable->Find(code) : nullptr;
+        const int width = entry ? entry->w : 600;
+        float result = static_cast<float>(width) * FSize / 1000;
+        if (width > 0)
+            result += FCharSpacing;
+        if (code == u' ' && AIndex + 1 != AText.size() && FWordSpacing > 0)
+            result += static_cast<float>(FWordSpacing);
+        return result;
+    }
+
+    float CharSpacing() const { return FCharSpacing; }
+
+private:
+    const TQxPDFGraphicsLibFontCharTable *FTable;
+    float FSize;
+    float FCharSpacing;
+    int32_t FWordSpacing;
+};
+
 // Whether a line at this baseline would end below the rectangle; compared
 // in whole points cut towards zero.
 bool BelowBottom(float ABaseline, float ALimit, float ALineHeight)
@@ -149,25 +183,18 @@ bool TQxGeneralPDFGraphicsLib::NeedsUnicode(const QString &AText) const
 // measured.
 float TQxGeneralPDFGraphicsLib::CharWidth(QStringView AText, qsizetype AIndex) const
 {
-    const char16_t code = AText[AIndex].unicode();
-    const TQxPDFGraphicsLibFontCharWidth *entry = FOutput->FontCharEntry(code);
-    const int width = entry ? entry->w : 600;
-    float result = static_cast<float>(width) * FOutput->FontSize / 1000;
-    if (width > 0)
-        result += static_cast<float>(FOutput->FontCharSpacing);
-    if (code == u' ' && AIndex + 1 != AText.size() && FOutput->FontWordSpacing > 0)
-        result += static_cast<float>(FOutput->FontWordSpacing);
-    return result;
+    return TCharWidths(*FOutput).Width(AText, AIndex);
 }
 
 float TQxGeneralPDFGraphicsLib::TextWidth(QStringView AText) const
 {
+    const TCharWidths widths(*FOutput);
     float result = 0;
     for (qsizetype i = 0; i < AText.size(); ++i) {
         if (!IsBreak(AText[i]))
-            result += CharWidth(AText, i);
+            result += widths.Width(AText, i);
     }
-    return result - static_cast<float>(FOutput->FontCharSpacing);
+    return result - widths.CharSpacing();
 }
 
 // A word's share of a line: its width, and the writer's word spacing after
@@ -197,10 +224,11 @@ int TQxGeneralPDFGraphicsLib::LineCharsThatFit(QStringView ALine, float ALineWid
 
 int TQxGeneralPDFGraphicsLib::CharsThatFit(QStringView AText, qsizetype AFrom, float AWidth) const
 {
+    const TCharWidths widths(*FOutput);
     float total = 0;
     int count = 0;
     for (qsizetype i = AFrom; i < AText.size(); ++i) {
-        total += CharWidth(AText, i);
+        total += widths.Width(AText, i);
         if (total > AWidth)
             break;
         ++count;

@@ -222,6 +222,7 @@ std::optional<QByteArray> TQxGeneralPDFLib::EndDocument(bool AOpenInPDFReader)
     SubsetFonts();
     EndPage();
     WriteDocumentObjects();
+    FOutput->SettleCompressedStreams();
     ReplaceEndOfDocumentPlaceholders();
     QByteArray file = AssembleFile();
     FXRefAddress = file.size();

@@ -8,6 +8,7 @@
 #include "pdf/PDFLibInterfaces.h"
 
 #include <QDateTime>
+#include <QHash>
 
 #include <memory>
 
@@ -216,6 +217,14 @@ protected:
     void AddFontCompanions(TQxGeneralPDFLibFont *AFont);
     void HandFontToOutput(TQxGeneralPDFLibFont *AFont);
     void ForgetActiveFontWhenUnused();
+    // The PDF names of a family's fonts: the family without blanks, and
+    // that with ",Bold", ",Italic" or ",BoldItalic" for each style.
+    struct TPDFFontNames {
+        QString Base;
+        QString Styled[4];
+    };
+    const TPDFFontNames &PDFFontNames(const QString &AFamily);
+    const QString &PDFFontName(const QString &AFamily, TFontStyles AStyle);
 
     // Resources requested while drawing.
     void DoNotifyBitmap(const QImage &AValue, TQxPDFGraphicsLibImageType AImageType, float AQuality,
@@ -333,6 +342,13 @@ private:
     // Fonts.
     std::unique_ptr<TQxGeneralPDFLibInitializer> FInitializer;
     QStringList FFontFallBackList;
+    // ResolveFontName's answers, and the fall-back list they hold for.
+    mutable QHash<QString, QString> FResolvedFontNames;
+    mutable QStringList FResolvedFallBackList;
+    mutable std::pair<QString, QString> FLastResolved;
+    QHash<QString, TPDFFontNames> FPDFFontNames;
+    QString FLastPDFFontNamesFamily;
+    const TPDFFontNames *FLastPDFFontNames = nullptr;
     bool FBlockFontUpdate = false;
     bool FEmbedFonts = true;
 

@@ -17,14 +17,11 @@ QString Reference(const TQxGeneralPDFLibObject *AObject)
     return QString::number(AObject->Number()) + QStringLiteral(" 0 R");
 }
 
-void WriteCompressedStreamObject(TQxGeneralPDFLibObject &AObject, TQxPDFGraphicsLibOutputWriter &AOutput,
-                                 QByteArrayView AData)
+void WriteDeflatedObject(TQxGeneralPDFLibObject &AObject, TQxPDFGraphicsLibOutputWriter &AOutput,
+                         QByteArray AData)
 {
-    auto data = std::make_unique<TStream>();
-    data->Write(CompressData(AData));
-    data->SetPosition(0);
-    const QString dictionary = QStringLiteral("/Length %1/Filter/FlateDecode").arg(data->Size());
-    AObject.WriteStreamObject(AOutput, dictionary, std::move(data));
+    AObject.WriteCompressedStreamObject(AOutput, AOutput.CompressLater(std::move(AData)),
+                                        QStringLiteral("/Filter/FlateDecode"));
 }
 
 bool IsRegularNameByte(unsigned char AByte)
@@ -245,10 +242,12 @@ void TQxGeneralPDFLibFontFile::Write(TQxPDFGraphicsLibOutputWriter &AOutput)
 {
     TQxGeneralPDFLibFontInitializer &initializer = FFont->Initializer();
     const qint64 length1 = initializer.GetTTFDataLength();
-    initializer.CompressTTFData();
-    const qint64 length = initializer.GetTTFDataCompressedLength();
-    WriteStreamObject(AOutput, QStringLiteral("/Length %1/Length1 %2/Filter/FlateDecode").arg(length).arg(length1),
-                      initializer.TakeTTFDataCompressed());
+    // Usually under way since the font was cut down.
+    std::shared_ptr<TQxPDFDeflateQueue::TJob> data = initializer.TakeTTFDataCompression();
+    if (!data)
+        data = AOutput.CompressLater(initializer.GetTTFData());
+    WriteCompressedStreamObject(AOutput, std::move(data),
+                                QStringLiteral("/Length1 %1/Filter/FlateDecode").arg(length1));
 }
 
 void TQxGeneralPDFLibFontDescendant::Write(TQxPDFGraphicsLibOutputWriter &AOutput)
@@ -268,7 +267,7 @@ void TQxGeneralPDFLibFontDescendant::Write(TQxPDFGraphicsLibOutputWriter &AOutpu
 
 void TQxGeneralPDFLibFontUnicode::Write(TQxPDFGraphicsLibOutputWriter &AOutput)
 {
-    WriteCompressedStreamObject(*this, AOutput, FFont->ToUnicodeCMap().toLatin1());
+    WriteDeflatedObject(*this, AOutput, FFont->ToUnicodeCMap().toLatin1());
 }
 
 bool TQxGeneralPDFLibFontCIDSet::IsInactive() const
@@ -278,7 +277,7 @@ bool TQxGeneralPDFLibFontCIDSet::IsInactive() const
 
 void TQxGeneralPDFLibFontCIDSet::Write(TQxPDFGraphicsLibOutputWriter &AOutput)
 {
-    WriteCompressedStreamObject(*this, AOutput, FFont->CIDSetBits());
+    WriteDeflatedObject(*this, AOutput, FFont->CIDSetBits());
 }
 
 } // namespace qx::pdf

@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 
 #include <algorithm>
+#include <utility>
 
 namespace qx::pdf {
 
@@ -29,21 +30,76 @@ QString StyleSuffix(TFontStyles AStyle)
 
 QString WithoutBlanks(const QString &AValue)
 {
-    // Asked for on every text drawn; most family names have no blank.
     return AValue.contains(u' ') ? QString(AValue).remove(u' ') : AValue;
+}
+
+int StyleIndex(TFontStyles AStyle)
+{
+    return (AStyle.testFlag(fsBold) ? 1 : 0) | (AStyle.testFlag(fsItalic) ? 2 : 0);
 }
 
 } // namespace
 
 QString TQxGeneralPDFLib::ResolveFontName(const QString &AName) const
 {
+    // Asked for on every text drawn and every font change, with a handful
+    // of names: the answers are kept for as long as the fall-back list is
+    // the one they were found with.
+    if (FResolvedFallBackList.constData() != FFontFallBackList.constData()) {
+        // Shared again when the contents are equal, so the next check is a
+        // pointer compare.
+        if (FResolvedFallBackList != FFontFallBackList) {
+            FResolvedFontNames.clear();
+            FLastResolved = {};
+        }
+        FResolvedFallBackList = FFontFallBackList;
+    }
+    if (!FLastResolved.first.isNull() && FLastResolved.first == AName)
+        return FLastResolved.second;
+    const auto known = FResolvedFontNames.constFind(AName);
+    if (known != FResolvedFontNames.cend()) {
+        FLastResolved = {AName, *known};
+        return *known;
+    }
     const auto installed = [this](const QString &AFamily) { return FInitializer->IsFamilyInstalled(AFamily); };
-    if (installed(AName))
-        return AName;
-    const auto fallBack = std::find_if(FFontFallBackList.begin(), FFontFallBackList.end(), installed);
-    if (fallBack != FFontFallBackList.end())
-        return *fallBack;
-    return FFontFallBackList.isEmpty() ? AName : FFontFallBackList.last();
+    QString resolved;
+    if (installed(AName)) {
+        resolved = AName;
+    } else {
+        const auto fallBack = std::find_if(FFontFallBackList.begin(), FFontFallBackList.end(), installed);
+        if (fallBack != FFontFallBackList.end())
+            resolved = *fallBack;
+        else
+            resolved = FFontFallBackList.isEmpty() ? AName : FFontFallBackList.last();
+    }
+    FResolvedFontNames.insert(AName, resolved);
+    FLastResolved = {AName, resolved};
+    return resolved;
+}
+
+const TQxGeneralPDFLib::TPDFFontNames &TQxGeneralPDFLib::PDFFontNames(const QString &AFamily)
+{
+    // Text switches between two or three families: the last one asked for
+    // is kept apart.
+    if (FLastPDFFontNames && FLastPDFFontNamesFamily == AFamily)
+        return *FLastPDFFontNames;
+    auto found = FPDFFontNames.find(AFamily);
+    if (found == FPDFFontNames.end()) {
+        TPDFFontNames names;
+        names.Base = WithoutBlanks(AFamily);
+        for (const TFontStyles style : {TFontStyles(), TFontStyles(fsBold), TFontStyles(fsItalic),
+                                        TFontStyles(fsBold) | fsItalic})
+            names.Styled[StyleIndex(style)] = names.Base + StyleSuffix(style);
+        found = FPDFFontNames.insert(AFamily, names);
+    }
+    FLastPDFFontNamesFamily = AFamily;
+    FLastPDFFontNames = &*found;
+    return *found;
+}
+
+const QString &TQxGeneralPDFLib::PDFFontName(const QString &AFamily, TFontStyles AStyle)
+{
+    return PDFFontNames(AFamily).Styled[StyleIndex(AStyle)];
 }
 
 TQxGeneralPDFLibFont *TQxGeneralPDFLib::FindFont(const QString &AName, bool AUnicode) const
@@ -94,8 +150,9 @@ void TQxGeneralPDFLib::UpdateFont(bool AUnicode)
     if (out.FontBase == resolved && graphicsFont.Style() == out.FontStyle && !AUnicode && !out.FontUnicode)
         font = FindFont(out.FontName, false);
     if (!font) {
-        out.FontBase = WithoutBlanks(resolved);
-        out.FontName = out.FontBase + StyleSuffix(graphicsFont.Style());
+        const TPDFFontNames &names = PDFFontNames(resolved);
+        out.FontBase = names.Base;
+        out.FontName = names.Styled[StyleIndex(graphicsFont.Style())];
         font = FindOrReviveFont(out.FontName, AUnicode);
         if (!font)
             font = MakeFont(resolved, out.FontName, graphicsFont.Size(), graphicsFont.Style());
@@ -173,13 +230,23 @@ void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
 {
     if (!FOutput || !FActiveFont || !FPDFGraphicsLib)
         return;
-    for (const QString &entry : FFontFallBackList) {
-        if (!FActiveFont || FActiveFont->HasAllChars(AValue))
+    // The answer for the font last asked: most fall-backs resolve to the
+    // family already active and leave it so.
+    const TQxGeneralPDFLibFont *tested = nullptr;
+    bool hasAllChars = false;
+    for (const QString &entry : std::as_const(FFontFallBackList)) {
+        if (!FActiveFont)
+            break;
+        if (FActiveFont != tested) {
+            tested = FActiveFont;
+            hasAllChars = tested->HasAllChars(AValue);
+        }
+        if (hasAllChars)
             break;
         const QString candidate = ResolveFontName(entry);
         // Fall-backs that are not installed resolve to the same family; a
         // font of the name just tested would fail the same test.
-        if (WithoutBlanks(candidate) + StyleSuffix(FPDFGraphicsLib->GetFont().Style()) == FActiveFont->FName)
+        if (PDFFontName(candidate, FPDFGraphicsLib->GetFont().Style()) == FActiveFont->FName)
             continue;
         ForgetActiveFontWhenUnused();
         SetGraphicsFontName(candidate);
@@ -209,10 +276,28 @@ void TQxGeneralPDFLib::AddSimpleFontMaps()
 
 void TQxGeneralPDFLib::SubsetFonts()
 {
+    // The fonts are cut down side by side where the font services allow it;
+    // each program is then compressed on the workers while the document's
+    // remaining objects are written.
+    std::vector<std::pair<TQxGeneralPDFLibFontFile *, TQxPDFDeflateQueue::TTicket>> cutting;
     for (int i = 0; i < FXRefObjects.Count(); ++i) {
         auto *file = dynamic_cast<TQxGeneralPDFLibFontFile *>(FXRefObjects[i].FXRefObject.get());
-        if (file && !file->IsInactive())
-            file->FFont->Initializer().InitializeFontFile();
+        if (!file || file->IsInactive())
+            continue;
+        TQxGeneralPDFLibFontInitializer &initializer = file->FFont->Initializer();
+        if (std::function<QByteArray()> work = initializer.ConcurrentSubsetWork()) {
+            cutting.emplace_back(file, FOutput->RunLater(std::move(work)));
+            continue;
+        }
+        initializer.InitializeFontFile();
+        if (!file->IsInactive())
+            initializer.CompressTTFDataLater(*FOutput);
+    }
+    for (const auto &[file, ticket] : cutting) {
+        TQxGeneralPDFLibFontInitializer &initializer = file->FFont->Initializer();
+        initializer.ApplySubset(FOutput->TakeResult(ticket));
+        if (!file->IsInactive())
+            initializer.CompressTTFDataLater(*FOutput);
     }
 }
 

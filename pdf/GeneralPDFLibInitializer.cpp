@@ -1,6 +1,7 @@
 #include "pdf/GeneralPDFLibInitializer.h"
 
 #include "platform/fonts/FontSubsetter.h"
+#include "platform/fonts/FontconfigFontProvider.h"
 #include "platform/fonts/TrueTypeReader.h"
 #include "platform/text/Windows1252.h"
 
@@ -307,17 +308,39 @@ void TQxGeneralPDFLibFontInitializer::LoadFontTables()
     FCharTable = FMainInitializer->FaceCharTable(FFontFace->filePath, FTTFData, FTTCIndex, FIsFixedWidth, FUnitsPerEm);
 }
 
+QList<uint32_t> TQxGeneralPDFLibFontInitializer::SubsetCodes() const
+{
+    QList<uint32_t> keep;
+    for (const int32_t code : *FUsedCharArray)
+        if (code >= 0 && code <= 0xFFFF)
+            keep.append(uint32_t(code));
+    return keep;
+}
+
 void TQxGeneralPDFLibFontInitializer::InitializeFontFile()
 {
     const FontProvider *provider = Provider();
     if (!FTTFCreatePackage || !provider)
         return;
-    QList<uint32_t> keep;
-    for (const int32_t code : *FUsedCharArray)
-        if (code >= 0 && code <= 0xFFFF)
-            keep.append(uint32_t(code));
-    if (auto subset = provider->subsetFace(FTTFData, FTTCIndex, keep); subset && !subset->isEmpty()) {
-        FTTFData = std::move(*subset);
+    ApplySubset(provider->subsetFace(FTTFData, FTTCIndex, SubsetCodes()));
+}
+
+std::function<QByteArray()> TQxGeneralPDFLibFontInitializer::ConcurrentSubsetWork() const
+{
+    // Only the system's provider is known to cut fonts without touching
+    // any state of its own; another provider is asked on this thread.
+    const auto *provider = dynamic_cast<const FontconfigFontProvider *>(Provider());
+    if (!FTTFCreatePackage || !provider)
+        return {};
+    return [provider, data = FTTFData, index = FTTCIndex, codes = SubsetCodes()] {
+        return provider->subsetFace(data, index, codes).value_or(QByteArray());
+    };
+}
+
+void TQxGeneralPDFLibFontInitializer::ApplySubset(std::optional<QByteArray> ASubset)
+{
+    if (ASubset && !ASubset->isEmpty()) {
+        FTTFData = std::move(*ASubset);
         return;
     }
     // A collection is no font program a PDF reader can take: only its face is.

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -127,8 +128,17 @@ public:
     // subsetting fails the face is embedded whole: a collection face is taken
     // out of its collection first, and when even that fails no program is left.
     void InitializeFontFile();
+    // InitializeFontFile in two steps, the cutting on another thread: the
+    // work (none when the font services may not be called from another
+    // thread, or there is nothing to cut), and taking its result.
+    std::function<QByteArray()> ConcurrentSubsetWork() const;
+    void ApplySubset(std::optional<QByteArray> ASubset);
     // Compresses the program (zlib, highest level) into a new stream at position 0.
     void CompressTTFData();
+    // Starts compressing the program as it stands on the writer's workers;
+    // the ticket is taken once, when the program is written.
+    void CompressTTFDataLater(TQxPDFGraphicsLibOutputWriter &AOutput) { FTTFDataCompression = AOutput.CompressLater(FTTFData); }
+    TQxPDFDeflateQueue::TTicket TakeTTFDataCompression() { return std::move(FTTFDataCompression); }
 
     // The compressed program; none before CompressTTFData or after it was taken.
     TStream *GetTTFDataCompressed() const { return FTTFDataStream.get(); }
@@ -161,6 +171,7 @@ public:
 private:
     void LoadFontTables();
     void ReadFontData();
+    QList<uint32_t> SubsetCodes() const;
 
     qx::fonts::FontProvider *Provider() const;
 
@@ -170,6 +181,7 @@ private:
     uint32_t FTTFSize = 0;
     QByteArray FTTFData;
     std::unique_ptr<TStream> FTTFDataStream;
+    TQxPDFDeflateQueue::TTicket FTTFDataCompression;
     uint16_t FTTFlags = 0;
     uint32_t FTTCIndex = 0;
     QString FBase;

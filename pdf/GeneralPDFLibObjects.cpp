@@ -98,6 +98,19 @@ void TQxGeneralPDFLibObject::WriteStreamObject(TQxPDFGraphicsLibOutputWriter &AO
     AOutput.WriteString(QStringLiteral("\r\nendstream\r\nendobj\r\n"));
 }
 
+void TQxGeneralPDFLibObject::WriteCompressedStreamObject(TQxPDFGraphicsLibOutputWriter &AOutput,
+                                                         std::shared_ptr<TQxPDFDeflateQueue::TJob> AData,
+                                                         const QString &ADictionaryRest)
+{
+    BeginObject(AOutput);
+    TQxPDFGraphicsLibOutputWriterStream *dictionary = AOutput.Stream();
+    AOutput.WriteString(QStringLiteral("/Length ") + TQxPDFGraphicsLibOutputWriter::CompressedLengthPlaceholder
+                        + ADictionaryRest + QStringLiteral(">>\r\nstream\r\n"));
+    AOutput.AppendCompressedStream(std::move(AData), dictionary);
+    AOutput.StartNewStream();
+    AOutput.WriteString(QStringLiteral("\r\nendstream\r\nendobj\r\n"));
+}
+
 QString TQxGeneralPDFLibXRefObject::FormatValue(qint64 AValue, int ALength)
 {
     if (AValue < 1)

@@ -3,6 +3,7 @@
 // the cross-reference entries that own them, and the document-level objects
 // (catalog, page tree, document information, the PDF/A-1 output intent,
 // colour profile and metadata).
+#include "pdf/PDFDeflateQueue.h"
 #include "pdf/PDFLibTypes.h"
 
 #include <QStringList>
@@ -77,6 +78,12 @@ public:
     // its own, as every stream object of the writer is laid out.
     void WriteStreamObject(TQxPDFGraphicsLibOutputWriter &AOutput, const QString &ADictionary,
                            std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream> AData);
+    // A stream object of data being compressed on the writer's workers:
+    // "/Length n" (known once the writer settles its streams), then the rest
+    // of the dictionary ("/Filter/FlateDecode" and what else it holds).
+    void WriteCompressedStreamObject(TQxPDFGraphicsLibOutputWriter &AOutput,
+                                     std::shared_ptr<TQxPDFDeflateQueue::TJob> AData,
+                                     const QString &ADictionaryRest);
 
 private:
     TQxGeneralPDFLib *FPDFLib = nullptr;

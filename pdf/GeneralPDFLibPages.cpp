@@ -127,7 +127,8 @@ void TQxGeneralPDFLib::EndPage()
     // length is settled here.
     if (FActivePage && FActivePage->FContent && FActivePage->FContent->FDictionaryStream)
         out.SetStream(FActivePage->FContent->FDictionaryStream);
-    out.AppendStream(out.FinishContentStream(ContentLengthPlaceholder, true, QString()));
+    // Compressed while the next pages are drawn.
+    out.FinishContentStreamLater(ContentLengthPlaceholder, QString());
     out.StartNewStream();
     out.WriteString(QStringLiteral("\r\nendstream\r\nendobj\r\n"));
     out.ClearProperties();

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QFileInfo>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <limits>
@@ -50,12 +51,12 @@ int HexDigit(QChar AChar)
     return -1;
 }
 
-[[noreturn]] void RaiseConvertError(const QString &AValue)
+[[noreturn]] void RaiseConvertError(QStringView AValue)
 {
     throw EQxPDFError(QStringLiteral("'%1' is not a valid color value").arg(AValue));
 }
 
-int HexByte(const QString &AValue, qsizetype AIndex, bool ADouble)
+int HexByte(QStringView AValue, qsizetype AIndex, bool ADouble)
 {
     const int hi = AIndex < AValue.size() ? HexDigit(AValue[AIndex]) : -1;
     const int lo = ADouble ? hi : (AIndex + 1 < AValue.size() ? HexDigit(AValue[AIndex + 1]) : -1);
@@ -64,7 +65,7 @@ int HexByte(const QString &AValue, qsizetype AIndex, bool ADouble)
     return hi * 16 + lo;
 }
 
-TAlphaColor HTMLToColor(const QString &AValue)
+TAlphaColor HTMLToColor(QStringView AValue)
 {
     const bool shortForm = AValue.size() == 4;
     const int r = shortForm ? HexByte(AValue, 1, true) : HexByte(AValue, 1, false);
@@ -73,10 +74,15 @@ TAlphaColor HTMLToColor(const QString &AValue)
     return 0xFF000000u | TAlphaColor(r) << 16 | TAlphaColor(g) << 8 | TAlphaColor(b);
 }
 
-TAlphaColor TextToColor(const QString &AValue)
+TAlphaColor TextToColor(QStringView AValue)
 {
     const QColor color = QColor::fromString(AValue.trimmed());
     return color.isValid() ? TAlphaColor(color.rgba()) : 0xFF000000u;
+}
+
+TAlphaColor ColorOf(QStringView AValue)
+{
+    return AValue.startsWith(u'#') ? HTMLToColor(AValue) : TextToColor(AValue);
 }
 
 // The character references of the markup. The first group is recognised in
@@ -111,55 +117,113 @@ QString AsciiUpper(QStringView AText)
     return result;
 }
 
-// An attribute of a tag: found when its name occurs in the upper-cased tag
-// text outside every quoted value (a font named "Noto Color Emoji" must not
-// pass for a COLOR attribute); its value lies between the next two double
-// quotes, with its character references decoded.
+// A tag as the parser reads it: its text, a copy with only the ASCII
+// letters raised (so every character keeps its index), and where its double
+// quotes are. An attribute is found when its name occurs in the raised text
+// outside every quoted value (a font named "Noto Color Emoji" must not pass
+// for a COLOR attribute); its value lies between the next two double
+// quotes, with its character references decoded. Every tag of a document
+// passes through here, so short tags need no allocation.
+class TTagText {
+public:
+    explicit TTagText(QStringView ATag) : FTag(ATag)
+    {
+        FUpper.resize(ATag.size());
+        QChar *out = FUpper.data();
+        for (qsizetype i = 0; i < ATag.size(); ++i) {
+            const char16_t c = ATag[i].unicode();
+            *out++ = QChar(c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c);
+            if (c == u'"')
+                FQuotes.append(i);
+        }
+    }
+    TTagText(const TTagText &) = delete;
+    TTagText &operator=(const TTagText &) = delete;
+
+    QStringView Tag() const { return FTag; }
+    QStringView Upper() const { return QStringView(FUpper.constData(), FUpper.size()); }
+
+    // The first position at or after AFrom where AName begins outside a
+    // quoted value; -1 when there is none.
+    qsizetype IndexOutsideQuotes(QStringView AName, qsizetype AFrom = 0) const
+    {
+        if (AName.isEmpty())
+            return -1;
+        const QStringView upper = Upper();
+        const QChar first = AName.front();
+        const QStringView tail = AName.mid(1);
+        // A plain scan: tags are short, names a few letters.
+        for (qsizetype at = std::max<qsizetype>(AFrom, 0); at + AName.size() <= upper.size(); ++at) {
+            if (upper[at] != first || upper.mid(at + 1, tail.size()) != tail)
+                continue;
+            const qsizetype quotesBefore =
+                std::lower_bound(FQuotes.cbegin(), FQuotes.cend(), at) - FQuotes.cbegin();
+            if (quotesBefore % 2 == 0)
+                return at;
+        }
+        return -1;
+    }
+
+    // The text between the first two double quotes from AFrom on, of the
+    // tag or of its raised copy, undecoded; false when there are not two.
+    bool QuotedText(qsizetype AFrom, bool AKeepCase, QStringView &AText) const
+    {
+        const auto open = std::lower_bound(FQuotes.cbegin(), FQuotes.cend(), AFrom);
+        if (open == FQuotes.cend() || open + 1 == FQuotes.cend())
+            return false;
+        AText = (AKeepCase ? FTag : Upper()).mid(*open + 1, *(open + 1) - *open - 1);
+        return true;
+    }
+
+private:
+    QStringView FTag;
+    QVarLengthArray<QChar, 160> FUpper;
+    QVarLengthArray<qsizetype, 16> FQuotes;
+};
+
+// The decoded value between the first two double quotes from AFrom on;
+// empty when there are not two.
+QString QuotedValue(const TTagText &ATag, qsizetype AFrom, bool AKeepCase)
+{
+    QStringView text;
+    return ATag.QuotedText(AFrom, AKeepCase, text) ? DecodeHTMLReferences(text) : QString();
+}
+
+// Whether the tag has the attribute; when it has, AUse is given its decoded
+// value (empty when the value has no quotes). AValueSearchFrom, when given,
+// is where the value's quotes are looked for instead of after the name.
+template <class F>
+bool UseAttribute(const TTagText &ATag, QStringView AName, bool AKeepCase, F &&AUse, qsizetype AValueSearchFrom = -1)
+{
+    const qsizetype at = ATag.IndexOutsideQuotes(AName);
+    if (at < 0)
+        return false;
+    const qsizetype from = AValueSearchFrom >= 0 ? AValueSearchFrom : at + AName.size();
+    QStringView text;
+    if (!ATag.QuotedText(from, AKeepCase, text)) {
+        AUse(QStringView());
+    } else if (!text.contains(u'&')) {
+        AUse(text);
+    } else {
+        const QString decoded = DecodeHTMLReferences(text);
+        AUse(QStringView(decoded));
+    }
+    return true;
+}
+
 struct Attribute {
     bool Found = false;
     QString Value;
 };
 
-// The first position at or after AFrom where AName begins outside a quoted
-// value; -1 when there is none.
-qsizetype IndexOutsideQuotes(const QString &AUpper, QStringView AName, qsizetype AFrom = 0)
+Attribute FindAttribute(const TTagText &ATag, QStringView AName, bool AKeepCase)
 {
-    if (AName.isEmpty())
-        return -1;
-    const QChar first = AName.front();
-    bool quoted = false;
-    for (qsizetype i = 0; i < AUpper.size(); ++i) {
-        const QChar ch = AUpper[i];
-        if (ch == u'"') {
-            quoted = !quoted;
-            continue;
-        }
-        if (!quoted && ch == first && i >= AFrom && QStringView(AUpper).mid(i).startsWith(AName))
-            return i;
-    }
-    return -1;
+    Attribute attribute;
+    attribute.Found = UseAttribute(ATag, AName, AKeepCase, [&](QStringView AValue) { attribute.Value = AValue.toString(); });
+    return attribute;
 }
 
-// The text between the first two double quotes from AFrom on; empty when
-// there are not two.
-QString QuotedValue(const QString &AText, qsizetype AFrom)
-{
-    const qsizetype open = AText.indexOf(u'"', AFrom);
-    const qsizetype close = open < 0 ? -1 : AText.indexOf(u'"', open + 1);
-    return close < 0 ? QString() : DecodeHTMLReferences(QStringView(AText).mid(open + 1, close - open - 1));
-}
-
-Attribute FindAttribute(const QString &ATag, const QString &AUpper, const QString &AName, bool AKeepCase,
-                        qsizetype AValueSearchFrom = -1)
-{
-    const qsizetype at = IndexOutsideQuotes(AUpper, AName);
-    if (at < 0)
-        return {};
-    const qsizetype from = AValueSearchFrom >= 0 ? AValueSearchFrom : at + AName.size();
-    return {true, QuotedValue(AKeepCase ? ATag : AUpper, from)};
-}
-
-TQxGraphicsTextAlign AlignOf(const QString &AValue, TQxGraphicsTextAlign ACurrent)
+TQxGraphicsTextAlign AlignOf(QStringView AValue, TQxGraphicsTextAlign ACurrent)
 {
     TQxGraphicsTextAlign align = ACurrent;
     if (AValue.contains(u"RIGHT"))
@@ -173,7 +237,7 @@ TQxGraphicsTextAlign AlignOf(const QString &AValue, TQxGraphicsTextAlign ACurren
 
 // The integer reading of HTMLAttributeToInt; AStrict also asks that nothing
 // but the number is there.
-bool ReadInt(const QString &AValue, int &AResult, bool AStrict)
+bool ReadInt(QStringView AValue, int &AResult, bool AStrict)
 {
     qsizetype i = 0;
     while (!AStrict && i < AValue.size() && AValue[i] == u' ')
@@ -204,46 +268,53 @@ bool ReadInt(const QString &AValue, int &AResult, bool AStrict)
     return true;
 }
 
-void ApplyFontAttributes(TQxPDFGraphicsLibHTMLLine &AItem, const QString &ATag, bool AParagraph)
+int AttributeToInt(QStringView AValue)
 {
-    const QString upper = AsciiUpper(ATag);
-    if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("ALIGN"), false); a.Found)
-        AItem.FTextAlign = AlignOf(a.Value, AItem.FTextAlign);
-    if (!AParagraph)
-        if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("FACE"), true); a.Found)
-            AItem.FFontName = a.Value;
-    if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("INDENT"), false); a.Found)
-        AItem.FOffset = float(HTMLAttributeToInt(a.Value));
-    if (AParagraph) {
-        if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("BGCOLOR"), false); a.Found)
-            AItem.FBackgroundColor = HTMLColorToAlphaColor(a.Value);
-        return;
-    }
-    if (IndexOutsideQuotes(upper, u"BULLET") >= 0)
-        AItem.FBullet = true;
-    if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral(" COLOR"), false); !a.Value.isEmpty())
-        AItem.FTextColor = HTMLColorToAlphaColor(a.Value);
-    if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("BGCOLOR"), false); !a.Value.isEmpty())
-        AItem.FBackgroundColor = HTMLColorToAlphaColor(a.Value);
-    const qsizetype size = IndexOutsideQuotes(upper, u"SIZE");
-    const qsizetype equals = size < 0 ? -1 : IndexOutsideQuotes(upper, u"=", size);
-    if (equals >= 0)
-        if (const Attribute a = FindAttribute(ATag, upper, QStringLiteral("SIZE"), false, equals);
-            !a.Value.isEmpty()) {
-            static constexpr int sizes[] = {8, 10, 12, 14, 16};
-            const int value = HTMLAttributeToInt(a.Value);
-            AItem.FFontSize = value >= 1 && value <= 5 ? sizes[value - 1] : value;
-        }
+    int value = 0;
+    return ReadInt(AValue, value, false) ? value : 0;
 }
 
-void AppendPicture(const QString &ATag, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *AContainer)
+void ApplyFontAttributes(TQxPDFGraphicsLibHTMLLine &AItem, const TTagText &ATag, bool AParagraph)
 {
-    const QString upper = AsciiUpper(ATag);
-    const QString source = FindAttribute(ATag, upper, QStringLiteral("SRC"), true).Value;
-    const TQxGraphicsTextAlign align =
-        AlignOf(FindAttribute(ATag, upper, QStringLiteral("ALIGN"), false).Value, gtaLeading);
-    const int w = HTMLAttributeToInt(FindAttribute(ATag, upper, QStringLiteral("WIDTH"), false).Value);
-    const int h = HTMLAttributeToInt(FindAttribute(ATag, upper, QStringLiteral("HEIGHT"), false).Value);
+    UseAttribute(ATag, u"ALIGN", false, [&](QStringView AValue) { AItem.FTextAlign = AlignOf(AValue, AItem.FTextAlign); });
+    if (!AParagraph)
+        UseAttribute(ATag, u"FACE", true, [&](QStringView AValue) { AItem.FFontName = AValue.toString(); });
+    UseAttribute(ATag, u"INDENT", false, [&](QStringView AValue) { AItem.FOffset = float(AttributeToInt(AValue)); });
+    if (AParagraph) {
+        UseAttribute(ATag, u"BGCOLOR", false, [&](QStringView AValue) { AItem.FBackgroundColor = ColorOf(AValue); });
+        return;
+    }
+    if (ATag.IndexOutsideQuotes(u"BULLET") >= 0)
+        AItem.FBullet = true;
+    UseAttribute(ATag, u" COLOR", false, [&](QStringView AValue) {
+        if (!AValue.isEmpty())
+            AItem.FTextColor = ColorOf(AValue);
+    });
+    UseAttribute(ATag, u"BGCOLOR", false, [&](QStringView AValue) {
+        if (!AValue.isEmpty())
+            AItem.FBackgroundColor = ColorOf(AValue);
+    });
+    const qsizetype size = ATag.IndexOutsideQuotes(u"SIZE");
+    const qsizetype equals = size < 0 ? -1 : ATag.IndexOutsideQuotes(u"=", size);
+    if (equals >= 0)
+        UseAttribute(
+            ATag, u"SIZE", false,
+            [&](QStringView AValue) {
+                if (AValue.isEmpty())
+                    return;
+                static constexpr int sizes[] = {8, 10, 12, 14, 16};
+                const int value = AttributeToInt(AValue);
+                AItem.FFontSize = value >= 1 && value <= 5 ? sizes[value - 1] : value;
+            },
+            equals);
+}
+
+void AppendPicture(const TTagText &ATag, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *AContainer)
+{
+    const QString source = FindAttribute(ATag, u"SRC", true).Value;
+    const TQxGraphicsTextAlign align = AlignOf(FindAttribute(ATag, u"ALIGN", false).Value, gtaLeading);
+    const int w = AttributeToInt(FindAttribute(ATag, u"WIDTH", false).Value);
+    const int h = AttributeToInt(FindAttribute(ATag, u"HEIGHT", false).Value);
 
     QImage picture;
     if (AsciiUpper(source).contains(u"FILE://")) {
@@ -366,19 +437,26 @@ QString EscapeHTMLText(const QString &AText)
 
 TAlphaColor HTMLColorToAlphaColor(const QString &AValue)
 {
-    return AValue.startsWith(u'#') ? HTMLToColor(AValue) : TextToColor(AValue);
+    return ColorOf(AValue);
 }
 
 int HTMLAttributeToInt(const QString &AValue)
 {
-    int value = 0;
-    return ReadInt(AValue, value, false) ? value : 0;
+    return AttributeToInt(AValue);
 }
 
 QString UnwrapHashMarker(const QString &AText)
 {
     QString text = AText;
-    const qsizetype at = text.indexOf(u"<#");
+    // A whole document passes through here: look for the rarer "#" and
+    // check what precedes it.
+    qsizetype at = -1;
+    for (qsizetype hash = text.indexOf(u'#', 1); hash >= 0; hash = text.indexOf(u'#', hash + 1)) {
+        if (text[hash - 1] == u'<') {
+            at = hash - 1;
+            break;
+        }
+    }
     if (at < 0)
         return text;
     text.remove(at, 1);
@@ -445,8 +523,8 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
         }
 
         const qsizetype close = rest.indexOf(u'>');
-        const QString tag = (close < 0 ? rest : rest.left(close + 1)).toString();
-        const QString upper = AsciiUpper(tag);
+        const TTagText tag(close < 0 ? rest : rest.left(close + 1));
+        const QStringView upper = tag.Upper();
         const bool closing = rest[1] == u'/' && rest.size() > 3;
         if (closing) {
             switch (UpperAt(rest, 2).unicode()) {
@@ -494,8 +572,8 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
             const QChar second = UpperAt(rest, 2);
             switch (UpperAt(rest, 1).unicode()) {
             case u'A':
-                if (IndexOutsideQuotes(upper, u"HREF") >= 0) {
-                    linkTarget = FindAttribute(tag, upper, QStringLiteral("HREF"), true).Value;
+                if (tag.IndexOutsideQuotes(u"HREF") >= 0) {
+                    linkTarget = FindAttribute(tag, u"HREF", true).Value;
                     link = true;
                 }
                 break;
@@ -508,13 +586,13 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
                 }
                 break;
             case u'F':
-                ApplyFontAttributes(*pending, tag.mid(5), false);
+                ApplyFontAttributes(*pending, TTagText(tag.Tag().mid(5)), false);
                 break;
             case u'H':
                 if (second == u'R') {
                     auto rule = std::make_unique<TQxPDFGraphicsLibHTMLLineBreak>();
                     rule->FIsLine = true;
-                    const Attribute color = FindAttribute(tag, upper, QStringLiteral("COLOR"), true);
+                    const Attribute color = FindAttribute(tag, u"COLOR", true);
                     rule->FLineColor = color.Found ? HTMLColorToAlphaColor(color.Value) : 0xFF000000u;
                     AItems.push_back(std::move(rule));
                     endOfStep = true;
@@ -526,25 +604,24 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
                 } else if (second == u'N') {
                     // The value follows an "x" attribute name; a value that is
                     // not a whole number leaves the indent as it was.
-                    const qsizetype x = IndexOutsideQuotes(upper, u"X");
+                    const qsizetype x = tag.IndexOutsideQuotes(u"X");
                     int offset = 0;
-                    if (ReadInt(QuotedValue(upper, x + 2), offset, true))
+                    if (ReadInt(QuotedValue(tag, x + 2, false), offset, true))
                         pending->FOffset = float(offset);
                 } else if (second == u'M') {
-                    AppendPicture(tag.mid(2), AItems, ABitmapContainer);
+                    AppendPicture(TTagText(tag.Tag().mid(2)), AItems, ABitmapContainer);
                 }
                 break;
             case u'L': {
                 bullet.clear();
-                const QString rest = tag.mid(2);
-                const Attribute type = FindAttribute(rest, AsciiUpper(rest), QStringLiteral("TYPE"), false);
+                const Attribute type = FindAttribute(TTagText(tag.Tag().mid(2)), u"TYPE", false);
                 if (type.Found)
                     listType = type.Value;
                 bullet = BulletFor(listType);
                 break;
             }
             case u'P':
-                ApplyFontAttributes(*pending, tag.mid(2), true);
+                ApplyFontAttributes(*pending, TTagText(tag.Tag().mid(2)), true);
                 break;
             case u'S':
                 if (upper.startsWith(u"<S>"))
@@ -567,7 +644,7 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
                 break;
             }
         }
-        APos += tag.size();
+        APos += tag.Tag().size();
     }
 }
 

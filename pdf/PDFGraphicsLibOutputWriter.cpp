@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <iterator>
 #include <limits>
 
@@ -26,21 +27,76 @@ int RoundClamped(double AValue)
     return qx::text::roundToInt(std::clamp(AValue, -limit, limit));
 }
 
-QString Points(const TPointF &APoint)
+// A number of a content stream: two decimals at most, halves upwards:
+// Floor(v * 100 + 0.5) / 100 in extended precision. Cutting towards zero
+// instead would move every negative value up by almost a hundredth (-1 would
+// become -0.99, and a rotation matrix would no longer be one). The digits
+// come from the integer, so no locale and no "-0" reach the file. Values
+// beyond any page size are clamped rather than overflowing. Written back to
+// front, ending at AEnd; returns where the text begins.
+template <class Char>
+Char *FormatNumber(double AValue, Char *AEnd)
 {
-    return TQxPDFGraphicsLibOutputWriter::ConvertFloatToString(APoint.X) + u' '
-           + TQxPDFGraphicsLibOutputWriter::ConvertFloatToString(APoint.Y);
+    Char *at = AEnd;
+    long double scaled = static_cast<long double>(AValue) * 100.0L + 0.5L;
+    if (!std::isfinite(scaled)) {
+        *--at = Char('0');
+        return at;
+    }
+    scaled = std::clamp(std::floor(scaled), -9.0e17L, 9.0e17L);
+    const long long hundredths = static_cast<long long>(scaled);
+    const unsigned long long magnitude =
+        hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths)
+                       : static_cast<unsigned long long>(hundredths);
+    const unsigned fraction = static_cast<unsigned>(magnitude % 100);
+    if (fraction != 0) {
+        if (fraction % 10 != 0)
+            *--at = Char('0' + fraction % 10);
+        *--at = Char('0' + fraction / 10);
+        *--at = Char('.');
+    }
+    unsigned long long whole = magnitude / 100;
+    do {
+        *--at = Char('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (hundredths < 0)
+        *--at = Char('-');
+    return at;
 }
 
-QString Numbers(std::initializer_list<double> AValues)
+// Room for the longest number FormatNumber writes.
+constexpr int NumberChars = 32;
+
+void AppendNumber(std::string &ALine, double AValue)
 {
-    QString text;
-    for (double v : AValues) {
-        if (!text.isEmpty())
-            text += u' ';
-        text += TQxPDFGraphicsLibOutputWriter::ConvertFloatToString(v);
+    char buffer[NumberChars];
+    char *end = buffer + NumberChars;
+    ALine.append(FormatNumber(AValue, end), end);
+}
+
+void AppendColor(std::string &ALine, TAlphaColor AValue)
+{
+    AppendNumber(ALine, ((AValue >> 16) & 0xFF) / 255.0);
+    ALine += ' ';
+    AppendNumber(ALine, ((AValue >> 8) & 0xFF) / 255.0);
+    ALine += ' ';
+    AppendNumber(ALine, (AValue & 0xFF) / 255.0);
+}
+
+// The ASCII text as it stands; false, with nothing appended, when it holds
+// any other character.
+bool AppendAscii(std::string &ALine, QStringView AText)
+{
+    const std::size_t start = ALine.size();
+    for (const QChar ch : AText) {
+        if (ch.unicode() > 127) {
+            ALine.resize(start);
+            return false;
+        }
+        ALine += char(ch.unicode());
     }
-    return text;
+    return true;
 }
 
 } // namespace
@@ -53,7 +109,12 @@ void TQxPDFGraphicsLibOutputWriterStream::Write(QByteArrayView ABytes)
     if (ABytes.isEmpty())
         return;
     if (FPosition == FData.size()) {
-        FData.append(ABytes.data(), ABytes.size());
+        // Content streams grow by one short operator line at a time.
+        const qsizetype size = FData.size();
+        if (FData.capacity() - size < ABytes.size())
+            FData.reserve(std::max(2 * FData.capacity(), size + ABytes.size()));
+        FData.resize(size + ABytes.size());
+        std::copy(ABytes.begin(), ABytes.end(), FData.data() + size);
     } else {
         const qint64 end = FPosition + ABytes.size();
         if (end > FData.size())
@@ -186,6 +247,20 @@ TQxPDFGraphicsLibOutputWriter::FinishContentStream(const QString &AReference, bo
     return data;
 }
 
+void TQxPDFGraphicsLibOutputWriter::FinishContentStreamLater(const QString &AReference,
+                                                             const QString &AAdditionalFlags)
+{
+    if (!FContentStream || FContentStream->Size() == 0) {
+        AppendStream(FinishContentStream(AReference, true, AAdditionalFlags));
+        return;
+    }
+    const std::unique_ptr<TStream> content = std::move(FContentStream);
+    TQxPDFDeflateQueue::TTicket ticket = CompressLater(content->Bytes());
+    ReplaceString(AReference, QStringLiteral("/Length ") + CompressedLengthPlaceholder
+                                  + QStringLiteral("/Filter/FlateDecode") + AAdditionalFlags);
+    AppendCompressedStream(std::move(ticket), FStream);
+}
+
 void TQxPDFGraphicsLibOutputWriter::AppendStream(std::unique_ptr<TStream> AStream)
 {
     if (AStream)
@@ -194,9 +269,64 @@ void TQxPDFGraphicsLibOutputWriter::AppendStream(std::unique_ptr<TStream> AStrea
 
 void TQxPDFGraphicsLibOutputWriter::ClearStreams()
 {
+    FPending.clear();
+    if (FDeflateQueue)
+        FDeflateQueue->Cancel();
     FStream = nullptr;
     FContentStream.reset();
     FStreams.clear();
+}
+
+const QString TQxPDFGraphicsLibOutputWriter::CompressedLengthPlaceholder = QStringLiteral("{PDFSTREAMLENGTH}");
+
+TQxPDFDeflateQueue::TTicket TQxPDFGraphicsLibOutputWriter::CompressLater(QByteArray AData)
+{
+    if (!FDeflateQueue)
+        FDeflateQueue = std::make_unique<TQxPDFDeflateQueue>();
+    return FDeflateQueue->Submit(std::move(AData));
+}
+
+TQxPDFDeflateQueue::TTicket TQxPDFGraphicsLibOutputWriter::RunLater(std::function<QByteArray()> AWork)
+{
+    if (!FDeflateQueue)
+        FDeflateQueue = std::make_unique<TQxPDFDeflateQueue>();
+    return FDeflateQueue->SubmitWork(std::move(AWork));
+}
+
+QByteArray TQxPDFGraphicsLibOutputWriter::TakeResult(const TQxPDFDeflateQueue::TTicket &ATicket)
+{
+    return FDeflateQueue ? FDeflateQueue->Take(ATicket) : QByteArray();
+}
+
+void TQxPDFGraphicsLibOutputWriter::AppendCompressedStream(TQxPDFDeflateQueue::TTicket ATicket, TStream *ADictionary)
+{
+    auto data = std::make_unique<TStream>();
+    FPending.push_back({ADictionary, data.get(), std::move(ATicket)});
+    FStreams.push_back(std::move(data));
+}
+
+void TQxPDFGraphicsLibOutputWriter::SettleCompressedStreams()
+{
+    if (FPending.empty())
+        return;
+    // The drawing is over: this thread compresses what no worker has begun.
+    FDeflateQueue->Help();
+    const QByteArray placeholder = CompressedLengthPlaceholder.toLatin1();
+    for (TPendingStream &pending : FPending) {
+        const QByteArray bytes = FDeflateQueue->Take(pending.Ticket);
+        pending.Ticket.reset();
+        pending.Data->Write(bytes);
+        pending.Data->SetPosition(0);
+        if (pending.Dictionary) {
+            // The dictionary is ASCII around the placeholder, so the bytes
+            // are replaced as they stand.
+            QByteArray dictionary = pending.Dictionary->Bytes();
+            dictionary.replace(placeholder, QByteArray::number(bytes.size()));
+            pending.Dictionary->Clear();
+            pending.Dictionary->Write(dictionary);
+        }
+    }
+    FPending.clear();
 }
 
 qint64 TQxPDFGraphicsLibOutputWriter::StreamPosition() const
@@ -277,48 +407,17 @@ TQxPDFGraphicsLibOutputWriter::CompressStream(const TStream &AStream)
 
 QString TQxPDFGraphicsLibOutputWriter::ConvertFloatToString(double AValue)
 {
-    // Two decimals at most, halves upwards: Floor(v * 100 + 0.5) / 100 in
-    // extended precision. Cutting towards zero instead would move every
-    // negative value up by almost a hundredth (-1 would become -0.99, and a
-    // rotation matrix would no longer be one). The digits come from the
-    // integer, so no locale and no "-0" reach the file. Values beyond any
-    // page size are clamped rather than overflowing.
-    long double scaled = static_cast<long double>(AValue) * 100.0L + 0.5L;
-    if (!std::isfinite(scaled))
-        return QStringLiteral("0");
-    scaled = std::clamp(std::floor(scaled), -9.0e17L, 9.0e17L);
-    const long long hundredths = static_cast<long long>(scaled);
-    const unsigned long long magnitude =
-        hundredths < 0 ? 0ULL - static_cast<unsigned long long>(hundredths)
-                       : static_cast<unsigned long long>(hundredths);
-    // Every coordinate of every text goes through here: the digits are put
-    // together in place, back to front, and copied once.
-    char16_t buffer[32];
-    char16_t *end = buffer + std::size(buffer);
-    char16_t *at = end;
-    const unsigned fraction = static_cast<unsigned>(magnitude % 100);
-    if (fraction != 0) {
-        if (fraction % 10 != 0)
-            *--at = char16_t(u'0' + fraction % 10);
-        *--at = char16_t(u'0' + fraction / 10);
-        *--at = u'.';
-    }
-    unsigned long long whole = magnitude / 100;
-    do {
-        *--at = char16_t(u'0' + whole % 10);
-        whole /= 10;
-    } while (whole != 0);
-    if (hundredths < 0)
-        *--at = u'-';
-    return QString(reinterpret_cast<const QChar *>(at), end - at);
+    char16_t buffer[NumberChars];
+    char16_t *end = buffer + NumberChars;
+    const char16_t *start = FormatNumber(AValue, end);
+    return QString(reinterpret_cast<const QChar *>(start), end - start);
 }
 
 QString TQxPDFGraphicsLibOutputWriter::ConvertColorToString(TAlphaColor AValue)
 {
-    const unsigned r = (AValue >> 16) & 0xFF;
-    const unsigned g = (AValue >> 8) & 0xFF;
-    const unsigned b = AValue & 0xFF;
-    return Numbers({r / 255.0, g / 255.0, b / 255.0});
+    std::string text;
+    AppendColor(text, AValue);
+    return QString::fromLatin1(text);
 }
 
 bool TQxPDFGraphicsLibOutputWriter::IsUnicodeString(const QString &AValue)
@@ -418,105 +517,166 @@ void TQxPDFGraphicsLibOutputWriter::WriteLine(const QString &ALine)
     WriteString(CRLF);
 }
 
-void TQxPDFGraphicsLibOutputWriter::BeginText() { WriteLine(QStringLiteral("BT")); }
-
-void TQxPDFGraphicsLibOutputWriter::EndText() { WriteLine(QStringLiteral("ET")); }
-
-void TQxPDFGraphicsLibOutputWriter::MoveTextTo(const TPointF &APoint)
+// Operator lines are put together as bytes in one buffer, kept between
+// lines, and written with one append: every line of text drawn takes seven
+// of them.
+std::string &TQxPDFGraphicsLibOutputWriter::StartLine()
 {
-    WriteLine(Points(APoint) + QStringLiteral(" Td"));
+    FLine.clear();
+    return FLine;
 }
 
-void TQxPDFGraphicsLibOutputWriter::MoveTo(const TPointF &APoint)
+void TQxPDFGraphicsLibOutputWriter::EndLine(std::string_view AOperator)
 {
-    WriteLine(Points(APoint) + QStringLiteral(" m"));
+    FLine += AOperator;
+    FLine += "\r\n";
+    Write(QByteArrayView(FLine.data(), qsizetype(FLine.size())));
 }
 
-void TQxPDFGraphicsLibOutputWriter::LineTo(const TPointF &APoint)
+void TQxPDFGraphicsLibOutputWriter::WriteNumbers(std::initializer_list<double> AValues, std::string_view AOperator)
 {
-    WriteLine(Points(APoint) + QStringLiteral(" l"));
+    std::string &line = StartLine();
+    for (const double value : AValues) {
+        AppendNumber(line, value);
+        line += ' ';
+    }
+    EndLine(AOperator);
 }
+
+void TQxPDFGraphicsLibOutputWriter::BeginText() { Write("BT\r\n"); }
+
+void TQxPDFGraphicsLibOutputWriter::EndText() { Write("ET\r\n"); }
+
+void TQxPDFGraphicsLibOutputWriter::MoveTextTo(const TPointF &APoint) { WriteNumbers({APoint.X, APoint.Y}, "Td"); }
+
+void TQxPDFGraphicsLibOutputWriter::MoveTo(const TPointF &APoint) { WriteNumbers({APoint.X, APoint.Y}, "m"); }
+
+void TQxPDFGraphicsLibOutputWriter::LineTo(const TPointF &APoint) { WriteNumbers({APoint.X, APoint.Y}, "l"); }
 
 void TQxPDFGraphicsLibOutputWriter::CurveTo(double AX1, double AX2, double AX3, double AX4, double AX5,
                                             double AX6)
 {
-    WriteLine(Numbers({AX1, AX2, AX3, AX4, AX5, AX6}) + QStringLiteral(" c"));
+    WriteNumbers({AX1, AX2, AX3, AX4, AX5, AX6}, "c");
 }
 
 void TQxPDFGraphicsLibOutputWriter::CurveTo2(double AX1, double AX2, double AX3, double AX4)
 {
-    WriteLine(Numbers({AX1, AX2, AX3, AX4}) + QStringLiteral(" v"));
+    WriteNumbers({AX1, AX2, AX3, AX4}, "v");
 }
 
 void TQxPDFGraphicsLibOutputWriter::WriteMatrix(double m11, double m12, double m21, double m22,
                                                 double dx, double dy)
 {
-    WriteLine(Numbers({m11, m12, m21, m22, dx, dy}) + QStringLiteral(" cm"));
+    WriteNumbers({m11, m12, m21, m22, dx, dy}, "cm");
 }
 
 void TQxPDFGraphicsLibOutputWriter::WriteMatrix(const TPointF &APoint, const TSizeF &ASize)
 {
-    WriteLine(ConvertFloatToString(ASize.Width) + QStringLiteral(" 0 0 ")
-              + ConvertFloatToString(ASize.Height) + u' ' + Points(APoint) + QStringLiteral(" cm"));
+    WriteNumbers({ASize.Width, 0, 0, ASize.Height, APoint.X, APoint.Y}, "cm");
 }
 
 void TQxPDFGraphicsLibOutputWriter::WriteRectangle(const TRectF &ARect)
 {
-    WriteLine(Numbers({ARect.Left, ARect.Top, ARect.Width(), ARect.Height()}) + QStringLiteral(" re"));
+    WriteNumbers({ARect.Left, ARect.Top, ARect.Width(), ARect.Height()}, "re");
 }
 
 void TQxPDFGraphicsLibOutputWriter::WriteFillColor(TAlphaColor AColor)
 {
-    WriteLine(ConvertColorToString(AColor) + QStringLiteral(" rg"));
+    AppendColor(StartLine(), AColor);
+    EndLine(" rg");
 }
 
 void TQxPDFGraphicsLibOutputWriter::WriteFontColor() { WriteFillColor(FontColor); }
 
 void TQxPDFGraphicsLibOutputWriter::WriteStrokeColor(TAlphaColor AColor)
 {
-    WriteLine(ConvertColorToString(AColor) + QStringLiteral(" RG"));
+    AppendColor(StartLine(), AColor);
+    EndLine(" RG");
 }
 
-void TQxPDFGraphicsLibOutputWriter::WriteStrokeWidth(double AWidth)
-{
-    WriteLine(ConvertFloatToString(AWidth) + QStringLiteral(" w"));
-}
+void TQxPDFGraphicsLibOutputWriter::WriteStrokeWidth(double AWidth) { WriteNumbers({AWidth}, "w"); }
 
 void TQxPDFGraphicsLibOutputWriter::WriteStrokeKind(TQxGraphicsStrokeKind AKind)
 {
     switch (AKind) {
-    case gskDash: WriteLine(QStringLiteral("[4] 1 d")); break;
-    case gskDot: WriteLine(QStringLiteral("[2] 1 d")); break;
-    case gskDashDot: WriteLine(QStringLiteral("[4 2 2 2] 2 d")); break;
-    case gskDashDotDot: WriteLine(QStringLiteral("[4 2 1 2 1 2] 2 d")); break;
-    default: WriteLine(QStringLiteral("[] 0 d")); break;
+    case gskDash: Write("[4] 1 d\r\n"); break;
+    case gskDot: Write("[2] 1 d\r\n"); break;
+    case gskDashDot: Write("[4 2 2 2] 2 d\r\n"); break;
+    case gskDashDotDot: Write("[4 2 1 2 1 2] 2 d\r\n"); break;
+    default: Write("[] 0 d\r\n"); break;
     }
 }
 
 void TQxPDFGraphicsLibOutputWriter::WriteFont()
 {
-    WriteLine(FontRefName + u' ' + QString::number(RoundClamped(FontSize)) + QStringLiteral(" Tf"));
+    std::string &line = StartLine();
+    // Resource names are ASCII; a name set otherwise takes the code page.
+    if (!AppendAscii(line, FontRefName)) {
+        WriteLine(FontRefName + u' ' + QString::number(RoundClamped(FontSize)) + QStringLiteral(" Tf"));
+        return;
+    }
+    line += ' ';
+    line += std::to_string(RoundClamped(FontSize));
+    EndLine(" Tf");
 }
 
-void TQxPDFGraphicsLibOutputWriter::WriteFontLeading()
-{
-    WriteLine(ConvertFloatToString(FontLeading) + QStringLiteral(" TL"));
-}
+void TQxPDFGraphicsLibOutputWriter::WriteFontLeading() { WriteNumbers({FontLeading}, "TL"); }
 
 void TQxPDFGraphicsLibOutputWriter::AddText(const QString &AValue)
 {
-    if (FontUnicode || IsUnicodeString(AValue))
-        WriteLine(u'<' + ConvertStringToHex(AValue) + QStringLiteral("> Tj"));
-    else
-        WriteLine(u'(' + EscapeString(AValue) + QStringLiteral(") Tj"));
+    std::string &line = StartLine();
+    if (FontUnicode || IsUnicodeString(AValue)) {
+        // Glyph ids of the selected font, four hex digits each.
+        static constexpr char digits[] = "0123456789ABCDEF";
+        line.resize(1 + 4 * std::size_t(AValue.size()));
+        char *out = line.data();
+        *out++ = '<';
+        for (const QChar ch : AValue) {
+            const char16_t code = ch.unicode();
+            if (code < 32)
+                continue;
+            if (!FontCharArrayContainsValue(code))
+                FontCharArrayAddValue(code);
+            if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(code)) {
+                const uint16_t glyph = entry->g;
+                out[0] = digits[glyph >> 12];
+                out[1] = digits[(glyph >> 8) & 0xF];
+                out[2] = digits[(glyph >> 4) & 0xF];
+                out[3] = digits[glyph & 0xF];
+                out += 4;
+            }
+        }
+        line.resize(std::size_t(out - line.data()));
+        EndLine("> Tj");
+        return;
+    }
+    // ASCII only, escaped as a literal string.
+    line += '(';
+    for (const QChar ch : AValue) {
+        const char16_t code = ch.unicode();
+        if (!FontCharArrayContainsValue(code))
+            FontCharArrayAddValue(code);
+        switch (code) {
+        case 12: line += "\\f"; break;
+        case 8: line += "\\b"; break;
+        case 10: line += "\\n"; break;
+        case 13: line += "\\r"; break;
+        case 9: line += "\\t"; break;
+        case u'(': line += "\\("; break;
+        case u')': line += "\\)"; break;
+        case u'\\': line += "\\\\"; break;
+        default: line += char(code); break;
+        }
+    }
+    EndLine(") Tj");
 }
 
-void TQxPDFGraphicsLibOutputWriter::MoveTextToNextLine() { WriteLine(QStringLiteral("T*")); }
+void TQxPDFGraphicsLibOutputWriter::MoveTextToNextLine() { Write("T*\r\n"); }
 
 void TQxPDFGraphicsLibOutputWriter::WriteTextMatrix(double m11, double m12, double m21, double m22,
                                                     double dx, double dy)
 {
-    WriteLine(Numbers({m11, m12, m21, m22, dx, dy}) + QStringLiteral(" Tm"));
+    WriteNumbers({m11, m12, m21, m22, dx, dy}, "Tm");
 }
 
 // ---------------------------------------------------------------------------

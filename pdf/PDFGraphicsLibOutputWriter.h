@@ -4,6 +4,7 @@
 // font, the number/colour/string formats of content streams and the
 // notifications through which drawing asks the document writer for
 // resources.
+#include "pdf/PDFDeflateQueue.h"
 #include "pdf/PDFLibTypes.h"
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace qx::pdf {
 
@@ -93,9 +96,30 @@ public:
     // data (none when the content was empty) for the caller to append.
     std::unique_ptr<TStream> FinishContentStream(const QString &AReference, bool ACompress,
                                                  const QString &AAdditionalFlags);
+    // As FinishContentStream with compression, the data deflated on a
+    // worker thread: a stream is appended now and filled, and the length
+    // settled in the current stream, by SettleCompressedStreams.
+    void FinishContentStreamLater(const QString &AReference, const QString &AAdditionalFlags);
     TQxPDFGraphicsLibOutputWriterStreams &Streams() { return FStreams; }
     void AppendStream(std::unique_ptr<TStream> AStream);
+    // Cancels the compression of streams not settled yet.
     void ClearStreams();
+
+    // Streams compressed on worker threads while drawing goes on.
+    // CompressLater hands the bytes over; AppendCompressedStream appends a
+    // stream that will hold the result and names the stream holding its
+    // dictionary, in which every CompressedLengthPlaceholder becomes the
+    // result's length. SettleCompressedStreams waits for every result and
+    // puts it in place; the streams are complete only after it. A failed
+    // compression is raised there.
+    static const QString CompressedLengthPlaceholder;
+    TQxPDFDeflateQueue::TTicket CompressLater(QByteArray AData);
+    // Other work on the same threads, and its result (waiting for it).
+    TQxPDFDeflateQueue::TTicket RunLater(std::function<QByteArray()> AWork);
+    QByteArray TakeResult(const TQxPDFDeflateQueue::TTicket &ATicket);
+    void AppendCompressedStream(TQxPDFDeflateQueue::TTicket ATicket, TStream *ADictionary);
+    void SettleCompressedStreams();
+    bool HasUnsettledStreams() const { return !FPending.empty(); }
 
     TStream *Stream() const { return FStream; }
     // Makes one of the writer's own streams the current one.
@@ -201,10 +225,27 @@ public:
 private:
     TStream *Target() const;
     void WriteLine(const QString &ALine);
+    std::string &StartLine();
+    void EndLine(std::string_view AOperator);
+    // The numbers, each followed by a blank, then the operator.
+    void WriteNumbers(std::initializer_list<double> AValues, std::string_view AOperator);
+
+    // A stream waiting for its compressed bytes; both streams belong to
+    // FStreams.
+    struct TPendingStream {
+        TStream *Dictionary = nullptr;
+        TStream *Data = nullptr;
+        TQxPDFDeflateQueue::TTicket Ticket;
+    };
 
     TStream *FStream = nullptr;
     std::unique_ptr<TStream> FContentStream;
     TQxPDFGraphicsLibOutputWriterStreams FStreams;
+    std::vector<TPendingStream> FPending;
+    // The operator line being put together.
+    std::string FLine;
+    // Made on first use; cancelled (its workers ended) with the streams.
+    std::unique_ptr<TQxPDFDeflateQueue> FDeflateQueue;
 };
 
 } // namespace qx::pdf

@@ -14,6 +14,9 @@
 #include <QScopeGuard>
 #include <QVarLengthArray>
 
+#include <algorithm>
+#include <iterator>
+
 namespace qx::pdf {
 
 namespace rt = qx::richtext;
@@ -37,6 +40,32 @@ void Attribute(QString &AOut, QStringView AName, QStringView AValue)
     AOut += u'"';
 }
 
+// Appends ' name="number"'; every run's markup has two or three.
+void Attribute(QString &AOut, QStringView AName, qint64 AValue)
+{
+    char16_t digits[24];
+    char16_t *end = digits + std::size(digits);
+    char16_t *at = end;
+    quint64 magnitude = AValue < 0 ? 0 - quint64(AValue) : quint64(AValue);
+    do {
+        *--at = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (AValue < 0)
+        *--at = u'-';
+    Attribute(AOut, AName, QStringView(at, end - at));
+}
+
+// Appends ' name="#RRGGBB"', the colour as the editor writes it in HTML.
+void ColorAttribute(QString &AOut, QStringView AName, rt::TAlphaColor AColor)
+{
+    static constexpr char16_t hex[] = u"0123456789ABCDEF";
+    char16_t text[7] = {u'#'};
+    for (int i = 0; i < 6; ++i)
+        text[1 + i] = hex[(AColor >> (20 - 4 * i)) & 0xF];
+    Attribute(AOut, AName, QStringView(text, 7));
+}
+
 void AlignAttribute(QString &AOut, rt::TAlignment AAlignment)
 {
     switch (AAlignment) {
@@ -50,16 +79,16 @@ void AlignAttribute(QString &AOut, rt::TAlignment AAlignment)
 void TextMarkup(QString &AOut, const rt::TTextElement &AElement)
 {
     AOut += u"<font";
-    Attribute(AOut, u"indent", QString::number(AElement.Indent));
+    Attribute(AOut, u"indent", qint64(AElement.Indent));
     AlignAttribute(AOut, AElement.Alignment);
     if (!AElement.FontName().isEmpty())
         Attribute(AOut, u"face", EscapeHTMLText(AElement.FontName()));
     if (AElement.FontSize() > 0)
-        Attribute(AOut, u"size", QString::number(AElement.FontSize()));
+        Attribute(AOut, u"size", qint64(AElement.FontSize()));
     if (IsDrawnColor(AElement.TextColor))
-        Attribute(AOut, u"color", rt::AlphaColorToHTML(AElement.TextColor));
+        ColorAttribute(AOut, u"color", AElement.TextColor);
     if (IsDrawnColor(AElement.Color))
-        Attribute(AOut, u"bgcolor", rt::AlphaColorToHTML(AElement.Color));
+        ColorAttribute(AOut, u"bgcolor", AElement.Color);
     AOut += u'>';
 
     // The tags wrap the text from the inside out: a link innermost, then
@@ -145,14 +174,14 @@ void BulletMarkup(QString &AOut, const rt::TBulletElement &AElement)
     // No face: the marker takes the family of the export's base font.
     AOut += u"<font";
     Attribute(AOut, u"bullet", u"");
-    Attribute(AOut, u"indent", QString::number(AElement.Indent));
+    Attribute(AOut, u"indent", qint64(AElement.Indent));
     AlignAttribute(AOut, AElement.Alignment);
     if (AElement.FontSize() > 0)
-        Attribute(AOut, u"size", QString::number(AElement.FontSize()));
+        Attribute(AOut, u"size", qint64(AElement.FontSize()));
     if (AElement.TextColor != 0)
-        Attribute(AOut, u"color", rt::AlphaColorToHTML(AElement.TextColor));
+        ColorAttribute(AOut, u"color", AElement.TextColor);
     if (IsDrawnColor(AElement.Color))
-        Attribute(AOut, u"bgcolor", rt::AlphaColorToHTML(AElement.Color));
+        ColorAttribute(AOut, u"bgcolor", AElement.Color);
     AOut += u'>';
     AOut += EscapeHTMLText(BulletText(AElement) + u' ');
     AOut += u"</font>";
@@ -164,12 +193,14 @@ QString RichEditorToMiniHTML(const TQxRichEditorBase &AEditor, TQxBitmapContaine
 {
     QString html;
     const int count = AEditor.ElementCount();
+    // About what a run's markup takes, so the text grows in few steps.
+    html.reserve(std::min<qsizetype>(qsizetype(count) * 160, qsizetype(1) << 24));
     for (int i = 0; i < count; ++i) {
         const rt::TREElement *element = AEditor.GetElement(i);
         if (const auto *rule = rt::ElementAs<rt::TLineElement>(element)) {
             if (IsDrawnColor(rule->Color)) {
                 html += u"<hr";
-                Attribute(html, u"color", rt::AlphaColorToHTML(rule->Color));
+                ColorAttribute(html, u"color", rule->Color);
                 html += u'>';
             } else {
                 html += u"<hr>";

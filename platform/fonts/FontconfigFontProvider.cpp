@@ -27,7 +27,10 @@ void FontconfigFontProvider::ConfigDeleter::operator()(_FcConfig *config) const
     FcConfigDestroy(config);
 }
 
-FontconfigFontProvider::FontconfigFontProvider() : m_config(FcInitLoadConfigAndFonts())
+// The process's own configuration, shared with the toolkit's font
+// database: loading it is most of the cost of starting fontconfig, and
+// a configuration of our own would load the same files again.
+FontconfigFontProvider::FontconfigFontProvider() : m_config(FcConfigReference(nullptr))
 {
 }
 
