@@ -1,7 +1,6 @@
 #include "pdf/GeneralPDFLibInitializer.h"
 
 #include "platform/fonts/FontSubsetter.h"
-#include "platform/fonts/FontconfigFontProvider.h"
 #include "platform/fonts/TrueTypeReader.h"
 #include "platform/text/Windows1252.h"
 
@@ -327,10 +326,9 @@ void TQxGeneralPDFLibFontInitializer::InitializeFontFile()
 
 std::function<QByteArray()> TQxGeneralPDFLibFontInitializer::ConcurrentSubsetWork() const
 {
-    // Only the system's provider is known to cut fonts without touching
-    // any state of its own; another provider is asked on this thread.
-    const auto *provider = dynamic_cast<const FontconfigFontProvider *>(Provider());
-    if (!FTTFCreatePackage || !provider)
+    // A provider that cannot cut fonts side by side is asked on this thread.
+    const FontProvider *provider = Provider();
+    if (!FTTFCreatePackage || !provider || !provider->subsetsConcurrently())
         return {};
     return [provider, data = FTTFData, index = FTTCIndex, codes = SubsetCodes()] {
         return provider->subsetFace(data, index, codes).value_or(QByteArray());

@@ -78,6 +78,9 @@ public:
     // nullopt on failure.
     virtual std::optional<QByteArray> subsetFace(QByteArrayView file, uint32_t faceIndex,
                                                  const QList<uint32_t> &unicodes) const;
+    // Whether subsetFace may run on several threads at once: true when it
+    // touches no state of the provider's (the stock implementation).
+    virtual bool subsetsConcurrently() const { return false; }
 };
 
 // The process's fontconfig-backed provider, made on first use.

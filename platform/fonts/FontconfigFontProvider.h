@@ -18,6 +18,8 @@ public:
     // Listed once and kept: fonts installed while the program runs are not seen.
     QStringList installedFamilies() const override;
     std::optional<FontFaceLocation> matchFace(const FontRequest &request) const override;
+    // Subsetting is the stock one, which keeps no state.
+    bool subsetsConcurrently() const override { return true; }
 
 private:
     struct ConfigDeleter
