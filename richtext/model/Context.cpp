@@ -1,5 +1,7 @@
 #include "richtext/model/Context.h"
 
+#include "richtext/model/BulletElement.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -39,7 +41,20 @@ void TContext::Clear()
     FSelection->SetFromElement(nullptr);
     FSelection->SetToElement(nullptr);
     FContent.clear();
+    FMarkers = 0;
     Touched(0);
+}
+
+void TContext::Entered(const TREElement *AElement)
+{
+    if (ElementIs<TBulletElement>(AElement))
+        ++FMarkers;
+}
+
+void TContext::Left(const TREElement *AElement)
+{
+    if (ElementIs<TBulletElement>(AElement))
+        --FMarkers;
 }
 
 bool TContext::Equal(const TContext &AContext) const
@@ -135,6 +150,7 @@ TREElement *TContext::Insert(int AIndex, std::unique_ptr<TREElement> AElement)
         return nullptr;
     AIndex = std::clamp(AIndex, 0, Count());
     FContent.insert(FContent.begin() + AIndex, std::move(AElement));
+    Entered(el);
     Touched(AIndex);
     return el;
 }
@@ -142,6 +158,8 @@ TREElement *TContext::Insert(int AIndex, std::unique_ptr<TREElement> AElement)
 void TContext::InsertRange(int AIndex, std::vector<std::unique_ptr<TREElement>> &AElements)
 {
     std::erase(AElements, nullptr);
+    for (const auto &element : AElements)
+        Entered(element.get());
     AIndex = std::clamp(AIndex, 0, Count());
     FContent.insert(FContent.begin() + AIndex, std::make_move_iterator(AElements.begin()),
                     std::make_move_iterator(AElements.end()));
@@ -160,6 +178,7 @@ std::unique_ptr<TREElement> TContext::Extract(int AIndex)
         return nullptr;
     std::unique_ptr<TREElement> el = std::move(FContent[AIndex]);
     FContent.erase(FContent.begin() + AIndex);
+    Left(el.get());
     Touched(AIndex);
     return el;
 }
@@ -179,6 +198,7 @@ void TContext::Move(int AFrom, int ATo)
 void TContext::SwapContent(TContext &AOther)
 {
     FContent.swap(AOther.FContent);
+    std::swap(FMarkers, AOther.FMarkers);
     Touched(0);
     AOther.Touched(0);
 }

@@ -65,6 +65,9 @@ public:
     TSelection *Selection() const { return FSelection.get(); }
     // Counts the changes to the list (elements in, out or moved).
     quint64 Changes() const { return FChanges; }
+    // List markers in the list: without any, no element is in a list item,
+    // which the list queries know without walking the document.
+    bool HasMarkers() const { return FMarkers > 0; }
 
     QRect ClientRect;
 
@@ -77,6 +80,9 @@ private:
             FIndexed = AIndex;
     }
     void IndexRest() const;
+    // An element came into the list or left it.
+    void Entered(const TREElement *AElement);
+    void Left(const TREElement *AElement);
     void Remember(const TREElement *AElement, int AIndex) const;
     int Recall(const TREElement *AElement) const;
 
@@ -95,6 +101,7 @@ private:
     // The elements before this index are where the table says.
     mutable int FIndexed = 0;
     quint64 FChanges = 0;
+    int FMarkers = 0;
 };
 
 template <class TKeep>
@@ -111,6 +118,7 @@ std::vector<std::unique_ptr<TREElement>> TContext::ExtractUnless(TKeep AKeep)
             ++kept;
         } else {
             Touched(int(kept));
+            Left(FContent[i].get());
             taken.push_back(std::move(FContent[i]));
         }
     }
