@@ -230,11 +230,18 @@ TEST(Context, PositionsAndMarkersFollowEveryChange)
         }
         SCOPED_TRACE("step " + std::to_string(step));
         bool markers = false;
-        for (int i = 0; i < context.Count(); ++i) {
-            ASSERT_EQ(context.IndexOf(context.Items(i)), i);
+        for (int i = 0; i < context.Count(); ++i)
             markers = markers || ElementIs<TBulletElement>(context.Items(i));
-        }
         ASSERT_EQ(context.HasMarkers(), markers);
+        // Mostly one element between changes, so that changes pile up
+        // before an index is asked for again.
+        if (step % 9 == 0) {
+            for (int i = 0; i < context.Count(); ++i)
+                ASSERT_EQ(context.IndexOf(context.Items(i)), i);
+        } else if (context.Count() > 0) {
+            const int i = next(context.Count());
+            ASSERT_EQ(context.IndexOf(context.Items(i)), i);
+        }
         for (const auto &left : gone)
             ASSERT_EQ(context.IndexOf(left.get()), -1);
         if (gone.size() > 40)
