@@ -20,6 +20,7 @@
 #include "richtext_formats/HTMLReader.h"
 #include "richtext_formats/HTMLWriter.h"
 #include "richtext_formats/RTFReader.h"
+#include "richtext_formats/RichEditorIO.h"
 
 #include "platform/text/Windows1252.h"
 
@@ -32,8 +33,15 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define QX_COUNT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#else
+#define QX_COUNT_TOGGLE() ((void)0)
+#endif
 
 #include <memory>
+#include <optional>
 
 using namespace qx::richtext;
 
@@ -122,6 +130,17 @@ void placeCaret(TQxRichEditor &AEditor, TPlace APlace)
     AEditor.ScrollToCaret();
 }
 
+// Under callgrind started with --collect-atstart=no, only the timed part of
+// each round is counted: instructions per key are steadier than times on a
+// shared machine.
+class TCounted {
+public:
+    TCounted() { QX_COUNT_TOGGLE(); }
+    ~TCounted() { QX_COUNT_TOGGLE(); }
+    TCounted(const TCounted &) = delete;
+    TCounted &operator=(const TCounted &) = delete;
+};
+
 void BM_Keystroke(benchmark::State &AState)
 {
     const auto key = TKey(AState.range(0));
@@ -132,9 +151,21 @@ void BM_Keystroke(benchmark::State &AState)
     QImage canvas(editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     placeCaret(*editor, place);
     paint(*editor, canvas);
-    for (auto _ : AState) {
-        // Each key once, then (untimed) undone by hand, so that every round
-        // meets the same document.
+    // Each key once, then (untimed) undone by hand, so that every round
+    // meets the same document. One round before the timed ones opens what
+    // a key opens once (a typing run, its undo step), as in a session.
+    auto round = [&](bool ATimed) {
+        std::optional<TCounted> counted;
+        if (ATimed)
+            counted.emplace();
+        auto untimed = [&](const auto &AUndo) {
+            counted.reset();
+            if (ATimed)
+                AState.PauseTiming();
+            AUndo();
+            if (ATimed)
+                AState.ResumeTiming();
+        };
         switch (key) {
         case kChar:
             press(*editor, Qt::Key_X, QStringLiteral("x"));
@@ -143,44 +174,34 @@ void BM_Keystroke(benchmark::State &AState)
         case kBackspace:
             press(*editor, Qt::Key_Backspace);
             paint(*editor, canvas);
-            AState.PauseTiming();
-            press(*editor, Qt::Key_Y, QStringLiteral("y"));
-            AState.ResumeTiming();
+            untimed([&] { press(*editor, Qt::Key_Y, QStringLiteral("y")); });
             break;
         case kEnter:
             press(*editor, Qt::Key_Return);
             paint(*editor, canvas);
-            AState.PauseTiming();
-            press(*editor, Qt::Key_Backspace);
-            AState.ResumeTiming();
+            untimed([&] { press(*editor, Qt::Key_Backspace); });
             break;
         case kLeft:
         case kRight:
             press(*editor, key == kLeft ? Qt::Key_Left : Qt::Key_Right);
             paint(*editor, canvas);
-            AState.PauseTiming();
-            press(*editor, key == kLeft ? Qt::Key_Right : Qt::Key_Left);
-            AState.ResumeTiming();
+            untimed([&] { press(*editor, key == kLeft ? Qt::Key_Right : Qt::Key_Left); });
             break;
         case kUp:
         case kDown:
-            press(*editor, key == kUp ? Qt::Key_Up : Qt::Key_Down);
-            paint(*editor, canvas);
-            AState.PauseTiming();
-            placeCaret(*editor, place);
-            paint(*editor, canvas);
-            AState.ResumeTiming();
-            break;
         case kPageDown:
-            press(*editor, Qt::Key_PageDown);
+            press(*editor, key == kUp ? Qt::Key_Up : key == kDown ? Qt::Key_Down : Qt::Key_PageDown);
             paint(*editor, canvas);
-            AState.PauseTiming();
-            placeCaret(*editor, place);
-            paint(*editor, canvas);
-            AState.ResumeTiming();
+            untimed([&] {
+                placeCaret(*editor, place);
+                paint(*editor, canvas);
+            });
             break;
         }
-    }
+    };
+    round(false);
+    for (auto _ : AState)
+        round(true);
     AState.counters["elements"] = editor->ElementCount();
 }
 
@@ -341,10 +362,11 @@ void BM_Load(benchmark::State &AState)
             editor->LoadFromFile(file);
             break;
         case 1: {
-            QFile in(file);
-            in.open(QIODevice::ReadOnly);
+            // Through the file component the document tab uses.
             editor->Clear();
-            qx::formats::InsertAsRTF(*editor, in.readAll());
+            qx::formats::TQxRichEditorRTFIO io;
+            io.SetRichEditor(editor.get());
+            io.Load(file);
             break;
         }
         default:

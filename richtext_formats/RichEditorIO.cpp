@@ -44,6 +44,35 @@ QStringList splitLines(const QString &AText)
     return lines;
 }
 
+// JoinRTFLines over the lines of bytes in an ASCII-compatible code page, as
+// splitLines cuts them: CR, LF and CR LF end a line.
+QByteArray joinRTFLineBytes(QByteArrayView ABytes)
+{
+    QByteArray joined;
+    joined.reserve(ABytes.size() + ABytes.size() / 16);
+    auto addLine = [&](QByteArrayView ALine) {
+        if (ALine.isEmpty())
+            return;
+        if (ALine.front() != '\\')
+            joined += '\r';
+        joined += ALine;
+        if (ALine.back() == '\\')
+            joined += "line";
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < ABytes.size(); ++i) {
+        const char c = ABytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        addLine(ABytes.sliced(start, i - start));
+        if (c == '\r' && i + 1 < ABytes.size() && ABytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    addLine(ABytes.sliced(start));
+    return joined;
+}
+
 // Every line followed by CR LF, in the ANSI code page.
 QByteArray ansiLines(const QString &AText)
 {
@@ -193,9 +222,14 @@ void TQxRichEditorRTFIO::Load(const QString &FileName)
     TQxRichEditorBase *editor = RichEditor();
     if (!editor)
         throw qx::Error(QStringLiteral("No richeditor assigned"));
-    const QString text = text::decodeWithBom(qx::ReadWholeFile(FileName, limits::MaxDocumentFileBytes));
-    // The reader takes the text as the ANSI code page carries it.
-    const QString rtf = text::fromWindows1252(text::toWindows1252(JoinRTFLines(splitLines(text))));
+    const QByteArray bytes = qx::ReadWholeFile(FileName, limits::MaxDocumentFileBytes);
+    // The reader takes the text as the ANSI code page carries it. Without a
+    // byte-order mark the file is in that code page already, whose bytes
+    // all survive a decode and encode unchanged: its lines are joined as
+    // bytes. A marked file is decoded, joined and brought into the code page.
+    const text::BomInfo bom = text::detectBom(bytes);
+    const QByteArray rtf = bom.length == 0 ? joinRTFLineBytes(bytes)
+                                           : text::toWindows1252(JoinRTFLines(splitLines(text::decodeWithBom(bytes))));
     editor->BeginUpdate();
     auto done = qScopeGuard([editor] {
         editor->EndUpdate();

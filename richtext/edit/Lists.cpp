@@ -101,17 +101,20 @@ TBulletElement *markerFrom(const TQxRichEditorBase &AEditor, TREElement *AElemen
 
 TBulletElement *TLists::NextBullet(TREElement *AElement) const
 {
-    return markerFrom(FEditor, AElement, true);
+    return Core().Context().HasMarkers() ? markerFrom(FEditor, AElement, true) : nullptr;
 }
 
 TBulletElement *TLists::PreviousBullet(TREElement *AElement) const
 {
-    return markerFrom(FEditor, AElement, false);
+    return Core().Context().HasMarkers() ? markerFrom(FEditor, AElement, false) : nullptr;
 }
 
 bool TLists::IsCaretInBulletList(TBulletType &AType, int &AIndex, int &AIndent) const
 {
     TContentCore &core = Core();
+    // Only a marker answers true; a document without one needs no walk.
+    if (!core.Context().HasMarkers())
+        return false;
     TREElement *start = core.LiveCaretElement();
     if (ElementIs<TBulletEnd>(start) && Caret().CharIndex() == 0)
         start = core.Previous(start);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace qx::richtext {
@@ -31,9 +32,9 @@ const QString TElementSaver::ClassName = QStringLiteral("TElementSaver");
 
 namespace {
 
-const QString kSaveState = QStringLiteral("SaveState.");
-const QString kSaveElement = QStringLiteral("SaveElement.");
-const QString kElementClass = QStringLiteral("ElementClass");
+constexpr QLatin1StringView kSaveState("SaveState.");
+constexpr QLatin1StringView kSaveElement("SaveElement.");
+constexpr QLatin1StringView kElementClass("ElementClass");
 const QString kPictureData = QStringLiteral("Picture.Data");
 
 // One stored property of a payload class T: how it reads into a Value for
@@ -41,7 +42,7 @@ const QString kPictureData = QStringLiteral("Picture.Data");
 // (through Value's typed accessors) when the value does not fit.
 template <class T>
 struct StoredProperty {
-    const char *Name;
+    std::string_view Name;
     Value (*Get)(const T &);
     void (*Set)(T &, const Value &);
 };
@@ -50,6 +51,33 @@ struct StoredProperty {
 // as the object-stream format has always matched identifiers ----------------
 
 using Names = std::span<const char *const>;
+
+constexpr char16_t asciiLower(char16_t AChar)
+{
+    return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + 32) : AChar;
+}
+
+// AName equals the ASCII name AKnown, letter case aside, as Qt's
+// case-insensitive compare finds it. Names in files are ASCII: those are
+// compared here without case folding, and a name with any other character
+// goes to Qt's compare, whose folding may turn it into ASCII.
+bool sameName(QStringView AName, QLatin1StringView AKnown)
+{
+    if (AName.size() != AKnown.size())
+        return false;
+    for (qsizetype i = 0; i < AName.size(); ++i) {
+        const char16_t a = AName[i].unicode();
+        if (a >= 0x80)
+            return AName.compare(AKnown, Qt::CaseInsensitive) == 0;
+        const char16_t b = AKnown[i].unicode();
+        if (a != b && asciiLower(a) != asciiLower(b)) {
+            // A later character outside ASCII cannot change this one.
+            return false;
+        }
+    }
+    return true;
+}
+
 
 constexpr std::array<const char *, 3> kAlignments = {"taLeftJustify", "taRightJustify", "taCenter"};
 constexpr std::array<const char *, 3> kBaselines = {"tbRegular", "tbSubscript", "tbSuperScript"};
@@ -73,7 +101,7 @@ Value enumValue(int AOrdinal, Names ANames)
 int ordinalOf(const QString &AName, Names ANames)
 {
     for (size_t i = 0; i < ANames.size(); ++i)
-        if (AName.compare(QLatin1String(ANames[i]), Qt::CaseInsensitive) == 0)
+        if (sameName(AName, QLatin1StringView(ANames[i])))
             return int(i);
     throw StreamError(QStringLiteral("Invalid property value: %1").arg(AName));
 }
@@ -287,7 +315,7 @@ void writeProperties(ObjectWriter &AWriter, const QString &APath, const T &AObje
         const Value v = p.Get(AObject);
         if (v.kind() == Value::Kind::String && v.toString().isEmpty())
             continue;
-        AWriter.writeProperty(APath + QLatin1String(p.Name), v);
+        AWriter.writeProperty(APath + QLatin1String(p.Name.data(), qsizetype(p.Name.size())), v);
     }
 }
 
@@ -300,8 +328,7 @@ bool readProperty(T &AObject, QStringView AName, const Value &AValue,
     // Every property of every element passes here: the length rules out
     // most names before a compare.
     for (const StoredProperty<T> &p : AProperties)
-        if (const QLatin1String name(p.Name); AName.size() == name.size()
-                                              && AName.compare(name, Qt::CaseInsensitive) == 0) {
+        if (sameName(AName, QLatin1StringView(p.Name.data(), qsizetype(p.Name.size())))) {
             p.Set(AObject, AValue);
             return true;
         }
@@ -321,9 +348,9 @@ void checkCarrier(const Record &ARecord, const QString &AClassName)
 }
 
 // The name of a property below APath, or unknownProperty.
-QStringView below(const QString &AName, const QString &APath)
+QStringView below(const QString &AName, QLatin1StringView APath)
 {
-    if (!AName.startsWith(APath, Qt::CaseInsensitive))
+    if (AName.size() < APath.size() || !sameName(QStringView(AName).left(APath.size()), APath))
         unknownProperty(AName);
     return QStringView(AName).mid(APath.size());
 }
@@ -369,7 +396,7 @@ void TElementClassSaver::Write(ObjectWriter &AWriter) const
 {
     AWriter.beginRecord(ClassName);
     if (!ElementClass.isEmpty())
-        AWriter.writeString(kElementClass, ElementClass);
+        AWriter.writeString(QString(kElementClass), ElementClass);
     AWriter.endRecord();
 }
 
@@ -377,7 +404,7 @@ void TElementClassSaver::Read(const Record &ARecord)
 {
     checkCarrier(ARecord, ClassName);
     for (const objectstream::Property &p : ARecord.properties) {
-        if (p.name.compare(kElementClass, Qt::CaseInsensitive) != 0)
+        if (!sameName(p.name, kElementClass))
             unknownProperty(p.name);
         ElementClass = p.value.toString();
     }

@@ -310,8 +310,8 @@ TNativeStream::TLoadedDocument TNativeStream::ReadDocument(objectstream::ObjectR
     TLoadedDocument document;
     document.State = readStateRecord(AReader);
     document.Content = std::make_unique<TContext>();
-    for (std::unique_ptr<TREElement> &element : readElementPairs(AReader))
-        document.Content->Append(std::move(element));
+    std::vector<std::unique_ptr<TREElement>> elements = readElementPairs(AReader);
+    document.Content->InsertRange(0, elements);
     return document;
 }
 

@@ -7,6 +7,7 @@
 #include "richtext/model/LineBreakElement.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace qx::richtext {
@@ -190,18 +191,35 @@ int TLayoutEngine::MarkerWidth(const TBulletElement &ABullet, int ANumber) const
     // as the text it shows.
     switch (ABullet.Type) {
     case btNumber:
-        return MeasureWidth(QString::number(qint64(ANumber) + 1) + QLatin1Char('.'), ABullet.Font);
+        return MarkerTextWidth(QString::number(qint64(ANumber) + 1) + QLatin1Char('.'), ABullet.Font);
     case btChar:
-        return MeasureWidth(QString(QChar(char16_t(97 + ANumber))), ABullet.Font);
+        return MarkerTextWidth(QString(QChar(char16_t(97 + ANumber))), ABullet.Font);
     case btCustom:
-        return MeasureWidth(ABullet.Bullet, ABullet.Font);
+        return MarkerTextWidth(ABullet.Bullet, ABullet.Font);
     default: {
         TFont symbol = ABullet.Font;
         symbol.Family = QStringLiteral("Wingdings");
-        return LayoutPixels(double(MeasureWidth(FHost.GetBulletChar(ABullet.Type), symbol))
+        return LayoutPixels(double(MarkerTextWidth(FHost.GetBulletChar(ABullet.Type), symbol))
                             + ABullet.Spacing);
     }
     }
+}
+
+int TLayoutEngine::MarkerTextWidth(const QString &AText, const TFont &AFont) const
+{
+    // A list is renumbered whenever it changes, and a read renumbers each
+    // list it makes: the same few marker texts in the same font are asked
+    // for again and again.
+    if (FMarkerGeneration != FGeneration || FMarkerWidths.size() >= MaxKeptMarkers) {
+        FMarkerWidths.clear();
+        FMarkerGeneration = FGeneration;
+    }
+    TMarkerKey key{AText, AFont.Family, std::bit_cast<quint32>(AFont.Size), int(AFont.Style.toInt())};
+    if (const auto it = FMarkerWidths.constFind(key); it != FMarkerWidths.cend())
+        return *it;
+    const int width = MeasureWidth(AText, AFont);
+    FMarkerWidths.insert(std::move(key), width);
+    return width;
 }
 
 // ---- the kept lines ------------------------------------------------------------------

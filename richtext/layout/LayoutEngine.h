@@ -22,6 +22,7 @@
 #include "richtext/engine/LayoutLine.h"
 #include "richtext/layout/LineCache.h"
 
+#include <QHash>
 #include <QRectF>
 #include <QSize>
 #include <QSizeF>
@@ -74,8 +75,20 @@ public:
     int CharAtOffset(const QString &AText, int AFrom, int ALength, const TFont &AFont, int AOffset) const;
     // The page width, or the client's (or the widest line's), less the margin.
     int UsableWidth() const;
-    // The width of ABullet's marker for item ANumber.
+    // The width of ABullet's marker for item ANumber; kept per text and font
+    // until the host's measurements change.
     int MarkerWidth(const TBulletElement &ABullet, int ANumber) const;
+    struct TMarkerKey {
+        QString Text;
+        QString Family;
+        quint32 SizeBits = 0;
+        int Style = 0;
+        friend bool operator==(const TMarkerKey &, const TMarkerKey &) = default;
+        friend size_t qHash(const TMarkerKey &AKey, size_t ASeed = 0)
+        {
+            return qHashMulti(ASeed, AKey.Text, AKey.Family, AKey.SizeBits, AKey.Style);
+        }
+    };
     // The host's measurements have changed (its fonts, its screen): every
     // line is measured again.
     void MeasurementsChanged() { ++FGeneration; }
@@ -165,6 +178,10 @@ public:
 
 private:
     TLineCache &CacheFor(int AWidth) const;
+    int MarkerTextWidth(const QString &AText, const TFont &AFont) const;
+    // Custom markers come from documents: the kept widths start again
+    // rather than grow without bound.
+    static constexpr qsizetype MaxKeptMarkers = 1024;
     // The words of the element at AIndex, row by row, shifted for alignment.
     struct TRunRow {
         int Top = 0;
@@ -201,6 +218,8 @@ private:
     mutable std::array<bool, 2> FHeld = {false, false};
     mutable std::array<quint64, 2> FHeldChanges = {0, 0};
     mutable std::array<TLongText, 2> FLongTexts;
+    mutable QHash<TMarkerKey, int> FMarkerWidths;
+    mutable quint64 FMarkerGeneration = 0;
     mutable int FLastLongText = 0;
 };
 

@@ -2,7 +2,7 @@
 
 namespace qx::richtext {
 
-TBulletElement::TBulletElement() : TREElement("TBulletElement") {}
+TBulletElement::TBulletElement() : TREElement(QStringLiteral("TBulletElement")) {}
 
 void TBulletElement::Assign(const TREElement *ASource)
 {
@@ -22,7 +22,7 @@ std::unique_ptr<TREElement> TBulletElement::Create() const
     return std::make_unique<TBulletElement>();
 }
 
-TBulletStart::TBulletStart() : TREElement("TBulletStart") {}
+TBulletStart::TBulletStart() : TREElement(QStringLiteral("TBulletStart")) {}
 
 void TBulletStart::Assign(const TREElement *ASource)
 {
@@ -36,7 +36,7 @@ std::unique_ptr<TREElement> TBulletStart::Create() const
     return std::make_unique<TBulletStart>();
 }
 
-TBulletEnd::TBulletEnd() : TREElement("TBulletEnd") {}
+TBulletEnd::TBulletEnd() : TREElement(QStringLiteral("TBulletEnd")) {}
 
 std::unique_ptr<TREElement> TBulletEnd::Create() const
 {

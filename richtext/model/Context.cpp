@@ -1,5 +1,7 @@
 #include "richtext/model/Context.h"
 
+#include "richtext/model/BulletElement.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -39,7 +41,20 @@ void TContext::Clear()
     FSelection->SetFromElement(nullptr);
     FSelection->SetToElement(nullptr);
     FContent.clear();
+    FMarkers = 0;
     Touched(0);
+}
+
+void TContext::Entered(const TREElement *AElement)
+{
+    if (ElementIs<TBulletElement>(AElement))
+        ++FMarkers;
+}
+
+void TContext::Left(const TREElement *AElement)
+{
+    if (ElementIs<TBulletElement>(AElement))
+        --FMarkers;
 }
 
 bool TContext::Equal(const TContext &AContext) const
@@ -61,6 +76,20 @@ TREElement *TContext::Items(int AIndex) const
 
 // ---- the index table ----------------------------------------------------------------
 
+TContext::TSlot *TContext::Find(const TREElement *AElement) const
+{
+    if (FSlots.empty())
+        return nullptr;
+    const size_t mask = FSlots.size() - 1;
+    for (size_t s = slotOf(AElement, mask);; s = (s + 1) & mask) {
+        TSlot &slot = FSlots[s];
+        if (slot.Element == AElement)
+            return &slot;
+        if (!slot.Element)
+            return nullptr;
+    }
+}
+
 void TContext::Remember(const TREElement *AElement, int AIndex) const
 {
     size_t mask = FSlots.size() - 1;
@@ -68,28 +97,23 @@ void TContext::Remember(const TREElement *AElement, int AIndex) const
         TSlot &slot = FSlots[s];
         if (slot.Element == AElement) {
             slot.Index = AIndex;
+            slot.Stamp = FShiftCount;
             return;
         }
         if (!slot.Element) {
-            slot = {AElement, AIndex};
+            slot = {AElement, AIndex, FShiftCount};
             ++FSlotsUsed;
             return;
         }
     }
 }
 
-int TContext::Recall(const TREElement *AElement) const
+void TContext::ForgetIndexes() const
 {
-    if (FSlots.empty())
-        return -1;
-    const size_t mask = FSlots.size() - 1;
-    for (size_t s = slotOf(AElement, mask);; s = (s + 1) & mask) {
-        const TSlot &slot = FSlots[s];
-        if (slot.Element == AElement)
-            return slot.Index;
-        if (!slot.Element)
-            return -1;
-    }
+    FSlots.clear();
+    FSlotsUsed = 0;
+    FIndexed = 0;
+    FShifts.clear();
 }
 
 void TContext::IndexRest() const
@@ -105,10 +129,33 @@ void TContext::IndexRest() const
         FSlots.assign(size, TSlot());
         FSlotsUsed = 0;
         FIndexed = 0;
+        FShifts.clear();
     }
     for (int i = FIndexed; i < count; ++i)
         Remember(FContent[size_t(i)].get(), i);
     FIndexed = count;
+}
+
+void TContext::Shifted(int AIndex, int ACount)
+{
+    ++FChanges;
+    // Stamps count shifts; long before they could wrap, the table starts again.
+    if (FShiftCount >= 0xFFFF0000u) {
+        ForgetIndexes();
+        FShiftCount = 0;
+    }
+    if (int(FShifts.size()) >= MaxShifts) {
+        // The slots waiting for the shifts let go are looked up anew: all
+        // indexes are brought up again once every MaxShifts changes.
+        FShifts.clear();
+        FIndexed = 0;
+    }
+    // An element that went out was before any later element: those after it
+    // move, an index at it belongs to an element that left.
+    FShifts.push_back({ACount > 0 ? AIndex : AIndex - ACount, ACount});
+    ++FShiftCount;
+    if (AIndex <= FIndexed)
+        FIndexed = std::max(AIndex, FIndexed + ACount);
 }
 
 int TContext::IndexOf(const TREElement *AElement) const
@@ -116,14 +163,27 @@ int TContext::IndexOf(const TREElement *AElement) const
     if (!AElement)
         return -1;
     const int count = Count();
-    int index = Recall(AElement);
-    if (index >= 0 && index < FIndexed && index < count && FContent[size_t(index)].get() == AElement)
-        return index;
+    if (TSlot *slot = Find(AElement)) {
+        const quint32 pending = FShiftCount - slot->Stamp;
+        if (pending <= quint32(FShifts.size())) {
+            int index = slot->Index;
+            for (size_t k = FShifts.size() - pending; k < FShifts.size(); ++k)
+                if (index >= FShifts[k].From)
+                    index += FShifts[k].Count;
+            if (index >= 0 && index < count && FContent[size_t(index)].get() == AElement) {
+                slot->Index = index;
+                slot->Stamp = FShiftCount;
+                return index;
+            }
+        }
+    }
     if (FIndexed >= count)
         return -1;
     IndexRest();
-    index = Recall(AElement);
-    return index >= 0 && index < count && FContent[size_t(index)].get() == AElement ? index : -1;
+    const TSlot *slot = Find(AElement);
+    return slot && slot->Index >= 0 && slot->Index < count && FContent[size_t(slot->Index)].get() == AElement
+               ? slot->Index
+               : -1;
 }
 
 // ---- changes ------------------------------------------------------------------------
@@ -135,18 +195,38 @@ TREElement *TContext::Insert(int AIndex, std::unique_ptr<TREElement> AElement)
         return nullptr;
     AIndex = std::clamp(AIndex, 0, Count());
     FContent.insert(FContent.begin() + AIndex, std::move(AElement));
-    Touched(AIndex);
+    Entered(el);
+    Shifted(AIndex, 1);
+    Note(AIndex, 1);
     return el;
 }
 
 void TContext::InsertRange(int AIndex, std::vector<std::unique_ptr<TREElement>> &AElements)
 {
     std::erase(AElements, nullptr);
+    for (const auto &element : AElements)
+        Entered(element.get());
     AIndex = std::clamp(AIndex, 0, Count());
+    const int n = int(AElements.size());
     FContent.insert(FContent.begin() + AIndex, std::make_move_iterator(AElements.begin()),
                     std::make_move_iterator(AElements.end()));
     AElements.clear();
-    Touched(AIndex);
+    if (n == 0)
+        return;
+    Shifted(AIndex, n);
+    Note(AIndex, n);
+}
+
+void TContext::Note(int AIndex, int ACount)
+{
+    if (!FSlots.empty() && FSlotsUsed + ACount < int(FSlots.size() / 2)) {
+        for (int i = AIndex; i < AIndex + ACount; ++i)
+            Remember(FContent[size_t(i)].get(), i);
+    } else if (AIndex < FIndexed) {
+        // The table is full (or not made yet): the next look-up that misses
+        // brings it up from here.
+        FIndexed = AIndex;
+    }
 }
 
 TREElement *TContext::Append(std::unique_ptr<TREElement> AElement)
@@ -160,7 +240,8 @@ std::unique_ptr<TREElement> TContext::Extract(int AIndex)
         return nullptr;
     std::unique_ptr<TREElement> el = std::move(FContent[AIndex]);
     FContent.erase(FContent.begin() + AIndex);
-    Touched(AIndex);
+    Left(el.get());
+    Shifted(AIndex, -1);
     return el;
 }
 
@@ -179,6 +260,7 @@ void TContext::Move(int AFrom, int ATo)
 void TContext::SwapContent(TContext &AOther)
 {
     FContent.swap(AOther.FContent);
+    std::swap(FMarkers, AOther.FMarkers);
     Touched(0);
     AOther.Touched(0);
 }

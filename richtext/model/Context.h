@@ -4,9 +4,13 @@
 // merge backup is another.
 //
 // An element's place in the list is found in constant time: the content
-// keeps a table from element addresses to indexes, brought up to date lazily
-// from the first place a change touched. The table never follows an
-// address, so a link to an element that has gone is answered -1 as before.
+// keeps a table from element addresses to indexes. An element put in or taken
+// out shifts the indexes after it; the shift is noted once and applied to an
+// index when it is next looked up, so an edit near the start renumbers
+// nothing. Other changes (moves, compaction) leave the table to be brought up
+// to date lazily from the first place they touched. Every answer is checked
+// against the list and the table never follows an address, so a link to an
+// element that has gone is answered -1 as before.
 #include "richtext/model/Caret.h"
 #include "richtext/model/REElement.h"
 #include "richtext/model/Selection.h"
@@ -65,6 +69,9 @@ public:
     TSelection *Selection() const { return FSelection.get(); }
     // Counts the changes to the list (elements in, out or moved).
     quint64 Changes() const { return FChanges; }
+    // List markers in the list: without any, no element is in a list item,
+    // which the list queries know without walking the document.
+    bool HasMarkers() const { return FMarkers > 0; }
 
     QRect ClientRect;
 
@@ -76,25 +83,48 @@ private:
         if (AIndex < FIndexed)
             FIndexed = AIndex;
     }
+    // ACount elements came in at AIndex (less than 0: went out from there).
+    void Shifted(int AIndex, int ACount);
+    // Puts the ACount elements that came in at AIndex in the table.
+    void Note(int AIndex, int ACount);
     void IndexRest() const;
+    // The table knows nothing any more.
+    void ForgetIndexes() const;
     void Remember(const TREElement *AElement, int AIndex) const;
-    int Recall(const TREElement *AElement) const;
+    struct TSlot;
+    TSlot *Find(const TREElement *AElement) const;
+    // An element came into the list or left it.
+    void Entered(const TREElement *AElement);
+    void Left(const TREElement *AElement);
 
     TContent FContent;
     std::unique_ptr<TCaret> FCaret;
     std::unique_ptr<TSelection> FSelection;
 
     // Open addressing on the element's address; a slot of an element that
-    // has left keeps its stale index, which the list itself disproves.
+    // has left keeps its stale index, which the list itself disproves. A
+    // slot's index was right when as many shifts had been noted as its stamp
+    // says; the shifts noted since then are still to be applied to it.
     struct TSlot {
         const TREElement *Element = nullptr;
         int Index = -1;
+        quint32 Stamp = 0;
+    };
+    struct TShift {
+        int From = 0;
+        int Count = 0;
     };
     mutable std::vector<TSlot> FSlots;
     mutable int FSlotsUsed = 0;
-    // The elements before this index are where the table says.
+    // The elements before this index are in the table.
     mutable int FIndexed = 0;
+    // The latest shifts, the last one numbered FShiftCount - 1; a slot whose
+    // stamp is older than the oldest kept is looked up anew.
+    static constexpr int MaxShifts = 32;
+    mutable std::vector<TShift> FShifts;
+    mutable quint32 FShiftCount = 0;
     quint64 FChanges = 0;
+    int FMarkers = 0;
 };
 
 template <class TKeep>
@@ -111,6 +141,7 @@ std::vector<std::unique_ptr<TREElement>> TContext::ExtractUnless(TKeep AKeep)
             ++kept;
         } else {
             Touched(int(kept));
+            Left(FContent[i].get());
             taken.push_back(std::move(FContent[i]));
         }
     }

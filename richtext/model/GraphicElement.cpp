@@ -8,16 +8,16 @@ namespace qx::richtext {
 
 using text::roundToInt;
 
-TCustomGraphicElement::TCustomGraphicElement() : TREElement("TCustomGraphicElement") {}
+TCustomGraphicElement::TCustomGraphicElement() : TREElement(QStringLiteral("TCustomGraphicElement")) {}
 
-TCustomGraphicElement::TCustomGraphicElement(const char *AClassName) : TREElement(AClassName) {}
+TCustomGraphicElement::TCustomGraphicElement(const QString &AClassName) : TREElement(AClassName) {}
 
 std::unique_ptr<TREElement> TCustomGraphicElement::Create() const
 {
     return std::make_unique<TCustomGraphicElement>();
 }
 
-TPictureElement::TPictureElement() : TCustomGraphicElement("TPictureElement") {}
+TPictureElement::TPictureElement() : TCustomGraphicElement(QStringLiteral("TPictureElement")) {}
 
 void TPictureElement::Assign(const TREElement *ASource)
 {
@@ -90,9 +90,9 @@ void TPictureElement::FitToPage(int AWidth, int AHeight)
     }
 }
 
-TNamedPictureElement::TNamedPictureElement() : TCustomGraphicElement("TNamedPictureElement") {}
+TNamedPictureElement::TNamedPictureElement() : TCustomGraphicElement(QStringLiteral("TNamedPictureElement")) {}
 
-TNamedPictureElement::TNamedPictureElement(const char *AClassName)
+TNamedPictureElement::TNamedPictureElement(const QString &AClassName)
     : TCustomGraphicElement(AClassName)
 {
 }
@@ -113,7 +113,7 @@ std::unique_ptr<TREElement> TNamedPictureElement::Create() const
 }
 
 TEmoticonPictureElement::TEmoticonPictureElement()
-    : TNamedPictureElement("TEmoticonPictureElement")
+    : TNamedPictureElement(QStringLiteral("TEmoticonPictureElement"))
 {
 }
 
@@ -122,7 +122,7 @@ std::unique_ptr<TREElement> TEmoticonPictureElement::Create() const
     return std::make_unique<TEmoticonPictureElement>();
 }
 
-TGraphicElement::TGraphicElement() : TCustomGraphicElement("TGraphicElement") {}
+TGraphicElement::TGraphicElement() : TCustomGraphicElement(QStringLiteral("TGraphicElement")) {}
 
 void TGraphicElement::Assign(const TREElement *ASource)
 {

@@ -21,7 +21,7 @@ public:
     mutable double DPIratio = 1.0;
 
 protected:
-    explicit TCustomGraphicElement(const char *AClassName);
+    explicit TCustomGraphicElement(const QString &AClassName);
 };
 
 class TPictureElement : public TCustomGraphicElement {
@@ -69,7 +69,7 @@ public:
     mutable qint32 Height = 0;
 
 protected:
-    explicit TNamedPictureElement(const char *AClassName);
+    explicit TNamedPictureElement(const QString &AClassName);
 };
 
 // Name keys the control's emoticon container instead.

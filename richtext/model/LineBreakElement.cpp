@@ -2,16 +2,16 @@
 
 namespace qx::richtext {
 
-TLineBreakElement::TLineBreakElement() : TREElement("TLineBreakElement") {}
+TLineBreakElement::TLineBreakElement() : TREElement(QStringLiteral("TLineBreakElement")) {}
 
-TLineBreakElement::TLineBreakElement(const char *AClassName) : TREElement(AClassName) {}
+TLineBreakElement::TLineBreakElement(const QString &AClassName) : TREElement(AClassName) {}
 
 std::unique_ptr<TREElement> TLineBreakElement::Create() const
 {
     return std::make_unique<TLineBreakElement>();
 }
 
-TLineElement::TLineElement() : TLineBreakElement("TLineElement")
+TLineElement::TLineElement() : TLineBreakElement(QStringLiteral("TLineElement"))
 {
     Color = claBlack;
 }

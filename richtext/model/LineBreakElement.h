@@ -10,7 +10,7 @@ public:
     std::unique_ptr<TREElement> Create() const override;
 
 protected:
-    explicit TLineBreakElement(const char *AClassName);
+    explicit TLineBreakElement(const QString &AClassName);
 };
 
 // A horizontal rule; its colour is the element's Color.

@@ -2,9 +2,9 @@
 
 namespace qx::richtext {
 
-TREElement::TREElement() : TREElement("TREElement") {}
+TREElement::TREElement() : TREElement(QStringLiteral("TREElement")) {}
 
-TREElement::TREElement(const char *AClassName) : FCN(QString::fromLatin1(AClassName)) {}
+TREElement::TREElement(const QString &AClassName) : FCN(AClassName) {}
 
 void TREElement::Assign(const TREElement *ASource)
 {

@@ -83,7 +83,9 @@ public:
     qint32 FontCharset = 0;
 
 protected:
-    explicit TREElement(const char *AClassName);
+    // A literal's name: every element of a class shares its characters, so
+    // making an element allocates no name.
+    explicit TREElement(const QString &AClassName);
 
 private:
     QString FCN;

@@ -2,7 +2,7 @@
 
 namespace qx::richtext {
 
-TTabElement::TTabElement() : TREElement("TTabElement") {}
+TTabElement::TTabElement() : TREElement(QStringLiteral("TTabElement")) {}
 
 std::unique_ptr<TREElement> TTabElement::Create() const
 {

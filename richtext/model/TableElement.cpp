@@ -2,7 +2,7 @@
 
 namespace qx::richtext {
 
-TTableElement::TTableElement() : TREElement("TTableElement") {}
+TTableElement::TTableElement() : TREElement(QStringLiteral("TTableElement")) {}
 
 std::unique_ptr<TREElement> TTableElement::Create() const
 {

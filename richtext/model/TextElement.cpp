@@ -4,7 +4,7 @@
 
 namespace qx::richtext {
 
-TTextElement::TTextElement() : TREElement("TTextElement") {}
+TTextElement::TTextElement() : TREElement(QStringLiteral("TTextElement")) {}
 
 void TTextElement::Assign(const TREElement *ASource)
 {

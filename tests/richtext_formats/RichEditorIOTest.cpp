@@ -4,6 +4,7 @@
 #include "richtext_formats/DocumentToRTF.h"
 #include "richtext_formats/HTMLWriter.h"
 #include "richtext_formats/RichEditorIO.h"
+#include "richtext_formats/RTFReader.h"
 
 #include "FormatDump.h"
 #include "support/DocBuilder.h"
@@ -68,6 +69,40 @@ TEST(RichEditorIO, RTFLinesAreJoinedForTheReader)
     };
     for (const Case &c : cases)
         EXPECT_EQ(TQxRichEditorRTFIO::JoinRTFLines(c.lines), c.joined) << c.lines.join('|').toStdString();
+}
+
+// A file without a byte-order mark is in the ANSI code page and is joined as
+// bytes; a marked one is decoded first. Either way the reader must get what
+// the joined lines say, every byte of the code page as it was.
+TEST(RichEditorIO, RTFLoadReadsTheFileAsItsJoinedLines)
+{
+    struct Case {
+        const char *what;
+        QByteArray file;
+        QStringList lines;
+    };
+    const std::vector<Case> cases = {
+        {"CR LF, CR and LF; a line ending with a backslash; bytes above 127",
+         QByteArray("{\\rtf1\\ansi caf\xE9 \x80\x81\x9D x\\\r\nnext\rlast\n\n\\b bold\\par}"),
+         {"{\\rtf1\\ansi caf\u00E9 \u20AC\u0081\u009D x\\", "next", "last", "", "\\b bold\\par}"}},
+        {"UTF-8 with its mark; a character the code page lacks",
+         QByteArray("\xEF\xBB\xBF{\\rtf1 caf\xC3\xA9 \xC4\x85\r\n}"),
+         {"{\\rtf1 caf\u00E9 \u0105", "}"}},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(dir.filePath("a.rtf"), c.file);
+        FakeRichEditor loaded;
+        TQxRichEditorRTFIO io;
+        io.SetRichEditor(&loaded);
+        io.Load(dir.filePath("a.rtf"));
+        FakeRichEditor expected;
+        InsertAsRTF(expected, TQxRichEditorRTFIO::JoinRTFLines(c.lines));
+        EXPECT_EQ(FormatDump(loaded), FormatDump(expected));
+        EXPECT_EQ(loaded.ContentAsPlainText(), expected.ContentAsPlainText());
+        EXPECT_TRUE(loaded.ContentAsPlainText().contains(u"caf\u00E9"));
+    }
 }
 
 TEST(RichEditorIO, WithoutAnEditorSavesDoNothingAndLoadsRefuse)

@@ -416,6 +416,8 @@ TEST(StreamLoad, DamagedPairsAreSkippedAndTheRestLoads)
 {
     const std::vector<std::pair<const char *, QByteArray>> damaged = {
         {"unknown property", elementRecord("TTextElement", {{"Colour", Value::integer(1)}})},
+        {"a name alike but for a letter beyond ASCII",
+         elementRecord("TTextElement", {{QStringLiteral("T\u00EBxt"), Value::string("c")}})},
         {"read-only property", elementRecord("TTextElement", {{"CN", Value::string("TTextElement")}})},
         {"other class's property", elementRecord("TTextElement", {{"PictureWidth", Value::integer(1)}})},
         {"unknown enumeration member", elementRecord("TTextElement", {{"Alignment", Value::ident("taJustify")}})},
@@ -447,6 +449,31 @@ TEST(StreamLoad, PictureAndIdentifiersFromOtherWritersAreAccepted)
     ASSERT_EQ(ed.ElementCount(), 1);
     EXPECT_EQ(ed.GetElement(0)->Alignment, taCenter);
     EXPECT_EQ(static_cast<TPictureElement *>(ed.GetElement(0))->Picture().size(), QSize(2, 2));
+}
+
+// Names of properties and members are matched without regard to letter
+// case, as Qt's case-insensitive compare folds it: also a name whose
+// non-ASCII letter folds to an ASCII one ("\u017F" is a long s).
+TEST(StreamLoad, NamesMatchInAnyLetterCase)
+{
+    ObjectWriter w;
+    w.beginRecord(TElementClassSaver::ClassName);
+    w.writeString(QStringLiteral("elementclass"), QStringLiteral("TTextElement"));
+    w.endRecord();
+    w.beginRecord(TElementSaver::ClassName);
+    w.writeProperty(QStringLiteral("saveELEMENT.text"), Value::string("x"));
+    w.writeProperty(QStringLiteral("SaveElement.INDENT"), Value::integer(7));
+    w.writeProperty(QStringLiteral("\u017FaveElement.FontSize"), Value::integer(20));
+    w.writeProperty(QStringLiteral("SaveElement.Alignment"), Value::ident("TACENTER"));
+    w.endRecord();
+    FakeRichEditor ed;
+    load(ed, stateRecord(version1()) + w.takeData());
+    ASSERT_EQ(ed.ElementCount(), 1);
+    const TREElement *run = ed.GetElement(0);
+    EXPECT_EQ(run->Text, "x");
+    EXPECT_EQ(run->Indent, 7);
+    EXPECT_EQ(run->Font.Size, 20);
+    EXPECT_EQ(run->Alignment, taCenter);
 }
 
 TEST(StreamLoad, StoredSizesAreClampedAsTheyAreRead)

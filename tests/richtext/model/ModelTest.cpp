@@ -1,4 +1,5 @@
 #include "richtext/engine/AutoCorrect.h"
+#include "richtext/model/BulletElement.h"
 #include "richtext/model/Caret.h"
 #include "richtext/model/Context.h"
 #include "richtext/model/PageMargin.h"
@@ -168,6 +169,84 @@ TEST(Context, ListPrimitivesClipInsteadOfIndexingPastTheEnds)
     std::unique_ptr<TREElement> taken = context.Extract(0);
     EXPECT_EQ(qx::test::DumpElement(*taken), QStringLiteral("LB"));
     EXPECT_EQ(context.Count(), 3);
+}
+
+// The index table and the marker count follow every change of the list:
+// after each of a long run of mixed changes, every element is found where it
+// is, every element that left is found nowhere (also while its memory is
+// still held), and the count of markers is the one a walk finds.
+TEST(Context, PositionsAndMarkersFollowEveryChange)
+{
+    TContext context;
+    TContext other;
+    other.Append(std::make_unique<TBulletElement>());
+    std::vector<std::unique_ptr<TREElement>> gone;
+    unsigned seed = 7;
+    auto next = [&](int AUpTo) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(AUpTo));
+    };
+    auto element = [&]() -> std::unique_ptr<TREElement> {
+        if (next(4) == 0)
+            return std::make_unique<TBulletElement>();
+        return std::make_unique<TTextElement>();
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int count = context.Count();
+        switch (next(step % 500 == 499 ? 8 : 7)) {
+        case 0:
+        case 1:
+            context.Insert(next(count + 1), element());
+            break;
+        case 2: {
+            std::vector<std::unique_ptr<TREElement>> range;
+            for (int n = next(4); n >= 0; --n)
+                range.push_back(element());
+            context.InsertRange(next(count + 1), range);
+            break;
+        }
+        case 3:
+        case 4:
+            if (count > 0)
+                gone.push_back(context.Extract(next(count)));
+            break;
+        case 5:
+            if (count > 0)
+                context.Move(next(count), next(count));
+            break;
+        case 6:
+            if (next(8) == 0) {
+                for (auto &taken : context.ExtractUnless([&](const TREElement *) { return next(5) != 0; }))
+                    gone.push_back(std::move(taken));
+            } else if (next(8) == 0) {
+                context.SwapContent(other);
+            } else {
+                context.Append(element());
+            }
+            break;
+        default:
+            context.Clear();
+            break;
+        }
+        SCOPED_TRACE("step " + std::to_string(step));
+        bool markers = false;
+        for (int i = 0; i < context.Count(); ++i)
+            markers = markers || ElementIs<TBulletElement>(context.Items(i));
+        ASSERT_EQ(context.HasMarkers(), markers);
+        // Mostly one element between changes, so that changes pile up
+        // before an index is asked for again.
+        if (step % 9 == 0) {
+            for (int i = 0; i < context.Count(); ++i)
+                ASSERT_EQ(context.IndexOf(context.Items(i)), i);
+        } else if (context.Count() > 0) {
+            const int i = next(context.Count());
+            ASSERT_EQ(context.IndexOf(context.Items(i)), i);
+        }
+        for (const auto &left : gone)
+            ASSERT_EQ(context.IndexOf(left.get()), -1);
+        if (gone.size() > 40)
+            gone.erase(gone.begin(), gone.begin() + 20);
+    }
 }
 
 TEST(AutoCorrect, ListsStayParallelAndAssignCopiesEverything)
