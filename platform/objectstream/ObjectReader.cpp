@@ -106,8 +106,8 @@ Value ObjectReader::readValueAt(int depth)
     case TValueType::vaInt64:
         return Value::integer(readLittleEndian<qint64>("a 64-bit integer"));
     case TValueType::vaExtended: {
-        const QByteArray bytes = readBytes(kExtendedSize, "an extended number");
-        return Value::extended(decodeExtended80(reinterpret_cast<const uchar *>(bytes.constData())));
+        const QByteArrayView bytes = viewBytes(kExtendedSize, "an extended number");
+        return Value::extended(decodeExtended80(reinterpret_cast<const uchar *>(bytes.data())));
     }
     case TValueType::vaSingle:
         return Value::single(readLittleEndian<float>("a single"));
@@ -119,22 +119,22 @@ Value ObjectReader::readValueAt(int depth)
         return Value::currency(readLittleEndian<qint64>("a currency value"));
     case TValueType::vaString: {
         const uchar length = readByte("a string length");
-        return Value::string(text::fromWindows1252(readBytes(length, "a string")));
+        return Value::string(text::fromWindows1252(viewBytes(length, "a string")));
     }
     case TValueType::vaLString: {
         const qint32 length = readLength("a long string length");
-        return Value::string(text::fromWindows1252(readBytes(length, "a long string")));
+        return Value::string(text::fromWindows1252(viewBytes(length, "a long string")));
     }
     case TValueType::vaUTF8String: {
         const qint32 length = readLength("a UTF-8 string length");
-        return Value::string(QString::fromUtf8(readBytes(length, "a UTF-8 string")));
+        return Value::string(QString::fromUtf8(viewBytes(length, "a UTF-8 string")));
     }
     case TValueType::vaWString: {
         const qint32 count = readLength("a wide string length");
-        const QByteArray bytes = readBytes(qsizetype(count) * 2, "a wide string");
+        const QByteArrayView bytes = viewBytes(qsizetype(count) * 2, "a wide string");
         QString s(count, Qt::Uninitialized);
         for (qint32 i = 0; i < count; ++i)
-            s[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+            s[i] = QChar(qFromLittleEndian<quint16>(bytes.data() + 2 * i));
         return Value::string(std::move(s));
     }
     case TValueType::vaIdent:
@@ -218,18 +218,32 @@ qint32 ObjectReader::readLength(const char *what)
     return length;
 }
 
+// Class, property and identifier names repeat from a small set in every
+// stream: each distinct one is decoded once and then shared.
 QString ObjectReader::readShortString(const char *what)
 {
     const uchar length = readByte(what);
-    return QString::fromUtf8(readBytes(length, what));
+    const QByteArrayView bytes = viewBytes(length, what);
+    const std::string_view key(bytes.data(), size_t(bytes.size()));
+    if (const auto known = m_names.find(key); known != m_names.end())
+        return known->second;
+    QString name = QString::fromUtf8(bytes);
+    if (m_names.size() < kMaxSharedNames)
+        m_names.emplace(key, name);
+    return name;
+}
+
+QByteArrayView ObjectReader::viewBytes(qsizetype count, const char *what)
+{
+    need(count, what);
+    const QByteArrayView bytes(m_data.constData() + m_pos, count);
+    m_pos += count;
+    return bytes;
 }
 
 QByteArray ObjectReader::readBytes(qsizetype count, const char *what)
 {
-    need(count, what);
-    QByteArray bytes = m_data.mid(m_pos, count);
-    m_pos += count;
-    return bytes;
+    return viewBytes(count, what).toByteArray();
 }
 
 void ObjectReader::fail(const QString &message, qsizetype offset) const

@@ -8,8 +8,11 @@
 #include "platform/objectstream/Value.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
+#include <string_view>
+#include <unordered_map>
 
 namespace qx::objectstream {
 
@@ -65,12 +68,18 @@ private:
     template <typename T> T readLittleEndian(const char *what);
     qint32 readLength(const char *what);
     QString readShortString(const char *what);
+    // The next count bytes, in place; valid as long as the reader.
+    QByteArrayView viewBytes(qsizetype count, const char *what);
     QByteArray readBytes(qsizetype count, const char *what);
     [[noreturn]] void fail(const QString &message, qsizetype offset) const;
 
     QByteArray m_data;
     qsizetype m_pos = 0;
     int m_listItemsLeft = kMaxListItems;
+    // Names seen so far, keyed by their bytes in m_data; bounded, since a
+    // damaged stream may hold any number of different ones.
+    static constexpr size_t kMaxSharedNames = 256;
+    std::unordered_map<std::string_view, QString> m_names;
 };
 
 } // namespace qx::objectstream

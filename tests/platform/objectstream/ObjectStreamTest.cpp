@@ -141,6 +141,20 @@ TEST(ObjectReader, EveryKindRoundTrips)
     EXPECT_TRUE(reader.atEnd());
 }
 
+TEST(ObjectReader, ManyDistinctNamesEachReadBackAsWritten)
+{
+    // More names than the reader keeps decoded, each used twice.
+    Record record;
+    record.className = u"TElementSaver"_qs;
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 600; ++i)
+            record.properties.push_back({u"P%1\u00E9"_qs.arg(i), Value::ident(u"v%1"_qs.arg(i % 7))});
+    const QByteArray bytes = encode(record) + encode(record);
+    ObjectReader reader(bytes);
+    EXPECT_EQ(reader.readRecord(), record);
+    EXPECT_EQ(reader.readRecord(), record);
+}
+
 TEST(ObjectReader, ExtendedValuesBeyondADoubleAndSpecialValues)
 {
     const double tiny = std::numeric_limits<double>::denorm_min();
