@@ -244,8 +244,9 @@ TEST(RemoveBullet, WithoutSelectionTakesTheCaretItemOut)
         for (int i = 0; i < ed.ElementCount(); ++i) {
             if (ElementIs<TBulletStart>(ed.GetElement(i)))
                 expected = 0;
-            if (auto *marker = ElementAs<TBulletElement>(ed.GetElement(i)))
+            if (auto *marker = ElementAs<TBulletElement>(ed.GetElement(i))) {
                 EXPECT_EQ(marker->Index, expected++) << c.What;
+            }
         }
     }
 }

@@ -197,8 +197,9 @@ TEST(Undo, RestoredCaretAndSelectionPointOnlyAtLiveElements)
 
     // Restored markers keep their measured widths.
     for (int i = 0; i < ed.ElementCount(); ++i)
-        if (auto *marker = ElementAs<TBulletElement>(ed.GetElement(i)))
+        if (auto *marker = ElementAs<TBulletElement>(ed.GetElement(i))) {
             EXPECT_EQ(marker->Width, 14);
+        }
 }
 
 TEST(Undo, MarkerTypesAndPicturesAreChangesToo)

@@ -150,10 +150,10 @@ TEST(HostileInput, EndsWithAClearErrorAndLosesNothing)
         QString content;   // the document after an action that succeeds
     };
     const Case cases[] = {
-        {"native load of /dev/zero", [](FakeRichEditor &e) { e.LoadFromFile("/dev/zero"); }, "not a regular file", {}},
-        {"native load of a FIFO", [&](FakeRichEditor &e) { e.LoadFromFile(fifo); }, "not a regular file", {}},
-        {"text load of /dev/zero", [](FakeRichEditor &e) { e.LoadFromTextFile("/dev/zero"); }, "not a regular file", {}},
-        {"text load of a FIFO", [&](FakeRichEditor &e) { e.LoadFromTextFile(fifo); }, "not a regular file", {}},
+        {"native load of /dev/zero", [](FakeRichEditor &e) { e.LoadFromFile("/dev/zero"); }, "not a regular file", {}, {}},
+        {"native load of a FIFO", [&](FakeRichEditor &e) { e.LoadFromFile(fifo); }, "not a regular file", {}, {}},
+        {"text load of /dev/zero", [](FakeRichEditor &e) { e.LoadFromTextFile("/dev/zero"); }, "not a regular file", {}, {}},
+        {"text load of a FIFO", [&](FakeRichEditor &e) { e.LoadFromTextFile(fifo); }, "not a regular file", {}, {}},
         // The stream reader passes over an element record it cannot read.
         {"native load of a picture declaring 60000 x 60000", [&](FakeRichEditor &e) { e.LoadFromFile(huge); },
          nullptr, {}, "T\"before\""},
@@ -164,11 +164,11 @@ TEST(HostileInput, EndsWithAClearErrorAndLosesNothing)
              e.SetClipBoard(std::move(clip));
              e.PasteFromClipboard();
          },
-         "60000 x 60000", {}},
+         "60000 x 60000", {}, {}},
         {"native save on a full disk", [&](FakeRichEditor &e) { withFullDisk([&] { e.SaveToFile(saved); }); },
-         "too large", saved},
+         "too large", saved, {}},
         {"text save on a full disk", [&](FakeRichEditor &e) { withFullDisk([&] { e.SaveToText(savedText); }); },
-         "too large", savedText},
+         "too large", savedText, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

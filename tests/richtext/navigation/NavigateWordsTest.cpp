@@ -64,8 +64,9 @@ TEST(CollectWord, AroundAPosition)
         ed.CollectWord(ed.GetElement(c.Element), c.Position, true, c.SpaceOnly);
         // The dump shows the caret nowhere: it was never placed.
         EXPECT_EQ(DumpDocument(ed), QString::fromUtf8(c.Selected)) << c.What;
-        if (ed.HasSelection())
+        if (ed.HasSelection()) {
             EXPECT_EQ(start, ed.Selection()->FromChar()) << c.What;
+        }
     }
 }
 
