@@ -379,8 +379,28 @@ void TQxRTFDocument::AddFont(const QString &AID, const QString &AName, int AChar
         font->FName = AName;
         font->FCodePage = codePage;
     }
-    if (AID == QLatin1String("f0"))
+    if (AID == FDefaultFont)
         FDefCP = codePage;
+}
+
+// The document's default font: "\deffN" among the outermost group's words
+// before its first nested group.
+void TQxRTFDocument::ReadDefaultFont()
+{
+    if (FRTFObjects.empty())
+        return;
+    const TQxRTFObject &root = FRTFObjects.front();
+    for (const QByteArray *part : {&root.FRTFAttr, &root.FRTFData}) {
+        const QByteArrayView text(*part);
+        for (qsizetype at = text.indexOf("\\deff"); at >= 0; at = text.indexOf("\\deff", at + 1)) {
+            const rtf::TWord word = rtf::readWord(text, at + 1);
+            if (word.Name == "deff" && word.HasParam && word.Param >= 0) {
+                FDefaultFont = QStringLiteral("f%1").arg(word.Param);
+                FDefaultFontNamed = true;
+                return;
+            }
+        }
+    }
 }
 
 const TQxRTFFont *TQxRTFDocument::FindFont(const QString &AID) const
@@ -670,6 +690,9 @@ void TQxRTFDocument::WalkBody()
 {
     TQxRTFElementAttribute initial;
     initial.recp = FDefCP;
+    // Text before any font word is in the default font the header names.
+    if (const TQxRTFFont *font = FDefaultFontNamed ? FindFont(FDefaultFont) : nullptr)
+        initial.ref = font->FName;
     std::vector<TQxRTFElementAttribute> states; // the open group's at each depth
     std::vector<TFieldState> fields;            // the open field at each depth
     TCollector collector;
@@ -748,6 +771,7 @@ void TQxRTFDocument::WalkBody()
 
 void TQxRTFDocument::ParseObjects()
 {
+    ReadDefaultFont();
     ReadTables();
     WalkBody();
 }

@@ -141,6 +141,7 @@ private:
 
     // Table pass and body walk of ParseObjects.
     void ReadTables();
+    void ReadDefaultFont();
     void WalkBody();
     void FinishCollector(TCollector &ACollector, std::vector<TFieldState> &AFields);
     void EmitSymbol(const QString &AInstruction, const TQxRTFElementAttribute &AAttr);
@@ -179,6 +180,8 @@ private:
     bool FPara = false; // a paragraph ended since the last marker
     bool FListOpen = false;
     int FDefCP = 0;
+    QString FDefaultFont = QStringLiteral("f0"); // the font \deff names
+    bool FDefaultFontNamed = false;             // the header has a \deff word
     // Marker text being collected (ParseElements with isBul), with the font
     // and size its first character was read in.
     bool FCapturing = false;

@@ -141,6 +141,19 @@ TEST(RTFScan, FontAndColourTablesInTheirCommonForms)
     EXPECT_EQ(inlineTable.Fonts()[1].FID, "f1");
     EXPECT_EQ(inlineTable.Fonts()[1].FName, "Monaco");
     EXPECT_EQ(inlineTable.Fonts()[1].FCodePage, 1250);
+
+    // Text before any font word is in the font \deff names, and its
+    // character set is the document's; without \deff it keeps no font.
+    TQxRTFDocument defaultFont;
+    Read(R"({\rtf1\ansi \deff1{\fonttbl{\f0 Times;}{\f1\fcharset204 Courier New;}}\fs20 \'c0{\f0 b}\par})", defaultFont);
+    ASSERT_EQ(defaultFont.Elements().size(), 3u);
+    EXPECT_EQ(defaultFont.Elements()[0].FText, QStringLiteral(u"\u0410"));
+    EXPECT_EQ(defaultFont.Elements()[0].FFontName, "Courier New");
+    EXPECT_EQ(defaultFont.Elements()[1].FFontName, "Times");
+    EXPECT_EQ(defaultFont.DefaultCodePage(), 1251);
+    TQxRTFDocument noDefault;
+    Read(R"({\rtf1{\fonttbl{\f0 Times;}}x})", noDefault);
+    EXPECT_EQ(noDefault.Elements()[0].FFontName, QString());
 }
 
 TEST(RTFScan, ControlWordsSetTheAttributesOfTheirGroup)
