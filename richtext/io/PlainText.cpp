@@ -12,6 +12,8 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
+
 namespace qx::richtext {
 
 namespace {
@@ -117,7 +119,14 @@ QString TPlainText::Text()
 
 void TPlainText::SaveToText(const QString &AFileName)
 {
-    qx::WriteFileAtomically(AFileName, text::toWindows1252(ContentAsPlainText()));
+    // ANSI, unless that would turn characters it has no byte for into "?":
+    // such a text goes out as UTF-8 with its mark, which reads back whole.
+    const QString text = ContentAsPlainText();
+    const bool ansi = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return text::windows1252Byte(c.unicode()) >= 0;
+    });
+    qx::WriteFileAtomically(AFileName, ansi ? text::toWindows1252(text)
+                                            : text::bomFor(text::TextEncoding::Utf8) + text.toUtf8());
 }
 
 void TPlainText::SaveToText(const QString &AFileName, text::TextEncoding AEncoding)

@@ -43,7 +43,7 @@ QString urlOf(const TQxRichEditorBase &AEditor, int AIndex)
 
 } // namespace
 
-TEST(PlainTextSave, OneArgumentWritesWindows1252AsItIs)
+TEST(PlainTextSave, OneArgumentWritesWindows1252WhenNothingIsLost)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("doc.txt");
@@ -59,8 +59,10 @@ TEST(PlainTextSave, OneArgumentWritesWindows1252AsItIs)
         // A tab stays a tab, so the words on its sides do not run together.
         {"rule, picture, tab, list", [](DocBuilder &b) { b.T("a").HR().Pic(2, 2).Tab().BS().Bullet().T("b").BE(); },
          QByteArray("a\r\n\tb")},
+        {"inside the code page", [](DocBuilder &b) { b.T(QString::fromUtf8("\u00e9\u20ac")); }, QByteArray("\xE9\x80")},
+        // Rather than lose what ANSI has no byte for: UTF-8 with its mark.
         {"outside the code page", [](DocBuilder &b) { b.T(QString::fromUtf8("\u00e9\u20ac\u4e2d")); },
-         QByteArray("\xE9\x80?")},
+         QByteArray("\xEF\xBB\xBF\xC3\xA9\xE2\x82\xAC\xE4\xB8\xAD")},
     };
     for (const Case &c : cases) {
         FakeRichEditor ed;
