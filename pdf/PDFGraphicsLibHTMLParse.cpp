@@ -152,9 +152,15 @@ public:
         const QStringView upper = Upper();
         const QChar first = AName.front();
         const QStringView tail = AName.mid(1);
-        // A plain scan: tags are short, names a few letters.
-        for (qsizetype at = std::max<qsizetype>(AFrom, 0); at + AName.size() <= upper.size(); ++at) {
-            if (upper[at] != first || upper.mid(at + 1, tail.size()) != tail)
+        // Candidates are found by their first letter with the library's
+        // vectorised character search: every tag is scanned for several
+        // names, and most of its characters start none of them.
+        const qsizetype last = upper.size() - AName.size();
+        for (qsizetype at = std::max<qsizetype>(AFrom, 0); at <= last; ++at) {
+            at = upper.indexOf(first, at);
+            if (at < 0 || at > last)
+                return -1;
+            if (upper.mid(at + 1, tail.size()) != tail)
                 continue;
             const qsizetype quotesBefore =
                 std::lower_bound(FQuotes.cbegin(), FQuotes.cend(), at) - FQuotes.cbegin();
