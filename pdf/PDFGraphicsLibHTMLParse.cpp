@@ -152,9 +152,15 @@ public:
         const QStringView upper = Upper();
         const QChar first = AName.front();
         const QStringView tail = AName.mid(1);
-        // A plain scan: tags are short, names a few letters.
-        for (qsizetype at = std::max<qsizetype>(AFrom, 0); at + AName.size() <= upper.size(); ++at) {
-            if (upper[at] != first || upper.mid(at + 1, tail.size()) != tail)
+        // Candidates are found by their first letter with the library's
+        // vectorised character search: every tag is scanned for several
+        // names, and most of its characters start none of them.
+        const qsizetype last = upper.size() - AName.size();
+        for (qsizetype at = std::max<qsizetype>(AFrom, 0); at <= last; ++at) {
+            at = upper.indexOf(first, at);
+            if (at < 0 || at > last)
+                return -1;
+            if (upper.mid(at + 1, tail.size()) != tail)
                 continue;
             const qsizetype quotesBefore =
                 std::lower_bound(FQuotes.cbegin(), FQuotes.cend(), at) - FQuotes.cbegin();
@@ -447,18 +453,19 @@ int HTMLAttributeToInt(const QString &AValue)
 
 QString UnwrapHashMarker(const QString &AText)
 {
-    QString text = AText;
     // A whole document passes through here: look for the rarer "#" and
-    // check what precedes it.
+    // check what precedes it, reading only, so that a document without the
+    // marker is handed on shared rather than copied.
     qsizetype at = -1;
-    for (qsizetype hash = text.indexOf(u'#', 1); hash >= 0; hash = text.indexOf(u'#', hash + 1)) {
-        if (text[hash - 1] == u'<') {
+    for (qsizetype hash = AText.indexOf(u'#', 1); hash >= 0; hash = AText.indexOf(u'#', hash + 1)) {
+        if (AText.at(hash - 1) == u'<') {
             at = hash - 1;
             break;
         }
     }
     if (at < 0)
-        return text;
+        return AText;
+    QString text = AText;
     text.remove(at, 1);
     const qsizetype close = text.indexOf(u'>', at);
     if (close >= 0)
@@ -468,10 +475,27 @@ QString UnwrapHashMarker(const QString &AText)
 
 QString LineBreaksToHTML(const QString &AText, bool AToBreakTag)
 {
-    QString text = AText;
-    text.replace(u'\r', AToBreakTag ? QStringLiteral("<BR>") : QString());
-    text.remove(u'\n');
-    return text;
+    // The whole document passes through here: it is copied once, piece by
+    // piece between the line-break characters, and not at all when it has
+    // none.
+    const QStringView text(AText);
+    const auto isBreak = [](QChar ACh) { return ACh == u'\r' || ACh == u'\n'; };
+    auto next = std::find_if(text.begin(), text.end(), isBreak);
+    if (next == text.end())
+        return AText;
+    const QStringView tag = AToBreakTag ? QStringView(u"<BR>") : QStringView();
+    QString result;
+    result.reserve(text.size() + std::count(next, text.end(), u'\r') * tag.size());
+    auto from = text.begin();
+    while (next != text.end()) {
+        result.append(QStringView(from, next));
+        if (*next == u'\r')
+            result.append(tag);
+        from = next + 1;
+        next = std::find_if(from, text.end(), isBreak);
+    }
+    result.append(QStringView(from, text.end()));
+    return result;
 }
 
 namespace {

@@ -12,6 +12,7 @@
 // groups than limits::MaxRtfObjects.
 #include "richtext_formats/FormatsNamespace.h"
 #include "richtext_formats/RTFCodePage.h"
+#include "richtext_formats/RTFPicture.h"
 #include "richtext/model/RichTextTypes.h"
 
 #include <QByteArray>
@@ -189,6 +190,10 @@ private:
     QString FMarkerFont;
     int FMarkerSize = -1;
     TCodePageDecoder FDecoder;
+    // The pictures read so far, by a digest of their words and data: a
+    // picture shown several times (a logo, a list's picture) is decoded once
+    // and its elements share the bitmap.
+    QHash<QByteArray, TRTFPicture> FPictures;
 };
 
 } // namespace qx::formats

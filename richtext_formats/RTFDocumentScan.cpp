@@ -5,6 +5,8 @@
 #include "richtext_formats/RTFControlWords.h"
 #include "richtext_formats/RTFPicture.h"
 
+#include <QCryptographicHash>
+
 #include <array>
 #include <iterator>
 
@@ -226,7 +228,15 @@ void TQxRTFDocument::ParsePicture(const QByteArray &Attr, const QByteArray &Data
 {
     if (Attr.isEmpty() || Data.isEmpty())
         return;
-    const TRTFPicture picture = ReadRTFPicture(Attr, Data);
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(Attr);
+    digest.addData(QByteArrayView("\0", 1));
+    digest.addData(Data);
+    const QByteArray key = digest.result();
+    auto known = FPictures.constFind(key);
+    if (known == FPictures.cend())
+        known = FPictures.insert(key, ReadRTFPicture(Attr, Data));
+    const TRTFPicture &picture = *known;
     if (!picture.Bitmap.isNull())
         AddPictureElement(picture.Bitmap, picture.Width, picture.Height);
 }

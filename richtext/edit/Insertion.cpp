@@ -560,7 +560,17 @@ TEmoticonPictureElement *TInsertion::InsertEmoticonPicture(const QString &AName,
 
 bool TInsertion::ContainsURL(const QString &S)
 {
-    return S.contains(QLatin1String("://")) || S.contains(QLatin1String("mailto:"));
+    // Asked of every run read or typed, most of which hold no colon: the
+    // colons are found with the library's vectorised character search and
+    // only their surroundings compared, for "://" and "mailto:".
+    const QStringView text(S);
+    for (qsizetype at = text.indexOf(u':'); at >= 0; at = text.indexOf(u':', at + 1)) {
+        if (at + 2 < text.size() && text[at + 1] == u'/' && text[at + 2] == u'/')
+            return true;
+        if (at >= 6 && text.sliced(at - 6, 6) == u"mailto")
+            return true;
+    }
+    return false;
 }
 
 QStringList TInsertion::SplitURLText(const QString &AValue) const

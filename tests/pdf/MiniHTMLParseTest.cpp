@@ -192,8 +192,20 @@ TEST(MiniHTMLParse, Helpers)
     EXPECT_THROW(Parse(QStringLiteral("<font color=\"#xyz\">a")), EQxPDFError);
 
     EXPECT_EQ(UnwrapHashMarker(QStringLiteral("a<#b>c<#d>")), QStringLiteral("a#bc<#d>"));
-    EXPECT_EQ(LineBreaksToHTML(QStringLiteral("a\r\nb\nc\r"), true), QStringLiteral("a<BR>bc<BR>"));
-    EXPECT_EQ(LineBreaksToHTML(QStringLiteral("a\r\nb\nc\r"), false), QStringLiteral("abc"));
+    EXPECT_EQ(UnwrapHashMarker(QStringLiteral("#a<b>")), QStringLiteral("#a<b>"));
+    const struct {
+        const char16_t *Text, *WithTags, *Without;
+    } breaks[] = {
+        {u"a\r\nb\nc\r", u"a<BR>bc<BR>", u"abc"},
+        {u"", u"", u""},
+        {u"plain", u"plain", u"plain"},
+        {u"\n\r\r", u"<BR><BR>", u""},
+        {u"\r\n\r\nx", u"<BR><BR>x", u"x"},
+    };
+    for (const auto &b : breaks) {
+        EXPECT_EQ(LineBreaksToHTML(QString::fromUtf16(b.Text), true), QString::fromUtf16(b.WithTags));
+        EXPECT_EQ(LineBreaksToHTML(QString::fromUtf16(b.Text), false), QString::fromUtf16(b.Without));
+    }
 }
 
 // Markup is document text: whatever it holds, parsing ends and every step

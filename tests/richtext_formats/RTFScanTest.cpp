@@ -47,10 +47,10 @@ QString Read(const QByteArray &ARTF)
     return Read(ARTF, document);
 }
 
-QByteArray PngHex()
+QByteArray PngHex(QColor AColor = Qt::red)
 {
     QImage image(2, 1, QImage::Format_ARGB32);
-    image.fill(Qt::red);
+    image.fill(AColor);
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
@@ -243,4 +243,24 @@ TEST(RTFScan, DestinationsFieldsAndListMarkers)
     EXPECT_EQ(e[2].FText, "·");
     EXPECT_EQ(e[2].FFontName, "Symbol");
     EXPECT_EQ(e[2].FFontSize, 10);
+}
+
+// A picture shown again is decoded once: its elements share the bitmap,
+// while other data, or the same data at another size, is a picture of its own.
+TEST(RTFScan, RepeatedPicturesShareOneBitmap)
+{
+    const QByteArray red = PngHex(Qt::red), blue = PngHex(Qt::blue);
+    TQxRTFDocument document;
+    EXPECT_EQ(Read("{\\rtf1 {\\pict\\pngblip " + red + "}{\\pict\\pngblip " + blue + "}{\\pict\\pngblip "
+                       + red + "}{\\pict\\pngblip\\picwgoal300\\pichgoal150 " + red + "}}",
+                   document),
+              QStringLiteral("▣▣▣▣"));
+    const auto &e = document.Elements();
+    ASSERT_EQ(e.size(), 4u);
+    EXPECT_EQ(e[0].FBitmap.cacheKey(), e[2].FBitmap.cacheKey());
+    EXPECT_EQ(e[0].FBitmap.pixelColor(0, 0), QColor(Qt::red));
+    EXPECT_EQ(e[1].FBitmap.pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_EQ(e[2].FPicWidth, 0);
+    EXPECT_EQ(e[3].FBitmap.pixelColor(1, 0), QColor(Qt::red));
+    EXPECT_EQ(e[3].FPicWidth, 20);
 }

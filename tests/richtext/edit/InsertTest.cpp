@@ -122,6 +122,24 @@ TEST(InsertText, URLsBecomeRunsOfTheirOwn)
     EXPECT_TRUE(off.FirstElement()->URL.isEmpty());
 }
 
+// A text names a URL when it holds "://" or "mailto:" anywhere, case as
+// written; the edges are where a colon sits at either end of the text.
+TEST(InsertText, WhatNamesAURL)
+{
+    const struct {
+        const char *Text;
+        bool URL;
+    } cases[] = {
+        {"", false},          {":", false},           {"://", true},          {"a:/", false},
+        {"a:/ /", false},     {"x:y://z", true},      {"http://x.org", true}, {"mailto:a@b", true},
+        {"xmailto:", true},   {"mailto", false},      {"MAILTO:a", false},    {"ailto:a", false},
+        {"a: mailto:", true}, {"\u00e9://", true},
+    };
+    FakeRichEditor ed;
+    for (const auto &c : cases)
+        EXPECT_EQ(ed.IsURL(QString::fromUtf8(c.Text)), c.URL) << c.Text;
+}
+
 TEST(InsertChar, TypingPathByCaretPosition)
 {
     const struct {
