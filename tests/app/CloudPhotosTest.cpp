@@ -3,6 +3,7 @@
 // tokens, refusals, albums and photos, uploads into the program's album,
 // downloads, and the Dropbox tree with its details, folders and transfers.
 #include "AppFixture.h"
+#include "support/WaitUntil.h"
 
 #include "app/CloudAuthForm.h"
 #include "app/CloudPicture.h"
@@ -36,33 +37,8 @@ using namespace qx::app;
 
 namespace {
 
-template <typename Pred> bool waitUntil(Pred APred, int AMs = 30000)
-{
-    if (APred())
-        return true;
-    QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    bool met = false;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        met = APred();
-        if (met || clock.hasExpired(AMs))
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
-    return met;
-}
-
-// Lets the event loop run for a moment, for checks that something did not happen.
-void settle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(200, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using qx::test::settle;
+using qx::test::waitUntil;
 
 QImage testPicture(int AWidth = 24, int AHeight = 16)
 {

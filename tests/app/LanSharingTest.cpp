@@ -10,6 +10,7 @@
 #include "richtext/control/RichEditor.h"
 
 #include "support/ElementDump.h"
+#include "support/WaitUntil.h"
 #include "support/FakeDesktopServices.h"
 
 #include <QBuffer>
@@ -38,19 +39,7 @@ using qx::desktop::Answer;
 
 namespace {
 
-template <typename Pred> bool waitUntil(Pred APred, int AMs = 30000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!APred()) {
-        if (clock.hasExpired(AMs))
-            return false;
-        QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
+using qx::test::waitUntil;
 
 quint16 freeUdpPort()
 {

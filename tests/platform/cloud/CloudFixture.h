@@ -5,6 +5,7 @@
 #include "platform/cloud/CloudServiceClient.h"
 #include "platform/core/Error.h"
 
+#include "support/WaitUntil.h"
 #include "support/MockCloudServer.h"
 #include "support/QtPrinters.h"
 #include "support/TestCertificates.h"
@@ -33,28 +34,8 @@ namespace cloudtest {
 
 using namespace qx::cloud;
 
-inline constexpr int kWaitMs = 30000;
-
-// Runs the event loop until APred holds (or the generous limit passes).
-template <typename Pred> bool waitUntil(Pred APred, int AMs = kWaitMs)
-{
-    if (APred())
-        return true;
-    QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    bool met = false;
-    QTimer poll;
-    poll.setInterval(2);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        met = APred();
-        if (met || clock.hasExpired(AMs))
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
-    return met;
-}
+using qx::test::kWaitMs;
+using qx::test::waitUntil;
 
 // Plays the user's browser: it opens the sign-in address, which the mock
 // answers with a redirect to the client's loopback listener.

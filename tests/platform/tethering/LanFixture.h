@@ -6,6 +6,7 @@
 #include "platform/tethering/TetheringAppProfile.h"
 #include "platform/tethering/TetheringManager.h"
 
+#include "support/WaitUntil.h"
 #include "support/QtPrinters.h"
 
 #include <QElapsedTimer>
@@ -23,29 +24,8 @@ namespace lantest {
 
 using namespace qx::tethering;
 
-inline constexpr int kWaitMs = 30000;
-
-// Runs a real event loop (which sleeps only until the next event, so data
-// flows as fast as it would in the program) until APred holds.
-template <typename Pred> bool waitUntil(Pred APred, int AMs = kWaitMs)
-{
-    if (APred())
-        return true;
-    QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    bool met = false;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        met = APred();
-        if (met || clock.hasExpired(AMs))
-            loop.quit();
-    });
-    poll.start();
-    loop.exec();
-    return met;
-}
+using qx::test::kWaitMs;
+using qx::test::waitUntil;
 
 // A UDP port nobody holds right now.
 inline quint16 freeUdpPort()
