@@ -12,7 +12,8 @@
 #include "richtext_formats/DocumentToRTF.h"
 #include "richtext_formats/RichEditorIO.h"
 
-#include <QApplication>
+#include "BenchMain.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -116,11 +117,5 @@ BENCHMARK(BM_ConvertRTEToPDF)->Unit(benchmark::kMillisecond)->UseRealTime()->Ite
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qx::bench::runWithWidgets(argc, argv);
 }

@@ -5,6 +5,8 @@
 // bench-link: qx_platform_database Qt6::Sql
 #include "platform/database/DatabaseOpener.h"
 
+#include "BenchMemory.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QSqlDatabase>
@@ -13,23 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 using namespace qx::database;
 
 namespace {
 
-constexpr int Rows = 1'000'000;
+using qx::bench::residentBytes;
 
-// Resident memory of the process in bytes.
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
-}
+constexpr int Rows = 1'000'000;
 
 const QString &bigDatabase()
 {

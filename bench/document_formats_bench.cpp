@@ -12,7 +12,8 @@
 #include "richtext_formats/RTFReader.h"
 #include "richtext_formats/RichEditorIO.h"
 
-#include <QApplication>
+#include "BenchMain.h"
+
 #include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -117,13 +118,6 @@ BENCHMARK(BM_ReadHTML)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     // As at the program's start: every editor owns an RTF engine.
-    qx::formats::RegisterFormatServices();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qx::bench::runWithWidgets(argc, argv, [] { qx::formats::RegisterFormatServices(); });
 }

@@ -7,6 +7,8 @@
 #include "app/Quillex1.h"
 #include "platform/desktop/DesktopServices.h"
 
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -100,12 +102,5 @@ BENCHMARK_CAPTURE(pointerMove, stretch, PictureView::WrapMode::Stretch)->Unit(be
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theProgram.reset();
-    return 0;
+    return qx::bench::runWithWidgets(argc, argv, {}, [] { theProgram.reset(); });
 }

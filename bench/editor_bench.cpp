@@ -24,6 +24,8 @@
 
 #include "platform/text/Windows1252.h"
 
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
@@ -441,11 +443,5 @@ BENCHMARK(BM_AppendOutsideBracket)->Arg(827)->Arg(4000)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qx::bench::runWithWidgets(argc, argv);
 }

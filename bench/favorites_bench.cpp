@@ -9,6 +9,8 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/desktop/DesktopServices.h"
 
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -104,10 +106,5 @@ BENCHMARK(BM_RebuildWith500CachedIcons)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qx::bench::runWithWidgets(argc, argv);
 }

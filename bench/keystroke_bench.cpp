@@ -7,6 +7,8 @@
 
 #include "richtext/control/RichEditor.h"
 
+#include "BenchMain.h"
+
 #include <QApplication>
 #include <QImage>
 
@@ -34,11 +36,5 @@ BENCHMARK(BM_KeystrokeAtStart)->Arg(200)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qx::bench::runWithWidgets(argc, argv);
 }

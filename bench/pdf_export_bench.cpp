@@ -11,7 +11,8 @@
 #include "pdf/QxRichEditorPDFIO.h"
 #include "richtext/control/RichEditor.h"
 
-#include <QApplication>
+#include "BenchMain.h"
+
 #include <QBuffer>
 
 #include <benchmark/benchmark.h>
@@ -117,13 +118,6 @@ BENCHMARK(BM_DrawTextAccentedLines)->Arg(1000)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    InitializePDFCoreModules();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FinalizePDFCoreModules();
-    return 0;
+    return qx::bench::runWithWidgets(argc, argv, [] { InitializePDFCoreModules(); },
+                                     [] { FinalizePDFCoreModules(); });
 }

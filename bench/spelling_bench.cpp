@@ -7,7 +7,8 @@
 #include "richtext/control/RichEditor.h"
 #include "richtext/control/RichEditorSpellCheck.h"
 
-#include <QApplication>
+#include "BenchMain.h"
+
 #include <QEventLoop>
 
 #include <benchmark/benchmark.h>
@@ -129,11 +130,5 @@ BENCHMARK(BM_WordEndInEditor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qx::bench::runWithWidgets(argc, argv);
 }

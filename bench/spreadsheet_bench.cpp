@@ -9,6 +9,9 @@
 #include "platform/database/TableModel.h"
 #include "platform/desktop/DesktopServices.h"
 
+#include "BenchMain.h"
+#include "BenchMemory.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
@@ -19,20 +22,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 namespace {
 
-constexpr int Rows = 1'000'000;
+using qx::bench::residentBytes;
 
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toLongLong() * ::sysconf(_SC_PAGESIZE) : 0;
-}
+constexpr int Rows = 1'000'000;
 
 QString makeBigDatabase(const QTemporaryDir &ADir)
 {
@@ -91,10 +85,5 @@ BENCHMARK(BM_TabShowsLargeSqliteTable)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return qx::bench::runWithWidgets(argc, argv);
 }

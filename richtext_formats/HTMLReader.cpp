@@ -183,7 +183,7 @@ const QHash<QString, TTag> &tagTable()
 
 // Blocks of other writers' HTML that the editor has no form for: each starts
 // and ends a paragraph, so that their text does not run together.
-bool isBlockTag(QStringView AName)
+bool isBlockTag(const QString &AName)
 {
     static const QSet<QString> blocks = [] {
         QSet<QString> names;
@@ -195,7 +195,7 @@ bool isBlockTag(QStringView AName)
         }
         return names;
     }();
-    return blocks.contains(AName.toString());
+    return blocks.contains(AName);
 }
 
 bool inParagraph(const TREElement *AElement)
