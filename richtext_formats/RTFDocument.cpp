@@ -75,6 +75,10 @@ TGroupKind classify(const TQxRTFObject &AObject)
         const QByteArray name = AObject.FRTFAttr.left(end);
         if (name == "fldinst")
             return TGroupKind::Instruction;
+        // Some writers star a field's result too; it is still the text the
+        // field shows.
+        if (name == "fldrslt")
+            return TGroupKind::Result;
         if (name == "shppict")
             return TGroupKind::Text;
         return TGroupKind::Skip;
@@ -249,10 +253,13 @@ TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
             continue;
         }
         TFrame &f = frames.back();
-        if (c == '\n') {
-            // Line ends are no content, except after a lone backslash, where
-            // they make a paragraph mark as CR does.
-            if (escaped && f.State == psData)
+        if (c == '\n' && f.State != psType && f.State != psAttr) {
+            // Line ends are no text, but they end a control word: writers put
+            // one between a word and the text after it ("\\loch" LF " each"),
+            // so a lone LF stays in the data for the scan, as CR does (the LF
+            // of a CR LF pair adds nothing). After a lone backslash it is a
+            // paragraph mark.
+            if (f.State == psData && (escaped || i == 0 || p[i - 1] != '\r'))
                 FRTFObjects[size_t(f.Object)].FRTFData += c;
             continue;
         }
@@ -295,7 +302,7 @@ TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
         case psObject:
             if (c == '\r')
                 break;
-            if (c == '\\') {
+            if (c == '\\' && !f.PendingContinuation) {
                 f.State = psType;
                 break;
             }
@@ -305,7 +312,7 @@ TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
             break;
         case psType:
         case psAttr:
-            if (c == '\r') {
+            if (c == '\r' || c == '\n') {
                 if (!wordsContinue(p, i + 1, n))
                     enterData(f, i);
                 break;
@@ -314,8 +321,9 @@ TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
                 enterData(f, i);
                 break;
             }
-            if (f.State == psType && f.PendingContinuation && c != '\\') {
-                // The type word ended at the nested group: this is text.
+            if (f.PendingContinuation) {
+                // The opening words ended at the nested group: what follows
+                // it, text or control words, belongs after it.
                 enterData(f, i);
                 FRTFObjects[size_t(f.Object)].FRTFData += c;
                 break;
@@ -524,11 +532,15 @@ void TQxRTFDocument::ReadTables()
         }
         case kInlineFonts: {
             // "{\fonttbl\f0\fswiss Helvetica;\f1\fnil Monaco;}": the entries
-            // follow one another, each ended by ";".
+            // follow one another, each ended by ";". The last one may lack
+            // its ";" ("{\fonttbl\f0\fswiss Helvetica}").
             const QByteArray all = first.FRTFAttr + ' ' + table.Data;
             int sequence = 0;
             qsizetype from = 0;
-            for (qsizetype end = all.indexOf(';'); end >= 0; end = all.indexOf(';', from)) {
+            while (from < all.size()) {
+                qsizetype end = all.indexOf(';', from);
+                if (end < 0)
+                    end = all.size();
                 const QByteArray piece = all.mid(from, end - from);
                 from = end + 2; // past ";" and the backslash of the next entry
                 const qsizetype blank = piece.indexOf(' ');
@@ -546,8 +558,6 @@ void TQxRTFDocument::ReadTables()
                 ParseFont(attr, piece.mid(blank + 1), name, charset);
                 if (!name.isEmpty())
                     AddFont(id, name, charset);
-                if (from > all.size())
-                    break;
             }
             break;
         }
@@ -663,11 +673,23 @@ void TQxRTFDocument::FinishCollector(TCollector &ACollector, std::vector<TFieldS
         break;
     }
     case TCollector::Picture: {
+        // The picture's words are its opening words and, after a nested
+        // group such as "{\*\picprop ...}", the words at the head of its data.
+        QByteArray words = FRTFObjects[size_t(collector.Group)].FRTFAttr;
         QByteArray data;
-        for (const int index : collector.Objects)
-            data += FRTFObjects[size_t(index)].FRTFData + '\r';
+        for (const int index : collector.Objects) {
+            const QByteArray &piece = FRTFObjects[size_t(index)].FRTFData;
+            if (index != collector.Group)
+                rtf::forEachWord(piece, [&](const rtf::TWord &AWord) {
+                    words += '\\';
+                    words.append(AWord.Name.data(), qsizetype(AWord.Name.size()));
+                    if (AWord.HasParam)
+                        words += QByteArray::number(AWord.Param);
+                });
+            data += piece + '\r';
+        }
         FAttr = collector.Attr;
-        ParsePicture(FRTFObjects[size_t(collector.Group)].FRTFAttr, data);
+        ParsePicture(words, data);
         break;
     }
     case TCollector::Marker: {

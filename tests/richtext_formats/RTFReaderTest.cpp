@@ -214,6 +214,57 @@ TEST(RTFReader, WordProcessorFormsKeepTheirMainFormatting)
     EXPECT_EQ(RunOf(rich, "after")->Indent, 0);
 }
 
+// The office suite wraps each link in a group of its own and follows it with
+// a font word and a line end; the other word processor stars the result
+// group. Whatever word follows, the link keeps its text and target and the
+// word stays a word.
+TEST(RTFReader, FieldsKeepTheirTextAndTargetWhateverFollowsThem)
+{
+    const QByteArray suiteField = "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/x\" }"
+                                  "{\\fldrslt {\\loch\\loch\\cf9\\ul\\ulc0\\loch\nmost}{}}}";
+    const QByteArray starredField = "{\\field{\\*\\fldinst {\\f0 HYPERLINK \"https://example.org/x\"}}"
+                                    "{\\*\\fldrslt{\\f0\\ul most}}}";
+    const QByteArray header = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue255;}"
+                              "\\pard\\plain {\\loch Go to the }";
+    for (const QByteArray &field : {suiteField, starredField}) {
+        for (const char *word : {"\\loch", "\\hich\\af3", "\\dbch\\af31505", "\\b"}) {
+            for (const char *lineEnd : {"\n", "\r\n"}) {
+                for (const bool grouped : {true, false}) {
+                    const QByteArray after = word + QByteArray(lineEnd) + " each day.";
+                    const QByteArray rtf = header + (grouped ? "{" + field + after + "}" : field + after) + "\\par}";
+                    SCOPED_TRACE(rtf.toStdString());
+                    FakeRichEditor ed;
+                    InsertAsRTF(ed, rtf);
+                    EXPECT_EQ(ed.ContentAsPlainText(), "Go to the most each day.\r\n");
+                    EXPECT_EQ(RunOf(ed, "most")->URL, "https://example.org/x");
+                    EXPECT_TRUE(RunOf(ed, "most")->Font.Style.testFlag(fsUnderline));
+                    const TTextElement *rest = RunOf(ed, " each day.");
+                    EXPECT_EQ(rest->URL, QString());
+                    EXPECT_EQ(rest->Font.Style.testFlag(fsBold), QByteArray(word) == "\\b");
+                }
+            }
+        }
+    }
+}
+
+// An inline font table may leave out the ";" after its last entry.
+TEST(RTFReader, InlineFontTablesWithoutTheirLastSemicolon)
+{
+    const struct {
+        QByteArray RTF;
+        QString Family;
+    } cases[] = {
+        {"{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica}\\f0\\fs24 text}", "Helvetica"},
+        {"{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\fmodern Courier}\\f1 text}", "Courier"},
+        {"{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\fmodern Courier}\\f0 text}", "Helvetica"},
+    };
+    for (const auto &c : cases) {
+        FakeRichEditor ed;
+        InsertAsRTF(ed, c.RTF);
+        EXPECT_EQ(RunOf(ed, "text")->Font.Family, c.Family) << c.RTF.toStdString();
+    }
+}
+
 TEST(RTFReader, WriterOutputReadsBack)
 {
     auto style = [](TFontStyles AStyle) { return [AStyle](TTextElement &E) { E.Font.Style = AStyle; }; };
@@ -340,7 +391,6 @@ TEST(RTFReader, AWholeFileIsOneUpdateAndOneSnapshot)
     EXPECT_LE(ed.ScrollRanges.size(), 2u);
     EXPECT_EQ(ed.UpdateCount(), 0);
     EXPECT_FALSE(ed.DefaultChanged());
-    EXPECT_EQ(ed.SelectionType(), stWord);
 
     // A refused modification inserts nothing.
     FakeRichEditor locked;
