@@ -11,6 +11,7 @@
 #include <QSet>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace qx::formats {
 
@@ -35,6 +36,17 @@ bool wordsContinue(const char *AData, qsizetype AFrom, qsizetype ASize)
     while (k < ASize && (AData[k] == '\r' || AData[k] == '\n'))
         ++k;
     return k < ASize && (AData[k] == '\\' || AData[k] == '{' || AData[k] == '}');
+}
+
+// Whether the blank that ends a group's opening words is text: it is the
+// delimiter of a control word, but a hexadecimal escape or a control symbol
+// takes none ("\\u35486\\'3f }" is a character, its fallback and a blank).
+bool blankIsText(const TQxRTFObject &AObject)
+{
+    const QByteArray &words = AObject.FRTFAttr.isEmpty() ? AObject.FRTFType : AObject.FRTFAttr;
+    const qsizetype last = words.lastIndexOf('\\');
+    const qsizetype from = last < 0 ? 0 : last + 1;
+    return from >= words.size() || !rtf::isLetter(words[from]);
 }
 
 bool isBinWord(const char *AData, qsizetype AAt, qsizetype ASize)
@@ -318,7 +330,10 @@ TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
                 break;
             }
             if (c == ' ') {
+                const bool isText = !f.PendingContinuation && blankIsText(FRTFObjects[size_t(f.Object)]);
                 enterData(f, i);
+                if (isText)
+                    FRTFObjects[size_t(f.Object)].FRTFData += c;
                 break;
             }
             if (f.PendingContinuation) {
@@ -574,7 +589,7 @@ struct TQxRTFDocument::TFieldState {
 };
 
 struct TQxRTFDocument::TCollector {
-    enum TKind { None, Skip, Instruction, Picture, Marker } Kind = None;
+    enum TKind { None, Skip, Instruction, Picture } Kind = None;
     int Group = -1;
     int Depth = 0;
     std::vector<int> Objects;
@@ -594,29 +609,32 @@ QByteArray TQxRTFDocument::ObjectText(const TQxRTFObject &AObject) const
             s += '\\';
             s += AObject.FRTFAttr;
         }
-        // The blank that ended the words; none when no data followed them.
-        if (!AObject.FRTFData.isEmpty())
+        // The blank that ended the words; none when no data followed them,
+        // or when the words end in an escape, after which the cutter kept
+        // the blank as text.
+        if (!AObject.FRTFData.isEmpty() && !blankIsText(AObject))
             s += ' ';
     }
     return s + AObject.FRTFData;
 }
 
-QString TQxRTFDocument::CaptureText(const std::vector<int> &AObjects, const TQxRTFElementAttribute &AAttr,
-                                    QString *AFontName, int *AFontSize)
+QString TQxRTFDocument::CaptureText(const std::vector<int> &AObjects, const TQxRTFElementAttribute &AAttr)
 {
+    // A marker being read (a field inside a list marker group) goes on after.
     const TQxRTFElementAttribute saved = FAttr;
+    const QString marker = std::exchange(FMarker, QString());
+    const QString markerFont = FMarkerFont;
+    const int markerSize = FMarkerSize;
+    const bool markerOpen = std::exchange(FMarkerOpen, false);
     FAttr = AAttr;
-    FMarker.clear();
-    FMarkerFont = AAttr.ref;
-    FMarkerSize = AAttr.refs;
     for (const int index : AObjects)
         ParseElements(ObjectText(FRTFObjects[size_t(index)]), true);
-    if (AFontName)
-        *AFontName = FMarkerFont;
-    if (AFontSize)
-        *AFontSize = FMarkerSize;
+    const QString text = std::exchange(FMarker, marker);
+    FMarkerFont = markerFont;
+    FMarkerSize = markerSize;
+    FMarkerOpen = markerOpen;
     FAttr = saved;
-    return FMarker;
+    return text;
 }
 
 void TQxRTFDocument::EmitSymbol(const QString &AInstruction, const TQxRTFElementAttribute &AAttr)
@@ -692,20 +710,7 @@ void TQxRTFDocument::FinishCollector(TCollector &ACollector, std::vector<TFieldS
         ParsePicture(words, data);
         break;
     }
-    case TCollector::Marker: {
-        QString font;
-        int size = -1;
-        QString marker = CaptureText(collector.Objects, collector.Attr, &font, &size);
-        // The marker ends at its tab; blanks around it are spacing.
-        if (const qsizetype tab = marker.indexOf(u'\t'); tab >= 0)
-            marker.truncate(tab);
-        FAttr = collector.Attr;
-        if (!FListOpen)
-            AddBulletStart();
-        AddBullet(marker.trimmed(), font, size);
-        break;
-    }
-    }
+    enum TKind { None, Skip, Instruction, Picture } Kind = None;    }
 }
 
 void TQxRTFDocument::WalkBody()
@@ -718,20 +723,24 @@ void TQxRTFDocument::WalkBody()
     std::vector<TQxRTFElementAttribute> states; // the open group's at each depth
     std::vector<TFieldState> fields;            // the open field at each depth
     TCollector collector;
+    int markerGroup = -1; // the list marker group being read, and its depth
+    int markerDepth = 0;
 
     for (int k = 0; k < int(FRTFObjects.size()); ++k) {
         const TQxRTFObject &o = FRTFObjects[size_t(k)];
         if (collector.Kind != TCollector::None) {
             if (o.FDepth > collector.Depth || o.FGroup == collector.Group) {
-                // A picture is its own data; markers and field instructions
-                // read their nested groups too.
-                if (collector.Kind == TCollector::Instruction || collector.Kind == TCollector::Marker
+                // A picture is its own data; field instructions read their
+                // nested groups too.
+                if (collector.Kind == TCollector::Instruction
                     || (collector.Kind == TCollector::Picture && o.FGroup == collector.Group))
                     collector.Objects.push_back(k);
                 continue;
             }
             FinishCollector(collector, fields);
         }
+        if (FMarkerOpen && o.FDepth <= markerDepth && o.FGroup != markerGroup)
+            EndMarker();
         const size_t depth = size_t(o.FDepth);
         if (states.size() <= depth) {
             states.resize(depth + 1);
@@ -739,7 +748,7 @@ void TQxRTFDocument::WalkBody()
         }
         if (o.FContinuation) {
             FAttr = states[depth];
-            ParseElements(o.FRTFData, false);
+            ParseElements(o.FRTFData, FMarkerOpen);
             states[depth] = FAttr;
             continue;
         }
@@ -762,8 +771,17 @@ void TQxRTFDocument::WalkBody()
             collect(TCollector::Picture);
             continue;
         case TGroupKind::Marker:
-            collect(TCollector::Marker);
-            continue;
+            // Read as a group of its own whose text up to the tab is the
+            // marker.
+            EndMarker();
+            FMarkerOpen = true;
+            FMarkerAttr = around;
+            FMarker.clear();
+            FMarkerFont = around.ref;
+            FMarkerSize = around.refs;
+            markerGroup = k;
+            markerDepth = o.FDepth;
+            break;
         case TGroupKind::Field:
             fields[depth] = TFieldState{k, {}, false};
             break;
@@ -783,11 +801,12 @@ void TQxRTFDocument::WalkBody()
             break;
         }
         FAttr = around;
-        ParseElements(ObjectText(o), false);
+        ParseElements(ObjectText(o), FMarkerOpen);
         states[depth] = FAttr;
     }
     if (collector.Kind != TCollector::None)
         FinishCollector(collector, fields);
+    EndMarker();
     AddBulletEnd();
 }
 
