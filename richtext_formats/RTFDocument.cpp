@@ -710,7 +710,7 @@ void TQxRTFDocument::FinishCollector(TCollector &ACollector, std::vector<TFieldS
         ParsePicture(words, data);
         break;
     }
-    enum TKind { None, Skip, Instruction, Picture } Kind = None;    }
+    }
 }
 
 void TQxRTFDocument::WalkBody()
