@@ -4,8 +4,11 @@
 // checks, built with the benchmarks and not installed.
 //
 // Reads .rte, .rtf, .htm, .html and .txt; writes .pdf, .rtf, .htm, .html,
-// .rte and .txt. A file that cannot be read or written ends the program with
-// status 1 and one line on standard error.
+// .rte and .txt. In place of IN, "mixed:N" builds the benchmarks' mixed
+// document of about N pages (BenchDocument.h). A file that cannot be read or
+// written ends the program with status 1 and one line on standard error.
+#include "BenchDocument.h"
+
 #include "pdf/PDFCoreModules.h"
 #include "pdf/QxRichEditorPDFIO.h"
 #include "richtext/control/RichEditor.h"
@@ -40,6 +43,14 @@ bool IsHTML(const QString &AExtension)
 // reader of its format refuses is an error here, not plain text.
 void Read(qx::richtext::TQxRichEditor &AEditor, const QString &AFileName)
 {
+    if (AFileName.startsWith(u"mixed:")) {
+        bool isNumber = false;
+        const int pages = AFileName.mid(6).toInt(&isNumber);
+        if (!isNumber || pages < 1)
+            Fail(QStringLiteral("mixed:N needs a number of pages: %1").arg(AFileName));
+        qx::bench::BuildMixedDocument(AEditor, pages);
+        return;
+    }
     const QString extension = Extension(AFileName);
     if (extension == u"rte") {
         AEditor.LoadFromFile(AFileName);
@@ -99,7 +110,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     if (arguments.size() != 3)
-        Fail(QStringLiteral("usage: qx-convert IN OUT"));
+        Fail(QStringLiteral("usage: qx-convert IN|mixed:N OUT"));
     qx::pdf::InitializePDFCoreModules();
     qx::formats::RegisterFormatServices();
     try {

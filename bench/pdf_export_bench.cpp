@@ -1,7 +1,7 @@
 // The PDF export: an editor already loaded to PDF bytes, at 1, 10, 50 and 200
 // sections of mixed text (about as many Letter pages), and the mini-HTML
 // engine over the text shapes that once made it slow (accented lines after
-// font changes, long lists).
+// font changes, long lists, one long word).
 //
 // bench-link: qx_pdf qx_richtext_control Qt6::Widgets
 #include "BenchDocument.h"
@@ -95,6 +95,17 @@ void BM_MiniHTMLListItems(benchmark::State &AState)
     AState.counters["pages"] = pages;
 }
 BENCHMARK(BM_MiniHTMLListItems)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One word of N characters: cut into lines, each costing its own length.
+void BM_MiniHTMLLongWord(benchmark::State &AState)
+{
+    const QString html = QString(AState.range(0), u'x');
+    int pages = 0;
+    for (auto _ : AState)
+        pages = DrawMarkup(html);
+    AState.counters["pages"] = pages;
+}
+BENCHMARK(BM_MiniHTMLLongWord)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_DrawTextAccentedLines(benchmark::State &AState)
 {

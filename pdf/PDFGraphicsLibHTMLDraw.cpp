@@ -1,6 +1,7 @@
 // Layout of parsed mini-HTML through the graphics library: runs flow left
-// to right and wrap at words, pictures sit in the line, and with paging a
-// line or picture that would cross the bottom moves to a new page.
+// to right and wrap at words, pictures sit in the line, lines take their
+// alignment as a whole, and with paging a line that would cross the bottom
+// moves to a new page.
 #include "pdf/PDFGraphicsLibHTMLEngine.h"
 
 #include "platform/text/Rounding.h"
@@ -67,19 +68,25 @@ private:
     float FStrokeWidth = 0;
 };
 
+// Where a line of AWidth starts when it is aligned between ALeft and ARight;
+// a line wider than the space starts at ALeft.
 float AlignedLeft(TQxGraphicsTextAlign AAlign, float ALeft, float ARight, float AWidth)
 {
+    const float room = std::max(ARight - ALeft - AWidth, 0.0f);
     switch (AAlign) {
     case gtaCenter:
-        return ALeft + (ARight - ALeft - AWidth) / 2;
+        return ALeft + room / 2;
     case gtaTrailing:
-        return ARight - AWidth;
+        return ALeft + room;
     case gtaLeading:
         break;
     }
     return ALeft;
 }
 
+// The items are gathered a line at a time and the line is placed when it is
+// complete: every piece starts where the one before it ends, and the line
+// as a whole takes its alignment, with the widths it is drawn at.
 class TLayout {
 public:
     TLayout(const std::shared_ptr<IQxCustomPDFLib> &APDFLib, IQxCustomPDFGraphicsLib &AGraphics,
@@ -104,51 +111,77 @@ public:
             PlaceRun(AItem);
     }
 
+    // Places the last line.
+    void Finish() { FlushLine(); }
+
     TRectF Used() const { return {FRect.Left, FRect.Top, FMaxX, FMaxBottom}; }
 
 private:
+    // A piece of a run or a picture on the line being gathered; Left is where
+    // it starts before the line is aligned.
+    struct TFragment {
+        const TQxPDFGraphicsLibHTMLLine *Item = nullptr;
+        QString Text;
+        QString Family; // the family a piece was measured in
+        float Left = 0;
+        float Width = 0;
+        float Height = 0;
+    };
+
     void RequestNewPage()
     {
         if (const std::shared_ptr<IQxCustomPDFInitializationLib> init = FPDFLib->GetPDFInitializationLib())
             init->NotifyNewPage();
     }
 
+    void Add(TFragment AFragment)
+    {
+        if (FLine.empty())
+            FLineLeft = AFragment.Left;
+        FX = AFragment.Left + AFragment.Width;
+        FLine.push_back(std::move(AFragment));
+    }
+
     void PlacePicture(const TQxPDFGraphicsLibHTMLLine &AItem)
     {
         const float w = AItem.FBitmapWidth * FScale;
         const float h = AItem.FBitmapHeight * FScale;
-        if (FPaging && FY + h > FRect.Bottom) {
-            FY = FRect.Top;
-            RequestNewPage();
-        }
-        if (!FCalculate) {
-            const float left = AItem.FTextAlign == gtaLeading
-                                   ? FX
-                                   : AlignedLeft(AItem.FTextAlign, FRect.Left, FRect.Right, w);
-            FGraphics.DrawImage(AItem.FBitmap, TRectF{left, FY, left + w, FY + h}, true, true, itOriginal, 1.0f,
-                                true);
-        }
-        FX += w;
-        FLineHeight = h;
-        FMaxBottom = std::max(FMaxBottom, FY + h);
+        Add({&AItem, {}, {}, FX, w, h});
+        FLineHeight = std::max(FLineHeight, h);
     }
 
     void ApplyFont(const TQxPDFGraphicsLibHTMLLine &AItem)
     {
-        TQxPDFGraphicsLibFont &font = FGraphics.GetFont();
-        font.BeginUpdate();
+        TQxPDFGraphicsLibFont font;
+        font.Assign(FGraphics.GetFont());
         font.SetColor(AItem.FTextColor);
         font.SetSize(AItem.FFontSize > 0 ? float(AItem.FFontSize) * FScale : FBaseFont.Size());
         if (AItem.FSubscript || AItem.FSuperscript)
             font.SetSize(float(qx::text::roundHalfEven(font.Size() * 0.7)));
         font.SetStyle(AItem.FFontStyle);
         font.SetName(AItem.FFontName.isEmpty() ? FBaseFont.Name() : AItem.FFontName);
-        font.EndUpdate();
-        FGraphics.GetURLFont().Assign(font);
+        UseFont(font);
+    }
+
+    // Sets the font, and the link font to the same, only when they differ
+    // from it: every change makes the writer select a font again.
+    void UseFont(const TQxPDFGraphicsLibFont &AFont)
+    {
+        const auto same = [&](const TQxPDFGraphicsLibFont &AOther) {
+            return AOther.Name() == AFont.Name() && AOther.Size() == AFont.Size() && AOther.Color() == AFont.Color()
+                   && AOther.Style() == AFont.Style() && AOther.FileName() == AFont.FileName();
+        };
+        TQxPDFGraphicsLibFont &font = FGraphics.GetFont();
+        if (!same(font))
+            font.Assign(AFont);
+        if (!same(FGraphics.GetURLFont()))
+            FGraphics.GetURLFont().Assign(AFont);
     }
 
     void BreakLine(const TQxPDFGraphicsLibHTMLLine &AItem)
     {
+        const float size = FGraphics.GetFont().Size();
+        FlushLine();
         if (AItem.FIsLine) {
             FMaxBottom += 2;
             if (!FCalculate) {
@@ -158,19 +191,10 @@ private:
             }
         }
         FY += FLineHeight;
-        FLineHeight = LineHeightFactor * FGraphics.GetFont().Size();
+        FLineHeight = LineHeightFactor * size;
         FX = FRect.Left;
         FStartOfLine = true;
     }
-
-    // One line of a run: its text, its rectangle, one line of the run's
-    // font high, and the family it was measured in (a fall-back family when
-    // the run's own lacks a character of the line).
-    struct TPiece {
-        QString Text;
-        TRectF Line;
-        QString Family;
-    };
 
     // Each line starts from the run's own family, so that one line needing
     // a fall-back family does not put the rest of the run in it.
@@ -180,42 +204,56 @@ private:
             FGraphics.GetFont().SetName(AFamily);
     }
 
+    float TextWidth(const QString &AText)
+    {
+        return FGraphics.DrawText(AText, TPointF{0, 0}, true).Width();
+    }
+
     // The characters of AText from APos that go on a line from ALeft to the
     // rectangle's right edge, broken where the graphics library breaks
     // lines. Only a window of the text a little longer than the line is
     // handed to the library, so a line costs its own length, not that of
-    // the rest of the run. 0 when the line already holds text and the first
-    // word does not fit after it: words move whole to the next line. A word
-    // wider than a whole line is cut, at least one character a line, so
-    // every line makes progress.
+    // the rest of the run, however long its words. 0 when the line already
+    // holds something and the first word does not fit after it: words move
+    // whole to the next line. A word wider than a whole line is cut, at
+    // least one character a line, so every line makes progress.
     qsizetype LineLength(const QString &AText, qsizetype APos, float ALeft, bool ALineHasText)
     {
         const float width = FRect.Right - ALeft;
         const float size = std::max(FGraphics.GetFont().Size(), 1.0f);
         const TRectF line{ALeft, 0, FRect.Right, LineHeightFactor * size};
+        const QStringView rest = QStringView(AText).mid(APos);
         qsizetype window = qsizetype(2 * std::clamp(width, 0.0f, MeasureExtent) / size) + 16;
         qsizetype fit = 0;
         for (;;) {
-            const qsizetype count = std::min(window, AText.size() - APos);
-            const int rest = FGraphics.DrawText(AText.mid(APos, count), TQxPDFGraphicsLibRectArray{line}, 0, true);
-            fit = count - std::clamp<qsizetype>(rest, 0, count);
-            if (rest > 0 || APos + count >= AText.size())
+            const qsizetype count = std::min(window, rest.size());
+            const int left = FGraphics.DrawText(rest.left(count).toString(), TQxPDFGraphicsLibRectArray{line}, 0, true);
+            fit = count - std::clamp<qsizetype>(left, 0, count);
+            // The library takes a line's first word however wide, so a
+            // window of one word tells no more when it is made longer.
+            if (left > 0 || count >= rest.size() || rest.left(count).indexOf(u' ') < 0)
                 break;
             window *= 2;
         }
 
         // The library always takes a line's first word, however wide; see
-        // whether it really fits.
-        const qsizetype blank = AText.indexOf(u' ', APos);
-        const qsizetype wordEnd = blank < 0 ? AText.size() : blank;
-        if (wordEnd == APos || fit > wordEnd + 1 - APos)
+        // whether it really fits. A blank within what fits ends that word
+        // inside it.
+        if (rest.left(std::max<qsizetype>(fit - 1, 1)).indexOf(u' ') >= 0)
             return std::max<qsizetype>(fit, 1);
-        const QString word = AText.mid(APos, wordEnd - APos);
-        if (FGraphics.DrawText(word, TPointF{0, 0}, true).Width() <= width)
-            return std::max<qsizetype>(fit, 1);
-        if (ALineHasText)
-            return 0;
-        return PrefixThatFits(word, width);
+        // The word's width, measured on longer and longer starts of it until
+        // it ends or is wider than the line.
+        qsizetype probe = std::max<qsizetype>(fit + 1, 16);
+        for (;;) {
+            const qsizetype count = std::min(probe, rest.size());
+            const qsizetype blank = rest.left(count).indexOf(u' ');
+            const QString word = rest.left(blank < 0 ? count : blank).toString();
+            if (TextWidth(word) > width)
+                return ALineHasText ? 0 : PrefixThatFits(word, width);
+            if (blank >= 0 || count >= rest.size())
+                return std::max<qsizetype>(fit, 1);
+            probe *= 2;
+        }
     }
 
     // The longest start of AWord no wider than AWidth, never splitting a
@@ -226,7 +264,7 @@ private:
         qsizetype high = AWord.size();
         while (low < high) {
             const qsizetype middle = (low + high + 1) / 2;
-            if (FGraphics.DrawText(AWord.left(middle), TPointF{0, 0}, true).Width() <= AWidth)
+            if (TextWidth(AWord.left(middle)) <= AWidth)
                 low = middle;
             else
                 high = middle - 1;
@@ -238,112 +276,155 @@ private:
 
     void PlaceRun(const TQxPDFGraphicsLibHTMLLine &AItem)
     {
-        bool lineHasText = !FStartOfLine;
         if (FStartOfLine) {
             FX += AItem.FOffset;
             if (AItem.FBullet)
-                FX -= FGraphics.DrawText(AItem.FText, TPointF{0, 0}, true).Width();
+                FX -= TextWidth(AItem.FText);
             FStartOfLine = false;
         }
 
-        // Split the run into one piece per line it occupies. The first piece
-        // shares the current line; each further line starts below the one
-        // before, at the left edge plus the indent, and is as high as its
-        // own text.
+        // The run is cut into one piece per line it occupies. The first piece
+        // joins the line being gathered; each further line starts below the
+        // one before, at the left edge plus the indent, as high as its own
+        // text.
         const QString &text = AItem.FText;
         const QString family = FGraphics.GetFont().Name();
         const float lineLeft = FRect.Left + AItem.FOffset;
         const float height = LineHeightFactor * FGraphics.GetFont().Size();
-        std::vector<TPiece> pieces;
-        float left = FX;
-        float top = FY;
-        bool onCurrentLine = true;
         for (qsizetype pos = 0; pos < text.size();) {
             UseFamily(family);
-            const qsizetype length = LineLength(text, pos, left, lineHasText);
+            const qsizetype length = LineLength(text, pos, FX, !FLine.empty());
             if (length == 0) {
-                top = FY + FLineHeight;
-                left = lineLeft;
-                lineHasText = false;
-                onCurrentLine = false;
+                NextLine(AItem, lineLeft, height);
                 continue;
             }
-            TPiece piece;
-            piece.Text = text.mid(pos, length);
-            piece.Line = TRectF{left, top, FRect.Right, top + height};
+            TFragment piece{&AItem, text.mid(pos, length), {}, FX, 0, height};
             // The text measured to find the line's end reaches into the next
             // line; when that took a fall-back family, see whether the line
             // itself fits in the run's own.
             const QString measuredIn = FGraphics.GetFont().Name();
             if (measuredIn != family) {
                 UseFamily(family);
-                const TRectF line{left, 0, FRect.Right, height};
+                const TRectF line{FX, 0, FRect.Right, height};
                 if (FGraphics.DrawText(piece.Text, TQxPDFGraphicsLibRectArray{line}, 0, true) != 0)
                     UseFamily(measuredIn);
             }
             piece.Family = FGraphics.GetFont().Name();
-            FLineHeight = onCurrentLine ? std::max(FLineHeight, height) : height;
+            // The width the piece is drawn at, measured as it is drawn: on
+            // one line with room to spare, since a character wider than the
+            // whole line stands on a line of its own and is drawn, not lost.
+            const float room = std::max(FRect.Right - FX, 0.0f) + MeasureExtent;
+            piece.Width = FGraphics.DrawText(piece.Text, TRectF{FX, 0, FX + room, height}, true).Width();
+            FLineHeight = std::max(FLineHeight, height);
+            Add(std::move(piece));
             pos += length;
-            top = onCurrentLine ? FY + FLineHeight : piece.Line.Bottom;
-            left = lineLeft;
-            lineHasText = false;
-            onCurrentLine = false;
-            pieces.push_back(std::move(piece));
-        }
-
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            if (FPaging && pieces[i].Line.Bottom > FRect.Bottom) {
-                FY = FRect.Top;
-                float nextTop = FRect.Top;
-                for (std::size_t j = i; j < pieces.size(); ++j) {
-                    const float h = pieces[j].Line.Height();
-                    pieces[j].Line.Top = nextTop;
-                    pieces[j].Line.Bottom = nextTop + h;
-                    nextTop += h;
-                }
-                RequestNewPage();
-            }
-            DrawPiece(AItem, pieces[i]);
+            if (pos < text.size())
+                NextLine(AItem, lineLeft, height);
         }
     }
 
-    // Draws a piece; its width is what the drawing used, measured first only
-    // when a background goes under it or nothing is drawn.
-    void DrawPiece(const TQxPDFGraphicsLibHTMLLine &AItem, const TPiece &APiece)
+    // Ends the line being gathered in the middle of AItem; the next starts
+    // at ALeft, AHeight high, in AItem's font again.
+    void NextLine(const TQxPDFGraphicsLibHTMLLine &AItem, float ALeft, float AHeight)
     {
-        const TRectF &line = APiece.Line;
-        const float ph = line.Height();
-        // Drawn in the family it was measured in, so it takes the width
-        // measured.
-        UseFamily(APiece.Family);
-        float pw = 0;
-        if (FCalculate || AItem.FBackgroundColor != 0)
-            pw = FGraphics.DrawText(APiece.Text, line, true).Width();
-        if (!FCalculate) {
-            if (AItem.FBackgroundColor != 0) {
-                FGraphics.GetStroke().SetColor(0);
-                FGraphics.GetFill().SetColor(AItem.FBackgroundColor);
-                FGraphics.GetFill().SetColorTo(0);
-                const float left = AlignedLeft(AItem.FTextAlign, line.Left, line.Right, pw);
-                FGraphics.DrawRectangle(TRectF{left, line.Top, left + pw, line.Top + ph});
-            }
-            TRectF textRect = line;
-            const float shift = AItem.FSubscript     ? 0.7f * line.Height()
-                                : AItem.FSuperscript ? -0.3f * line.Height()
-                                                     : 0.0f;
-            textRect.Top += shift;
-            textRect.Bottom += shift;
-            FGraphics.SetAlignment(AItem.FTextAlign);
-            if (AItem.FIsURL)
-                FGraphics.DrawURL(APiece.Text, AItem.FURL, textRect);
-            else
-                FGraphics.DrawText(APiece.Text, textRect, false);
-            pw = FGraphics.GetTextRect().Width();
+        FlushLine();
+        ApplyFont(AItem);
+        FY += FLineHeight;
+        FLineHeight = AHeight;
+        FX = ALeft;
+    }
+
+    // Places the line gathered: on a new page when it would cross the
+    // bottom, aligned as its first piece says. A line taller than the
+    // rectangle gets a page of its own and is clipped to the rectangle;
+    // when its text is larger than the rectangle it is raised so that the
+    // text stands on the rectangle's bottom edge, showing as much of it as
+    // the page can.
+    void FlushLine()
+    {
+        if (FLine.empty())
+            return;
+        float height = 0;
+        float textSize = 0;
+        for (const TFragment &fragment : FLine) {
+            height = std::max(height, fragment.Height);
+            if (!fragment.Item->FHasImage)
+                textSize = std::max(textSize, fragment.Height / LineHeightFactor);
         }
-        FX = line.Left + pw;
-        FY = line.Top;
-        FMaxX = std::max(FMaxX, FX);
-        FMaxBottom = std::max(FMaxBottom, FY + ph);
+        if (FPaging && FY + height > FRect.Bottom && FY > FRect.Top) {
+            FY = FRect.Top;
+            RequestNewPage();
+        }
+        const bool overTall = FPaging && height > FRect.Height();
+        if (overTall)
+            FY = std::min(FY, FRect.Bottom - textSize);
+        const TFragment &last = FLine.back();
+        const float width = last.Left + last.Width - FLineLeft;
+        const float shift = AlignedLeft(FLine.front().Item->FTextAlign, FLineLeft, FRect.Right, width) - FLineLeft;
+        for (const TFragment &fragment : FLine) {
+            if (!fragment.Item->FHasImage)
+                FMaxX = std::max(FMaxX, fragment.Left + shift + fragment.Width);
+            FMaxBottom = std::max(FMaxBottom, FY + fragment.Height);
+        }
+        if (!FCalculate)
+            DrawLine(shift, overTall);
+        FLine.clear();
+    }
+
+    // Drawing sets each piece's font: what is placed next sets its own.
+    void DrawLine(float AShift, bool AClip)
+    {
+        if (AClip) {
+            FGraphics.DrawSaveState();
+            FGraphics.DrawPathBegin();
+            FGraphics.DrawPathAddRectangle(FRect);
+            FGraphics.DrawPathClip();
+            FGraphics.DrawPathBegin(); // ends the clipping path
+        }
+        for (const TFragment &fragment : FLine) {
+            const float x = fragment.Left + AShift;
+            if (fragment.Item->FHasImage)
+                FGraphics.DrawImage(fragment.Item->FBitmap,
+                                    TRectF{x, FY, x + fragment.Width, FY + fragment.Height}, true, true, itOriginal,
+                                    1.0f, true);
+            else
+                DrawPiece(fragment, x);
+        }
+        if (AClip)
+            FGraphics.DrawRestoreState();
+    }
+
+    // Draws a piece so that it starts at AX, in the font and family it was
+    // measured in, with its own alignment set as the library expects.
+    void DrawPiece(const TFragment &APiece, float AX)
+    {
+        const TQxPDFGraphicsLibHTMLLine &item = *APiece.Item;
+        ApplyFont(item);
+        UseFamily(APiece.Family);
+        const float w = APiece.Width;
+        const float h = APiece.Height;
+        if (item.FBackgroundColor != 0) {
+            FGraphics.GetStroke().SetColor(0);
+            FGraphics.GetFill().SetColor(item.FBackgroundColor);
+            FGraphics.GetFill().SetColorTo(0);
+            FGraphics.DrawRectangle(TRectF{AX, FY, AX + w, FY + h});
+        }
+        // A rectangle with room to spare on the far side of the alignment,
+        // so the text starts at AX and is never wrapped again.
+        constexpr float spare = 1;
+        TRectF textRect{AX, FY, AX + w + spare, FY + h};
+        if (item.FTextAlign == gtaTrailing)
+            textRect = {AX - spare, FY, AX + w, FY + h};
+        else if (item.FTextAlign == gtaCenter)
+            textRect = {AX - spare, FY, AX + w + spare, FY + h};
+        const float shift = item.FSubscript ? 0.7f * h : item.FSuperscript ? -0.3f * h : 0.0f;
+        textRect.Top += shift;
+        textRect.Bottom += shift;
+        FGraphics.SetAlignment(item.FTextAlign);
+        if (item.FIsURL)
+            FGraphics.DrawURL(APiece.Text, item.FURL, textRect);
+        else
+            FGraphics.DrawText(APiece.Text, textRect, false);
     }
 
     const std::shared_ptr<IQxCustomPDFLib> &FPDFLib;
@@ -359,6 +440,8 @@ private:
     bool FStartOfLine = true;
     float FMaxX = 0;
     float FMaxBottom = 0;
+    std::vector<TFragment> FLine;
+    float FLineLeft = 0;
 };
 
 } // namespace
@@ -381,6 +464,7 @@ TRectF TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(const std::shared_ptr<IQxCustom
     TLayout layout(APDFLib, *graphics, saved.BaseFont(), Rect, Paging, AScale, Calculate);
     for (const std::unique_ptr<TQxPDFGraphicsLibHTMLLine> &item : items)
         layout.Place(*item);
+    layout.Finish();
     return layout.Used();
 }
 

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <cstring>
 #include <map>
+#include <utility>
 
 namespace qx::formats {
 
@@ -35,6 +36,17 @@ bool wordsContinue(const char *AData, qsizetype AFrom, qsizetype ASize)
     while (k < ASize && (AData[k] == '\r' || AData[k] == '\n'))
         ++k;
     return k < ASize && (AData[k] == '\\' || AData[k] == '{' || AData[k] == '}');
+}
+
+// Whether the blank that ends a group's opening words is text: it is the
+// delimiter of a control word, but a hexadecimal escape or a control symbol
+// takes none ("\\u35486\\'3f }" is a character, its fallback and a blank).
+bool blankIsText(const TQxRTFObject &AObject)
+{
+    const QByteArray &words = AObject.FRTFAttr.isEmpty() ? AObject.FRTFType : AObject.FRTFAttr;
+    const qsizetype last = words.lastIndexOf('\\');
+    const qsizetype from = last < 0 ? 0 : last + 1;
+    return from >= words.size() || !rtf::isLetter(words[from]);
 }
 
 bool isBinWord(const char *AData, qsizetype AAt, qsizetype ASize)
@@ -75,6 +87,10 @@ TGroupKind classify(const TQxRTFObject &AObject)
         const QByteArray name = AObject.FRTFAttr.left(end);
         if (name == "fldinst")
             return TGroupKind::Instruction;
+        // Some writers star a field's result too; it is still the text the
+        // field shows.
+        if (name == "fldrslt")
+            return TGroupKind::Result;
         if (name == "shppict")
             return TGroupKind::Text;
         return TGroupKind::Skip;
@@ -249,10 +265,13 @@ TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
             continue;
         }
         TFrame &f = frames.back();
-        if (c == '\n') {
-            // Line ends are no content, except after a lone backslash, where
-            // they make a paragraph mark as CR does.
-            if (escaped && f.State == psData)
+        if (c == '\n' && f.State != psType && f.State != psAttr) {
+            // Line ends are no text, but they end a control word: writers put
+            // one between a word and the text after it ("\\loch" LF " each"),
+            // so a lone LF stays in the data for the scan, as CR does (the LF
+            // of a CR LF pair adds nothing). After a lone backslash it is a
+            // paragraph mark.
+            if (f.State == psData && (escaped || i == 0 || p[i - 1] != '\r'))
                 FRTFObjects[size_t(f.Object)].FRTFData += c;
             continue;
         }
@@ -295,7 +314,7 @@ TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
         case psObject:
             if (c == '\r')
                 break;
-            if (c == '\\') {
+            if (c == '\\' && !f.PendingContinuation) {
                 f.State = psType;
                 break;
             }
@@ -305,17 +324,21 @@ TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
             break;
         case psType:
         case psAttr:
-            if (c == '\r') {
+            if (c == '\r' || c == '\n') {
                 if (!wordsContinue(p, i + 1, n))
                     enterData(f, i);
                 break;
             }
             if (c == ' ') {
+                const bool isText = !f.PendingContinuation && blankIsText(FRTFObjects[size_t(f.Object)]);
                 enterData(f, i);
+                if (isText)
+                    FRTFObjects[size_t(f.Object)].FRTFData += c;
                 break;
             }
-            if (f.State == psType && f.PendingContinuation && c != '\\') {
-                // The type word ended at the nested group: this is text.
+            if (f.PendingContinuation) {
+                // The opening words ended at the nested group: what follows
+                // it, text or control words, belongs after it.
                 enterData(f, i);
                 FRTFObjects[size_t(f.Object)].FRTFData += c;
                 break;
@@ -524,11 +547,15 @@ void TQxRTFDocument::ReadTables()
         }
         case kInlineFonts: {
             // "{\fonttbl\f0\fswiss Helvetica;\f1\fnil Monaco;}": the entries
-            // follow one another, each ended by ";".
+            // follow one another, each ended by ";". The last one may lack
+            // its ";" ("{\fonttbl\f0\fswiss Helvetica}").
             const QByteArray all = first.FRTFAttr + ' ' + table.Data;
             int sequence = 0;
             qsizetype from = 0;
-            for (qsizetype end = all.indexOf(';'); end >= 0; end = all.indexOf(';', from)) {
+            while (from < all.size()) {
+                qsizetype end = all.indexOf(';', from);
+                if (end < 0)
+                    end = all.size();
                 const QByteArray piece = all.mid(from, end - from);
                 from = end + 2; // past ";" and the backslash of the next entry
                 const qsizetype blank = piece.indexOf(' ');
@@ -546,8 +573,6 @@ void TQxRTFDocument::ReadTables()
                 ParseFont(attr, piece.mid(blank + 1), name, charset);
                 if (!name.isEmpty())
                     AddFont(id, name, charset);
-                if (from > all.size())
-                    break;
             }
             break;
         }
@@ -564,7 +589,7 @@ struct TQxRTFDocument::TFieldState {
 };
 
 struct TQxRTFDocument::TCollector {
-    enum TKind { None, Skip, Instruction, Picture, Marker } Kind = None;
+    enum TKind { None, Skip, Instruction, Picture } Kind = None;
     int Group = -1;
     int Depth = 0;
     std::vector<int> Objects;
@@ -584,29 +609,32 @@ QByteArray TQxRTFDocument::ObjectText(const TQxRTFObject &AObject) const
             s += '\\';
             s += AObject.FRTFAttr;
         }
-        // The blank that ended the words; none when no data followed them.
-        if (!AObject.FRTFData.isEmpty())
+        // The blank that ended the words; none when no data followed them,
+        // or when the words end in an escape, after which the cutter kept
+        // the blank as text.
+        if (!AObject.FRTFData.isEmpty() && !blankIsText(AObject))
             s += ' ';
     }
     return s + AObject.FRTFData;
 }
 
-QString TQxRTFDocument::CaptureText(const std::vector<int> &AObjects, const TQxRTFElementAttribute &AAttr,
-                                    QString *AFontName, int *AFontSize)
+QString TQxRTFDocument::CaptureText(const std::vector<int> &AObjects, const TQxRTFElementAttribute &AAttr)
 {
+    // A marker being read (a field inside a list marker group) goes on after.
     const TQxRTFElementAttribute saved = FAttr;
+    const QString marker = std::exchange(FMarker, QString());
+    const QString markerFont = FMarkerFont;
+    const int markerSize = FMarkerSize;
+    const bool markerOpen = std::exchange(FMarkerOpen, false);
     FAttr = AAttr;
-    FMarker.clear();
-    FMarkerFont = AAttr.ref;
-    FMarkerSize = AAttr.refs;
     for (const int index : AObjects)
         ParseElements(ObjectText(FRTFObjects[size_t(index)]), true);
-    if (AFontName)
-        *AFontName = FMarkerFont;
-    if (AFontSize)
-        *AFontSize = FMarkerSize;
+    const QString text = std::exchange(FMarker, marker);
+    FMarkerFont = markerFont;
+    FMarkerSize = markerSize;
+    FMarkerOpen = markerOpen;
     FAttr = saved;
-    return FMarker;
+    return text;
 }
 
 void TQxRTFDocument::EmitSymbol(const QString &AInstruction, const TQxRTFElementAttribute &AAttr)
@@ -663,24 +691,23 @@ void TQxRTFDocument::FinishCollector(TCollector &ACollector, std::vector<TFieldS
         break;
     }
     case TCollector::Picture: {
+        // The picture's words are its opening words and, after a nested
+        // group such as "{\*\picprop ...}", the words at the head of its data.
+        QByteArray words = FRTFObjects[size_t(collector.Group)].FRTFAttr;
         QByteArray data;
-        for (const int index : collector.Objects)
-            data += FRTFObjects[size_t(index)].FRTFData + '\r';
+        for (const int index : collector.Objects) {
+            const QByteArray &piece = FRTFObjects[size_t(index)].FRTFData;
+            if (index != collector.Group)
+                rtf::forEachWord(piece, [&](const rtf::TWord &AWord) {
+                    words += '\\';
+                    words.append(AWord.Name.data(), qsizetype(AWord.Name.size()));
+                    if (AWord.HasParam)
+                        words += QByteArray::number(AWord.Param);
+                });
+            data += piece + '\r';
+        }
         FAttr = collector.Attr;
-        ParsePicture(FRTFObjects[size_t(collector.Group)].FRTFAttr, data);
-        break;
-    }
-    case TCollector::Marker: {
-        QString font;
-        int size = -1;
-        QString marker = CaptureText(collector.Objects, collector.Attr, &font, &size);
-        // The marker ends at its tab; blanks around it are spacing.
-        if (const qsizetype tab = marker.indexOf(u'\t'); tab >= 0)
-            marker.truncate(tab);
-        FAttr = collector.Attr;
-        if (!FListOpen)
-            AddBulletStart();
-        AddBullet(marker.trimmed(), font, size);
+        ParsePicture(words, data);
         break;
     }
     }
@@ -696,20 +723,24 @@ void TQxRTFDocument::WalkBody()
     std::vector<TQxRTFElementAttribute> states; // the open group's at each depth
     std::vector<TFieldState> fields;            // the open field at each depth
     TCollector collector;
+    int markerGroup = -1; // the list marker group being read, and its depth
+    int markerDepth = 0;
 
     for (int k = 0; k < int(FRTFObjects.size()); ++k) {
         const TQxRTFObject &o = FRTFObjects[size_t(k)];
         if (collector.Kind != TCollector::None) {
             if (o.FDepth > collector.Depth || o.FGroup == collector.Group) {
-                // A picture is its own data; markers and field instructions
-                // read their nested groups too.
-                if (collector.Kind == TCollector::Instruction || collector.Kind == TCollector::Marker
+                // A picture is its own data; field instructions read their
+                // nested groups too.
+                if (collector.Kind == TCollector::Instruction
                     || (collector.Kind == TCollector::Picture && o.FGroup == collector.Group))
                     collector.Objects.push_back(k);
                 continue;
             }
             FinishCollector(collector, fields);
         }
+        if (FMarkerOpen && o.FDepth <= markerDepth && o.FGroup != markerGroup)
+            EndMarker();
         const size_t depth = size_t(o.FDepth);
         if (states.size() <= depth) {
             states.resize(depth + 1);
@@ -717,7 +748,7 @@ void TQxRTFDocument::WalkBody()
         }
         if (o.FContinuation) {
             FAttr = states[depth];
-            ParseElements(o.FRTFData, false);
+            ParseElements(o.FRTFData, FMarkerOpen);
             states[depth] = FAttr;
             continue;
         }
@@ -740,8 +771,17 @@ void TQxRTFDocument::WalkBody()
             collect(TCollector::Picture);
             continue;
         case TGroupKind::Marker:
-            collect(TCollector::Marker);
-            continue;
+            // Read as a group of its own whose text up to the tab is the
+            // marker.
+            EndMarker();
+            FMarkerOpen = true;
+            FMarkerAttr = around;
+            FMarker.clear();
+            FMarkerFont = around.ref;
+            FMarkerSize = around.refs;
+            markerGroup = k;
+            markerDepth = o.FDepth;
+            break;
         case TGroupKind::Field:
             fields[depth] = TFieldState{k, {}, false};
             break;
@@ -761,11 +801,12 @@ void TQxRTFDocument::WalkBody()
             break;
         }
         FAttr = around;
-        ParseElements(ObjectText(o), false);
+        ParseElements(ObjectText(o), FMarkerOpen);
         states[depth] = FAttr;
     }
     if (collector.Kind != TCollector::None)
         FinishCollector(collector, fields);
+    EndMarker();
     AddBulletEnd();
 }
 

@@ -112,7 +112,8 @@ public:
     void ParseObjects();
     // Scans s with the current attributes (Attributes()). With isBul the text
     // is collected as a list marker's (MarkerText()) instead of becoming
-    // elements.
+    // elements; in a list marker group of the body the marker ends at its
+    // tab, and what follows the tab is content again.
     void ParseElements(const QByteArray &s, bool isBul);
 
     // A font entry: the charset from "\fcharsetN" in attr or s, and the name,
@@ -152,8 +153,7 @@ private:
     // group's first object, then its data.
     QByteArray ObjectText(const TQxRTFObject &AObject) const;
     // Runs of an object tree as text only: control words dropped.
-    QString CaptureText(const std::vector<int> &AObjects, const TQxRTFElementAttribute &AAttr,
-                        QString *AFontName = nullptr, int *AFontSize = nullptr);
+    QString CaptureText(const std::vector<int> &AObjects, const TQxRTFElementAttribute &AAttr);
 
     // What a control word does to the attributes or the element table.
     void ControlWord(std::string_view AWord, bool AHasParam, int AParam, bool &AHighlightSeen);
@@ -166,6 +166,8 @@ private:
     void AddBulletStart();
     void AddBullet(const QString &AMarker, const QString &AFontName, int AFontSize);
     void AddBulletEnd();
+    // The list marker group being read ends: its marker becomes a list item.
+    void EndMarker();
     // Content of a paragraph that did not begin with a marker ends the list.
     void BeforeContent();
     TQxRTFElement &NewElement();
@@ -189,6 +191,10 @@ private:
     QString FMarker;
     QString FMarkerFont;
     int FMarkerSize = -1;
+    // A list marker group of the body is open and its tab not yet read; the
+    // attributes around it are the item's.
+    bool FMarkerOpen = false;
+    TQxRTFElementAttribute FMarkerAttr;
     TCodePageDecoder FDecoder;
     // The pictures read so far, by a digest of their words and data: a
     // picture shown several times (a logo, a list's picture) is decoded once

@@ -161,6 +161,11 @@ void TQxRTFDocument::AddTextElements(const QString &AText)
 void TQxRTFDocument::AddTabElement()
 {
     if (FCapturing) {
+        if (FMarkerOpen) {
+            // Some writers put the item's text in the marker group too.
+            EndMarker();
+            return;
+        }
         FMarker += u'\t';
         return;
     }
@@ -209,6 +214,24 @@ void TQxRTFDocument::AddBullet(const QString &AMarker, const QString &AFontName,
     e.FURL.clear();
     ++FBullets;
     FPara = false;
+}
+
+void TQxRTFDocument::EndMarker()
+{
+    if (!FMarkerOpen)
+        return;
+    FMarkerOpen = false;
+    FCapturing = false;
+    const TQxRTFElementAttribute kept = FAttr;
+    FAttr = FMarkerAttr;
+    if (!FListOpen)
+        AddBulletStart();
+    // The marker ends at its tab; blanks around it are spacing.
+    QString marker = FMarker;
+    if (const qsizetype tab = marker.indexOf(u'\t'); tab >= 0)
+        marker.truncate(tab);
+    AddBullet(marker.trimmed(), FMarkerFont, FMarkerSize);
+    FAttr = kept;
 }
 
 void TQxRTFDocument::AddBulletEnd()

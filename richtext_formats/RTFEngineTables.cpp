@@ -97,13 +97,19 @@ int TListTable::AddList(const QString &ABullet)
     return int(FLists.size());
 }
 
+// One list table and one override table hold every list: a reader may take
+// only one of each, and some word processors fail on a second (one aborts
+// on any document of two lists or more).
 QString TListTable::GetText() const
 {
-    QString s;
+    if (FLists.isEmpty())
+        return {};
+    QString s = QStringLiteral("{\\*\\listtable");
+    QString overrides = QStringLiteral("{\\*\\listoverridetable");
     for (int i = 0; i < FLists.size(); ++i) {
         const QString n = QString::number(i + 1);
         const QString &code = FLists[i];
-        s += QLatin1String("{\\*\\listtable{\\list\\listtemplateid") + n + QLatin1String("\\listhybrid");
+        s += QLatin1String("{\\list\\listtemplateid") + n + QLatin1String("\\listhybrid");
         if (code == QLatin1String("'00")) {
             s += QLatin1String("{\\listlevel\\levelnfc0\\levelnfcn0\\leveljc0\\leveljcn0\\levelfollow0"
                                "\\levelstartat1\\levelspace360\\levelindent0{\\*\\levelmarker \\{decimal\\}.}"
@@ -114,11 +120,11 @@ QString TListTable::GetText() const
                                "{\\leveltext\\leveltemplateid")
                 + n + QLatin1String("\\'01\\") + code + QLatin1String(";}{\\levelnumbers;}");
         }
-        s += QLatin1String("\\fi-360\\li720\\lin720 }{\\listname ;}\\listid") + n + QLatin1String("}}");
-        s += QLatin1String("{\\*\\listoverridetable{\\listoverride\\listid") + n
-            + QLatin1String("\\listoverridecount0\\ls") + n + QLatin1String("}}");
+        s += QLatin1String("\\fi-360\\li720\\lin720 }{\\listname ;}\\listid") + n + QLatin1String("}");
+        overrides += QLatin1String("{\\listoverride\\listid") + n + QLatin1String("\\listoverridecount0\\ls") + n
+            + QLatin1String("}");
     }
-    return s;
+    return s + QLatin1String("}") + overrides + QLatin1String("}");
 }
 
 QString TRTFHeader::GetText() const

@@ -101,7 +101,6 @@ public:
         if (AElements.empty() || !FEditor.DoModified())
             return;
         FEditor.PushUndo();
-        const TSelectionType selectionType = FEditor.SelectionType();
         FEditor.SetSelectionType(stSingle);
         FEditor.BeginUpdate();
         TREElement *placeholder = nullptr;
@@ -112,7 +111,6 @@ public:
             FEditor.CaretToSelection();
             FEditor.EndUpdate();
             FEditor.SetDefaultChanged(false);
-            FEditor.SetSelectionType(selectionType);
             // Typing after the insertion is an undo step of its own.
             FEditor.SetDoUndo(true);
             FEditor.RefreshContent();
@@ -313,6 +311,11 @@ private:
 
 void InsertAsRTF(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
 {
+    // After a read the editor is as after any other: formats apply to the
+    // selection, and the control's colour counts as no background for what
+    // is typed next, as it did for what was read.
+    AEditor.SetDefaultColor(AEditor.GetColor());
+    auto settle = qScopeGuard([&] { AEditor.SetSelectionType(stDefault); });
     TQxRTFDocument document;
     document.ParseRTF(ARTF);
     document.ParseObjects();

@@ -253,37 +253,77 @@ TEST(MiniHTMLDraw, PicturesSitInTheLine)
         return placed;
     };
 
-    // Centred in the whole rectangle, wherever the line has got to, and
-    // drawn 4:1 inside its 100 by 50 box; the text after it still moves on
-    // by the box's width.
+    // A picture is a piece of its line: a centred line is centred with it,
+    // the picture drawn 4:1 inside its 100 by 50 box, and the text after it
+    // follows the box.
     Document d;
     const TRectF rect{50, 100, 550, 700};
     const TRectF used = TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(
-        d.writer, QStringLiteral("ab<img src=\"pic\" width=\"100\" height=\"50\" align=\"center\">cd"), rect,
-        &container, false, 1, false);
-    EXPECT_EQ(pictureRects(d.Content()), QStringList{QStringLiteral("100 0 0 25 250 654.5")})
-        << d.Content().toStdString();
+        d.writer,
+        QStringLiteral("<font align=\"center\">ab</font><img src=\"pic\" width=\"100\" height=\"50\" "
+                       "align=\"center\"><font align=\"center\">cd</font>"),
+        rect, &container, false, 1, false);
+    const float ab = d.Width(QStringLiteral("ab"));
+    const float left = 50 + (500 - ab - 100 - d.Width(QStringLiteral("cd"))) / 2;
+    const QStringList drawn = pictureRects(d.Content());
+    ASSERT_EQ(drawn.size(), 1) << d.Content().toStdString();
+    const QStringList numbers = drawn.front().split(u' ');
+    EXPECT_NEAR(numbers[4].toFloat(), left + ab, 0.01f);
+    EXPECT_EQ(numbers[5], QStringLiteral("654.5"));
     const auto placed = d.TextPositions();
     ASSERT_EQ(placed.size(), 2u);
-    EXPECT_NEAR(placed[1].X, 50 + d.Width(QStringLiteral("ab")) + 100, 1e-2);
+    EXPECT_NEAR(placed[0].X, left, 1e-2);
+    EXPECT_NEAR(placed[1].X, left + ab + 100, 1e-2);
     EXPECT_NEAR(used.Bottom, 150, 1e-3);
 
-    // Too tall for the space left: a new page at the same x.
+    // Too tall for the space left: the line moves to a new page whole, the
+    // text before the picture with it.
     Document e;
     const TRectF paged = TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(
-        e.writer, QStringLiteral("<img src=\"pic\" width=\"40\"><img src=\"pic\" width=\"40\" height=\"40\">"),
-        TRectF{50, 100, 550, 130}, &container, true, 1, false);
+        e.writer, QStringLiteral("first<br>x<img src=\"pic\" width=\"40\" height=\"30\">"), TRectF{50, 100, 550, 140},
+        &container, true, 1, false);
     EXPECT_EQ(e.writer->GetPageCount(), 2);
-    EXPECT_EQ(pictureRects(e.Content()), QStringList{QStringLiteral("40 0 0 10 90 667")}) << e.Content().toStdString();
-    EXPECT_NEAR(paged.Bottom, 140, 1e-3);
-    // The picture's height replaces the line height, even a larger one.
+    const QStringList moved = pictureRects(e.Content());
+    ASSERT_EQ(moved.size(), 1) << e.Content().toStdString();
+    EXPECT_NEAR(moved.front().section(u' ', 4, 4).toFloat(), 50 + e.Width(QStringLiteral("x")), 0.01f);
+    EXPECT_EQ(moved.front().section(u' ', 5, 5), QStringLiteral("672"));
+    ASSERT_EQ(e.TextPositions().size(), 1u);
+    EXPECT_NEAR(e.TextPositions()[0].Top, 100, 1e-3);
+    EXPECT_NEAR(paged.Bottom, 130, 1e-3);
+    // A line is as high as the tallest thing on it, picture or text.
     Document f;
     TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(
         f.writer, QStringLiteral("<font size=\"40\">A</font><img src=\"pic\" width=\"4\" height=\"5\"><br>x"),
         TRectF{50, 100, 550, 700}, &container, false, 1, false);
     const auto placed2 = f.TextPositions();
     ASSERT_EQ(placed2.size(), 2u);
-    EXPECT_NEAR(placed2[1].Top, 105, 1e-3);
+    EXPECT_NEAR(placed2[1].Top, 100 + 1.4f * 40, 1e-3);
+}
+
+// A line taller than the whole rectangle starts a page of its own, at the
+// top, clipped to the rectangle; what follows goes on the next page.
+TEST(MiniHTMLDraw, ALineTallerThanTheRectangleHasAPageOfItsOwn)
+{
+    Document d;
+    const TRectF rect{50, 100, 550, 160};
+    d.Draw(QStringLiteral("before<br><font size=\"60\">W</font> <b>x</b>"), rect, true);
+    EXPECT_EQ(d.writer->GetPageCount(), 2);
+    const auto placed = d.TextPositions();
+    ASSERT_EQ(placed.size(), 3u) << d.Content().toStdString();
+    EXPECT_NEAR(placed[0].X, 50, 1e-3);
+    EXPECT_NEAR(placed[0].Top, 100, 1e-3);
+    EXPECT_NEAR(placed[2].Top, 100, 1e-3);
+    EXPECT_TRUE(d.Content().startsWith(QStringLiteral("q\r\nn\r\n"))) << d.Content().toStdString();
+    EXPECT_TRUE(d.Content().contains(QStringLiteral("50 632 500 60 re\r\nW\r\nn\r\n"))) << d.Content().toStdString();
+    EXPECT_TRUE(d.Content().endsWith(QStringLiteral("Q\r\n"))) << d.Content().toStdString();
+
+    d.Draw(QStringLiteral("after"), rect, true);
+    EXPECT_EQ(d.writer->GetPageCount(), 2) << "a new drawing starts where the caller says";
+    Document e;
+    e.Draw(QStringLiteral("<font size=\"60\">W</font><br>after"), rect, true);
+    EXPECT_EQ(e.writer->GetPageCount(), 2) << "the first line of a page takes it without a blank page";
+    ASSERT_EQ(e.TextPositions().size(), 1u);
+    EXPECT_NEAR(e.TextPositions()[0].Top, 100, 1e-3);
 }
 
 TEST(MiniHTMLDraw, StateIsRestoredAndPagingStartsNewPages)

@@ -6,6 +6,7 @@
 #include "pdf/PDFGraphicsLibHTMLEngine.h"
 #include "pdf/QxRichEditorPDFIO.h"
 #include "platform/core/Error.h"
+#include "platform/core/Limits.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -275,6 +276,142 @@ TEST_F(RichEditorPDFIO, WholeDocumentReadsBack)
     EXPECT_TRUE(text.contains(QStringLiteral("Page 1")));
     // The words around the tab do not run together.
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("H\\s*2\\s*O after tab")))) << text.toStdString();
+}
+
+// Words as pdftotext places them, page by page.
+struct PlacedWord {
+    QString Text;
+    double Left, Top, Right, Bottom;
+};
+struct PlacedPage {
+    double Width = 0;
+    std::vector<PlacedWord> Words;
+};
+
+std::vector<PlacedPage> PlacedWords(const QByteArray &APdf)
+{
+    const QString xml = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, APdf);
+    static const QRegularExpression item(QStringLiteral(
+        R"re(<page width="([\d.]+)"|<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re"));
+    std::vector<PlacedPage> pages;
+    for (auto it = item.globalMatch(xml); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.capturedLength(1) > 0) {
+            pages.push_back({m.captured(1).toDouble(), {}});
+        } else if (!pages.empty()) {
+            pages.back().Words.push_back({m.captured(6), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                                          m.captured(4).toDouble(), m.captured(5).toDouble()});
+        }
+    }
+    return pages;
+}
+
+// Lines of runs in different formats (bold, italic, a link, another size)
+// on each alignment: every run starts where the one before it ends, so no
+// two words overlap, and the line as drawn is left, centred or right in the
+// drawing rectangle.
+TEST_F(RichEditorPDFIO, MixedRunsOfALineFollowOneAnotherOnEveryAlignment)
+{
+    const struct {
+        rt::TAlignment Alignment;
+        const char *Tag;
+    } lines[] = {{rt::taLeftJustify, "L"}, {rt::taCenter, "C"}, {rt::taRightJustify, "R"}};
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    for (const auto &line : lines) {
+        const QString tag = QString::fromLatin1(line.Tag);
+        const auto run = [&](const QString &AText, const std::function<void(rt::TTextElement &)> &AEdit) {
+            doc.T(AText.arg(tag), [&](rt::TTextElement &e) {
+                e.Alignment = line.Alignment;
+                AEdit(e);
+            });
+        };
+        run(QStringLiteral("Reference%1: "), [](rt::TTextElement &) {});
+        run(QStringLiteral("BR-9407%1"), [](rt::TTextElement &e) { e.Font.Style = rt::fsBold; });
+        run(QStringLiteral(" Version%1 1.4%1 "), [](rt::TTextElement &) {});
+        run(QStringLiteral("signed%1 by%1 "), [](rt::TTextElement &e) { e.Font.Style = rt::fsItalic; });
+        run(QStringLiteral("example%1"), [](rt::TTextElement &e) { e.URL = "https://example.org/"; });
+        run(QStringLiteral(" big%1"), [](rt::TTextElement &e) { e.Font.Size = 20; });
+        run(QStringLiteral(" end%1"), [](rt::TTextElement &e) { e.Font.Family = "Times New Roman"; });
+        doc.LB();
+    }
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    CheckPdfWithTools(pdf);
+    const std::vector<PlacedPage> pages = PlacedWords(pdf);
+    ASSERT_EQ(pages.size(), 1u);
+    const std::vector<PlacedWord> &words = pages.front().Words;
+    ASSERT_EQ(words.size(), 3u * 9) << RunPdfTool(QStringLiteral("pdftotext"), {}, pdf).toStdString();
+    for (size_t i = 0; i < words.size(); ++i)
+        for (size_t j = i + 1; j < words.size(); ++j) {
+            const PlacedWord &a = words[i];
+            const PlacedWord &b = words[j];
+            const bool overlap = a.Left < b.Right - 0.01 && b.Left < a.Right - 0.01 && a.Top < b.Bottom - 0.01
+                                 && b.Top < a.Bottom - 0.01;
+            EXPECT_FALSE(overlap) << a.Text.toStdString() << " and " << b.Text.toStdString();
+        }
+
+    const double left = io.Options().Margins().Left;
+    const double right = pages.front().Width - io.Options().Margins().Right;
+    for (const auto &line : lines) {
+        double first = 1e9;
+        double last = -1e9;
+        for (const PlacedWord &word : words)
+            if (word.Text.endsWith(QLatin1String(line.Tag)) || word.Text.endsWith(QLatin1String(line.Tag) + u':')) {
+                first = std::min(first, word.Left);
+                last = std::max(last, word.Right);
+            }
+        switch (line.Alignment) {
+        case rt::taLeftJustify: EXPECT_NEAR(first, left, 0.05); break;
+        case rt::taCenter: EXPECT_NEAR((first + last) / 2, (left + right) / 2, 0.05); break;
+        case rt::taRightJustify: EXPECT_NEAR(last, right, 0.05); break;
+        }
+    }
+}
+
+// One word of 200,000 characters is cut into lines, every character on a
+// page; text at the largest size is taller than a page: it gets a page of
+// its own, clipped to the drawing rectangle, and shows on it.
+TEST_F(RichEditorPDFIO, LongWordsAndOverTallLines)
+{
+    ExportEditor editor;
+    qx::test::DocBuilder(editor).T(QString(200000, u'x'));
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    const int pages = PdfInfoField(CheckPdfWithTools(pdf), QStringLiteral("Pages")).toInt();
+    EXPECT_GT(pages, 10);
+    EXPECT_EQ(RunPdfTool(QStringLiteral("pdftotext"), {}, pdf).count(u'x'), 200000);
+
+    ExportEditor tall;
+    qx::test::DocBuilder(tall)
+        .T("before")
+        .LB()
+        .T("W", [](rt::TTextElement &e) { e.Font.Size = float(qx::limits::MaxFontSize); })
+        .LB()
+        .T("after");
+    io.SetRichEditor(&tall);
+    const QByteArray tallPdf = Export(io);
+    EXPECT_EQ(PdfInfoField(CheckPdfWithTools(tallPdf), QStringLiteral("Pages")), QStringLiteral("3"));
+    const std::vector<PlacedPage> placed = PlacedWords(tallPdf);
+    ASSERT_EQ(placed.size(), 3u);
+    const auto texts = [&](int APage) {
+        QStringList out;
+        for (const PlacedWord &word : placed[size_t(APage)].Words)
+            out << word.Text;
+        return out;
+    };
+    EXPECT_EQ(texts(0), QStringList{QStringLiteral("before")});
+    EXPECT_EQ(texts(1), QStringList{QStringLiteral("W")});
+    EXPECT_EQ(texts(2), QStringList{QStringLiteral("after")});
+    // The letter starts at the left of the drawing rectangle and stands on
+    // its bottom edge, so that what the page can show of it is inside it.
+    ASSERT_EQ(placed[1].Words.size(), 1u);
+    const PlacedWord &big = placed[1].Words.front();
+    EXPECT_NEAR(big.Left, io.Options().Margins().Left, 0.05);
+    EXPECT_LT(big.Top, io.Options().Margins().Top);
+    EXPECT_GT(big.Bottom, 792 - io.Options().Margins().Bottom);
 }
 
 // An empty document is one page with its header, footer and number; a long

@@ -14,14 +14,14 @@ using namespace qx::formats;
 
 namespace {
 
-// "type|attr|data" for every object; CR shows as "~".
+// "type|attr|data" for every object; CR shows as "~" and LF as "^".
 QStringList Objects(const QByteArray &ARTF)
 {
     TQxRTFDocument document;
     EXPECT_EQ(document.ParseRTF(ARTF), psNone);
     QStringList out;
     for (const TQxRTFObject &o : document.Objects())
-        out << QString::fromLatin1(o.FRTFType + '|' + o.FRTFAttr + '|' + o.FRTFData).replace(u'\r', u'~');
+        out << QString::fromLatin1(o.FRTFType + '|' + o.FRTFAttr + '|' + o.FRTFData).replace(u'\r', u'~').replace(u'\n', u'^');
     return out;
 }
 
@@ -71,12 +71,15 @@ TEST(RTFObjects, BracesLineEndsAndTheEndOfTheDocument)
          {R"(rtf1||a\\)", "b||x", "rtf1||y"}},
         {"an empty group closes", R"({\rtf1 a{}b})", {"rtf1||a", "||", "rtf1||b"}},
         {"a group of text is a group of its own", R"({\rtf1 a{b \i c}d})", {"rtf1||a", R"(||b \i c)", "rtf1||d"}},
-        {"LF never reaches an object, CR stays in the data", "{\\rtf1\\ansi\r\n\\deff0 a\r\nb\n}",
-         {"rtf1|ansi\\deff0|a~b"}},
+        {"line ends stay in the data as word ends, CR LF as one", "{\\rtf1\\ansi\r\n\\deff0 a\r\nb\nc}",
+         {"rtf1|ansi\\deff0|a~b^c"}},
+        {"an LF ends the opening words as CR does", "{\\b\nbold}", {"b||bold"}},
         {"a line end ends the opening words unless a word follows", "{\\b\r\nbold}", {"b||bold"}},
         {"text after a group directly after the type word stays after it", R"({\b{\i x} y})",
          {"b||", "i||x", "b||y"}},
         {"", R"({\b{\i x}y})", {"b||", "i||x", "b||y"}},
+        {"words after a nested group stay after it", R"({\b{\i x}\ul y})", {"b||", "i||x", R"(b||\ul y)"}},
+        {"", R"({{\field x}\loch y})", {"||", "field||x", R"(||\loch y)"}},
         {"an unterminated group ends with the text", R"({\rtf1 a{\b b)", {"rtf1||a", "b||b"}},
         {"binary data is passed over by its size", "{\\pict\\bin3 {}}x}", {"pict||x"}},
         {"a negative binary size ends the group", R"({\rtf1 a{\pict\bin-5 xyz}b})", {"rtf1||a", "pict||", "rtf1||xyz"}},

@@ -135,6 +135,29 @@ const QByteArray kOfficeSuiteStyle =
     "{\\rtlch \\ltrch\\loch Hello world}\\par \\pard\\plain \\s0\\f3\\fs24 {\\rtlch \\ltrch\\loch\\i "
     "\\u1055\\'3f\\u1088\\'3f\\u1080\\'3f}\r\n\\par }";
 
+// The office suite as it writes long documents: a group per run, each
+// opened by font words ended with a line end, and CJK text as \u escapes
+// whose fallback "?" is followed by the run's blank.
+const QByteArray kOfficeSuiteRunsStyle =
+    "{\\rtf1\\ansi\\deff3{\\fonttbl{\\f3\\fswiss\\fprq2\\fcharset0 Liberation Sans;}"
+    "{\\f7\\fnil\\fprq2\\fcharset0 Noto Sans CJK SC;}}\n"
+    "\\pard\\plain \\s0\\hich\\af3\\loch\\f3\\fs24\\dbch\\af7{\\hich\\af3\\loch\\cf1\\fs24\\f3\\loch\nwith }"
+    "{\\hich\\af3\\loch\\cf1\\f3\\dbch\\afs24\\dbch\n\\u26085\\'3f\\u26412\\'3f\\u35486\\'3f }"
+    "{\\hich\\af3\\loch\\cf1\\fs24\\f3\\loch\nsimple Z\\u252\\'fcrich}\n\\par }";
+
+// A word processor that writes each list item's text inside its marker
+// group, after the marker's tab.
+const QByteArray kItemsInMarkersStyle =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\n"
+    "{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc23{\\leveltext\\'01\\'b7;}}}}\n"
+    "\\pard\\plain\\ltrpar\\ql\\itap0{\\f0\\fs24\\lang1024{\\*\\listtag0}Intro}{\\f0\\fs24\\lang1024{\\*\\listtag0}\\par}\n"
+    "\\pard\\plain\\ltrpar\\ql\\fi-360\\li720\\ls1\\ilvl0{\\listtext\\pard\\fi-360\\li720{\\f1\\fs24\\lang1024"
+    "{\\*\\listtag0}\\'b7\\tab }{\\f0\\fs24\\b\\lang1024{\\*\\listtag0}first }{\\f0\\fs24\\lang1024{\\*\\listtag0}item.}"
+    "{\\f0\\fs24\\lang1024{\\*\\listtag0}\\par}\n}"
+    "{\\listtext\\pard\\fi-360\\li720{\\f1\\fs24\\lang1024{\\*\\listtag0}\\'b7\\tab }{\\f0\\fs24\\lang1024"
+    "{\\*\\listtag0}second item.}{\\f0\\fs24\\lang1024{\\*\\listtag0}\\par}\n}"
+    "\\pard\\plain\\ltrpar\\ql\\itap0{\\f0\\fs24\\lang1024{\\*\\listtag0}after}}";
+
 const QByteArray kTextEditStyle =
     "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fswiss\\fcharset0 "
     "Helvetica;}\n{\\colortbl;\\red255\\green255\\blue255;}\n{\\*\\expandedcolortbl;;}\n"
@@ -169,6 +192,9 @@ TEST(RTFReader, WordProcessorFormsKeepTheirTextAndStructure)
          R"(T"Title" LB T"Visit " T"example" T"“quoted”" LB BS BUL T"first" LB BUL T"second" LB BE PIC LB)"},
         {"office suite", kOfficeSuiteStyle, R"(T"Hello world" LB T"При" LB)"},
         {"text editor", kTextEditStyle, R"(T"Line one" LB T"Line two" LB T"Bold")"},
+        {"office suite, a group a run", kOfficeSuiteRunsStyle, R"(T"with 日本語 simple Zürich" LB)"},
+        {"items in their marker groups", kItemsInMarkersStyle,
+         R"(T"Intro" LB BS BUL T"first " T"item." LB BUL T"second item." LB BE T"after")"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Read(c.RTF), c.Dump) << c.Name;
@@ -212,6 +238,57 @@ TEST(RTFReader, WordProcessorFormsKeepTheirMainFormatting)
     EXPECT_EQ(RunOf(rich, " and ")->TextColor, rich.GetDefaultFontColor());
     EXPECT_EQ(RunOf(rich, "after")->Font.Size, 11.0f);
     EXPECT_EQ(RunOf(rich, "after")->Indent, 0);
+}
+
+// The office suite wraps each link in a group of its own and follows it with
+// a font word and a line end; the other word processor stars the result
+// group. Whatever word follows, the link keeps its text and target and the
+// word stays a word.
+TEST(RTFReader, FieldsKeepTheirTextAndTargetWhateverFollowsThem)
+{
+    const QByteArray suiteField = "{\\field{\\*\\fldinst HYPERLINK \"https://example.org/x\" }"
+                                  "{\\fldrslt {\\loch\\loch\\cf9\\ul\\ulc0\\loch\nmost}{}}}";
+    const QByteArray starredField = "{\\field{\\*\\fldinst {\\f0 HYPERLINK \"https://example.org/x\"}}"
+                                    "{\\*\\fldrslt{\\f0\\ul most}}}";
+    const QByteArray header = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red0\\green0\\blue255;}"
+                              "\\pard\\plain {\\loch Go to the }";
+    for (const QByteArray &field : {suiteField, starredField}) {
+        for (const char *word : {"\\loch", "\\hich\\af3", "\\dbch\\af31505", "\\b"}) {
+            for (const char *lineEnd : {"\n", "\r\n"}) {
+                for (const bool grouped : {true, false}) {
+                    const QByteArray after = word + QByteArray(lineEnd) + " each day.";
+                    const QByteArray rtf = header + (grouped ? "{" + field + after + "}" : field + after) + "\\par}";
+                    SCOPED_TRACE(rtf.toStdString());
+                    FakeRichEditor ed;
+                    InsertAsRTF(ed, rtf);
+                    EXPECT_EQ(ed.ContentAsPlainText(), "Go to the most each day.\r\n");
+                    EXPECT_EQ(RunOf(ed, "most")->URL, "https://example.org/x");
+                    EXPECT_TRUE(RunOf(ed, "most")->Font.Style.testFlag(fsUnderline));
+                    const TTextElement *rest = RunOf(ed, " each day.");
+                    EXPECT_EQ(rest->URL, QString());
+                    EXPECT_EQ(rest->Font.Style.testFlag(fsBold), QByteArray(word) == "\\b");
+                }
+            }
+        }
+    }
+}
+
+// An inline font table may leave out the ";" after its last entry.
+TEST(RTFReader, InlineFontTablesWithoutTheirLastSemicolon)
+{
+    const struct {
+        QByteArray RTF;
+        QString Family;
+    } cases[] = {
+        {"{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica}\\f0\\fs24 text}", "Helvetica"},
+        {"{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\fmodern Courier}\\f1 text}", "Courier"},
+        {"{\\rtf1\\ansi{\\fonttbl\\f0\\fswiss Helvetica;\\f1\\fmodern Courier}\\f0 text}", "Helvetica"},
+    };
+    for (const auto &c : cases) {
+        FakeRichEditor ed;
+        InsertAsRTF(ed, c.RTF);
+        EXPECT_EQ(RunOf(ed, "text")->Font.Family, c.Family) << c.RTF.toStdString();
+    }
 }
 
 TEST(RTFReader, WriterOutputReadsBack)
@@ -340,7 +417,6 @@ TEST(RTFReader, AWholeFileIsOneUpdateAndOneSnapshot)
     EXPECT_LE(ed.ScrollRanges.size(), 2u);
     EXPECT_EQ(ed.UpdateCount(), 0);
     EXPECT_FALSE(ed.DefaultChanged());
-    EXPECT_EQ(ed.SelectionType(), stWord);
 
     // A refused modification inserts nothing.
     FakeRichEditor locked;

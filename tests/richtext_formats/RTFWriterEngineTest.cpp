@@ -171,20 +171,23 @@ TEST(RTFWriterEngine, ListsEachGetTheirOwnGroups)
                             "\\par\\pard\\ltrpar\\ls2\\ilvl0\\cf1{\\listtext\\f1 1.\\tab}\\\r\n{\\listtext\\f1 2.\\tab}"
                             "\\par\\pard\\ltrpar\\ls3\\ilvl0\\cf1{\\listtext\\f1 \\'B7\\tab}\\par\\pard\\ltrpar");
     const QString text = engine.GetText();
+    // One list table and one override table hold all the lists.
     const std::string symbolList =
-        R"({\*\listtable{\list\listtemplateid1\listhybrid{\listlevel\levelnfc23\levelnfcn23\leveljc0\leveljcn0)"
+        R"({\list\listtemplateid1\listhybrid{\listlevel\levelnfc23\levelnfcn23\leveljc0\leveljcn0)"
         R"(\levelfollow0\levelstartat1\levelspace360\levelindent0{\*\levelmarker \{check\}})"
-        R"({\leveltext\leveltemplateid1\'01\'B7;}{\levelnumbers;}\fi-360\li720\lin720 }{\listname ;}\listid1}})"
-        R"({\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1}})";
+        R"({\leveltext\leveltemplateid1\'01\'B7;}{\levelnumbers;}\fi-360\li720\lin720 }{\listname ;}\listid1})";
     const std::string numberList =
-        R"({\*\listtable{\list\listtemplateid2\listhybrid{\listlevel\levelnfc0\levelnfcn0\leveljc0\leveljcn0)"
+        R"({\list\listtemplateid2\listhybrid{\listlevel\levelnfc0\levelnfcn0\leveljc0\leveljcn0)"
         R"(\levelfollow0\levelstartat1\levelspace360\levelindent0{\*\levelmarker \{decimal\}.})"
-        R"({\leveltext\leveltemplateid1\'02\'00.;}{\levelnumbers\'01;}\fi-360\li720\lin720 }{\listname ;}\listid2}})"
-        R"({\*\listoverridetable{\listoverride\listid2\listoverridecount0\ls2}})";
+        R"({\leveltext\leveltemplateid1\'02\'00.;}{\levelnumbers\'01;}\fi-360\li720\lin720 }{\listname ;}\listid2})";
     const std::string header = kHead + R"({\fonttbl{\f0\fnil Arial;}{\f1\fnil Symbol;}})"
-        + R"({\colortbl \red255\green0\blue0;\red0\green0\blue0;})" + symbolList + numberList;
+        + R"({\colortbl \red255\green0\blue0;\red0\green0\blue0;})" + R"({\*\listtable)" + symbolList + numberList;
     EXPECT_EQ(text.left(qsizetype(header.size())).toStdString(), header);
-    EXPECT_TRUE(text.contains(R"(\ls3}})"));
+    EXPECT_TRUE(text.contains(R"(\listid3}}{\*\listoverridetable{\listoverride\listid1\listoverridecount0\ls1})"
+                              R"({\listoverride\listid2\listoverridecount0\ls2})"
+                              R"({\listoverride\listid3\listoverridecount0\ls3}}\viewkind4)"));
+    EXPECT_EQ(text.count(R"(\listtable)"), 1);
+    EXPECT_EQ(text.count(R"(\listoverridetable)"), 1);
 }
 
 TEST(RTFWriterEngine, HyperlinkFieldGoesStraightIntoTheBody)

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -316,4 +317,33 @@ TEST(RichEditorIO, RTFLoadAddsTheJoinedFileAtTheCaret)
     EXPECT_TRUE(ed.ContentAsPlainText().contains("after"));
     EXPECT_EQ(ed.UpdateCount(), 0);
     EXPECT_GT(ed.Refreshes, refreshes);
+}
+
+// After a read, formatting acts on the selection as it does after an HTML
+// open, and the control's colour is what counts as no background.
+TEST(RichEditorIO, AfterAnRTFReadFormatsActOnTheSelection)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath("a.rtf"), "{\\rtf1\\ansi\r\nHello \\b bold\\par\r\n}\r\n");
+    const std::vector<std::pair<const char *, std::function<void(FakeRichEditor &)>>> reads = {
+        {"pasted", [](FakeRichEditor &AEditor) { InsertAsRTF(AEditor, QByteArray("{\\rtf1 Hello \\b bold}")); }},
+        {"nothing to insert", [](FakeRichEditor &AEditor) { InsertAsRTF(AEditor, QByteArray("{\\rtf1 }")); }},
+        {"file opened",
+         [&](FakeRichEditor &AEditor) {
+             TQxRichEditorRTFIO io;
+             io.SetRichEditor(&AEditor);
+             io.Load(dir.filePath("a.rtf"));
+         }},
+    };
+    for (const auto &[what, read] : reads) {
+        SCOPED_TRACE(what);
+        FakeRichEditor ed;
+        ed.SetSelectionType(stWord);
+        ed.SetColor(0xFFFFFFE0u);
+        ed.SetDefaultColor(0);
+        read(ed);
+        EXPECT_EQ(ed.SelectionType(), stDefault);
+        EXPECT_EQ(ed.DefaultColor(), 0xFFFFFFE0u);
+        EXPECT_EQ(ed.GetColor(), 0xFFFFFFE0u);
+    }
 }
