@@ -4,6 +4,7 @@
 // tags. The goals: linear in the paragraph (40,000 words well under 1 s),
 // and the picture decoded once, its memory that of one bitmap.
 // bench-link: qx_richtext_formats Qt6::Gui
+#include "BenchEditor.h"
 #include "BenchMemory.h"
 
 #include "richtext_formats/HTMLReader.h"
@@ -21,17 +22,7 @@ using namespace qx::formats;
 
 namespace {
 
-// An editor with fixed text metrics, so that the layout at the end of the
-// read costs what it would in a window of that size.
-class BenchEditor : public TQxRichEditorBase {
-public:
-    QRectF MeasureText(const QString &AText, const TFont &, const QSizeF &) const override
-    {
-        return QRectF(0, 0, 7.0 * AText.size(), 16);
-    }
-    QSizeF GetControlSize() const override { return QSizeF(800, 600); }
-    QSizeF GetClientSize() const override { return QSizeF(800, 600); }
-};
+using qx::bench::BenchEditor;
 
 const char *const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing", "elit"};
 

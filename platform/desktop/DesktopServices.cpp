@@ -59,6 +59,7 @@ private:
     std::function<void(const QString &)> FReportFailure;
     bool FDiscarded = false;
 };
+
 } // namespace
 
 DesktopServices::~DesktopServices() = default;
