@@ -319,6 +319,11 @@ void TQuillex1::DCSaveBtnClick()
     Label1->setText(full);
     FLastSavedDocument = full;
     FLastSavedCompanion = writeCompanion ? companion : QString();
+    // A picture the PDF could not hold is named, not lost without a word.
+    if (ext == QLatin1String(".PDF") && !QxRichEditorPDFIO1->LeftOutPictures().isEmpty())
+        services().warningOk(this, QStringLiteral("%1 was saved without these pictures, which a PDF cannot hold:\n%2")
+                                       .arg(QDir::toNativeSeparators(full),
+                                            QxRichEditorPDFIO1->LeftOutPictures().join(QLatin1Char('\n'))));
 }
 
 // ---- send, spelling, paste ---------------------------------------------------------------------

@@ -15,8 +15,17 @@ inline constexpr qint64 MaxPictureFileBytes = 256ll << 20;
 inline constexpr qint64 MaxFontFileBytes = 256ll << 20;
 
 // Pictures: decoded size in pixels, the same budget everywhere a picture from
-// outside is decoded (Qt's own allocation limit, 256 MB, stays in force too).
+// outside is decoded.
 inline constexpr qint64 MaxPicturePixels = 64'000'000;
+// Qt's own allocation limit for one decoded picture, in megabytes (2^20
+// bytes), set at start-up: a picture within the pixel budget at 4 bytes a
+// pixel fits it. Qt's default (128 MB in Qt 6.4) would refuse JPEG, TIFF and
+// GIF pictures above 32 megapixels.
+inline constexpr int MaxPictureAllocationMB = 256;
+static_assert(MaxPicturePixels * 4 <= qint64(MaxPictureAllocationMB) << 20);
+// All the distinct pictures one document reads together, in pixels: each
+// file or data block counts once, however often the document shows it.
+inline constexpr qint64 MaxDocumentPicturePixels = 4 * MaxPicturePixels;
 // A stored picture box (width or height in pixels) is clamped to this
 // (either sign).
 inline constexpr int MaxPictureExtent = 1 << 16;

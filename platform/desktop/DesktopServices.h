@@ -99,7 +99,6 @@ public:
     QDateTime now() override;
     int random(int ABound) override;
     std::unique_ptr<QPagedPaintDevice> printer(const QString &ADocumentName) override;
-    void abortPrint(QPagedPaintDevice &ADevice) override;
     int execModal(QDialog &ADialog) override;
 
 protected:
