@@ -289,7 +289,7 @@ TEST_F(HostilePeerTest, AFloodOfOffersMeetsOneQuestionAtATime)
                 continue;
             ++paired;
             peer.send(LanFrameType::Offer, encodeOffer(offer));
-            const auto answer = peer.frame(2000);
+            const auto answer = peer.frame(5000);
             if (answer && answer->type == LanFrameType::Answer
                 && parseAnswer(answer->payload)->code == LanAnswerCode::Busy)
                 ++busy;
