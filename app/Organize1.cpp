@@ -47,6 +47,7 @@ TOrganize1::TOrganize1(Forms &AForms) : FForms(AForms)
     layout->addWidget(DBNavigator1);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setTextFormat(Qt::PlainText); // the main window's status, a path
     layout->addWidget(Label1);
 
     auto *detail = new QGroupBox(QStringLiteral("Document, Image or File Detail"), this);

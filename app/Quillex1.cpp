@@ -48,6 +48,8 @@ TQuillex1::TQuillex1(Forms &AForms) : FForms(AForms)
 
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
+    // The status names files and repeats what servers and peers said.
+    Label1->setTextFormat(Qt::PlainText);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -201,6 +201,7 @@ void TQuillex1::BuildShareTab()
         b->setEnabled(false);
     Label24 = new QLabel(Panel7);
     Label24->setObjectName(QStringLiteral("Label24"));
+    Label24->setTextFormat(Qt::PlainText); // also a cloud photo's name
     Label24->setVisible(false);
     new ResizeWatcher(Panel7, [this] { LayoutEmailPanel(); });
     new ResizeWatcher(EMToolBar, [this] { LayoutEmailPanel(); });
@@ -474,9 +475,8 @@ void TQuillex1::UpdateMailBusy()
 {
     const bool popBusy = POP && POP->IsBusy();
     const bool smtpBusy = SMTP && SMTP->IsBusy();
-    // One listing at a time (a second would mix its rows into the first),
-    // and one message on its way at a time.
-    EMRecvBtn->setEnabled(!popBusy);
+    // One message on its way at a time. "Receive" stays: receiving again
+    // stops a listing that does not end.
     EMSendBtn->setEnabled(!smtpBusy);
     const bool busy = popBusy || smtpBusy;
     for (QWidget *w : {static_cast<QWidget *>(Panel7), static_cast<QWidget *>(StringGrid4),
@@ -544,9 +544,8 @@ void TQuillex1::ConnectPop3()
     if (!LoadMailConfig(config))
         return;
     Pop3Session &pop = Pop3For(config.net);
-    if (pop.IsBusy())
-        return;
-    // Views asked of the old list no longer apply.
+    // Views asked of the old list no longer apply; a request still running
+    // is stopped by the session.
     ++FViewRequest;
     ListPop3Headers();
     BeginMailWork();
@@ -570,7 +569,8 @@ void TQuillex1::Pop3RowListed(const sharing::MailListRow &ARow)
     StringGrid4->insertRow(row);
     StringGrid4->setItem(row, 0, new QTableWidgetItem(mailDateText(ARow.date)));
     StringGrid4->setItem(row, 1, new QTableWidgetItem(ARow.from));
-    StringGrid4->setItem(row, 2, new QTableWidgetItem(ARow.subject));
+    // A message that cannot be listed says why in its row.
+    StringGrid4->setItem(row, 2, new QTableWidgetItem(ARow.problem.isEmpty() ? ARow.subject : ARow.problem));
 }
 
 void TQuillex1::StringGrid4SelChanged()
@@ -832,7 +832,8 @@ void TQuillex1::WriteMessageFile(const QString &AFileName)
         for (const QString &line : text.split(QLatin1Char('\n')))
             bytes += text::toWindows1252(line) + "\r\n";
     try {
-        WriteFileAtomically(AFileName, bytes);
+        // The text may be a decrypted message: for this user's eyes only.
+        WriteFileAtomically(AFileName, bytes, 0600);
     } catch (const Error &) {
         // Nothing to show then; the browser reports the missing page.
     }

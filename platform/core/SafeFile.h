@@ -53,6 +53,11 @@ QByteArray ReadWholeFile(const QString &AFileName, qint64 AMaxBytes);
 // mode bits (0600 for files holding credentials).
 void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes, int APermissions = -1);
 
+// The longest file name (UTF-8 bytes) WriteFileAtomically can write: its
+// temporary file's name is ".", the name and ".XXXXXX", and file systems
+// take 255 bytes.
+inline constexpr int MaxAtomicFileNameBytes = 255 - 8;
+
 // The reason text for an errno value as the file routines report it.
 QString FileErrorReason(int AErrno);
 

@@ -2,6 +2,8 @@
 // the browser view, encryption, and what is refused before any connection.
 #include "AppFixture.h"
 
+#include "app/CnvPDF1.h"
+#include "app/Organize1.h"
 #include "app/PictureView.h"
 #include "platform/core/Error.h"
 #include "platform/core/SafeFile.h"
@@ -294,13 +296,42 @@ TEST_F(EMailPanel, AttachmentsAreAddedDeletedAndSavedInsideTheAttachmentFolder)
 
 TEST_F(EMailPanel, ViewWritesTheTextAsAnsiLinesAndOpensIt)
 {
+    // An a.htm left readable by everyone is replaced by one for the user alone.
+    writeFile("a.htm", "old");
+    ASSERT_TRUE(QFile::setPermissions(file("a.htm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                          | QFile::ReadOther));
     TQuillex1 &w = start();
     w.Memo4->setPlainText(QStringLiteral("<b>Gr\u00fc\u00dfe \u20ac</b>\nzweite Zeile"));
     w.ViewBtn->click();
     EXPECT_EQ(qx::ReadWholeFile(file("a.htm"), 1 << 10),
               qx::text::toWindows1252(QStringLiteral("<b>Gr\u00fc\u00dfe \u20ac</b>\r\nzweite Zeile\r\n")));
+    EXPECT_EQ(QFile::permissions(file("a.htm")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(services.launched, QList<QUrl>{QUrl::fromLocalFile(file("a.htm"))});
     EXPECT_TRUE(services.asked.isEmpty()) << "our own file opens without asking";
+}
+
+TEST_F(EMailPanel, TextsFromOutsideShowAsPlainText)
+{
+    // Server replies, peers' reasons, file and photo names reach these
+    // labels; markup in them must show as the characters it is.
+    TQuillex1 &w = start();
+    const QString markup = QStringLiteral("<font size=7 color=red>CALL 555-0100</font>");
+    const struct {
+        const char *name;
+        QLabel *label;
+    } labels[] = {
+        {"status", w.Label1},
+        {"mail date or photo name", w.Label24},
+        {"conversion file", forms->CnvPDF1->Label1},
+        {"conversion result", forms->CnvPDF1->Label2},
+        {"organizer file", forms->Organize1->Label1},
+    };
+    for (const auto &l : labels) {
+        l.label->setText(markup);
+        EXPECT_EQ(l.label->textFormat(), Qt::PlainText) << l.name;
+        EXPECT_EQ(l.label->text(), markup) << l.name;
+    }
 }
 
 TEST_F(EMailPanel, EncryptAndDecryptWithTheConfiguredKey)
