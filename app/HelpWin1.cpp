@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QResizeEvent>
 #include <QSignalBlocker>
 #include <QTextBrowser>
 #include <QToolBar>
@@ -79,7 +80,7 @@ THelpWin1::THelpWin1(Forms &AForms) : FForms(AForms)
     setWindowFlags(Qt::Window);
     resize(642, 499);
 
-    auto *tools = new QToolBar(this);
+    auto *tools = FToolBar = new QToolBar(this);
     tools->setGeometry(0, 0, 642, kToolBarHeight);
     const auto button = [&](QToolButton *&AButton, const char *AName, const char *AText) {
         AButton = new QToolButton(tools);
@@ -139,6 +140,17 @@ void THelpWin1::showEvent(QShowEvent *AEvent)
     QDialog::showEvent(AEvent);
     if (!AEvent->spontaneous())
         FormShow();
+}
+
+void THelpWin1::resizeEvent(QResizeEvent *AEvent)
+{
+    QDialog::resizeEvent(AEvent);
+    if (!FToolBar)
+        return;
+    FToolBar->resize(width(), kToolBarHeight);
+    const int grown = AEvent->size().width() - AEvent->oldSize().width();
+    if (AEvent->oldSize().isValid() && grown != 0)
+        Panel1->move(Panel1->x() + grown, Panel1->y());
 }
 
 void THelpWin1::FormShow()

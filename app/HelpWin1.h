@@ -11,6 +11,7 @@ class QFrame;
 class QListWidget;
 class QListWidgetItem;
 class QTextBrowser;
+class QToolBar;
 class QToolButton;
 class QUrl;
 
@@ -53,6 +54,9 @@ public:
 
 protected:
     void showEvent(QShowEvent *AEvent) override;
+    // The tool bar spans the window; the search panel keeps its place at the
+    // top right.
+    void resizeEvent(QResizeEvent *AEvent) override;
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
@@ -61,6 +65,7 @@ private:
     void ShowPage(const QString &AName, const QString &AFragment = {});
     void LinkClicked(const QUrl &AUrl);
 
+    QToolBar *FToolBar = nullptr;
     Forms &FForms;
 };
 

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qx::app {
@@ -69,9 +70,20 @@ TAlphaColor colorFrom(const QVariant &AValue)
     return TAlphaColor(quint64(AValue.toLongLong()) & 0xFFFFFFFFu);
 }
 
+// The stored bounds of the client area as a rectangle. A file can hold any
+// numbers: they are cut to a range far beyond every screen first, so that
+// no edge of the rectangle overflows.
+QRect storedBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    constexpr int Far = 1 << 24;
+    return {std::clamp(ALeft, -Far, Far), std::clamp(ATop, -Far, Far), std::clamp(AWidth, 0, Far),
+            std::clamp(AHeight, 0, Far)};
+}
+
 // The part of AWanted that lies on a screen: the screen that holds most of
-// it, or the primary one; the size is cut to the screen's.
-QRect clampOntoScreen(const QRect &AWanted)
+// it, or the primary one; the size is cut to the screen's, and is at least
+// AMinimum (what the window can be shrunk to) where the screen has room.
+QRect clampOntoScreen(const QRect &AWanted, const QSize &AMinimum)
 {
     QScreen *best = QGuiApplication::primaryScreen();
     qint64 bestArea = -1;
@@ -86,8 +98,9 @@ QRect clampOntoScreen(const QRect &AWanted)
     if (!best)
         return AWanted;
     const QRect area = best->availableGeometry();
-    QRect r(AWanted.topLeft(), QSize(std::clamp(AWanted.width(), 100, area.width()),
-                                     std::clamp(AWanted.height(), 100, area.height())));
+    const QSize least = AMinimum.expandedTo(QSize(100, 100)).boundedTo(area.size());
+    QRect r(AWanted.topLeft(), QSize(std::clamp(AWanted.width(), least.width(), area.width()),
+                                     std::clamp(AWanted.height(), least.height(), area.height())));
     r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
     r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
     return r;
@@ -124,12 +137,16 @@ bool TQuillex1::ApplyStyle(const QString &AName, bool *AFound)
     return true;
 }
 
-void TQuillex1::ApplyWindowBounds()
+void TQuillex1::PlaceOnScreen(const QRect &AClient)
 {
-    // The stored bounds stay as they are; only what is shown is kept on a screen.
-    const QRect shown = clampOntoScreen(QRect(WINLEFT, WINTOP, WINWIDTH, WINHEIGHT));
-    move(shown.topLeft());
-    resize(shown.size());
+    // The frame around the client area is kept on the screen too.
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QSize least = minimumSizeHint().expandedTo(minimumSize()).grownBy(margins);
+    const QRect shown = clampOntoScreen(AClient.marginsAdded(margins), least);
+    setGeometry(shown.marginsRemoved(margins));
 }
 
 void TQuillex1::LoadOptionsFile()
@@ -176,8 +193,10 @@ void TQuillex1::LoadOptionsFile()
                 if (allBounds)
                     *bounds[i] = get(boundFields[i]).toInt();
             }
+            // The stored bounds stay as they are; only what is shown is
+            // kept on a screen.
             if (allBounds)
-                ApplyWindowBounds();
+                PlaceOnScreen(storedBounds(WINLEFT, WINTOP, WINWIDTH, WINHEIGHT));
 
             if (isSet(get("UseHGrid")))
                 HGRIDLINES_FLG = get("UseHGrid").toBool();

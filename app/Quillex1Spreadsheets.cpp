@@ -11,6 +11,7 @@
 #include "app/PictureView.h"
 #include "app/PrintFle1.h"
 #include "app/Quillex1.h"
+#include "app/ToolStrip.h"
 #include "platform/core/Error.h"
 #include "platform/core/SafeFile.h"
 #include "platform/database/Database.h"
@@ -61,8 +62,9 @@ constexpr int SheetDefaultColumnWidth = 100;
 class GridLinesDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    bool RowLines = false;
-    bool ColumnLines = false;
+    // Both, as designed, until an options file says otherwise.
+    bool RowLines = true;
+    bool ColumnLines = true;
 
     void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
     {
@@ -105,7 +107,7 @@ QString upperExtension(const QString &APath)
 void TQuillex1::BuildSpreadsheetsTab()
 {
     auto *layout = new QVBoxLayout(TabSprdShts);
-    SPToolBar = new QToolBar(TabSprdShts);
+    SPToolBar = new ToolStrip(TabSprdShts);
     SPToolBar->setObjectName(QStringLiteral("SPToolBar"));
     const auto button = [this](QToolButton *&AButton, const char *AName, const char *ACaption, const char *AHint,
                                void (TQuillex1::*AHandler)()) {
@@ -153,6 +155,9 @@ void TQuillex1::BuildSpreadsheetsTab()
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 36, 40, 48, 50, 60, 70, 72})
         ToolBarFontSizePicker2->addItem(QString::number(size), size);
     ToolBarFontSizePicker2->setCurrentText(QString::number(FONT_SIZE));
+    // Room for two digits whatever a style sheet's frame takes.
+    ToolBarFontSizePicker2->setMinimumContentsLength(4);
+    ToolBarFontSizePicker2->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     SPToolBar->addWidget(ToolBarFontSizePicker2);
     connect(ToolBarFontSizePicker2, &QComboBox::activated, this,
             [this](int AIndex) { ToolBarFontSizePicker2FontSizeSelected(ToolBarFontSizePicker2->itemData(AIndex).toInt()); });
@@ -556,7 +561,8 @@ void TQuillex1::SPSaveBtnClick()
     for (QTableView *grid : {Grid1, Grid2, GridExl1})
         if (grid->isVisible())
             shown = grid;
-    if (!shown)
+    // The snapshot takes the picture tab's place.
+    if (!shown || !MaySetAsidePicture())
         return;
     const QImage shot = shown->grab().toImage();
     Image10->setBitmap(shot);
@@ -576,6 +582,7 @@ void TQuillex1::SPSaveBtnClick()
         return;
     }
     Image1->setBitmap(paintablePicture(Image10->bitmap()));
+    PictureIsNow(fileName);
     Label1->setText(QDir::toNativeSeparators(fileName));
     RichEditor1->InsertImage(fileName, shot.width(), shot.height());
     RichEditor1->AddText(QStringLiteral("\n\r"));

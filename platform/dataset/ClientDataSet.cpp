@@ -471,6 +471,9 @@ void ClientDataSet::post()
     requireActive();
     if (FState == State::Browse)
         return;
+    emit beforePost();
+    if (FState == State::Browse)
+        return; // the handler cancelled
     ensureView();
     QVariantList values = std::move(FBuffer);
     FBuffer.clear();

@@ -386,6 +386,48 @@ TEST_F(Favorites, GroupsAreKeptAndAUsedGroupCannotGo)
     EXPECT_EQ(favoriteNodes(main().TreeView2).size(), 1);
 }
 
+TEST_F(Favorites, ChosenGroupsPresetsAndDatesReachTheFiles)
+{
+    start();
+    // The spreadsheet tab's Favorite: the record follows the group chosen there.
+    main().CMBGROUP->setCurrentIndex(main().CMBGROUP->findText("Work"));
+    addFavorite(2, makeTable("stock.cds"));
+    EXPECT_EQ(onDisk("Favorites.cds").last()["Group"], "Work");
+    EXPECT_EQ(favoriteNodes(main().TreeView4), QStringList{"Work/" + file("stock.cds")});
+
+    // A new record shows and keeps the first group and the sixth priority.
+    main().TabControl1->setCurrentIndex(0);
+    main().Label1->setText(QString());
+    main().DCMaintBtn->click();
+    qx::app::TOrganize1 &organizer = *forms->Organize1;
+    EXPECT_EQ(organizer.CMBGROUP->currentText(), "Associates");
+    EXPECT_EQ(organizer.CMBPRIORITY->currentText(), "06-  Better than Average");
+    QTest::keyClicks(organizer.Edit1, "notes");
+    organizer.ClientDataSet1->post();
+    organizer.close();
+    const Record added = onDisk("Favorites.cds").last();
+    EXPECT_EQ(added["Name"], "notes");
+    EXPECT_EQ(added["Group"], "Associates");
+    EXPECT_EQ(added["Priority"], "06-  Better than Average");
+
+    // A group edited and left by a click on another row is dated by that post.
+    qx::app::TGroup1 &groups = *forms->Group1;
+    groups.show();
+    groups.DBGrid1->selectRow(2);
+    ASSERT_TRUE(groups.ClientDataSet1->locate("Name", {QStringLiteral("Work")}));
+    services.clock = services.clock.addDays(3);
+    groups.EdtBtnClick();
+    groups.Edit2->selectAll();
+    QTest::keyClicks(groups.Edit2, "Office");
+    groups.DBGrid1->selectRow(0);
+    groups.close();
+    const QList<Record> stored = onDisk("Groups.cds");
+    const auto work = std::find_if(stored.begin(), stored.end(), [](const Record &r) { return r["Name"] == "Work"; });
+    ASSERT_NE(work, stored.end());
+    EXPECT_EQ((*work)["Description"], "Office");
+    EXPECT_EQ((*work)["DateCreated"], main().DateTimeText(services.clock));
+}
+
 TEST_F(Favorites, NoWindowUndoesAnotherWindowsSave)
 {
     start();

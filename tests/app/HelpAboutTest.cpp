@@ -119,6 +119,17 @@ TEST_F(HelpAndAbout, SearchPanelTogglesBesideTheBrowser)
     help().FindBtn->click();
     EXPECT_FALSE(help().SEARCHON_FLG);
     EXPECT_EQ(help().WebBrowser1->width(), 640);
+
+    // Anchored to the top right: it keeps its distance from the right edge.
+    const int fromRight = help().width() - help().Panel1->x();
+    const int top = help().Panel1->y();
+    for (const int width : {900, 700, 642}) {
+        help().resize(width, 560);
+        EXPECT_EQ(help().width() - help().Panel1->x(), fromRight) << width;
+        EXPECT_EQ(help().Panel1->y(), top);
+        const int aboutRight = help().About->mapTo(&help(), QPoint(help().About->width(), 0)).x();
+        EXPECT_TRUE(aboutRight <= width && aboutRight > width - 80) << "About at the right end: " << aboutRight;
+    }
 }
 
 TEST_F(HelpAndAbout, CubeTurnsAndWearsTheChosenPicture)

@@ -20,6 +20,7 @@
 #include "richtext/model/GraphicElement.h"
 #include "richtext/model/TextElement.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
@@ -315,6 +316,42 @@ TEST_F(SpreadsheetTab, EachSourceShowsInItsGridAndNothingIsWritten)
     stop();
     EXPECT_EQ(checksumOf(cds), cdsSum);
     EXPECT_EQ(checksumOf(sdb), sdbSum);
+}
+
+TEST_F(SpreadsheetTab, GridLinesShowUntilTheOptionsSayOtherwise)
+{
+    const struct {
+        const char *what;
+        bool saved;
+        bool rows;
+        bool columns;
+    } cases[] = {
+        {"first start, no options file", false, true, true},
+        {"neither", true, false, false},
+        {"rows only", true, true, false},
+        {"columns only", true, false, true},
+    };
+    const QString cds = makeCds("lines.cds");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file("Options.cds"));
+        if (c.saved) {
+            start();
+            options().CHKHORZLINES->setChecked(c.rows);
+            options().CHKVERTLINES->setChecked(c.columns);
+            options().SaveBtnClick();
+            stop();
+        }
+        TQuillex1 &w = startOnTab();
+        w.OpenDatabaseFile(cds);
+        const QImage shot = w.Grid1->viewport()->grab().toImage();
+        // A line shows as a pixel unlike its cell's background beside it:
+        // the last row of the first row's cells, the last column of the
+        // first column's.
+        EXPECT_EQ(shot.pixel(90, 24) != shot.pixel(90, 20), c.rows);
+        EXPECT_EQ(shot.pixel(179, 12) != shot.pixel(170, 12), c.columns);
+        stop();
+    }
 }
 
 TEST_F(SpreadsheetTab, XlsWorkbooksFromTheSystemPython)
