@@ -59,10 +59,16 @@ inline constexpr int MaxLanTextBytes = 255;
 inline constexpr int MaxLanProfiles = 64;
 inline constexpr int MaxLanDescriptionBytes = 4096;
 inline constexpr int MaxLanChunkBytes = 65536;
-// Client-dataset files: fields of one table, records of one table, the
-// declared size of one string field in characters.
+// Client-dataset files: fields of one table, records of one table, values
+// of one table (records times declared fields), attributes of one element
+// (a record's values and the packet's bookkeeping), the declared size of one
+// string field in characters. Records and attributes are counted before the
+// packet is parsed, cells once its fields are known, before any record is
+// read.
 inline constexpr int MaxDataSetFields = 1024;
-inline constexpr qint64 MaxDataSetRecords = 4'000'000;
+inline constexpr qint64 MaxDataSetRecords = 1'000'000;
+inline constexpr qint64 MaxDataSetCells = 8'000'000;
+inline constexpr int MaxDataSetAttributes = 2 * MaxDataSetFields;
 inline constexpr int MaxStringFieldSize = 32767;
 
 // A style sheet file applied to the whole program.
