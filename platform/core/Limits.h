@@ -86,9 +86,15 @@ inline constexpr qint64 DefaultMaxMailMessageBytes = 50ll << 20;
 // Workbooks (XLS, XLSX). The file; one part of an XLSX package once inflated
 // (its size is checked before inflating); the strings an XLSX workbook
 // shares among its sheets; the cells of one sheet, counted over the area
-// from A1 to its last cell with a value, as the grid shows it.
+// from A1 to its last cell with a value, as the grid shows it (the cell
+// elements of an XLSX sheet count against it too, values or not).
 inline constexpr qint64 MaxWorkbookFileBytes = 256ll << 20;
 inline constexpr qint64 MaxWorkbookPartBytes = 256ll << 20;
+// A part may inflate to at most this many times its packed size (checked
+// before inflating), unless it inflates to no more than
+// WorkbookPartRatioFreeBytes: real parts stay far below, zip bombs far above.
+inline constexpr qint64 MaxWorkbookPartRatio = 100;
+inline constexpr qint64 WorkbookPartRatioFreeBytes = 1ll << 20;
 inline constexpr qint64 MaxWorkbookSharedStrings = 8'000'000;
 inline constexpr qint64 MaxSheetCells = 4'000'000;
 // The XLS reader lays out every sheet of a workbook at once: the cells of all
