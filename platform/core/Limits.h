@@ -101,6 +101,16 @@ inline constexpr qint64 MaxSheetCells = 4'000'000;
 // its sheets together.
 inline constexpr qint64 MaxXlsWorkbookCells = 16'000'000;
 
+// The database viewer. How long SQLite may work for one row of a table (the
+// first row of a sorted view includes the sort) before the read is stopped
+// (the default of a setting); the largest value SQLite may make (a blob or a
+// text, generated columns and views included); the memory SQLite may take in
+// all; the values a grid holds of one table, however far it is scrolled.
+inline constexpr int DefaultDatabaseQueryMs = 10'000;
+inline constexpr int MaxDatabaseValueBytes = 256 << 20;
+inline constexpr qint64 MaxDatabaseHeapBytes = 1ll << 30;
+inline constexpr qint64 MaxDatabaseGridCells = 4'000'000;
+
 // Cloud services and the conversion service. A JSON answer of a service
 // (listings, tokens, metadata); a token file; the pages one listing may take;
 // a file downloaded from a cloud drive. Pictures fetched by address keep
