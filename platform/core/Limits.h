@@ -73,6 +73,17 @@ inline constexpr int MaxStringFieldSize = 32767;
 
 // A style sheet file applied to the whole program.
 inline constexpr qint64 MaxStyleFileBytes = 4ll << 20;
+
+// Help pages. A page, or a style sheet it links; everything one page reads
+// (the page, its style sheets and its pictures, each picture also under
+// MaxPictureFileBytes), whose pictures share MaxPicturePixels; the nesting of
+// its elements, and of its tables (each table inside a table doubles the
+// time the page takes to lay out).
+inline constexpr qint64 MaxHelpMarkupBytes = 1ll << 20;
+inline constexpr qint64 MaxHelpPageBytes = 64ll << 20;
+inline constexpr int MaxHelpNesting = 64;
+inline constexpr int MaxHelpTableNesting = 8;
+
 // Network peers: a reply listing many items (POP3 UIDL and LIST, an FTP folder
 // listing), one message header fetched for the mail list, the nesting of the
 // parts of one mail message, and a local file attached to an outgoing message.
