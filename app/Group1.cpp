@@ -115,7 +115,7 @@ void TGroup1::OpenDataFile()
             return;
         }
     } catch (const Error &e) {
-        main.services().warningOk(this, e.message());
+        main.ReportGroupsFault(this, e.message());
         return;
     }
     main.CMBGROUP->clear();

@@ -547,6 +547,11 @@ public:
     // cursors of their own on the same tables.
     dataset::ClientDataSet *ClientDataSet1 = nullptr; // Favorites.cds, index "RecordType;Name"
     QString FFavoritesFault; // why Favorites.cds did not open, once told to the user
+    QString FGroupsFault;    // why Groups.cds did not open, once told to the user
+    // Tells why Groups.cds cannot be opened, once as long as the reason
+    // stays: the group window and the trees open it at start-up and again
+    // at every rebuild.
+    void ReportGroupsFault(QWidget *AParent, const QString &AMessage);
     dataset::ClientDataSet *ClientDataSet3 = nullptr; // Groups.cds, index "Name"
     // The favorites trees of the document, picture and spreadsheet tabs.
     QTreeWidget *TreeView1 = nullptr;

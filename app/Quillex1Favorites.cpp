@@ -180,7 +180,7 @@ void TQuillex1::OpenDataFile3()
         }
         ClientDataSet3->setIndexFieldNames(QStringLiteral("Name"));
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        ReportGroupsFault(this, e.message());
         return;
     }
     if (ClientDataSet3->isEmpty())
@@ -205,6 +205,14 @@ void TQuillex1::OpenDataFile3()
     }
     if (CMBGROUP->count() > 0)
         CMBGROUP->setCurrentIndex(0);
+}
+
+void TQuillex1::ReportGroupsFault(QWidget *AParent, const QString &AMessage)
+{
+    if (AMessage == FGroupsFault)
+        return;
+    FGroupsFault = AMessage;
+    services().warningOk(AParent, AMessage);
 }
 
 void TQuillex1::AddFavoritestoGroups()

@@ -23,6 +23,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace qx::app {
@@ -106,6 +107,67 @@ QRect clampOntoScreen(const QRect &AWanted, const QSize &AMinimum)
     return r;
 }
 
+// Why the pictures a style sheet names with url() cannot be used; empty when
+// they can. The toolkit reads them itself, from the current folder when the
+// name is relative, and would wait for ever on a pipe or read a device
+// without end: each must be a program resource, missing (it then shows
+// nothing), or a regular file under the picture size limit.
+QString styleSheetFault(const QString &ASheet)
+{
+    // Escapes are read as the toolkit reads them: hexadecimal ones anywhere
+    // in the sheet first, then a backslash before any other character.
+    QString sheet;
+    sheet.reserve(ASheet.size());
+    for (qsizetype i = 0; i < ASheet.size();) {
+        qsizetype digits = 0;
+        while (ASheet[i] == u'\\' && digits < 6 && i + 1 + digits < ASheet.size()
+               && std::isxdigit(static_cast<unsigned char>(ASheet[i + 1 + digits].toLatin1())))
+            ++digits;
+        if (digits == 0) {
+            sheet += ASheet[i++];
+            continue;
+        }
+        const char32_t code = ASheet.mid(i + 1, digits).toUInt(nullptr, 16);
+        sheet += QString::fromUcs4(&code, 1);
+        i += 1 + digits;
+    }
+    for (qsizetype at = sheet.indexOf(QLatin1String("url("), 0, Qt::CaseInsensitive); at >= 0;
+         at = sheet.indexOf(QLatin1String("url("), at, Qt::CaseInsensitive)) {
+        at += 4;
+        while (at < sheet.size() && sheet[at].isSpace())
+            ++at;
+        qsizetype end;
+        if (at < sheet.size() && (sheet[at] == u'"' || sheet[at] == u'\'')) {
+            end = sheet.indexOf(sheet[at], at + 1);
+            ++at;
+        } else {
+            end = sheet.indexOf(u')', at);
+        }
+        if (end < 0)
+            end = sheet.size();
+        QString name;
+        for (qsizetype i = at; i < end; ++i) {
+            if (sheet[i] == u'\\' && i + 1 < end)
+                ++i;
+            name += sheet[i];
+        }
+        at = end;
+        name = name.trimmed();
+        if (name.isEmpty() || name.startsWith(QLatin1Char(':')) || name.startsWith(QLatin1String("qrc:")))
+            continue;
+        const QFileInfo file(QDir::current().absoluteFilePath(name));
+        if (!file.exists())
+            continue;
+        if (!file.isFile())
+            return QStringLiteral("\"%1\" is not a regular file.").arg(QDir::toNativeSeparators(name));
+        if (file.size() > limits::MaxPictureFileBytes)
+            return QStringLiteral("\"%1\" is larger than %2 MB.")
+                .arg(QDir::toNativeSeparators(name))
+                .arg(limits::MaxPictureFileBytes >> 20);
+    }
+    return {};
+}
+
 } // namespace
 
 QString TQuillex1::OptionsFileName() const
@@ -133,7 +195,10 @@ bool TQuillex1::ApplyStyle(const QString &AName, bool *AFound)
             return false;
         }
     }
-    qApp->setStyleSheet(QString::fromUtf8(sheet));
+    const QString text = QString::fromUtf8(sheet);
+    if (!styleSheetFault(text).isEmpty())
+        return false;
+    qApp->setStyleSheet(text);
     return true;
 }
 

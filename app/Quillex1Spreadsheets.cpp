@@ -25,6 +25,7 @@
 #include "platform/workbook/Workbook.h"
 #include "richtext/control/RichEditor.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -222,6 +223,7 @@ void TQuillex1::BuildSpreadsheetsTab()
             return;
         try {
             FDTable1->refresh();
+        } catch (const database::QueryCancelled &) {
         } catch (const Error &e) {
             services().warningOk(this, e.message());
         }
@@ -459,6 +461,25 @@ void TQuillex1::OpenDatabaseTables(const QString &APath)
         // A modal progress dialog runs the event loop as it moves.
         copying->setValue(ATotal > 0 ? int(ADone * 1000 / ATotal) : 1000);
     };
+    // A read that runs long (a heavy or endless view) shows itself and can
+    // be stopped; the database keeps these for its life.
+    auto reading = std::make_shared<std::unique_ptr<QProgressDialog>>();
+    hooks.queryWaiting = [this, reading](const QString &ATable) {
+        if (!*reading) {
+            *reading = std::make_unique<QProgressDialog>(
+                ATable.isEmpty() ? QStringLiteral("Reading the table names") : QStringLiteral("Reading %1").arg(ATable),
+                QStringLiteral("Cancel"), 0, 0, this);
+            QProgressDialog &dialog = **reading;
+            dialog.setObjectName(QStringLiteral("SPReadProgress"));
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.setMinimumDuration(0);
+            dialog.show();
+        }
+        // Modal, the dialog is the only window that takes input meanwhile.
+        QApplication::processEvents();
+        return !(*reading)->wasCanceled();
+    };
+    hooks.queryEnded = [reading] { reading->reset(); };
 
     std::unique_ptr<database::Database> db;
     QStringList tables;
@@ -466,6 +487,9 @@ void TQuillex1::OpenDatabaseTables(const QString &APath)
         db = SPDatabaseOpener->open(APath, hooks);
         if (db)
             tables = db->tableNames();
+    } catch (const database::QueryCancelled &) {
+        copying.reset();
+        return;
     } catch (const Error &e) {
         copying.reset();
         services().warningOk(this, e.message());
@@ -488,6 +512,8 @@ bool TQuillex1::ShowDatabaseTable(const QString &ATable)
     std::unique_ptr<database::TableModel> model;
     try {
         model = FDConnection1->openTable(ATable);
+    } catch (const database::QueryCancelled &) {
+        return false;
     } catch (const Error &e) {
         services().warningOk(this, e.message());
         return false;

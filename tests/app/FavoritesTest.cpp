@@ -195,6 +195,41 @@ TEST_F(Favorites, ADamagedFileIsToldOnceAndKept)
     EXPECT_EQ(qx::ReadWholeFile(file("Favorites.cds"), 100), "not a data file");
 }
 
+// The group window and the trees both open Groups.cds at start-up, and again
+// at each rebuild: a file refused is told once, and never written.
+TEST_F(Favorites, ARefusedGroupsFileIsToldOnceAndKept)
+{
+    const auto packet = [](int AFields, const QByteArray &ARow, qint64 ARows) {
+        QByteArray bytes = "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+        for (int i = 0; i < AFields; ++i)
+            bytes += "<FIELD attrname=\"F" + QByteArray::number(i) + "\" fieldtype=\"i4\"/>";
+        return bytes + "</FIELDS></METADATA><ROWDATA>" + ARow.repeated(ARows) + "</ROWDATA></DATAPACKET>";
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"damaged", "not a data file", "Cannot read"},
+        {"4 million records", packet(1, "<ROW F0=\"1\"/>", 4'000'000), "more than 1,000,000 records"},
+        {"1,024 fields of 200,000 records", packet(1024, "<ROW/>", 200'000), "does not hold the expected table"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qx::WriteFileAtomically(file("Groups.cds"), c.bytes);
+        services.asked.clear();
+        start();
+        main().SPGroupBtn->click();
+        forms->Group1->close();
+        ASSERT_EQ(services.warnings().size(), 1) << services.warnings().join('\n').toStdString();
+        EXPECT_TRUE(services.warnings().first().contains("Groups.cds"));
+        EXPECT_TRUE(services.warnings().first().contains(QLatin1String(c.reason))) << services.warnings().first().toStdString();
+        EXPECT_EQ(main().CMBGROUP->count(), 0);
+        stop();
+        EXPECT_TRUE(qx::ReadWholeFile(file("Groups.cds"), 64 << 20) == c.bytes);
+    }
+}
+
 TEST_F(Favorites, AddingTheCurrentFileOfEachTab)
 {
     start();

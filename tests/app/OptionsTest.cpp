@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <climits>
+#include <sys/stat.h>
 
 using namespace qx::app;
 
@@ -300,6 +301,49 @@ TEST_F(Options, AStoredStyleIsOnlyEverAPlainFileName)
     EXPECT_TRUE(main().ApplyStyle("vapor.STYLE"));
     EXPECT_TRUE(qApp->styleSheet().contains("Vapor"));
     EXPECT_FALSE(main().ApplyStyle("Missing.Style"));
+}
+
+// The toolkit reads the pictures a style sheet names by itself: a pipe would
+// hold start-up for ever and a device never end. Such a style is not
+// applied, at start-up or when chosen.
+TEST_F(Options, AStyleNamingAPipeOrADeviceIsNotApplied)
+{
+    const QString pipe = file("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::blue);
+    ASSERT_TRUE(dot.save(file("dot.png")));
+    ASSERT_TRUE(QDir().mkpath(file("Styles")));
+    const struct {
+        const char *name;
+        QString sheet;
+        bool applied;
+    } styles[] = {
+        {"Pipe.Style", "QWidget { background-image: url(" + pipe + "); }", false},
+        {"Quoted.Style", "QPushButton { image: url(\"" + pipe + "\"); }", false},
+        {"Zero.Style", "QWidget { border-image: URL( '/dev/zero' ) 0 0 0 0; }", false},
+        {"Escaped.Style", "QWidget { background-image: url(/dev/z\\65ro); }", false},
+        {"Folder.Style", "QWidget { background-image: url(" + root() + "); }", false},
+        {"Picture.Style", "QWidget { background-image: url(" + file("dot.png") + "); } /* url() */", true},
+        {"Resource.Style", "QWidget { image: url(:/no/such/picture.png); }", true},
+    };
+    for (const auto &s : styles)
+        qx::WriteFileAtomically(file(QStringLiteral("Styles/") + s.name), s.sheet.toUtf8());
+
+    start();
+    main().STYLE_NAME = "Pipe.Style";
+    options().SaveBtnClick();
+    stop();
+    start();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+
+    // The refused come first: applying a style restyles every window.
+    for (const auto &s : styles) {
+        SCOPED_TRACE(s.name);
+        const QString before = qApp->styleSheet();
+        EXPECT_EQ(main().ApplyStyle(QLatin1String(s.name)), s.applied);
+        EXPECT_EQ(qApp->styleSheet(), s.applied ? s.sheet : before);
+    }
 }
 
 TEST_F(Options, FolderChooserAndColourBoxes)
