@@ -3,6 +3,8 @@
 // in the style of a common word processor (a group for every run, many
 // control words). The goal is under 0.1 s for 200 pages, growing linearly.
 // bench-link: qx_richtext_formats Qt6::Gui
+#include "BenchEditor.h"
+
 #include "richtext_formats/DocumentToRTF.h"
 #include "richtext_formats/RTFDocument.h"
 #include "richtext_formats/RTFReader.h"
@@ -22,17 +24,7 @@ using namespace qx::formats;
 
 namespace {
 
-// An editor with fixed text metrics, so that the layout at the end of the
-// insertion costs what it would in a window of that size.
-class BenchEditor : public TQxRichEditorBase {
-public:
-    QRectF MeasureText(const QString &AText, const TFont &, const QSizeF &) const override
-    {
-        return QRectF(0, 0, 7.0 * AText.size(), 16);
-    }
-    QSizeF GetControlSize() const override { return QSizeF(800, 600); }
-    QSizeF GetClientSize() const override { return QSizeF(800, 600); }
-};
+using qx::bench::BenchEditor;
 
 constexpr int kParagraphsPerPage = 40;
 

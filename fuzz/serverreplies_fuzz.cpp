@@ -1,8 +1,9 @@
-// Readers of server replies that list many items: the FTP folder listing and
-// the POP3 UIDL and LIST replies. The first byte picks the reader. Beyond "no
-// crash, no hang" it checks their promises: FTP entries have a name that is
-// neither "." nor "..", and fixed columns of at most 40 and 20 characters;
-// POP3 entries carry message numbers from 1 up.
+// Readers of server replies: the FTP folder listing, the POP3 UIDL and LIST
+// replies, and the POP3 STAT answer with the capabilities. The first byte
+// picks the reader. Beyond "no crash, no hang" it checks their promises: FTP
+// entries have a name that is neither "." nor "..", and fixed columns of at
+// most 40 and 20 characters; POP3 entries carry message numbers from 1 up; a
+// STAT count is never negative.
 // fuzz-link: qx_sharing
 #include "sharing/FtpListing.h"
 #include "sharing/Pop3Listing.h"
@@ -17,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (size < 1 || size > 256 * 1024)
         return 0;
     const QByteArray reply(reinterpret_cast<const char *>(data) + 1, qsizetype(size - 1));
-    switch (data[0] % 3) {
+    switch (data[0] % 4) {
     case 0:
         for (const FtpEntry &entry : ParseFtpListing(reply)) {
             if (entry.name.isEmpty() || entry.name == QLatin1String(".") || entry.name == QLatin1String("..") ||
@@ -30,6 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (auto it = uidls.cbegin(); it != uidls.cend(); ++it)
             if (it.key() < 1 || it.value().isEmpty())
                 std::abort();
+        break;
+    }
+    case 3: {
+        const QString text = QString::fromUtf8(reply);
+        if (const std::optional<int> count = ParseStatCount(text); count && *count < 0)
+            std::abort();
+        (void)OffersUidl(text.split(QLatin1Char('\n')));
         break;
     }
     default: {

@@ -3,11 +3,11 @@
 #include "pdf/GeneralPDFLibInitializer.h"
 #include "pdf/GeneralPDFLibPage.h"
 #include "pdf/PDFAMetadata.h"
+#include "platform/core/Error.h"
+#include "platform/core/SafeFile.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <algorithm>
@@ -354,10 +354,11 @@ QString TQxGeneralPDFLib::FileIdentifier(const QDateTime &ANow)
 
 void TQxGeneralPDFLib::SaveFile(const QString &AFileName, const QByteArray &AFile)
 {
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(AFile) != AFile.size() || !file.commit())
-        throw EQxPDFError(QStringLiteral("Cannot create file \"%1\". %2")
-                              .arg(QDir::toNativeSeparators(AFileName), file.errorString()));
+    try {
+        WriteFileAtomically(AFileName, AFile);
+    } catch (const qx::Error &e) {
+        throw EQxPDFError(e.message());
+    }
 }
 
 void TQxGeneralPDFLib::ResetDocument()

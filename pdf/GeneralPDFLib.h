@@ -118,6 +118,7 @@ public:
     void SetOnBeforeDrawFooter(TQxPDFLibBeforeDrawFooterEvent AValue) override { FOnBeforeDrawFooter = std::move(AValue); }
     void SetOnAfterDrawFooter(TQxPDFLibAfterDrawFooterEvent AValue) override { FOnAfterDrawFooter = std::move(AValue); }
     void SetOnNewPageStarted(TQxPDFLibNewPageStartedEvent AValue) override { FOnNewPageStarted = std::move(AValue); }
+    void SetOnPictureLeftOut(TQxPDFLibPictureLeftOutEvent AValue) override { FOnPictureLeftOut = std::move(AValue); }
     TQxPDFLibBeforeDrawHeaderEvent GetOnBeforeDrawHeader() override { return FOnBeforeDrawHeader; }
     TQxPDFLibAfterDrawHeaderEvent GetOnAfterDrawHeader() override { return FOnAfterDrawHeader; }
     TQxPDFLibBeforeDrawPageNumberEvent GetOnBeforeDrawPageNumber() override { return FOnBeforeDrawPageNumber; }
@@ -338,6 +339,7 @@ private:
     TQxPDFLibAfterDrawFooterEvent FOnAfterDrawFooter;
     TQxPDFLibAfterDrawPageNumberEvent FOnAfterDrawPageNumber;
     TQxPDFLibNewPageStartedEvent FOnNewPageStarted;
+    TQxPDFLibPictureLeftOutEvent FOnPictureLeftOut;
 
     // Fonts.
     std::unique_ptr<TQxGeneralPDFLibInitializer> FInitializer;

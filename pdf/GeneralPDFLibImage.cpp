@@ -1,10 +1,10 @@
 #include "pdf/GeneralPDFLibImage.h"
 
 #include "pdf/PDFGraphicsLibOutputWriter.h"
+#include "platform/core/Limits.h"
 #include "platform/text/Rounding.h"
 
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QtEndian>
@@ -36,11 +36,8 @@ int JPEGQualityPercent(float AQuality)
 
 bool BitmapFitsAllocationLimit(const QImage &ABitmap)
 {
-    const qint64 limitMegabytes = QImageReader::allocationLimit();
-    if (limitMegabytes <= 0)
-        return true;
     const qint64 bytes = qint64(ABitmap.width()) * ABitmap.height() * kBytesPerPixel;
-    return bytes <= limitMegabytes * 1024 * 1024;
+    return bytes <= qint64(qx::limits::MaxPictureAllocationMB) << 20;
 }
 
 QByteArray SaveBitmapToStream(const QImage &ABitmap)

@@ -10,7 +10,8 @@
 namespace qx::pdf {
 
 // Whether converting the picture stays within the picture allocation limit
-// that also bounds decoding (pictures come from documents).
+// that also bounds decoding (limits::MaxPictureAllocationMB; pictures come
+// from documents).
 bool BitmapFitsAllocationLimit(const QImage &ABitmap);
 
 // The picture as bytes by which a repeat of it is recognised: its size and

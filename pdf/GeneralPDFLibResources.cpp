@@ -27,25 +27,43 @@ void TQxGeneralPDFLib::DoNotifyBitmap(const QImage &AValue, TQxPDFGraphicsLibIma
 {
     if (!FActivePage || AValue.isNull())
         return;
-    // Empty for a picture beyond the allocation limit: it is refused below.
-    const QByteArray stream = SaveBitmapToStream(AValue);
-    if (stream.isEmpty())
-        return;
+    // A picture the writer cannot store is not drawn at all, rather than
+    // becoming an image without data, and the one who asked is told.
+    const auto leftOut = [&] {
+        if (FOnPictureLeftOut)
+            FOnPictureLeftOut(this, GetPageIndex(), AValue.size());
+    };
 
+    // The same bitmap drawn again (the pictures of a document share theirs)
+    // is known without its pixels being copied and compared.
     TQxGeneralPDFLibBitmap *image = nullptr;
     for (int i = 0; i < FXRefObjects.Count() && !image; ++i) {
         auto *candidate = dynamic_cast<TQxGeneralPDFLibBitmap *>(FXRefObjects[i].FXRefObject.get());
-        if (candidate && candidate->Matches(stream, AQuality, ABackgroundColor))
+        if (candidate && candidate->FBitmap.cacheKey() == AValue.cacheKey() && candidate->FQuality == AQuality
+            && candidate->FBackgroundColor == ABackgroundColor)
             image = candidate;
     }
     if (!image) {
-        // A picture the encoder refuses is not drawn at all, rather than
-        // becoming an image without data.
-        const QByteArray jpeg = ConvertBitmapToJPEGStream(AValue, ABackgroundColor, AQuality);
-        if (jpeg.isEmpty())
+        // Empty for a picture beyond the allocation limit.
+        const QByteArray stream = SaveBitmapToStream(AValue);
+        if (stream.isEmpty()) {
+            leftOut();
             return;
-        image = FXRefObjects.AddObjectClass<TQxGeneralPDFLibBitmap>(this, AValue, stream, AImageType, AQuality,
-                                                                    ABackgroundColor, jpeg);
+        }
+        for (int i = 0; i < FXRefObjects.Count() && !image; ++i) {
+            auto *candidate = dynamic_cast<TQxGeneralPDFLibBitmap *>(FXRefObjects[i].FXRefObject.get());
+            if (candidate && candidate->Matches(stream, AQuality, ABackgroundColor))
+                image = candidate;
+        }
+        if (!image) {
+            const QByteArray jpeg = ConvertBitmapToJPEGStream(AValue, ABackgroundColor, AQuality);
+            if (jpeg.isEmpty()) {
+                leftOut();
+                return;
+            }
+            image = FXRefObjects.AddObjectClass<TQxGeneralPDFLibBitmap>(this, AValue, stream, AImageType,
+                                                                        AQuality, ABackgroundColor, jpeg);
+        }
     }
     AddOnce(FActivePage->FBitmaps, image);
     AddOnce(FActivePage->FXObjectList, image);

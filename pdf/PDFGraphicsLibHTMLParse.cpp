@@ -3,6 +3,7 @@
 #include "pdf/PDFGraphicsLibHTMLEngine.h"
 
 #include "pdf/PDFPictureFile.h"
+#include "platform/core/DocumentPictures.h"
 #include "platform/core/Limits.h"
 #include "platform/text/Rounding.h"
 #include "richtext/model/BitmapContainer.h"
@@ -315,7 +316,8 @@ void ApplyFontAttributes(TQxPDFGraphicsLibHTMLLine &AItem, const TTagText &ATag,
             equals);
 }
 
-void AppendPicture(const TTagText &ATag, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *AContainer)
+void AppendPicture(const TTagText &ATag, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *AContainer,
+                   qx::DocumentPictures &APictures)
 {
     const QString source = FindAttribute(ATag, u"SRC", true).Value;
     const TQxGraphicsTextAlign align = AlignOf(FindAttribute(ATag, u"ALIGN", false).Value, gtaLeading);
@@ -326,7 +328,7 @@ void AppendPicture(const TTagText &ATag, TQxPDFGraphicsLibHTMLLines &AItems, TQx
     if (AsciiUpper(source).contains(u"FILE://")) {
         const QString fileName = source.mid(7);
         if (QFileInfo(fileName).isFile())
-            picture = LoadPDFBitmapFile(fileName);
+            picture = LoadPDFBitmapFile(fileName, APictures);
     }
     if (!source.contains(u':') && AContainer)
         picture = AContainer->FindBitmap(source);
@@ -503,7 +505,7 @@ namespace {
 // A parse step over AText from APos on, moving APos past what it consumed;
 // whole documents are parsed without copying the rest at every step.
 void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLLines &AItems,
-                   TQxBitmapContainer *ABitmapContainer)
+                   TQxBitmapContainer *ABitmapContainer, qx::DocumentPictures &APictures)
 {
     auto pending = std::make_unique<TQxPDFGraphicsLibHTMLLine>();
     bool link = false;
@@ -633,7 +635,7 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
                     if (ReadInt(QuotedValue(tag, x + 2, false), offset, true))
                         pending->FOffset = float(offset);
                 } else if (second == u'M') {
-                    AppendPicture(TTagText(tag.Tag().mid(2)), AItems, ABitmapContainer);
+                    AppendPicture(TTagText(tag.Tag().mid(2)), AItems, ABitmapContainer, APictures);
                 }
                 break;
             case u'L': {
@@ -677,7 +679,8 @@ void ParseHTMLStep(const QString &AText, qsizetype &APos, TQxPDFGraphicsLibHTMLL
 void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmapContainer *ABitmapContainer)
 {
     qsizetype pos = 0;
-    ParseHTMLStep(AText, pos, AItems, ABitmapContainer);
+    qx::DocumentPictures pictures;
+    ParseHTMLStep(AText, pos, AItems, ABitmapContainer, pictures);
     AText.remove(0, pos);
 }
 
@@ -693,9 +696,11 @@ TQxPDFGraphicsLibHTMLLines TQxPDFGraphicsLibHTMLEngine::ParseHTML(const QString 
     const QString text = LineBreaksToHTML(UnwrapHashMarker(AHTML), true);
 
     TQxPDFGraphicsLibHTMLLines items;
+    // A picture file named again and again is read and decoded once.
+    qx::DocumentPictures pictures;
     qsizetype pos = 0;
     while (pos < text.size())
-        ParseHTMLStep(text, pos, items, ABitmapContainer);
+        ParseHTMLStep(text, pos, items, ABitmapContainer, pictures);
     return items;
 }
 

@@ -38,6 +38,11 @@ using TQxPDFLibAfterDrawFooterEvent = TQxPDFLibAfterDrawHeaderEvent;
 using TQxPDFLibBeforeDrawPageNumberEvent = TQxPDFLibBeforeDrawHeaderEvent;
 using TQxPDFLibAfterDrawPageNumberEvent = TQxPDFLibAfterDrawHeaderEvent;
 using TQxPDFLibNewPageStartedEvent = std::function<void(IQxCustomPDFLib *Sender, int APageIndex)>;
+// A picture that a page drew but the writer could not store (beyond the
+// picture allocation limit, or refused by the JPEG encoder): the page shows
+// nothing in its place.
+using TQxPDFLibPictureLeftOutEvent =
+    std::function<void(IQxCustomPDFLib *Sender, int APageIndex, const QSize &APictureSize)>;
 
 class IQxCustomPDFRichTextLib : public virtual IQxInterface {
 public:
@@ -264,6 +269,7 @@ public:
     virtual void SetOnBeforeDrawFooter(TQxPDFLibBeforeDrawFooterEvent AValue) = 0;
     virtual void SetOnAfterDrawFooter(TQxPDFLibAfterDrawFooterEvent AValue) = 0;
     virtual void SetOnNewPageStarted(TQxPDFLibNewPageStartedEvent AValue) = 0;
+    virtual void SetOnPictureLeftOut(TQxPDFLibPictureLeftOutEvent AValue) = 0;
     virtual void SetPDFStandard(TQxPDFLibStandard AValue) = 0;
 
     virtual void DrawHeader() = 0;

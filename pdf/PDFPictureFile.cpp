@@ -1,10 +1,8 @@
 #include "pdf/PDFPictureFile.h"
 
 #include "pdf/PDFLibTypes.h"
+#include "platform/core/DocumentPictures.h"
 #include "platform/core/Error.h"
-#include "platform/core/Limits.h"
-#include "platform/core/PictureDecode.h"
-#include "platform/core/SafeFile.h"
 
 #include <QDir>
 
@@ -16,8 +14,14 @@ QImage LoadPDFBitmapFile(const QString &AFileName)
     // regular file under the picture file bound, decoded under the one pixel
     // budget, so a file that claims a huge picture fails before any pixel is
     // allocated.
+    qx::DocumentPictures pictures;
+    return LoadPDFBitmapFile(AFileName, pictures);
+}
+
+QImage LoadPDFBitmapFile(const QString &AFileName, qx::DocumentPictures &APictures)
+{
     try {
-        return qx::DecodePicture(qx::ReadWholeFile(AFileName, qx::limits::MaxPictureFileBytes));
+        return APictures.fromFile(AFileName);
     } catch (const qx::Error &e) {
         throw EQxPDFError(
             QStringLiteral("Cannot load the picture \"%1\". %2").arg(QDir::toNativeSeparators(AFileName), e.message()));

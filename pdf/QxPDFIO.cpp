@@ -137,6 +137,7 @@ void TQxCustomPDFIO::Save(const QString &AFileName, const TQxPDFIOExportObjectAr
 void TQxCustomPDFIO::Save(QIODevice &AStream, const TQxPDFIOExportObjectArray &AExportObjects,
                           const TQxPDFIOExportRectArray &AExportRects)
 {
+    FLeftOutPictures.clear();
     const std::unique_ptr<TQxPDFLib> lib = CreatePDFLib();
     // Nothing of a save outlives it, whatever it raises.
     const auto endOfSave = qScopeGuard([this] {
@@ -175,6 +176,12 @@ std::unique_ptr<TQxPDFLib> TQxCustomPDFIO::CreatePDFLib()
     lib->SetEmbedFonts(options.EmbedFonts());
 
     lib->SetOnNewPageStarted([this](IQxCustomPDFLib *Sender, int APageIndex) { DoNewPageStarted(Sender, APageIndex); });
+    lib->SetOnPictureLeftOut([this](IQxCustomPDFLib *, int APageIndex, const QSize &ASize) {
+        FLeftOutPictures << QStringLiteral("page %1: %2 x %3 pixels")
+                                .arg(APageIndex + 1)
+                                .arg(ASize.width())
+                                .arg(ASize.height());
+    });
     lib->SetOnBeforeDrawHeader([this](IQxCustomPDFLib *, int APageIndex, const QString &AText, const TRectF &ARect,
                                       const std::shared_ptr<IQxCustomPDFGraphicsLib> &AGraphics, bool &ADefaultDraw) {
         DoBeforeDrawHeader(APageIndex, AText, ARect, AGraphics, ADefaultDraw);

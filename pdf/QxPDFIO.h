@@ -211,6 +211,11 @@ public:
     void Save(QIODevice &AStream, const TQxPDFIOExportObjectArray &AExportObjects,
               const TQxPDFIOExportRectArray &AExportRects);
 
+    // The pictures the last save drew but could not put into the PDF (a
+    // picture beyond what the writer can store), as "page N: W x H pixels"
+    // in the order met; the save itself succeeded without them.
+    QStringList LeftOutPictures() const { return FLeftOutPictures; }
+
     // Events; AExportObject is the object being exported.
     TQxPDFIOGetHeaderEvent OnGetHeader;
     TQxPDFIOGetFooterEvent OnGetFooter;
@@ -281,6 +286,7 @@ private:
 
     QPointer<TQxBitmapContainer> FBitmapContainer;
     bool FNewPageStarted = false;
+    QStringList FLeftOutPictures;
     TQxPDFIOInformation FInformation;
     QObject *FActiveExportObject = nullptr;
     QPointer<QObject> FExportObject;

@@ -358,4 +358,10 @@ void TQxCustomPDFLib::SetOnNewPageStarted(TQxPDFLibNewPageStartedEvent AValue)
         FPDFLib->SetOnNewPageStarted(std::move(AValue));
 }
 
+void TQxCustomPDFLib::SetOnPictureLeftOut(TQxPDFLibPictureLeftOutEvent AValue)
+{
+    if (FPDFLib)
+        FPDFLib->SetOnPictureLeftOut(std::move(AValue));
+}
+
 } // namespace qx::pdf

@@ -148,6 +148,7 @@ public:
     void SetOnAfterDrawFooter(TQxPDFLibAfterDrawFooterEvent AValue);
     TQxPDFLibNewPageStartedEvent OnNewPageStarted() const;
     void SetOnNewPageStarted(TQxPDFLibNewPageStartedEvent AValue);
+    void SetOnPictureLeftOut(TQxPDFLibPictureLeftOutEvent AValue);
 
 private:
     std::shared_ptr<IQxCustomPDFInitializationLib> GetPDFInitializationLib() const;

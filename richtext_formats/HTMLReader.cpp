@@ -3,6 +3,7 @@
 #include "richtext_formats/HTMLColors.h"
 #include "richtext_formats/HTMLMarkup.h"
 
+#include "richtext/edit/EditingHelpers.h"
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/BitmapContainer.h"
 #include "richtext/model/BulletElement.h"
@@ -10,10 +11,9 @@
 #include "richtext/model/LineBreakElement.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/DocumentPictures.h"
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
-#include "platform/core/PictureDecode.h"
-#include "platform/core/SafeFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QScopeGuard>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace qx::formats {
@@ -227,6 +228,7 @@ public:
             FEditor.EndUndoGroup();
         });
         Scan();
+        FlushTyped();
         // An owed blank at the end is dropped.
         if (FPendingBreak && !ListEndedLine())
             FEditor.AppendLineBreak();
@@ -258,7 +260,7 @@ private:
                 ++FPos;
                 while (!AtEnd(FPos) && FText[FPos] != QLatin1Char('<'))
                     ++FPos;
-                FEditor.InsertChar(QChar(u' '));
+                FTyped += QLatin1Char(' ');
                 continue;
             }
             if (ch == QLatin1Char('&')) {
@@ -273,8 +275,7 @@ private:
             if (FSkipText || FSkipXML)
                 continue;
             Settle();
-            FEditor.InsertChar(typed);
-            Tail(int(typed.size()));
+            Type(typed);
         }
     }
 
@@ -339,6 +340,7 @@ private:
     // The break owed before the next content.
     void SettleBreak()
     {
+        FlushTyped();
         if (ListEndedLine()) {
             FEditor.SetCaret(cpEndDoc);
         } else {
@@ -353,15 +355,37 @@ private:
         if (FPendingBreak) {
             SettleBreak();
         } else if (FPendingSpace) {
-            FEditor.InsertChar(QChar(u' '));
+            FTyped += QLatin1Char(' ');
         }
         FPendingSpace = false;
         FAtBlockStart = false;
     }
 
-    // What follows every typed character (and every reference).
-    void Tail(int ATypedLength)
+    // A character of text. The first one of a link begins a piece of text of
+    // its own, so that the link starts exactly there.
+    void Type(const QString &AText)
     {
+        if (FLinkPending) {
+            FlushTyped();
+            FLinkAtTextStart = true;
+            FLinkPending = false;
+        }
+        FTyped += AText;
+    }
+
+    // ---- text into runs -------------------------------------------------------------
+
+    // The text typed since the last tag goes into the document in one piece,
+    // straight into runs as the RTF reader puts its text: through the
+    // typing path every character would cost the whole run so far (and its
+    // URL test), and that path takes no more characters into a run whose
+    // first blank lies beyond its 1023rd character.
+    void FlushTyped()
+    {
+        if (FTyped.isEmpty())
+            return;
+        const QString text = std::exchange(FTyped, QString());
+        const auto start = PutText(text);
         if (FAlignmentPending) {
             ApplyAlignment(FNextAlignment);
             // The line breaks of this paragraph take its alignment, not that
@@ -370,12 +394,94 @@ private:
             FAlignmentPending = false;
         }
         FEditor.SetCaret(cpEndDoc);
-        ApplyIndent();
-        if (FLinkPending) {
-            FLinkStart = FEditor.Caret()->Element;
-            FLinkStartChar = FEditor.Caret()->CharIndex() - ATypedLength;
-            FLinkPending = false;
+        if (FLinkAtTextStart && start) {
+            FLinkStart = start->first;
+            FLinkStartChar = start->second;
         }
+        FLinkAtTextStart = false;
+    }
+
+    // Puts AText at the caret as typing would: into the caret's run while no
+    // format was chosen since, else into a new run in the formats chosen, or
+    // in those of the text before. Text that names a URL becomes a link as
+    // typed text does. Where the text begins, or nothing when the editor
+    // refused the change.
+    std::optional<std::pair<TREElement *, int>> PutText(const QString &AText)
+    {
+        if (!FEditor.DoModified())
+            return std::nullopt;
+        FEditor.SetModified(true);
+        const bool autoLinks = FEditor.URLAuto() == uAuto && FEditor.IsURL(AText);
+        const QStringList pieces = autoLinks ? FEditor.SplitURLText(AText) : QStringList{AText};
+        std::optional<std::pair<TREElement *, int>> start;
+        for (const QString &piece : pieces) {
+            const bool link = autoLinks && FEditor.IsURL(piece);
+            TREElement *caretElement = editing::liveCaretElement(FEditor);
+            auto *caretRun = ElementAs<TTextElement>(caretElement);
+            TTextElement *run = nullptr;
+            int at = 0;
+            if (!FEditor.DefaultChanged() && caretRun && caretRun->URL.isEmpty() && caretRun->MergeRef.isEmpty()
+                && !link) {
+                run = caretRun;
+                at = std::clamp(FEditor.Caret()->CharIndex(), 0, int(run->Text.size()));
+                run->Text.insert(at, piece);
+            } else {
+                run = NewRun(caretElement, piece);
+                if (!run)
+                    return start;
+                if (link)
+                    run->URL = piece;
+            }
+            if (FIndentSeen && run->Indent != FIndent)
+                run->Indent = FIndent;
+            TCaret &caret = *FEditor.Caret();
+            caret.Element = run;
+            caret.SetCharIndex(at + int(piece.size()));
+            FEditor.SetDefaultChanged(false);
+            if (!start)
+                start = std::make_pair(static_cast<TREElement *>(run), at);
+        }
+        return start;
+    }
+
+    // A run for APiece after ACaretElement. The formats chosen since the
+    // last text (DefaultChanged) are the editor defaults; otherwise the run
+    // continues the formats of the caret's run, or of the text before a line
+    // break, marker or picture.
+    TTextElement *NewRun(TREElement *ACaretElement, const QString &APiece)
+    {
+        if (!ACaretElement || FEditor.DefaultChanged()) {
+            const TAlignment alignment = ACaretElement ? ACaretElement->Alignment : FEditor.Alignment();
+            const int indent = ACaretElement ? ACaretElement->Indent : 0;
+            TTextElement *run = FEditor.InsertText(APiece);
+            if (run) {
+                // A URL piece comes back as a link of its own: the caller
+                // decides about links.
+                run->URL.clear();
+                run->Indent = indent;
+                run->Alignment = alignment;
+            }
+            return run;
+        }
+        auto run = std::make_unique<TTextElement>();
+        run->Text = APiece;
+        const TREElement *source = ElementIs<TTextElement>(ACaretElement)
+                                       ? ACaretElement
+                                       : editing::formatSource(FEditor, ACaretElement);
+        if (source) {
+            run->Font = source->Font;
+            run->Color = source->Color;
+            run->TextColor = source->TextColor;
+        } else {
+            run->Font = FEditor.GetFont();
+            run->TextColor = FEditor.GetDefaultFontColor();
+        }
+        if (ElementIs<TTextElement>(ACaretElement))
+            run->Baseline = ACaretElement->Baseline;
+        run->Alignment = ACaretElement->Alignment;
+        run->Indent = ACaretElement->Indent;
+        const int index = FEditor.ElementIndex(ACaretElement) + (FEditor.Caret()->CharIndex() > 0 ? 1 : 0);
+        return static_cast<TTextElement *>(FEditor.InsertElementAt(index, std::move(run)));
     }
 
     // SetSelectionAttribute (alignment) as it works with nothing selected
@@ -454,8 +560,7 @@ private:
         }
         Settle();
         if (!typed.isEmpty() && !FSkipText && !FSkipXML)
-            FEditor.InsertChar(typed);
-        Tail(typed.isEmpty() ? 1 : int(typed.size()));
+            Type(typed);
     }
 
     // ---- tags -------------------------------------------------------------------------
@@ -523,6 +628,8 @@ private:
             return false;
         ++FPos;
         FSkipText = false;
+        // Tags change formats and add elements: the text before goes in first.
+        FlushTyped();
         Handle(name);
         return true;
     }
@@ -908,23 +1015,25 @@ private:
         return {*width, *height};
     }
 
-    std::optional<QImage> InlinePicture(const QString &ASrc) const
+    // Pictures that cannot be read, or that would take the page's pictures
+    // beyond their budget, are left out.
+    std::optional<QImage> InlinePicture(const QString &ASrc)
     {
         const qsizetype comma = ASrc.indexOf(QLatin1Char(','));
         if (comma < 0 || !ASrc.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive))
             return std::nullopt;
         const QByteArray bytes = QByteArray::fromBase64(QStringView(ASrc).mid(comma + 1).toLatin1());
         try {
-            return qx::DecodePicture(bytes);
+            return FPictures.fromData(bytes);
         } catch (const qx::Error &) {
             return std::nullopt;
         }
     }
 
-    std::optional<QImage> FilePicture(const QString &APath) const
+    std::optional<QImage> FilePicture(const QString &APath)
     {
         try {
-            return qx::DecodePicture(qx::ReadWholeFile(APath, limits::MaxPictureFileBytes));
+            return FPictures.fromFile(APath);
         } catch (const qx::Error &) {
             return std::nullopt;
         }
@@ -991,6 +1100,8 @@ private:
     qsizetype FDoubleQuoteMiss = std::numeric_limits<qsizetype>::max();
     qsizetype FSingleQuoteMiss = std::numeric_limits<qsizetype>::max();
 
+    QString FTyped; // text not yet in the document
+    qx::DocumentPictures FPictures; // each picture decoded once per page
     std::vector<QString> FAttributes;
     TBulletType FListType = btNone;
     qint32 FItemIndex = 0;
@@ -1001,6 +1112,7 @@ private:
     TAlignment FNextAlignment = taLeftJustify;
     bool FAlignmentPending = false;
     bool FLinkPending = false;
+    bool FLinkAtTextStart = false; // the text typed so far begins the link
     TREElement *FLinkStart = nullptr;
     qint32 FLinkStartChar = 0;
     QString FLinkURL;

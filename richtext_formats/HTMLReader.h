@@ -1,9 +1,10 @@
 #pragma once
 // Reads HTML into an editor by driving the editor's own operations: the
-// typing path for every character, the selection setters for formats, line
-// breaks for paragraphs and list elements for lists. One left-to-right scan
-// with a few flags and no document tree; tags, attributes and references it
-// does not know are skipped, and it never fails on what it reads.
+// selection setters for formats, line breaks for paragraphs and list
+// elements for lists, while the text between two tags goes into runs in one
+// piece. One left-to-right scan with a few flags and no document tree; tags,
+// attributes and references it does not know are skipped, and it never
+// fails on what it reads.
 #include "richtext_formats/FormatsNamespace.h"
 
 #include <QString>
@@ -23,7 +24,9 @@ using qx::richtext::TQxRichEditorBase;
 // "file://" names; relative ones are found in ABaseFolder, or the current
 // folder when it is empty), from inline "data:" Base64, or from
 // ABitmapContainer by name; a file that is not there is reported through
-// the editor's DoImageNotFound. Text longer than the markup bound raises
+// the editor's DoImageNotFound. Each picture file or data block is decoded
+// once, and the pictures together stay within the document picture budget;
+// one that cannot be read or would pass it is left out. Text longer than the markup bound raises
 // qx::Error before anything changes.
 void InsertAsHTML(TQxRichEditorBase &AEditor, const QString &AHTML,
                   const TQxBitmapContainer *ABitmapContainer = nullptr,

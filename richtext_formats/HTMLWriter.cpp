@@ -74,8 +74,8 @@ bool scriptLink(const QString &AURL)
 // only what changes.
 class THTMLWalk {
 public:
-    THTMLWalk(TQxRichEditorBase &AEditor, const QString &AImgPath)
-        : FEditor(AEditor), FImgPath(AImgPath), FControlFont(AEditor.GetFont()),
+    THTMLWalk(TQxRichEditorBase &AEditor, const QString &AImgPath, const THTMLPictureFileSink &APictureFiles)
+        : FEditor(AEditor), FImgPath(AImgPath), FPictureFiles(APictureFiles), FControlFont(AEditor.GetFont()),
           FControlSize(TQxRichEditorBase::GetFontSize(FControlFont)), FFontName(FControlFont.Family),
           FFontSize(FControlSize), FBackground(AEditor.GetColor())
     {
@@ -282,7 +282,10 @@ private:
         case igFile: {
             const QString name = AppendPathSeparator(FImgPath) + QLatin1String("image") + n
                                  + QLatin1String(".PNG");
-            qx::WriteFileAtomically(name, pngBytes(E.Picture()));
+            if (FPictureFiles)
+                FPictureFiles(name, pngBytes(E.Picture()));
+            else
+                qx::WriteFileAtomically(name, pngBytes(E.Picture()));
             const bool relative = FImgPath.isEmpty() || FImgPath == QLatin1String("./");
             const QString src = relative ? name : QLatin1String("file://") + name;
             FBody += QLatin1String("<IMG src=\"") + attributeText(src) + QLatin1Char('"') + size
@@ -328,6 +331,7 @@ private:
 
     TQxRichEditorBase &FEditor;
     QString FImgPath;
+    const THTMLPictureFileSink &FPictureFiles;
     const TFont FControlFont;
     const int FControlSize;
     QString FFontName;
@@ -357,7 +361,7 @@ private:
 } // namespace
 
 void BuildHTML(TQxRichEditorBase &AEditor, bool AsSelection, const QString &ImgPath, QString &HTML,
-               bool Plain)
+               bool Plain, const THTMLPictureFileSink &APictureFiles)
 {
     AEditor.TidyElements();
     AEditor.HTMLImageList().clear();
@@ -382,7 +386,7 @@ void BuildHTML(TQxRichEditorBase &AEditor, bool AsSelection, const QString &ImgP
                + QLatin1String(";font-size:") + QString::number(TQxRichEditorBase::GetFontSize(font))
                + QLatin1String("pt'>");
     }
-    THTMLWalk state(AEditor, ImgPath);
+    THTMLWalk state(AEditor, ImgPath, APictureFiles);
     for (TREElement *element : walk)
         state.Element(*element);
     HTML += state.Finish();
@@ -394,6 +398,13 @@ QString ContentAsHTML(TQxRichEditorBase &AEditor, const QString &ImgPath)
 {
     QString html;
     BuildHTML(AEditor, false, ImgPath, html, false);
+    return html;
+}
+
+QString ContentAsHTML(TQxRichEditorBase &AEditor, const QString &ImgPath, const THTMLPictureFileSink &APictureFiles)
+{
+    QString html;
+    BuildHTML(AEditor, false, ImgPath, html, false, APictureFiles);
     return html;
 }
 

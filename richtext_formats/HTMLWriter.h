@@ -5,7 +5,10 @@
 // the editor's HTMLImages setting says.
 #include "richtext_formats/FormatsNamespace.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 namespace qx::richtext {
 class TQxRichEditorBase;
@@ -15,15 +18,23 @@ namespace qx::formats {
 
 using qx::richtext::TQxRichEditorBase;
 
+// Takes each picture file a page names (igFile) in place of the writer, with
+// the file's name and its PNG bytes.
+using THTMLPictureFileSink = std::function<void(const QString &AFileName, const QByteArray &APng)>;
+
 // The walk behind the three wrappers below. It tidies the runs first; with
 // AsSelection the editor's selection-element list is refilled (splitting the
 // runs at the selection's ends). ImgPath is the folder igFile pictures are
 // saved in ("image<n>.PNG"); Plain leaves out HTML and BODY. A picture that
-// cannot be saved raises qx::Error.
+// cannot be saved raises qx::Error. With APictureFiles the picture files go
+// to it instead of the disk.
 void BuildHTML(TQxRichEditorBase &AEditor, bool AsSelection, const QString &ImgPath, QString &HTML,
-               bool Plain);
+               bool Plain, const THTMLPictureFileSink &APictureFiles = {});
 
 QString ContentAsHTML(TQxRichEditorBase &AEditor, const QString &ImgPath);
+// The same, with the picture files handed to APictureFiles, so that a save
+// puts them in place together with the page.
+QString ContentAsHTML(TQxRichEditorBase &AEditor, const QString &ImgPath, const THTMLPictureFileSink &APictureFiles);
 QString ContentAsPlainHTML(TQxRichEditorBase &AEditor, const QString &ImgPath);
 QString SelectionAsHTML(TQxRichEditorBase &AEditor);
 

@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace qx::formats {
 
@@ -307,7 +308,17 @@ void TQxRichEditorHTMLIO::Save(const QString &FileName, const QString &ImgPath)
     if (!editor)
         return;
     const QString folder = ImgPath.isEmpty() ? folderOf(FileName) : ImgPath;
-    qx::WriteFileAtomically(FileName, ansiLines(ContentAsHTML(*editor, folder)));
+    // The picture files and the page are each written in full first and put
+    // in place only once all of them are: a save that fails part of the way
+    // leaves no new picture and changes none beside the page.
+    std::vector<qx::StagedFile> pictures;
+    const QString html = ContentAsHTML(*editor, folder, [&](const QString &AName, const QByteArray &APng) {
+        pictures.emplace_back(AName, APng);
+    });
+    qx::StagedFile page(FileName, ansiLines(html));
+    for (qx::StagedFile &picture : pictures)
+        picture.commit();
+    page.commit();
 }
 
 void TQxRichEditorHTMLIO::Load(const QString &FileName, TEncoding Encoding)

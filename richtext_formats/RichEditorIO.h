@@ -78,8 +78,10 @@ public:
     // files in the current folder), in the ANSI code page, with CR LF after
     // the line; nothing without an editor.
     void Save(QIODevice &AStream) override;
-    // As above into a file, written atomically. An empty ImgPath puts
-    // picture files beside the HTML file.
+    // As above into a file. An empty ImgPath puts picture files beside the
+    // HTML file. The page and its picture files are put in place together,
+    // once each is written in full: a failed save raises qx::Error naming
+    // the reason and leaves every file as it was.
     virtual void Save(const QString &FileName, const QString &ImgPath);
     // Replaces the document with the file's HTML; relative picture names are
     // found beside the file. The whole file is read before the editor

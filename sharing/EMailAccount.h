@@ -24,9 +24,12 @@ struct TEMailAccount
     QString SMTP_ACCOUNT;
     QString SMTP_PASSWORD;
     int SMTP_AUTHTYPE = 1; // 0: no authentication, 1: simple login
+    // "Use SSL Connection" was ticked when the account was chosen: no user
+    // name or password goes to a server that does not offer TLS.
+    bool USE_SSL = false;
 
-    MailServer PopServer() const { return {POP_SERVER, POP_PORT, POP_ACCOUNT, POP_PASSWORD}; }
-    MailServer SmtpServer() const { return {SMTP_SERVER, SMTP_PORT, SMTP_ACCOUNT, SMTP_PASSWORD}; }
+    MailServer PopServer() const { return {POP_SERVER, POP_PORT, POP_ACCOUNT, POP_PASSWORD, USE_SSL}; }
+    MailServer SmtpServer() const { return {SMTP_SERVER, SMTP_PORT, SMTP_ACCOUNT, SMTP_PASSWORD, USE_SSL}; }
 };
 
 inline constexpr const char *EMailCfgFileName = "EMailCfg.cds";

@@ -49,6 +49,9 @@ int portOf(const QLineEdit *ABox, int ADefault)
 
 const QString Indent = QStringLiteral("        ");
 
+// The port fields hold 16-bit numbers; a port beyond them cannot be stored.
+constexpr int MaxStoredPort = std::numeric_limits<qint16>::max();
+
 } // namespace
 
 QUrl TEMailSet1::ServerListUrl()
@@ -333,8 +336,37 @@ void TEMailSet1::EditBtnClick()
     POPServer->setFocus();
 }
 
+bool TEMailSet1::ValidatePorts(bool AStoring)
+{
+    const struct {
+        QLineEdit *box;
+        QWidget *tab;
+        const char *name;
+    } ports[] = {{POPPort, TabItem1, "POP3 Port"}, {SMTPPort, TabItem2, "SMTP Port"}};
+    for (const auto &port : ports) {
+        const QString text = port.box->text().trimmed();
+        bool number = false;
+        const int value = text.toInt(&number);
+        // OK takes a text that is no number as the usual port; a port the
+        // field cannot hold would be cut or lost without a word.
+        if (number ? (value >= 1 && value <= MaxStoredPort) : (!AStoring || text.isEmpty()))
+            continue;
+        MESSAGEWIN_MSG = Indent + QStringLiteral("The %1 must be a number from 1 to %2.")
+                                      .arg(QLatin1String(port.name))
+                                      .arg(MaxStoredPort);
+        TabControl1->setCurrentWidget(port.tab);
+        port.box->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void TEMailSet1::SaveBtnClick()
 {
+    if (!ValidatePorts(true)) {
+        FHost.services().warningOk(this, MESSAGEWIN_MSG);
+        return;
+    }
     dataset::ClientDataSet &ds = Accounts();
     TEMailAccount &account = FHost.CurrentEMailAccount();
     account.POP_PASSWORD = POPPassword->text();
@@ -503,7 +535,7 @@ bool TEMailSet1::ValidateAccount()
 
 void TEMailSet1::OKBtnClick()
 {
-    if (!ValidateAccount()) {
+    if (!ValidateAccount() || !ValidatePorts(false)) {
         FHost.services().warningOk(this, MESSAGEWIN_MSG);
         return;
     }
@@ -518,6 +550,7 @@ void TEMailSet1::OKBtnClick()
     account.SMTP_PASSWORD = SMTPPassword->text();
     FHost.SetFromEMail(Email->text());
     account.SMTP_AUTHTYPE = cboAuthType->currentIndex();
+    account.USE_SSL = CHKSECURE->isChecked();
     close();
 }
 

@@ -114,6 +114,10 @@ private:
     void FormCreate();
     void SyncSecureCheck();
     bool ValidateAccount();
+    // Both port boxes hold a port the fields can keep (AStoring: also no
+    // text that is no number; OK reads that as the usual port). Otherwise
+    // MESSAGEWIN_MSG names the field, it gets the focus, and false.
+    bool ValidatePorts(bool AStoring);
     void OpenServerListLink();
     // After a move to another record: the unbound boxes from its fields.
     void ShowUnboundFields();

@@ -222,6 +222,7 @@ void TFTPFM1::WireClient()
         HideProgress();
         if (AOperation == FtpClient::Operation::Connect) {
             FConnecting = false;
+            ConnectBtn->setText(QStringLiteral("Connect"));
             ConnectAttemptEnded();
         }
         if (AOperation != FtpClient::Operation::Disconnect)
@@ -281,16 +282,17 @@ void TFTPFM1::FormClose()
 
 void TFTPFM1::ConnectBtnClick()
 {
-    if (FConnected) {
-        IdFTP1->Disconnect(); // aborts a running transfer, then QUIT
+    // While a sign-on runs the button reads "DisConnect" too: a server that
+    // never finishes its greeting can be left at once.
+    if (FConnected || FConnecting) {
+        IdFTP1->Disconnect(); // aborts what runs, then QUIT
         FConnected = false;
+        FConnecting = false;
         ConnectBtn->setText(QStringLiteral("Connect"));
         HideProgress();
-        UpdateButtons();
+        ConnectAttemptEnded();
         return;
     }
-    if (FConnecting)
-        return;
 
     const QString host = CMBIPLIST->currentText().trimmed();
     if (host.isEmpty()) {
@@ -321,6 +323,7 @@ void TFTPFM1::ConnectBtnClick()
     }
     FConnecting = true;
     FConnectHost = host;
+    ConnectBtn->setText(QStringLiteral("DisConnect"));
     UpdateButtons();
 }
 
@@ -537,7 +540,6 @@ void TFTPFM1::UpdateButtons()
     const bool ready = FConnected && !IdFTP1->IsBusy();
     for (QPushButton *b : {UPFldrBtn, UpLoadBtn, DownLoadBtn, DeleteBtn, MakFldrBtn, OKBtn})
         b->setEnabled(ready);
-    ConnectBtn->setEnabled(!FConnecting);
 }
 
 void TFTPFM1::ShowProgress(qint64 ADone, qint64 ATotal)

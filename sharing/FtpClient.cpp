@@ -1,6 +1,7 @@
 #include "sharing/FtpClient.h"
 
 #include "platform/core/Limits.h"
+#include "platform/core/SafeFile.h"
 #include "platform/net/CurlEasy.h"
 #include "platform/net/NetWorker.h"
 
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QUrl>
+
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -207,7 +210,13 @@ void FtpClient::post(Operation AOperation, std::function<void(JobControl &, Resu
                      std::function<void(const Result &)> ASuccess)
 {
     auto result = std::make_shared<Result>();
-    FWorker->Post([AJob = std::move(AJob), result](JobControl &AControl) { AJob(AControl, *result); },
+    FWorker->Post(
+        [AJob = std::move(AJob), result, session = FSession](JobControl &AControl) {
+            // Each request of the user is one exchange with its own time.
+            if (session->curl)
+                session->curl->StartExchange();
+            AJob(AControl, *result);
+        },
                   [this, AOperation, result, ASuccess = std::move(ASuccess),
                    session = FSessionNumber](std::exception_ptr AError) {
                       // A session ended by Disconnect hands back nothing: its
@@ -271,6 +280,7 @@ void FtpClient::Connect(const QString &AHostText, const QString &AUser, const QS
     target.password = APassword;
     target.upgradeTls = true;
     target.caFile = FSettings.caFile;
+    target.exchangeTimeoutMs = FSettings.exchangeTimeoutMs;
     target.ftpActive = FSettings.ftpDataMode == qx::net::FtpDataMode::Active;
     target.loginFailedText = QStringLiteral("FTP login failed: ");
     // Validates the host before anything is queued.
@@ -374,21 +384,32 @@ void FtpClient::Download(const QString &AName, const QString &AFolder)
             if (!temp.open())
                 throw NetError(NetError::Kind::Local, QStringLiteral("Cannot create a file in \"%1\": %2")
                                                           .arg(QDir::toNativeSeparators(AFolder), temp.errorString()));
+            // Written straight to the descriptor, so a failure (a full disk)
+            // is named by its errno, as the document saves name it.
+            const auto writeFailed = [&](int AErrno) {
+                return NetError(NetError::Kind::Local, QStringLiteral("Cannot write \"%1\". %2")
+                                                           .arg(QDir::toNativeSeparators(target), FileErrorReason(AErrno)));
+            };
             CurlEasy &curl = *session->curl;
             curl.Begin(fileUrl(session->dir, AName));
             curl.SetWriter([&](const char *AData, size_t ASize) {
-                if (temp.write(AData, qint64(ASize)) != qint64(ASize))
-                    throw NetError(NetError::Kind::Local,
-                                   QStringLiteral("Cannot write \"%1\": %2").arg(target, temp.errorString()));
+                while (ASize > 0) {
+                    const ssize_t n = ::write(temp.handle(), AData, ASize);
+                    if (n < 0 && errno == EINTR)
+                        continue;
+                    if (n <= 0)
+                        throw writeFailed(n < 0 ? errno : ENOSPC);
+                    AData += n;
+                    ASize -= size_t(n);
+                }
             });
             curl.SetProgress([&](qint64 ADown, qint64 ADownTotal, qint64, qint64) {
                 AControl.ReportProgress(ADown, ADownTotal, int(Operation::Download));
                 return !AControl.Cancelled();
             });
             curl.Perform();
-            if (!temp.flush() || ::fsync(temp.handle()) != 0)
-                throw NetError(NetError::Kind::Local,
-                               QStringLiteral("Cannot write \"%1\": %2").arg(target, temp.errorString()));
+            if (::fsync(temp.handle()) != 0)
+                throw writeFailed(errno);
             temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
             temp.close();
             // Never replaces a file that appeared meanwhile.

@@ -5,8 +5,10 @@
 // UI thread), in the order the requests were made. Every action that changes
 // the remote folder or its content ends with a fresh listing (Listed).
 //
-// Transfers run in binary type, with passive data connections unless the
-// settings ask for active ones. TLS (AUTH TLS) is used whenever the server
+// Each request is one exchange bounded by the settings' exchange time-out, so
+// a server that drips its greeting or its data is given up; Disconnect
+// stops whatever runs. Transfers run in binary type, with passive data
+// connections unless the settings ask for active ones. TLS (AUTH TLS) is used whenever the server
 // offers it, with its certificate and host name verified; plain FTP only with
 // a server that offers none.
 //
@@ -15,7 +17,8 @@
 // it is given: a name with "/" or "\", "." or "..", or an empty one, is
 // refused, and so is one whose file exists already. A download lands in a
 // temporary file that is renamed when complete; a failed or cancelled one
-// leaves nothing behind. Refusals raise qx::net::NetError (kind Refused) from
+// leaves nothing behind, and a local write failure names its reason (a full
+// disk, say). Refusals raise qx::net::NetError (kind Refused) from
 // the call itself.
 #include "platform/net/SharingSettings.h"
 #include "sharing/FtpListing.h"

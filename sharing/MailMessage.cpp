@@ -135,11 +135,28 @@ QString SafeAttachmentName(const QString &AName)
     const qsizetype cut = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     if (cut >= 0)
         name = name.mid(cut + 1);
-    name.removeIf([](QChar ch) { return ch.unicode() < 0x20 || ch.unicode() == 0x7F || ch.category() == QChar::Other_Control; });
-    name = name.trimmed();
-    // File systems refuse names over 255 bytes.
-    while (name.toUtf8().size() > 255)
-        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
+    // Control characters, and format characters such as U+202E, which turns
+    // "exe.txt" around to read as another name.
+    QString kept;
+    for (const char32_t ch : name.toUcs4()) {
+        const QChar::Category category = QChar::category(ch);
+        if (ch < 0x20 || ch == 0x7F || category == QChar::Other_Control || category == QChar::Other_Format)
+            continue;
+        kept += QString::fromUcs4(&ch, 1);
+    }
+    name = kept.trimmed();
+    if (name.toUtf8().size() > MaxAtomicFileNameBytes) {
+        // Cut from the end of the stem, so the extension (what opens the
+        // file) stays; an extension too long to be one goes with the rest.
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        QString extension = dot > 0 ? name.mid(dot) : QString();
+        if (extension.toUtf8().size() > 32)
+            extension.clear();
+        QString stem = name.left(name.size() - extension.size());
+        while (!stem.isEmpty() && (stem + extension).toUtf8().size() > MaxAtomicFileNameBytes)
+            stem.chop(stem.size() > 1 && stem.back().isLowSurrogate() ? 2 : 1);
+        name = stem.trimmed() + extension;
+    }
     if (name.isEmpty() || name.count(QLatin1Char('.')) == name.size())
         return QStringLiteral("attachment");
     return name;

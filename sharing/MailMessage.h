@@ -33,7 +33,8 @@ struct MailMessage
 MailMessage ParseMailMessage(const QByteArray &ARaw);
 
 // The name an attachment is saved under: the last path component of AName
-// with control characters removed; a name left empty or made only of dots
+// with control and format characters removed, cut (keeping its extension) to
+// what SaveAttachment can write; a name left empty or made only of dots
 // becomes "attachment". It never names another folder.
 QString SafeAttachmentName(const QString &AName);
 

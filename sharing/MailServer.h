@@ -10,6 +10,9 @@ struct MailServer
     int port = 0;
     QString user;
     QString password;
+    // The user asked for TLS ("Use SSL Connection"): on a port without TLS
+    // from the first byte, a server that offers no upgrade gets no login.
+    bool requireTls = false;
 };
 
 // SMTP authentication: the account's "None" (0) or "Simple Login" (1).

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace qx::sharing {
 
 namespace {
@@ -42,6 +44,26 @@ QMap<int, qint64> ParseSizeListing(const QByteArray &AReply)
             result.insert(ANumber, size);
     });
     return result;
+}
+
+std::optional<int> ParseStatCount(const QString &AReply)
+{
+    const QStringList fields = AReply.simplified().split(QLatin1Char(' '));
+    if (fields.size() < 3 || fields[0].compare(QLatin1String("+OK"), Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    bool ok = false;
+    const int count = fields[1].toInt(&ok);
+    if (!ok || count < 0)
+        return std::nullopt;
+    return count;
+}
+
+bool OffersUidl(const QStringList &ACapabilities)
+{
+    return std::any_of(ACapabilities.cbegin(), ACapabilities.cend(), [](const QString &ALine) {
+        return ALine.simplified().section(QLatin1Char(' '), 0, 0).compare(QLatin1String("UIDL"), Qt::CaseInsensitive)
+               == 0;
+    });
 }
 
 int FirstListedMessage(int ACount, int ANumberToRead)

@@ -4,6 +4,9 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace qx::sharing {
 
@@ -11,6 +14,13 @@ namespace qx::sharing {
 // not read "number token" with a number from 1 up are skipped.
 QMap<int, QString> ParseUidlListing(const QByteArray &AReply);
 QMap<int, qint64> ParseSizeListing(const QByteArray &AReply);
+
+// The message count of a STAT answer ("+OK count size"); nullopt for
+// anything else.
+std::optional<int> ParseStatCount(const QString &AReply);
+
+// Whether the server's answer to CAPA (its lines, as they came) offers UIDL.
+bool OffersUidl(const QStringList &ACapabilities);
 
 // The first message number the list shows when the mailbox holds ACount
 // messages and the list goes back ANumberToRead from the newest: ACount -

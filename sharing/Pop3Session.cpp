@@ -5,6 +5,8 @@
 #include "platform/net/NetWorker.h"
 #include "sharing/Pop3Listing.h"
 
+#include <algorithm>
+
 namespace qx::sharing {
 
 using qx::net::CurlEasy;
@@ -50,6 +52,37 @@ QByteArray multiLine(CurlEasy &ACurl, const QByteArray &ACommand, qint64 ALimit,
     });
     ACurl.Perform();
     return reply;
+}
+
+// A message header as TOP n 0 gives it: the first AKeep bytes, and whether
+// there was more. The rest is read and dropped, so the connection stays in
+// step; an answer beyond ADrain bytes ends the exchange.
+struct Header
+{
+    QByteArray bytes;
+    bool cut = false;
+};
+
+Header header(CurlEasy &ACurl, int ANumber, qint64 AKeep, qint64 ADrain, JobControl &AControl)
+{
+    Header result;
+    qint64 seen = 0;
+    ACurl.Begin({});
+    const QByteArray command = "TOP " + QByteArray::number(ANumber) + " 0";
+    ACurl.Set(CURLOPT_CUSTOMREQUEST, command.constData());
+    ACurl.SetWriter([&](const char *AData, size_t ASize) {
+        seen += qint64(ASize);
+        if (seen > ADrain)
+            throw NetError(NetError::Kind::TooLarge,
+                           QStringLiteral("The server's answer exceeds %1 MB.").arg(ADrain >> 20));
+        const qint64 room = AKeep - result.bytes.size();
+        if (qint64(ASize) > room)
+            result.cut = true;
+        result.bytes.append(AData, qsizetype(std::clamp<qint64>(room, 0, qint64(ASize))));
+    });
+    ACurl.SetProgress([&](qint64, qint64, qint64, qint64) { return !AControl.Cancelled(); });
+    ACurl.Perform();
+    return result;
 }
 
 // Sends ACommand, which the server answers with a status line only.
@@ -100,9 +133,13 @@ void Pop3Session::Cancel()
 }
 
 void Pop3Session::post(Operation AOperation, int ARow, std::function<void(JobControl &)> AJob,
-                       std::function<void()> ASuccess)
+                       std::function<void()> ASuccess, quint64 AReceive)
 {
-    FWorker->Post(std::move(AJob), [this, AOperation, ARow, ASuccess = std::move(ASuccess)](std::exception_ptr AError) {
+    FWorker->Post(std::move(AJob), [this, AOperation, ARow, ASuccess = std::move(ASuccess),
+                                    AReceive](std::exception_ptr AError) {
+        // A receive that a later one replaced reports nothing.
+        if (AReceive != 0 && AReceive != FReceiveNumber)
+            return;
         if (!AError) {
             ASuccess();
             return;
@@ -119,6 +156,11 @@ void Pop3Session::post(Operation AOperation, int ARow, std::function<void(JobCon
 
 void Pop3Session::Receive(const MailServer &AServer, int ANumberToRead)
 {
+    // A receive still running (a server that drips, say) gives way: what it
+    // would still list belongs to the old list.
+    const quint64 receive = ++FReceiveNumber;
+    if (IsBusy())
+        FWorker->CancelAll();
     FRows.clear();
     FMessageCount = 0;
     const bool implicitTls = FSettings.pop3TlsPorts.contains(AServer.port);
@@ -129,50 +171,74 @@ void Pop3Session::Receive(const MailServer &AServer, int ANumberToRead)
     target.user = AServer.user;
     target.password = AServer.password;
     target.upgradeTls = !implicitTls;
+    target.requireTls = AServer.requireTls;
     target.caFile = FSettings.caFile;
+    target.exchangeTimeoutMs = FSettings.exchangeTimeoutMs;
     target.loginFailedText = QStringLiteral("POP3 login failed: ");
+    const qint64 drain = FSettings.maxMessageBytes;
 
     auto count = std::make_shared<int>(0);
     post(
         Operation::Receive, -1,
-        [this, connection = FConnection, target, ANumberToRead, count](JobControl &AControl) {
+        [this, connection = FConnection, target, ANumberToRead, count, receive, drain](JobControl &AControl) {
             // Ending the old session lets the server remove what was marked.
             connection->curl.reset();
             connection->curl = std::make_unique<CurlEasy>(target);
             CurlEasy &curl = *connection->curl;
-            const QMap<int, QString> uidls =
-                ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl));
+            // The count comes from STAT and the numbers from LIST, which every
+            // server has; UIDL only adds unique ids, when the server offers it.
+            singleLine(curl, "STAT");
+            const bool uidlOffered = OffersUidl(curl.ReplyLines());
+            const std::optional<int> stat = ParseStatCount(curl.LastReply());
+            if (!stat)
+                throw NetError(NetError::Kind::Protocol,
+                               QStringLiteral("The server's answer to STAT is not a message count: ") + curl.LastReply());
             const QMap<int, qint64> sizes =
                 ParseSizeListing(multiLine(curl, "LIST", limits::MaxServerListingBytes, AControl));
-            const QList<int> numbers = uidls.keys();
+            const QMap<int, QString> uidls =
+                uidlOffered ? ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl))
+                            : QMap<int, QString>();
+            QList<int> numbers = sizes.keys();
+            // Messages STAT counts but LIST leaves out cannot be asked for.
+            while (numbers.size() > *stat)
+                numbers.removeLast();
             *count = int(numbers.size());
             const int first = FirstListedMessage(*count, ANumberToRead);
             const int toList = *count - first + 1;
-            AControl.Deliver([this, count] { FMessageCount = *count; });
+            AControl.Deliver([this, count, receive] {
+                if (receive == FReceiveNumber)
+                    FMessageCount = *count;
+            });
             for (int i = first - 1; i < numbers.size(); ++i) {
                 AControl.ThrowIfCancelled();
                 MailListRow row;
                 row.number = numbers[i];
                 row.uidl = uidls.value(row.number);
                 row.size = sizes.value(row.number, -1);
-                const QByteArray header = multiLine(curl, "TOP " + QByteArray::number(row.number) + " 0",
-                                                    limits::MaxMailHeaderBytes, AControl);
-                try {
-                    const MailMessage parsed = ParseMailMessage(header);
-                    row.date = parsed.date;
-                    row.from = parsed.from;
-                    row.subject = parsed.subject;
-                } catch (const qx::Error &) {
-                    // A damaged header still gets its row, with empty fields.
+                const Header top = header(curl, row.number, limits::MaxMailHeaderBytes, drain, AControl);
+                if (top.cut) {
+                    row.problem = QStringLiteral("The header of this message is larger than %1 MB and is not shown.")
+                                      .arg(limits::MaxMailHeaderBytes >> 20);
+                } else {
+                    try {
+                        const MailMessage parsed = ParseMailMessage(top.bytes);
+                        row.date = parsed.date;
+                        row.from = parsed.from;
+                        row.subject = parsed.subject;
+                    } catch (const qx::Error &) {
+                        // A damaged header still gets its row, with empty fields.
+                    }
                 }
-                AControl.Deliver([this, row] {
+                AControl.Deliver([this, row, receive] {
+                    if (receive != FReceiveNumber)
+                        return;
                     FRows.append(row);
                     emit RowListed(int(FRows.size()) - 1, row);
                 });
                 AControl.ReportProgress(i - first + 2, toList, int(Operation::Receive));
             }
         },
-        [this, count] { emit Received(*count); });
+        [this, count] { emit Received(*count); }, receive);
 }
 
 void Pop3Session::Fetch(int ARow)
@@ -195,11 +261,12 @@ void Pop3Session::Fetch(int ARow)
                                    QStringLiteral("The message is larger than %1 MB and is not fetched.")
                                        .arg(double(limit) / (1 << 20), 0, 'f', 1));
                 CurlEasy &curl = *connection->curl;
+                curl.StartExchange();
                 const auto progress = [&](qint64 ADone) {
                     AControl.ReportProgress(ADone, row.size, int(Operation::Fetch));
                 };
                 QByteArray raw = multiLine(curl, "RETR " + QByteArray::number(row.number), limit, AControl, progress);
-                if (curl.MadeNewConnection()) {
+                if (curl.MadeNewConnection() && !row.uidl.isEmpty()) {
                     // A new session may number the messages differently.
                     const QMap<int, QString> uidls =
                         ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl));
@@ -227,15 +294,21 @@ void Pop3Session::MarkDeleted(int ARow)
         return;
     }
     const QString uidl = FRows[ARow].uidl;
+    const int listed = FRows[ARow].number;
     post(
         Operation::Delete, ARow,
-        [connection = FConnection, uidl](JobControl &AControl) {
+        [connection = FConnection, uidl, listed](JobControl &AControl) {
             if (!connection->curl)
                 throw notConnected();
             CurlEasy &curl = *connection->curl;
-            // The number that carries the message now, on this connection.
+            curl.StartExchange();
+            // The number that carries the message now, on this connection; a
+            // server without unique ids keeps the numbers of its listing.
             const int number =
-                numberOf(ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl)), uidl);
+                uidl.isEmpty()
+                    ? listed
+                    : numberOf(ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl)),
+                               uidl);
             if (number == 0)
                 throw messageGone();
             singleLine(curl, "DELE " + QByteArray::number(number));

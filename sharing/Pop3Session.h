@@ -11,12 +11,18 @@
 //
 // TLS: a port in the settings' POP3 TLS list speaks TLS from the first byte;
 // on any other port the session upgrades with STLS whenever the server offers
-// it and speaks plain text only to a server that offers no TLS. Certificates
-// and host names are always verified.
+// it and speaks plain text only to a server that offers no TLS, and only when
+// the account did not ask for TLS. Certificates and host names are always
+// verified.
 //
-// Rows keep the unique id (UIDL) of their message: a fetch or delete acts on
-// the message the row showed, even after the server renumbered its messages
-// on a new connection.
+// The message count comes from STAT and the numbers from LIST. When the
+// server offers UIDL, rows also keep the unique id of their message: a fetch
+// or delete then acts on the message the row showed, even after the server
+// renumbered its messages on a new connection.
+//
+// Every request is one exchange bounded by the settings' exchange time-out;
+// a Receive made while another request runs stops it, and ending the session
+// waits at most a moment for the server's goodbye.
 #include "platform/net/SharingSettings.h"
 #include "sharing/MailMessage.h"
 #include "sharing/MailServer.h"
@@ -38,11 +44,14 @@ namespace qx::sharing {
 struct MailListRow
 {
     int number = 0;    // message number on the connection that listed it
-    QString uidl;      // the server's unique id of the message
+    QString uidl;      // the server's unique id of the message; empty without UIDL
     qint64 size = -1;  // octets, -1 when the server did not say
     QDateTime date;    // invalid when the header has none
     QString from;      // display text
     QString subject;
+    // Why the row shows nothing of the message (its header is too large to
+    // list); empty for a listed message.
+    QString problem;
 };
 
 class Pop3Session : public QObject {
@@ -57,7 +66,9 @@ public:
     ~Pop3Session() override;
 
     // Ends any open connection, connects and logs in to AServer and lists
-    // the last ANumberToRead + 1 messages (all when there are fewer).
+    // the last ANumberToRead + 1 messages (all when there are fewer). A
+    // request still running is stopped first; a receive replaced so reports
+    // nothing more.
     void Receive(const MailServer &AServer, int ANumberToRead);
     // Fetches the message of list row ARow (Fetched or Failed). A failure
     // closes the connection, as the list can no longer be trusted.
@@ -92,14 +103,17 @@ signals:
 
 private:
     struct Connection;
+    // AReceive: the receive the request belongs to (0: none); its results
+    // are dropped once a later Receive replaced it.
     void post(Operation AOperation, int ARow, std::function<void(qx::net::JobControl &)> AJob,
-              std::function<void()> ASuccess);
+              std::function<void()> ASuccess, quint64 AReceive = 0);
 
     qx::net::SharingSettings FSettings;
     std::shared_ptr<Connection> FConnection; // touched by jobs only
     qx::net::NetWorker *FWorker;             // child
     QList<MailListRow> FRows;
     int FMessageCount = 0;
+    quint64 FReceiveNumber = 0;
 };
 
 } // namespace qx::sharing

@@ -1,5 +1,6 @@
 #include "sharing/SharingConfig.h"
 
+#include "platform/cloud/CloudNetworkAccess.h"
 #include "platform/core/Error.h"
 
 #include <QFileInfo>
@@ -49,7 +50,9 @@ public:
         AValue = T(n);
     }
 
-    void url(const char *AKey, QUrl &AValue) const
+    // ACarriesSecrets: tokens or the client secret go to the address, so
+    // only https will do, or http to this computer.
+    void url(const char *AKey, QUrl &AValue, bool ACarriesSecrets) const
     {
         if (!has(AKey))
             return;
@@ -58,6 +61,8 @@ public:
         if (!value.isValid() || value.host().isEmpty()
             || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
             bad(AKey, QStringLiteral("is not an http or https address"));
+        if (ACarriesSecrets && !qx::cloud::IsSecureEndpoint(value))
+            bad(AKey, QStringLiteral("is not an https address (http is taken only for this computer)"));
         AValue = value;
     }
 
@@ -73,10 +78,10 @@ void readCloudService(const QString &AFileName, const char *ASection, qx::cloud:
     ini.string("ClientId", AService.ClientId);
     ini.string("ClientSecret", AService.ClientSecret);
     ini.number("CallbackPort", AService.CallbackPort, 0, 65535);
-    ini.url("AuthorizationUrl", AService.AuthorizationUrl);
-    ini.url("TokenUrl", AService.TokenUrl);
-    ini.url("ApiBase", AService.ApiBase);
-    ini.url("ContentBase", AService.ContentBase);
+    ini.url("AuthorizationUrl", AService.AuthorizationUrl, false);
+    ini.url("TokenUrl", AService.TokenUrl, true);
+    ini.url("ApiBase", AService.ApiBase, true);
+    ini.url("ContentBase", AService.ContentBase, true);
     ini.number("TransferTimeoutMs", AService.TransferTimeoutMs, 1);
     ini.number("UploadChunkBytes", AService.UploadChunkBytes, 1);
 }

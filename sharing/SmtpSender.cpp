@@ -68,7 +68,9 @@ void SmtpSender::Send(const MailServer &AServer, SmtpAuth AAuth, const OutgoingM
         target.password = AServer.password;
     }
     target.upgradeTls = !implicitTls;
+    target.requireTls = AServer.requireTls;
     target.caFile = FSettings.caFile;
+    target.exchangeTimeoutMs = FSettings.exchangeTimeoutMs;
     target.loginFailedText = QStringLiteral("SMTP login failed: ");
 
     FWorker->Post(

@@ -5,7 +5,8 @@
 //
 // TLS: a port in the settings' SMTP TLS list speaks TLS from the first byte;
 // on any other port the sender upgrades with STARTTLS whenever the server
-// offers it and speaks plain text only to a server that offers no TLS.
+// offers it and speaks plain text only to a server that offers no TLS, and
+// only when the account did not ask for TLS.
 // Certificates and host names are always verified. With SmtpAuth::None no
 // user name or password is sent.
 #include "platform/net/SharingSettings.h"

@@ -10,6 +10,7 @@
 #include "app/QxApplication.h"
 #include "app/Quillex1.h"
 #include "pdf/PDFCoreModules.h"
+#include "platform/core/PictureDecode.h"
 #include "platform/desktop/DesktopServices.h"
 #include "richtext_formats/FormatServices.h"
 
@@ -27,6 +28,7 @@ struct PDFCoreModulesScope {
 
 int main(int argc, char *argv[])
 {
+    qx::UsePictureAllocationLimit(); // the toolkit's own is below the pixel budget
     PDFCoreModulesScope pdfModules;
     qx::formats::RegisterFormatServices(); // RTF engines and clipboard formats for every editor
     qx::app::QxApplication app(argc, argv);

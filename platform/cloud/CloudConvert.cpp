@@ -73,6 +73,7 @@ void TQxCloudConvert::ConvertAndDownload(const QString &AInputFileName, const QS
     if (FSettings.Key.isEmpty() || !FSettings.Address.isValid() || FSettings.Address.host().isEmpty())
         throw Error(QStringLiteral("The file conversion is not set up: the settings name no conversion service "
                                    "address or no key."));
+    CheckSecureEndpoint(FSettings.Address, QStringLiteral("The conversion service"));
     FNetwork->CheckReady();
     const QByteArray bytes = ReadWholeFile(AInputFileName, limits::MaxDocumentFileBytes);
 

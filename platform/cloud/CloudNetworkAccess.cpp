@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHostAddress>
 #include <QJsonParseError>
 #include <QNetworkReply>
 #include <QSslConfiguration>
@@ -16,6 +17,14 @@ namespace qx::cloud {
 namespace {
 
 constexpr const char *TooLargeProperty = "qxReplyTooLarge";
+constexpr const char *RefusedProperty = "qxRefusedUrl";
+
+QString insecureText(const QUrl &AUrl)
+{
+    return QStringLiteral("%1 is not an https address; a password, token or key goes only to https addresses, or "
+                          "over http to this computer.")
+        .arg(AUrl.toDisplayString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+}
 
 } // namespace
 
@@ -39,6 +48,19 @@ QNetworkReply *TCloudNetworkAccess::createRequest(Operation AOperation, const QN
                                                   QIODevice *AOutgoingData)
 {
     QNetworkRequest request(ARequest);
+    const bool carriesSecret = AOutgoingData != nullptr || request.hasRawHeader("Authorization");
+    QUrl refused;
+    if (carriesSecret) {
+        // A redirect would hand the secret to whoever the server names; the
+        // redirect answer itself is reported as the failure.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        if (!IsSecureEndpoint(request.url())) {
+            // An address no scheme handler takes: the reply fails at once and
+            // nothing leaves the program.
+            refused = request.url();
+            request.setUrl(QUrl(QStringLiteral("qx-refused:")));
+        }
+    }
     if (!FCACertificates.isEmpty() && request.url().scheme() == QLatin1String("https")) {
         QSslConfiguration tls = request.sslConfiguration();
         tls.addCaCertificates(FCACertificates);
@@ -50,6 +72,8 @@ QNetworkReply *TCloudNetworkAccess::createRequest(Operation AOperation, const QN
     const qint64 maxBytes = bound.isValid() ? bound.toLongLong() : limits::MaxCloudReplyBytes;
 
     QNetworkReply *reply = QNetworkAccessManager::createRequest(AOperation, request, AOutgoingData);
+    if (refused.isValid())
+        reply->setProperty(RefusedProperty, refused);
     auto stopWhenTooLarge = [reply, maxBytes](qint64 AAnnounced) {
         if (AAnnounced > maxBytes && !reply->property(TooLargeProperty).toBool()) {
             reply->setProperty(TooLargeProperty, true);
@@ -70,6 +94,23 @@ QNetworkReply *TCloudNetworkAccess::createRequest(Operation AOperation, const QN
 bool ReplyTooLarge(const QNetworkReply *AReply)
 {
     return AReply->property(TooLargeProperty).toBool();
+}
+
+bool IsSecureEndpoint(const QUrl &AUrl)
+{
+    const QString scheme = AUrl.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    if (scheme != QLatin1String("http"))
+        return false;
+    const QString host = AUrl.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+void CheckSecureEndpoint(const QUrl &AUrl, const QString &AWhat)
+{
+    if (!IsSecureEndpoint(AUrl))
+        throw Error(AWhat + QStringLiteral(": ") + insecureText(AUrl));
 }
 
 QString ServiceMessage(const QByteArray &ABody)
@@ -103,6 +144,8 @@ QString ReplyFailure(const QNetworkReply *AReply, const QByteArray &ABody)
 {
     if (ReplyTooLarge(AReply))
         return QStringLiteral("the answer is larger than allowed");
+    if (const QVariant refused = AReply->property(RefusedProperty); refused.isValid())
+        return insecureText(refused.toUrl());
     const QVariant status = AReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QString message = ServiceMessage(ABody);
     if (status.isValid()) {
@@ -110,7 +153,11 @@ QString ReplyFailure(const QNetworkReply *AReply, const QByteArray &ABody)
         if (code >= 200 && code < 300 && AReply->error() == QNetworkReply::NoError)
             return {};
         QString reason = QStringLiteral("HTTP status %1").arg(code);
-        if (!message.isEmpty())
+        const QUrl target = AReply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        if (code >= 300 && code < 400 && target.isValid())
+            reason += QStringLiteral(" (a redirect to %1, which is not followed)")
+                          .arg(AReply->url().resolved(target).host());
+        else if (!message.isEmpty())
             reason += QStringLiteral(" (%1)").arg(message);
         else if (AReply->error() != QNetworkReply::NoError && (code < 300 || code >= 400))
             reason += QStringLiteral(" (%1)").arg(AReply->errorString());

@@ -2,7 +2,10 @@
 // The network access of the cloud and conversion clients. Every request
 // trusts the system's certificate authorities plus the settings' extra CA
 // file, gives up on a peer that stays silent, and reads its answer only up
-// to a bound; plus the small helpers the clients share for answers.
+// to a bound. A request that carries a secret (a body, such as a token
+// request's client secret, or an Authorization header) follows no redirect
+// and goes only to a secure address (see IsSecureEndpoint); to any other it
+// is not sent at all. Plus the small helpers the clients share for answers.
 #include <QJsonObject>
 #include <QList>
 #include <QNetworkAccessManager>
@@ -44,6 +47,13 @@ private:
 
 // True when the reply was stopped because its answer outgrew its bound.
 bool ReplyTooLarge(const QNetworkReply *AReply);
+
+// Whether a password, token or key may go to AUrl: https, or http to this
+// computer (a loopback address or "localhost").
+bool IsSecureEndpoint(const QUrl &AUrl);
+// Raises qx::Error naming AWhat (e.g. "Google Photos: the token address")
+// when AUrl is no secure endpoint.
+void CheckSecureEndpoint(const QUrl &AUrl, const QString &AWhat);
 
 // Why a finished reply failed, for a message: the network's reason, or the
 // HTTP status with the short message the service put in its answer ABody.

@@ -202,11 +202,21 @@ void TCloudServiceClient::CheckSetUp() const
     if (FSettings.ClientId.isEmpty() || FSettings.ClientSecret.isEmpty())
         throw Error(QStringLiteral("%1 is not set up: the settings hold no client id or no client secret.")
                         .arg(FServiceName));
+    CheckEndpoints();
     FNetwork->CheckReady();
+}
+
+void TCloudServiceClient::CheckEndpoints() const
+{
+    // The client secret and the tokens travel to these.
+    CheckSecureEndpoint(FSettings.TokenUrl, FServiceName + QStringLiteral(": the token address"));
+    CheckSecureEndpoint(FSettings.ApiBase, FServiceName + QStringLiteral(": the API address"));
+    CheckSecureEndpoint(FSettings.ContentBase, FServiceName + QStringLiteral(": the content address"));
 }
 
 void TCloudServiceClient::CheckSignedIn() const
 {
+    CheckEndpoints();
     FNetwork->CheckReady();
     if (FTokens.AccessToken.isEmpty())
         throw Error(QStringLiteral("%1: not connected; connect first.").arg(FServiceName));

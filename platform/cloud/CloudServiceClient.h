@@ -120,11 +120,14 @@ protected:
     // Parameters the service wants in its sign-in address besides the usual.
     virtual QMultiMap<QString, QVariant> ExtraAuthorizationParameters() const { return {}; }
 
-    // Raises qx::Error when the client id or secret is missing or the CA
+    // Raises qx::Error when the client id or secret is missing, an address
+    // that tokens go to is not https (nor http on this computer), or the CA
     // file cannot be used.
     void CheckSetUp() const;
-    // Raises qx::Error when there is no access token.
+    // Raises qx::Error when there is no access token, or an address that
+    // tokens go to is not https (nor http on this computer).
     void CheckSignedIn() const;
+    void CheckEndpoints() const;
 
     // A request to the service carrying the access token; redirects are not
     // followed, so the token cannot travel elsewhere.

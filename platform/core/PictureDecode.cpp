@@ -7,6 +7,9 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <algorithm>
+#include <mutex>
+
 namespace qx {
 
 namespace {
@@ -16,45 +19,52 @@ namespace {
     throw Error(QStringLiteral("Cannot read the picture: %1").arg(AReason));
 }
 
-QImage decode(QImageReader &AReader)
+QImage decode(QImageReader &AReader, qint64 AMaxPixels)
 {
     const QSize declared = AReader.size();
-    if (declared.isValid() && !PictureSizeAllowed(declared))
+    if (declared.isValid() && !PictureSizeAllowed(declared, AMaxPixels))
         pictureError(QStringLiteral("it is %1 x %2 pixels, more than this program opens.")
                          .arg(declared.width())
                          .arg(declared.height()));
     QImage image = AReader.read();
     if (image.isNull())
         pictureError(AReader.errorString());
-    if (!PictureSizeAllowed(image.size()))
+    if (!PictureSizeAllowed(image.size(), AMaxPixels))
         pictureError(QStringLiteral("it is larger than this program opens."));
     return image;
 }
 
 } // namespace
 
-bool PictureSizeAllowed(const QSize &ASize)
+void UsePictureAllocationLimit()
 {
-    return ASize.width() >= 0 && ASize.height() >= 0
-           && qint64(ASize.width()) * qint64(ASize.height()) <= limits::MaxPicturePixels;
+    static std::once_flag once;
+    std::call_once(once, [] { QImageReader::setAllocationLimit(limits::MaxPictureAllocationMB); });
 }
 
-QImage DecodePicture(const QByteArray &ABytes, const char *AFormat)
+bool PictureSizeAllowed(const QSize &ASize, qint64 AMaxPixels)
+{
+    return ASize.width() >= 0 && ASize.height() >= 0
+           && qint64(ASize.width()) * qint64(ASize.height()) <= std::min(AMaxPixels, limits::MaxPicturePixels);
+}
+
+QImage DecodePicture(const QByteArray &ABytes, const char *AFormat, qint64 AMaxPixels)
 {
     QBuffer buffer;
     buffer.setData(ABytes);
     buffer.open(QIODevice::ReadOnly);
-    return DecodePicture(buffer, AFormat);
+    return DecodePicture(buffer, AFormat, AMaxPixels);
 }
 
-QImage DecodePicture(QIODevice &ADevice, const char *AFormat)
+QImage DecodePicture(QIODevice &ADevice, const char *AFormat, qint64 AMaxPixels)
 {
     // PNG goes to our own libpng reader, which stops inflating at the last row.
     if (AFormat ? qstricmp(AFormat, "png") == 0 : HasPngSignature(ADevice.peek(8)))
-        return DecodePng(ADevice);
+        return DecodePng(ADevice, std::min(AMaxPixels, limits::MaxPicturePixels));
+    UsePictureAllocationLimit();
     QImageReader reader(&ADevice, AFormat ? QByteArray(AFormat) : QByteArray());
     reader.setDecideFormatFromContent(AFormat == nullptr);
-    return decode(reader);
+    return decode(reader, AMaxPixels);
 }
 
 } // namespace qx

@@ -28,6 +28,7 @@ struct PngRead {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     bool interlaced = false;
+    qint64 maxPixels = limits::MaxPicturePixels;
 
     ~PngRead() { png_destroy_read_struct(&png, &info, nullptr); }
 
@@ -69,7 +70,7 @@ void onInfo(png_structp APng, png_infop AInfo)
     int depth = 0, colorType = 0, interlace = 0;
     png_get_IHDR(APng, AInfo, &read->width, &read->height, &depth, &colorType, &interlace, nullptr,
                  nullptr);
-    if (qint64(read->width) * qint64(read->height) > limits::MaxPicturePixels) {
+    if (qint64(read->width) * qint64(read->height) > read->maxPixels) {
         read->failure = Failure::TooLarge;
         png_error(APng, "too large");
     }
@@ -171,9 +172,10 @@ bool HasPngSignature(const QByteArray &ABytes)
            && png_sig_cmp(reinterpret_cast<png_const_bytep>(ABytes.constData()), 0, 8) == 0;
 }
 
-QImage DecodePng(QIODevice &ADevice)
+QImage DecodePng(QIODevice &ADevice, qint64 AMaxPixels)
 {
     PngRead read;
+    read.maxPixels = AMaxPixels;
     read.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, onError, onWarning);
     if (read.png)
         read.info = png_create_info_struct(read.png);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 
 #include <fcntl.h>
@@ -133,29 +134,40 @@ QByteArray ReadWholeFile(const QString &AFileName, qint64 AMaxBytes)
     return bytes;
 }
 
-void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes, int APermissions)
+QByteArray TemporaryNameTemplate(const QString &AFileName)
 {
     const QFileInfo target(AFileName);
-    const QString folder = target.absolutePath();
-    QByteArray tempName = encoded(folder + QLatin1Char('/') + QLatin1Char('.') + target.fileName()
-                                  + QStringLiteral(".XXXXXX"));
+    const QByteArray folder = encoded(target.absolutePath());
+    QByteArray name = encoded(target.fileName());
+    long nameMax = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    if (nameMax <= 0)
+        nameMax = NAME_MAX;
+    // "." + name + ".XXXXXX" must fit: a long name is cut, never inside a
+    // UTF-8 sequence. The random part keeps cut names apart.
+    const qsizetype room = std::max<qsizetype>(qsizetype(nameMax) - 8, 0);
+    if (name.size() > room) {
+        qsizetype cut = room;
+        while (cut > 0 && (uchar(name[cut]) & 0xC0) == 0x80)
+            --cut;
+        name.truncate(cut);
+    }
+    return folder + '/' + '.' + name + ".XXXXXX";
+}
 
-    FileDescriptor fd(::mkostemp(tempName.data(), O_CLOEXEC));
-    if (!fd.valid())
+StagedFile::StagedFile(const QString &AFileName, const QByteArray &ABytes, int APermissions)
+    : FFileName(AFileName), FTempName(TemporaryNameTemplate(AFileName))
+{
+    FileDescriptor fd(::mkostemp(FTempName.data(), O_CLOEXEC));
+    if (!fd.valid()) {
+        FTempName.clear();
         fileError("Cannot create file", AFileName, FileErrorReason(errno));
-
-    bool committed = false;
-    struct RemoveTemp {
-        const QByteArray &name;
-        const bool &committed;
-        ~RemoveTemp()
-        {
-            if (!committed)
-                ::unlink(name.constData());
-        }
-    } removeTemp{tempName, committed};
-
-    auto fail = [&](int AErrno) { fileError("Cannot create file", AFileName, FileErrorReason(AErrno)); };
+    }
+    // The destructor of an object whose constructor throws never runs.
+    auto fail = [&](int AErrno) {
+        ::unlink(FTempName.constData());
+        FTempName.clear();
+        fileError("Cannot create file", AFileName, FileErrorReason(AErrno));
+    };
 
     // The new file keeps the mode of the one it replaces, or gets the usual
     // mode for new files; credentials files ask for their own.
@@ -184,15 +196,39 @@ void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes, int
         fail(errno);
     if (fd.close() != 0)
         fail(errno);
-    if (::rename(tempName.constData(), encoded(AFileName).constData()) != 0)
-        fail(errno);
-    committed = true;
+}
+
+StagedFile::StagedFile(StagedFile &&AOther) noexcept
+    : FFileName(std::move(AOther.FFileName)), FTempName(std::move(AOther.FTempName))
+{
+    AOther.FTempName.clear();
+}
+
+StagedFile::~StagedFile()
+{
+    if (!FTempName.isEmpty())
+        ::unlink(FTempName.constData());
+}
+
+void StagedFile::commit()
+{
+    if (FTempName.isEmpty())
+        return;
+    if (::rename(FTempName.constData(), encoded(FFileName).constData()) != 0)
+        fileError("Cannot create file", FFileName, FileErrorReason(errno));
+    FTempName.clear();
 
     // The rename itself lasts only once the folder is synced. The file is in
     // place by now, so a folder that cannot be synced is not an error.
-    FileDescriptor dir(::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor dir(
+        ::open(encoded(QFileInfo(FFileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid())
         ::fsync(dir.get());
+}
+
+void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes, int APermissions)
+{
+    StagedFile(AFileName, ABytes, APermissions).commit();
 }
 
 } // namespace qx

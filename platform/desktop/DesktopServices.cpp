@@ -1,6 +1,10 @@
 #include "platform/desktop/DesktopServices.h"
 
+#include "platform/core/Error.h"
+#include "platform/core/SafeFile.h"
+
 #include <QApplication>
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
@@ -12,7 +16,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QUrlQuery>
 
 #include <functional>
@@ -21,40 +24,38 @@ namespace qx::desktop {
 
 namespace {
 
-// The file a print goes into when there is no printer. It is a base that
-// comes before the writer, so that the file is still open while the writer
-// finishes and goes.
+// The bytes of a print into a PDF file. A base that comes before the
+// writer, so that it still exists while the writer finishes and goes.
 struct PdfFileTarget {
-    explicit PdfFileTarget(const QString &AFileName) : File(AFileName) { File.open(QIODevice::WriteOnly); }
-    QSaveFile File;
+    PdfFileTarget() { Bytes.open(QIODevice::WriteOnly); }
+    QBuffer Bytes;
 };
 
-// A print into a PDF file: the chosen file is replaced only when the print
-// ended normally, so a cancelled or failed print leaves what was there.
+// A print into a PDF file, kept in memory while it is made. The chosen file
+// is replaced, through the atomic synced writer, only when the print ended
+// normally and every byte reached the disk, so a cancelled or failed print
+// leaves what was there and a failure is named with its reason.
 class PdfFileJob : private PdfFileTarget, public QPdfWriter {
 public:
     PdfFileJob(const QString &AFileName, std::function<void(const QString &)> AReportFailure)
-        : PdfFileTarget(AFileName), QPdfWriter(&File), FReportFailure(std::move(AReportFailure))
+        : QPdfWriter(&Bytes), FFileName(AFileName), FReportFailure(std::move(AReportFailure))
     {
     }
     // The print has ended (its painter is done): the file is complete.
     ~PdfFileJob() override
     {
-        if (FDiscarded || !File.isOpen())
+        if (FDiscarded)
             return;
-        if (!File.commit())
-            FReportFailure(QStringLiteral("Cannot write \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(File.fileName()), File.errorString()));
+        try {
+            WriteFileAtomically(FFileName, Bytes.data());
+        } catch (const Error &e) {
+            FReportFailure(e.message());
+        }
     }
-    bool opened() const { return File.isOpen(); }
-    QString openError() const { return File.errorString(); }
-    void discard()
-    {
-        FDiscarded = true;
-        File.cancelWriting();
-    }
+    void discard() { FDiscarded = true; }
 
 private:
+    QString FFileName;
     std::function<void(const QString &)> FReportFailure;
     bool FDiscarded = false;
 };
@@ -67,6 +68,8 @@ void DesktopServices::abortPrint(QPagedPaintDevice &ADevice)
 {
     if (auto *printer = dynamic_cast<QPrinter *>(&ADevice))
         printer->abort();
+    else if (auto *job = dynamic_cast<PdfFileJob *>(&ADevice))
+        job->discard();
 }
 
 bool DesktopServices::linkNeedsConfirmation(const QUrl &AUrl)
@@ -193,6 +196,18 @@ Answer QtDesktopServices::warningYesNo(QWidget *AParent, const QString &AText)
                : Answer::No;
 }
 
+Answer QtDesktopServices::questionYesNoCancel(QWidget *AParent, const QString &AText)
+{
+    switch (plainWarning(AParent, AText, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 void QtDesktopServices::warningOk(QWidget *AParent, const QString &AText)
 {
     plainWarning(AParent, AText, QMessageBox::Ok, QMessageBox::Ok);
@@ -231,22 +246,17 @@ std::unique_ptr<QPagedPaintDevice> QtDesktopServices::printer(const QString &ADo
     options.defaultExt = QStringLiteral("pdf");
     if (!saveFileDialog(nullptr, options))
         return nullptr;
-    auto job = std::make_unique<PdfFileJob>(options.fileName, [this](const QString &AText) { warningOk(nullptr, AText); });
-    if (!job->opened()) {
-        warningOk(nullptr, QStringLiteral("Cannot write \"%1\". %2")
-                               .arg(QDir::toNativeSeparators(options.fileName), job->openError()));
+    // A file that cannot be written is named before anything is printed: an
+    // empty file staged beside it tells, and goes again.
+    try {
+        StagedFile probe(options.fileName, QByteArray());
+    } catch (const Error &e) {
+        warningOk(nullptr, e.message());
         return nullptr;
     }
+    auto job = std::make_unique<PdfFileJob>(options.fileName, [this](const QString &AText) { warningOk(nullptr, AText); });
     job->setTitle(ADocumentName);
     return job;
-}
-
-void QtDesktopServices::abortPrint(QPagedPaintDevice &ADevice)
-{
-    if (auto *job = dynamic_cast<PdfFileJob *>(&ADevice))
-        job->discard();
-    else
-        DesktopServices::abortPrint(ADevice);
 }
 
 int QtDesktopServices::execModal(QDialog &ADialog)

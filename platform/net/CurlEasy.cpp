@@ -6,7 +6,12 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace qx::net {
 
@@ -78,12 +83,62 @@ CurlEasy::CurlEasy(CurlTarget ATarget) : FTarget(std::move(ATarget))
     FHandle = curl_easy_init();
     if (!FHandle)
         throw NetError(NetError::Kind::Local, QStringLiteral("Cannot start a network session."));
+    StartExchange();
 }
 
 CurlEasy::~CurlEasy()
 {
-    // Closing the cached connection ends the session (POP3 and FTP send QUIT).
+    // Closing the cached connection ends the session politely (QUIT), which
+    // for POP3 is when marked messages are removed. libcurl would wait for
+    // the answer as long as for any reply; a server that gives none has its
+    // connection shut down after QuitWaitMs, so closing the program never
+    // hangs on a server.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(FHandle, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD) {
+        curl_easy_cleanup(FHandle);
+        return;
+    }
+    {
+        const std::lock_guard lock(FSocketLock);
+        FWatchedSocket = socket;
+    }
+    std::mutex doneLock;
+    std::condition_variable doneSignal;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(doneLock);
+        if (doneSignal.wait_for(lock, std::chrono::milliseconds(QuitWaitMs), [&] { return done; }))
+            return;
+        lock.unlock();
+        // Only while libcurl has not closed it: the number could name
+        // another file by then.
+        const std::lock_guard socketLock(FSocketLock);
+        if (FWatchedSocket == socket)
+            ::shutdown(socket, SHUT_RDWR);
+    });
     curl_easy_cleanup(FHandle);
+    {
+        const std::lock_guard lock(doneLock);
+        done = true;
+    }
+    doneSignal.notify_one();
+    watchdog.join();
+}
+
+void CurlEasy::StartExchange()
+{
+    FExchangeClock.start();
+    FExchangeMoved = 0;
+    FRequestMoved = 0;
+}
+
+bool CurlEasy::exchangeOverdue() const
+{
+    const qint64 limit = FTarget.exchangeTimeoutMs;
+    if (limit <= 0)
+        return false;
+    const qint64 moved = FExchangeMoved + FRequestMoved;
+    return FExchangeClock.elapsed() > limit + moved * 1000 / MinimumExchangeRate;
 }
 
 void CurlEasy::check(CURLcode ACode) const
@@ -99,10 +154,13 @@ void CurlEasy::Begin(const QByteArray &AUrlPath)
     curl_easy_reset(FHandle);
     FErrorBuffer[0] = '\0';
     FLastReply.clear();
+    FReplyLines.clear();
+    FQuitSent = false;
     FProgress = nullptr;
     FWriter = nullptr;
     FReader = nullptr;
     FCallbackError.reset();
+    FRequestMoved = 0;
 
     Set(CURLOPT_URL, BuildUrl(FTarget.scheme, FTarget.host, FTarget.port, AUrlPath).constData());
     Set(CURLOPT_PROTOCOLS_STR, FTarget.scheme.toLatin1().constData());
@@ -117,10 +175,18 @@ void CurlEasy::Begin(const QByteArray &AUrlPath)
         Set(CURLOPT_USERNAME, FTarget.user.toUtf8().constData());
         Set(CURLOPT_PASSWORD, FTarget.password.toUtf8().constData());
     }
+    // Every request reports progress: it is where cancelling and the
+    // exchange's time limit take effect.
+    Set(CURLOPT_NOPROGRESS, 0L);
+    Set(CURLOPT_XFERINFOFUNCTION, &CurlEasy::progressCallback);
+    Set(CURLOPT_XFERINFODATA, this);
+    // A connection keeps the close callback it was made with.
+    Set(CURLOPT_CLOSESOCKETFUNCTION, &CurlEasy::closeSocketCallback);
+    Set(CURLOPT_CLOSESOCKETDATA, this);
     Set(CURLOPT_SSL_VERIFYPEER, 1L);
     Set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (FTarget.upgradeTls)
-        Set(CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        Set(CURLOPT_USE_SSL, long(FTarget.requireTls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     if (!FTarget.caFile.isEmpty()) {
         Set(CURLOPT_SSL_CTX_FUNCTION, &CurlEasy::sslContextCallback);
         Set(CURLOPT_SSL_CTX_DATA, this);
@@ -162,14 +228,13 @@ void CurlEasy::SetReader(ReadFn AReader, qint64 ASize)
 void CurlEasy::SetProgress(ProgressFn AProgress)
 {
     FProgress = std::move(AProgress);
-    Set(CURLOPT_NOPROGRESS, 0L);
-    Set(CURLOPT_XFERINFOFUNCTION, &CurlEasy::progressCallback);
-    Set(CURLOPT_XFERINFODATA, this);
 }
 
 void CurlEasy::Perform()
 {
     const CURLcode code = curl_easy_perform(FHandle);
+    FExchangeMoved += FRequestMoved;
+    FRequestMoved = 0;
     if (FCallbackError) {
         const NetError error = *FCallbackError;
         FCallbackError.reset();
@@ -209,6 +274,10 @@ void CurlEasy::raise(CURLcode ACode)
         throw NetError(Kind::Local, QStringLiteral("Cannot read the CA file \"%1\".").arg(FTarget.caFile));
     case CURLE_SSL_CONNECT_ERROR:
         throw NetError(Kind::Protocol, QStringLiteral("Secure connection to %1 failed: %2").arg(FTarget.host, detail));
+    case CURLE_USE_SSL_FAILED:
+        throw NetError(Kind::Protocol,
+                       QStringLiteral("%1 did not offer TLS, which the account asks for; nothing was sent to it.")
+                           .arg(FTarget.host));
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
         throw NetError(Kind::Connect, QStringLiteral("Cannot connect to ") + FTarget.host);
@@ -238,19 +307,26 @@ void CurlEasy::raise(CURLcode ACode)
 
 int CurlEasy::debugCallback(CURL *, curl_infotype AType, char *AData, size_t ASize, void *AThis)
 {
-    // Only the server's replies are kept; what we send (which includes the
-    // login) is never looked at.
-    if (AType != CURLINFO_HEADER_IN)
-        return 0;
+    // Only the server's replies are kept; of what we send (which includes the
+    // login) only the start of a command is looked at, for QUIT: libcurl
+    // says goodbye after a failed command, and the answer to that must not
+    // stand for the reply that failed.
     auto *self = static_cast<CurlEasy *>(AThis);
+    if (AType == CURLINFO_HEADER_OUT) {
+        if (ASize >= 4 && qstrnicmp(AData, "QUIT", 4) == 0)
+            self->FQuitSent = true;
+        return 0;
+    }
+    if (AType != CURLINFO_HEADER_IN || self->FQuitSent)
+        return 0;
     const QByteArray block(AData, qsizetype(ASize));
-    const QList<QByteArray> lines = block.split('\n');
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-        const QByteArray line = it->trimmed();
-        if (!line.isEmpty()) {
-            self->FLastReply = QString::fromUtf8(line.left(MaxReplyChars * 4)).left(MaxReplyChars);
-            break;
-        }
+    for (const QByteArray &raw : block.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty())
+            continue;
+        self->FLastReply = QString::fromUtf8(line.left(MaxReplyChars * 4)).left(MaxReplyChars);
+        if (self->FReplyLines.size() < MaxReplyLines)
+            self->FReplyLines.append(self->FLastReply);
     }
     return 0;
 }
@@ -261,9 +337,27 @@ int CurlEasy::progressCallback(void *AThis, curl_off_t ADownTotal, curl_off_t AD
     auto *self = static_cast<CurlEasy *>(AThis);
     if (self->FCallbackError)
         return 1;
+    self->FRequestMoved = qint64(ADown) + qint64(AUp);
+    if (self->exchangeOverdue()) {
+        self->FCallbackError = NetError(
+            NetError::Kind::Protocol,
+            QStringLiteral("%1 took longer than %2 seconds to answer; the exchange was stopped.")
+                .arg(self->FTarget.host)
+                .arg(self->FTarget.exchangeTimeoutMs / 1000.0, 0, 'g', 3));
+        return 1;
+    }
     if (self->FProgress && !self->FProgress(ADown, ADownTotal, AUp, AUpTotal))
         return 1;
     return 0;
+}
+
+int CurlEasy::closeSocketCallback(void *AThis, curl_socket_t ASocket)
+{
+    auto *self = static_cast<CurlEasy *>(AThis);
+    const std::lock_guard lock(self->FSocketLock);
+    if (ASocket == self->FWatchedSocket)
+        self->FWatchedSocket = CURL_SOCKET_BAD;
+    return ::close(ASocket);
 }
 
 size_t CurlEasy::writeCallback(char *AData, size_t ASize, size_t ACount, void *AThis)

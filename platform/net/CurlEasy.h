@@ -8,19 +8,23 @@
 // Rules every connection keeps: the certificate and the host name are
 // verified (an extra CA file may be added to the system store), credentials
 // travel as options and never in a URL, only the server's replies are kept
-// for error texts (never what we sent), and time-outs bound every wait.
+// for error texts (never what we sent), time-outs bound every wait and every
+// exchange, and ending the session waits at most QuitWaitMs for the server.
 //
 // Not thread-safe: one thread at a time (NetWorker runs each session's
 // requests on its own thread).
 #include "platform/net/NetError.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
+#include <QStringList>
 
 #include <curl/curl.h>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace qx::net {
@@ -33,8 +37,15 @@ struct CurlTarget
     QString user;          // empty: no login
     QString password;
     // Upgrade to TLS (STLS, STARTTLS, AUTH TLS) whenever the server offers it;
-    // a server that offers none is spoken to in plain text.
+    // a server that offers none is spoken to in plain text, unless requireTls.
     bool upgradeTls = false;
+    // The user asked for TLS: a server that offers no upgrade is refused
+    // before any user name or password goes out.
+    bool requireTls = false;
+    // How long one exchange (see StartExchange) may take, plus one second for
+    // every MinimumExchangeRate bytes it moved; 0 sets no bound beyond the
+    // waits for each reply.
+    int exchangeTimeoutMs = 0;
     QString caFile;        // extra trusted CAs (PEM), beside the system store
     bool ftpActive = false; // active FTP data connections instead of passive
     // Start of the error text for a refused login, e.g. "POP3 login failed: ";
@@ -44,6 +55,13 @@ struct CurlTarget
 
 class CurlEasy {
 public:
+    // Bytes an exchange earns a second of time with, beyond its bound: a
+    // transfer that averages more never runs out of time, a server that
+    // drips its answer does.
+    static constexpr qint64 MinimumExchangeRate = 4096;
+    // How long ending the session waits for the server's answer to QUIT.
+    static constexpr int QuitWaitMs = 1500;
+
     explicit CurlEasy(CurlTarget ATarget);
     ~CurlEasy();
     CurlEasy(const CurlEasy &) = delete;
@@ -57,6 +75,11 @@ public:
     // Fills ABuffer with up to ASize bytes and returns how many (0 at the end).
     using ReadFn = std::function<size_t(char *ABuffer, size_t ASize)>;
 
+    // Starts the clock of an exchange: the requests of one action of the
+    // user, from here to the next StartExchange (the handle's creation
+    // starts the first). A request that runs past the exchange's time ends
+    // with a NetError naming the server.
+    void StartExchange();
     // Starts a new request on the connection for AUrlPath (percent-encoded,
     // beginning with "/" or empty).
     void Begin(const QByteArray &AUrlPath);
@@ -73,6 +96,10 @@ public:
 
     // The last line the server answered with, trimmed (empty before any).
     QString LastReply() const { return FLastReply; }
+    // Every line the server answered the last request with, trimmed (at most
+    // MaxReplyLines): with a new connection, its greeting and capabilities too.
+    const QStringList &ReplyLines() const { return FReplyLines; }
+    static constexpr int MaxReplyLines = 256;
     // Whether the last request had to open a new connection (the first one,
     // or after the server dropped the old one).
     bool MadeNewConnection() const;
@@ -90,16 +117,27 @@ private:
     static size_t writeCallback(char *AData, size_t ASize, size_t ACount, void *AThis);
     static size_t readCallback(char *ABuffer, size_t ASize, size_t ACount, void *AThis);
     static CURLcode sslContextCallback(CURL *, void *ASslContext, void *AThis);
+    static int closeSocketCallback(void *AThis, curl_socket_t ASocket);
+    bool exchangeOverdue() const;
 
     CurlTarget FTarget;
     CURL *FHandle = nullptr;
     char FErrorBuffer[CURL_ERROR_SIZE];
     QString FLastReply;
+    QStringList FReplyLines;
+    bool FQuitSent = false; // replies after it are the goodbye's
     ProgressFn FProgress;
     WriteFn FWriter;
     ReadFn FReader;
     // The error a callback raised; Perform rethrows it after libcurl returns.
     std::optional<NetError> FCallbackError;
+    QElapsedTimer FExchangeClock;
+    qint64 FExchangeMoved = 0; // bytes of the exchange's finished requests
+    qint64 FRequestMoved = 0;  // bytes of the running request
+    // The control connection's socket while the destructor waits for QUIT;
+    // cleared when libcurl closes it. Shared with the watchdog thread.
+    std::mutex FSocketLock;
+    curl_socket_t FWatchedSocket = CURL_SOCKET_BAD;
 };
 
 // Builds "scheme://host:port" plus APath with libcurl's URL parser, which

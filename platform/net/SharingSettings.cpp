@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <limits>
+
 namespace qx::net {
 
 namespace {
@@ -71,6 +73,14 @@ SharingSettings LoadSharingSettings(const QString &AFileName)
         if (!ok || limit <= 0)
             badValue(AFileName, "MaxMessageBytes", QStringLiteral("is not a positive number"));
         result.maxMessageBytes = limit;
+    }
+
+    if (ini.contains(QStringLiteral("ExchangeTimeoutMs"))) {
+        bool ok = false;
+        const qint64 limit = ini.value(QStringLiteral("ExchangeTimeoutMs")).toString().trimmed().toLongLong(&ok);
+        if (!ok || limit <= 0 || limit > std::numeric_limits<int>::max())
+            badValue(AFileName, "ExchangeTimeoutMs", QStringLiteral("is not a positive number"));
+        result.exchangeTimeoutMs = int(limit);
     }
 
     if (ini.contains(QStringLiteral("MailCipherKey"))) {

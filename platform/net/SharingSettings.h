@@ -27,6 +27,10 @@ struct SharingSettings
     FtpDataMode ftpDataMode = FtpDataMode::Passive;
     // Messages larger than this are not fetched.
     qint64 maxMessageBytes = qx::limits::DefaultMaxMailMessageBytes;
+    // How long one exchange with a mail or FTP server (a receive, a view, a
+    // send, a sign-on, a transfer) may take, plus a second for every 4 KiB it
+    // moves; a server that drips its answer is given up after it.
+    int exchangeTimeoutMs = 120000;
     // The 32-byte AES-256 key of message text encryption. Every instance must
     // use the same key to read each other's messages.
     QByteArray mailCipherKey = DefaultMailCipherKey();
@@ -39,7 +43,8 @@ struct SharingSettings
 inline constexpr const char *SharingSettingsFileName = "Sharing.ini";
 
 // Reads AFileName (an INI file; keys in its [General] section: CAFile,
-// Pop3TlsPorts, SmtpTlsPorts, FtpDataMode, MaxMessageBytes, MailCipherKey).
+// Pop3TlsPorts, SmtpTlsPorts, FtpDataMode, MaxMessageBytes, ExchangeTimeoutMs,
+// MailCipherKey).
 // A missing file gives the defaults. Raises qx::Error naming the key when a
 // value is present but unusable, so a typing error does not silently weaken
 // a connection or change the key.

@@ -309,7 +309,7 @@ std::optional<LanAnswer> parseAnswer(const QByteArray &APayload)
     LanAnswer out;
     out.transfer = r.u32();
     const quint8 code = r.u8();
-    if (code > quint8(LanAnswerCode::NoProfile))
+    if (code > quint8(LanAnswerCode::Busy))
         r.fail();
     out.code = LanAnswerCode(code);
     return finish(r, out);

@@ -86,7 +86,9 @@ struct LanOffer {
     quint64 size = 0;
 };
 
-enum class LanAnswerCode : quint8 { Accepted = 0, Declined = 1, TooLarge = 2, NoProfile = 3 };
+// Busy: the receiver asks its user about other offers already; the sender
+// may try again later.
+enum class LanAnswerCode : quint8 { Accepted = 0, Declined = 1, TooLarge = 2, NoProfile = 3, Busy = 4 };
 
 struct LanAnswer {
     quint32 transfer = 0;

@@ -35,6 +35,8 @@ QString declineMessage(LanAnswerCode ACode)
         return QStringLiteral("The resource is larger than the receiver accepts.");
     case LanAnswerCode::NoProfile:
         return QStringLiteral("The receiving profile is not available.");
+    case LanAnswerCode::Busy:
+        return QStringLiteral("The receiver is busy with other offers; try again later.");
     default:
         return QStringLiteral("The receiver declined the resource.");
     }
@@ -49,6 +51,7 @@ LanSession::LanSession(LanSessionHost &AHost, const QHostAddress &AAddress, quin
     , m_role(Role::Client)
     , m_state(State::Connecting)
     , m_socket(new QTcpSocket(this))
+    , m_peerKey(lanAddressKey(AAddress))
     , m_expectedId(AExpectedId)
 {
     setUp();
@@ -62,6 +65,7 @@ LanSession::LanSession(LanSessionHost &AHost, QTcpSocket *AAccepted, QObject *AP
     , m_role(Role::Server)
     , m_state(State::AwaitHello)
     , m_socket(AAccepted)
+    , m_peerKey(lanAddressKey(AAccepted->peerAddress()))
 {
     m_socket->setParent(this);
     setUp();
@@ -93,6 +97,13 @@ void LanSession::setUp()
     m_stall.setSingleShot(true);
     connect(&m_stall, &QTimer::timeout, this, [this] { close(kTimedOut); });
     m_stall.start(qMax(1, m_host.answerTimeoutMs()));
+}
+
+QString lanAddressKey(const QHostAddress &AAddress)
+{
+    bool isV4 = false;
+    const quint32 v4 = AAddress.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : AAddress.toString();
 }
 
 bool LanSession::paired() const
@@ -279,12 +290,18 @@ void LanSession::handleServer(const LanFrame &AFrame)
         return;
     }
     case State::AwaitProof: {
+        // Each proof is a guess at the code: an address that failed lately
+        // has its guesses refused unjudged for a while.
+        if (!m_host.mayJudgeProof(*this))
+            return close(QStringLiteral("Too many failed pairings from this address; try again later."));
         const QString code = m_host.pairingCode(m_remoteId);
         if (code.isEmpty())
             return close(QStringLiteral("No LAN code to pair with."));
         const QByteArray expected = lanProof(LanProofSide::Client, code, m_clientNonce, m_serverNonce, m_remoteId,
                                              m_host.localIdentifier());
-        if (!sameProof(AFrame.payload, expected))
+        const bool valid = sameProof(AFrame.payload, expected);
+        m_host.proofJudged(*this, valid);
+        if (!valid)
             return close(QStringLiteral("The peer does not know the LAN code."));
         send(LanFrameType::Proof, lanProof(LanProofSide::Server, code, m_clientNonce, m_serverNonce, m_remoteId,
                                            m_host.localIdentifier()));

@@ -22,6 +22,10 @@ namespace qx::tethering {
 
 class LanSession;
 
+// An address as a key: IPv4 addresses in their plain form, also when they
+// came as IPv6-mapped ones.
+QString lanAddressKey(const QHostAddress &AAddress);
+
 // A resource waiting to go, or going, over a client session.
 struct LanOutgoing {
     quint32 transfer = 0;
@@ -45,6 +49,10 @@ public:
     virtual int answerTimeoutMs() const = 0;
     // The code to pair with that manager; an empty code refuses the pairing.
     virtual QString pairingCode(const QString &ARemoteIdentifier) = 0;
+    // Server side: whether the peer's proof of the code may be judged now
+    // (false closes the session unjudged), and how it was judged.
+    virtual bool mayJudgeProof(LanSession &ASession) = 0;
+    virtual void proofJudged(LanSession &ASession, bool AValid) = 0;
 
     virtual void sessionPaired(LanSession &ASession) = 0;
     virtual void sessionClosed(LanSession &ASession, const QString &AReason) = 0;
@@ -78,6 +86,8 @@ public:
     bool paired() const;
     bool closed() const { return m_state == State::Closed; }
     QString remoteIdentifier() const { return m_remoteId; }
+    // The peer's address, as the throttling and the bounds count peers.
+    QString peerKey() const { return m_peerKey; }
     QString remoteText() const { return m_remoteText; }
     // Client side, once paired: the peer's profiles in its order.
     const QList<LanProfileEntry> &remoteProfiles() const { return m_remoteProfiles; }
@@ -126,6 +136,7 @@ private:
     Role m_role;
     State m_state;
     QTcpSocket *m_socket = nullptr; // child of this session
+    QString m_peerKey;
     QTimer m_stall;
     LanFrameReader m_reader;
 

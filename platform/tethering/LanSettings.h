@@ -1,6 +1,8 @@
 #pragma once
 // The settings of LAN sharing, filled in by the caller (the program reads
 // them from its settings file; tests fill them in code).
+#include "platform/tethering/LanPairingThrottle.h"
+
 #include <QHostAddress>
 #include <QString>
 
@@ -27,6 +29,10 @@ struct TLanSettings {
     // Not a stored setting: the address sessions listen on. The program
     // listens on every IPv4 address; tests listen on loopback.
     QHostAddress ListenAddress = QHostAddress(QHostAddress::AnyIPv4);
+    // Not stored either: how failed pairings from one address are slowed
+    // down (see LanPairingThrottle). Tests that run many managers on one
+    // loopback address shorten the waits.
+    LanThrottlePolicy PairingThrottle;
 };
 
 } // namespace qx::tethering

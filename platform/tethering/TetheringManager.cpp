@@ -1,12 +1,15 @@
 #include "platform/tethering/TetheringManager.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Limits.h"
 #include "platform/tethering/LanDiscovery.h"
 #include "platform/tethering/TetheringAppProfile.h"
 
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <algorithm>
 
 namespace qx::tethering {
 
@@ -51,6 +54,7 @@ TTetheringManager::TTetheringManager(const TLanSettings &ASettings, QObject *APa
     , FSettings(ASettings)
     , FDefaultStorage(std::make_unique<MemoryStorage>())
 {
+    FThrottle.SetPolicy(FSettings.PairingThrottle);
     FIdentifier = FDefaultStorage->ManagerIdentifier();
     FDiscovery = std::make_unique<LanDiscovery>([this] {
         return LanDiscovery::Identity{FIdentifier, FText, SessionPort()};
@@ -116,6 +120,7 @@ void TTetheringManager::Stop(const QString &AReason)
     FDiscovery->stop();
     FServer.reset();
     FPending.clear();
+    FWaitingOffers.clear();
     const auto sessions = findChildren<LanSession *>(Qt::FindDirectChildrenOnly);
     for (LanSession *session : sessions)
         session->close(AReason);
@@ -125,8 +130,27 @@ void TTetheringManager::AcceptSessions()
 {
     while (FServer && FServer->hasPendingConnections()) {
         QTcpSocket *socket = FServer->nextPendingConnection();
+        const QString peer = lanAddressKey(socket->peerAddress());
+        // A throttled address, or one that holds its share of sessions,
+        // costs no more than this.
+        if (!FThrottle.MayTry(peer) || ServerSessions() >= limits::MaxLanSessions
+            || ServerSessions(peer) >= limits::MaxLanSessionsPerAddress) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         new LanSession(*this, socket, this);
     }
+}
+
+int TTetheringManager::ServerSessions(const QString &APeerKey) const
+{
+    int count = 0;
+    for (const LanSession *session : findChildren<LanSession *>(Qt::FindDirectChildrenOnly))
+        if (session->role() == LanSession::Role::Server && !session->closed()
+            && (APeerKey.isEmpty() || session->peerKey() == APeerKey))
+            ++count;
+    return count;
 }
 
 void TTetheringManager::Post(std::function<void()> AEvent)
@@ -279,6 +303,19 @@ QList<LanProfileEntry> TTetheringManager::localProfiles() const
     return out;
 }
 
+bool TTetheringManager::mayJudgeProof(LanSession &ASession)
+{
+    return FThrottle.MayTry(ASession.peerKey());
+}
+
+void TTetheringManager::proofJudged(LanSession &ASession, bool AValid)
+{
+    if (AValid)
+        FThrottle.Succeeded(ASession.peerKey());
+    else
+        FThrottle.Failed(ASession.peerKey());
+}
+
 QString TTetheringManager::pairingCode(const QString &ARemoteIdentifier)
 {
     QString password = FSettings.LanCode;
@@ -327,20 +364,51 @@ std::optional<LanAnswerCode> TTetheringManager::offerArrived(LanSession &ASessio
     // nothing, so the user is not asked about them.
     if (offer.Kind == rkFile || offer.Kind == rkOther || !target->OnResourceOffer)
         return LanAnswerCode::Declined;
-    QPointer<LanSession> session(&ASession);
-    QPointer<TTetheringAppProfile> profile(target);
-    const quint32 transfer = AOffer.transfer;
-    Post([session, profile, offer, transfer] {
-        if (!session || !session->awaitingConsent(transfer))
-            return;
-        // The handler may run a modal dialog: anything can happen meanwhile,
-        // so nothing but the guarded pointers is used after it.
-        const bool accepted = profile && profile->Enabled() && profile->OnResourceOffer
-                              && profile->OnResourceOffer(profile, offer);
-        if (session)
-            session->answerOffer(transfer, accepted);
-    });
+    // One question at a time: a few offers wait their turn, the rest are
+    // told to come back later.
+    const QString peer = ASession.peerKey();
+    const auto fromPeer = std::count_if(FWaitingOffers.cbegin(), FWaitingOffers.cend(),
+                                        [&](const WaitingOffer &AWaiting) { return AWaiting.peer == peer; })
+                          + (FAsking && FAskingPeer == peer ? 1 : 0);
+    if (qsizetype(FWaitingOffers.size()) + (FAsking ? 1 : 0) >= limits::MaxLanPendingOffers
+        || fromPeer >= limits::MaxLanPendingOffersPerAddress)
+        return LanAnswerCode::Busy;
+    FWaitingOffers.push_back({&ASession, target, offer, AOffer.transfer, peer});
+    Post([this] { AskNextOffer(); });
     return std::nullopt;
+}
+
+void TTetheringManager::AskNextOffer()
+{
+    // The handler may run a modal dialog, whose event loop runs this again:
+    // the offer then waits for the open question to end.
+    if (FAsking)
+        return;
+    while (!FWaitingOffers.empty()) {
+        const WaitingOffer next = FWaitingOffers.front();
+        FWaitingOffers.pop_front();
+        if (!next.session || !next.session->awaitingConsent(next.transfer))
+            continue;
+        FAsking = true;
+        FAskingPeer = next.peer;
+        // Anything can happen during the question, this manager's end
+        // included: only guarded pointers are used after it.
+        QPointer<TTetheringManager> self(this);
+        const QPointer<TTetheringAppProfile> profile = next.profile;
+        const bool accepted = profile && profile->Enabled() && profile->OnResourceOffer
+                              && profile->OnResourceOffer(profile, next.offer);
+        if (next.session)
+            next.session->answerOffer(next.transfer, accepted);
+        if (!self)
+            return;
+        FAsking = false;
+        FAskingPeer.clear();
+        // The next question comes from the event loop, not from the end of
+        // this one.
+        if (!FWaitingOffers.empty())
+            Post([this] { AskNextOffer(); });
+        return;
+    }
 }
 
 void TTetheringManager::receiveProgress(LanSession &ASession, const LanOffer &AOffer, qint64 AReceived)

@@ -4,6 +4,12 @@
 // over one session per paired manager. Every event arrives on the thread
 // the manager lives on, from the event loop, never from inside the
 // handling of a peer's bytes; nothing here blocks that loop.
+//
+// Peers cannot make it hold much: sessions opened by one address and in all
+// are bounded, failed pairings from an address are throttled, and the user
+// is asked about one offer at a time, never from inside another question;
+// a few more offers wait their turn and the rest are answered "busy".
+#include "platform/tethering/LanPairingThrottle.h"
 #include "platform/tethering/LanSession.h"
 #include "platform/tethering/LanSettings.h"
 #include "platform/tethering/TetheringTypes.h"
@@ -13,6 +19,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -40,7 +47,11 @@ public:
     const TLanSettings &Settings() const { return FSettings; }
     // The ports and the listening address take effect at the next enabling;
     // everything else at once.
-    void SetSettings(const TLanSettings &ASettings) { FSettings = ASettings; }
+    void SetSettings(const TLanSettings &ASettings)
+    {
+        FSettings = ASettings;
+        FThrottle.SetPolicy(ASettings.PairingThrottle);
+    }
 
     // The manager text other managers see (and pair by).
     QString Text() const { return FText; }
@@ -108,6 +119,9 @@ private:
     void DiscoveryFinished(const TTetheringManagerInfoList &AFound);
     void PostEndProfiles();
     void Post(std::function<void()> AEvent);
+    // Asks the user about the next waiting offer, unless a question is open.
+    void AskNextOffer();
+    int ServerSessions(const QString &APeerKey = QString()) const;
 
     // LanSessionHost
     QString localIdentifier() const override { return FIdentifier; }
@@ -115,6 +129,8 @@ private:
     QList<LanProfileEntry> localProfiles() const override;
     int answerTimeoutMs() const override { return FSettings.LanAnswerTimeoutMs; }
     QString pairingCode(const QString &ARemoteIdentifier) override;
+    bool mayJudgeProof(LanSession &ASession) override;
+    void proofJudged(LanSession &ASession, bool AValid) override;
     void sessionPaired(LanSession &ASession) override;
     void sessionClosed(LanSession &ASession, const QString &AReason) override;
     std::optional<LanAnswerCode> offerArrived(LanSession &ASession, const LanOffer &AOffer) override;
@@ -147,6 +163,20 @@ private:
 
     QList<QPointer<TTetheringAppProfile>> FProfiles;
     quint32 FNextTransfer = 1;
+
+    LanPairingThrottle FThrottle;
+    // Offers waiting for the user's answer, in the order they came, and the
+    // peer of the one being asked about (empty: no question is open).
+    struct WaitingOffer {
+        QPointer<LanSession> session;
+        QPointer<TTetheringAppProfile> profile;
+        TResourceOffer offer;
+        quint32 transfer = 0;
+        QString peer;
+    };
+    std::deque<WaitingOffer> FWaitingOffers;
+    bool FAsking = false;
+    QString FAskingPeer;
 };
 
 } // namespace qx::tethering

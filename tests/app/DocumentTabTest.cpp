@@ -169,6 +169,38 @@ TEST_F(DocumentTab, SavesTheFormatTheNameOrFilterSaysWithANativeCompanionFirst)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << " in " << text.toStdString();
 }
 
+// Names up to the file system's limit save, the native companion too: the
+// temporary file a save starts from is named to fit whatever the target.
+TEST_F(DocumentTab, NamesOfUpTo255BytesSave)
+{
+    start();
+    typeDocument();
+    const QString stem(251, QLatin1Char('n'));
+    saveAs(file(stem + ".rtf"));
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    EXPECT_EQ(filesIn(root()).filter(stem), QStringList({stem + ".RTE", stem + ".rtf"}));
+    EXPECT_EQ(readBack(file(stem + ".rtf"), TDocumentKind::StrictRTF).trimmed(), documentText);
+}
+
+// A picture that a PDF cannot hold is named once the PDF is saved, rather
+// than missing from it without a word.
+TEST_F(DocumentTab, APictureLeftOutOfASavedPDFIsNamed)
+{
+    start();
+    qx::pdf::InitializePDFCoreModules();
+    const auto modules = qScopeGuard([] { qx::pdf::FinalizePDFCoreModules(); });
+    typeDocument();
+    QImage wide(70000, 1, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    editor().AddImage(wide);
+    saveAs(file("wide.pdf"));
+    EXPECT_TRUE(QFileInfo::exists(file("wide.pdf")));
+    EXPECT_EQ(main().Label1->text(), file("wide.pdf"));
+    ASSERT_EQ(services.warnings().size(), 1);
+    EXPECT_TRUE(services.warnings()[0].contains("wide.pdf")) << services.warnings()[0].toStdString();
+    EXPECT_TRUE(services.warnings()[0].contains("70000 x 1 pixels")) << services.warnings()[0].toStdString();
+}
+
 TEST_F(DocumentTab, AForeignCompanionIsReplacedOnlyAfterYes)
 {
     start();

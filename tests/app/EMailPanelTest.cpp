@@ -2,6 +2,8 @@
 // the browser view, encryption, and what is refused before any connection.
 #include "AppFixture.h"
 
+#include "app/CnvPDF1.h"
+#include "app/Organize1.h"
 #include "app/PictureView.h"
 #include "platform/core/Error.h"
 #include "platform/core/SafeFile.h"
@@ -120,10 +122,16 @@ TEST_F(EMailPanel, LayoutFollowsThePanelAndTheList)
     for (const auto &s : sizes) {
         const int memoBefore = w.Memo4->height();
         w.Panel7->setFixedSize(s.width, s.height);
+        // The boxes start beside their captions and end 15 short of the
+        // panel's right edge (the width less 115 with the captions at their
+        // design width).
         for (QWidget *box : {static_cast<QWidget *>(w.Edit15), static_cast<QWidget *>(w.Edit18),
                              static_cast<QWidget *>(w.Edit16), static_cast<QWidget *>(w.Edit17),
-                             static_cast<QWidget *>(w.Memo4), static_cast<QWidget *>(w.ListBox6)})
-            EXPECT_EQ(box->width(), s.width - 115) << box->objectName().toStdString();
+                             static_cast<QWidget *>(w.Memo4), static_cast<QWidget *>(w.ListBox6)}) {
+            EXPECT_EQ(box->x(), w.Edit15->x()) << box->objectName().toStdString();
+            EXPECT_EQ(box->x() + box->width(), s.width - 15) << box->objectName().toStdString();
+        }
+        EXPECT_GE(w.Edit15->x(), 100);
         // Up to 260 high the text keeps the height it had.
         EXPECT_EQ(w.Memo4->height(), s.memoHeight < 0 ? memoBefore : s.memoHeight);
         EXPECT_EQ(w.ListBox6->y(), w.Memo4->y() + w.Memo4->height() + 2);
@@ -200,6 +208,7 @@ TEST_F(EMailPanel, ModesCaptionsAndTheFieldsOfReplyAndForward)
 TEST_F(EMailPanel, BadAddressesAndSettingsAreRefusedBeforeAnyConnection)
 {
     TQuillex1 &w = start();
+    w.EMailAccount.POP_SERVER = "127.0.0.1";
     w.EMailAccount.SMTP_SERVER = "127.0.0.1";
     w.EMailAccount.SMTP_PORT = 9;
     const struct {
@@ -294,13 +303,42 @@ TEST_F(EMailPanel, AttachmentsAreAddedDeletedAndSavedInsideTheAttachmentFolder)
 
 TEST_F(EMailPanel, ViewWritesTheTextAsAnsiLinesAndOpensIt)
 {
+    // An a.htm left readable by everyone is replaced by one for the user alone.
+    writeFile("a.htm", "old");
+    ASSERT_TRUE(QFile::setPermissions(file("a.htm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                          | QFile::ReadOther));
     TQuillex1 &w = start();
     w.Memo4->setPlainText(QStringLiteral("<b>Gr\u00fc\u00dfe \u20ac</b>\nzweite Zeile"));
     w.ViewBtn->click();
     EXPECT_EQ(qx::ReadWholeFile(file("a.htm"), 1 << 10),
               qx::text::toWindows1252(QStringLiteral("<b>Gr\u00fc\u00dfe \u20ac</b>\r\nzweite Zeile\r\n")));
+    EXPECT_EQ(QFile::permissions(file("a.htm")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(services.launched, QList<QUrl>{QUrl::fromLocalFile(file("a.htm"))});
     EXPECT_TRUE(services.asked.isEmpty()) << "our own file opens without asking";
+}
+
+TEST_F(EMailPanel, TextsFromOutsideShowAsPlainText)
+{
+    // Server replies, peers' reasons, file and photo names reach these
+    // labels; markup in them must show as the characters it is.
+    TQuillex1 &w = start();
+    const QString markup = QStringLiteral("<font size=7 color=red>CALL 555-0100</font>");
+    const struct {
+        const char *name;
+        QLabel *label;
+    } labels[] = {
+        {"status", w.Label1},
+        {"mail date or photo name", w.Label24},
+        {"conversion file", forms->CnvPDF1->Label1},
+        {"conversion result", forms->CnvPDF1->Label2},
+        {"organizer file", forms->Organize1->Label1},
+    };
+    for (const auto &l : labels) {
+        l.label->setText(markup);
+        EXPECT_EQ(l.label->textFormat(), Qt::PlainText) << l.name;
+        EXPECT_EQ(l.label->text(), markup) << l.name;
+    }
 }
 
 TEST_F(EMailPanel, EncryptAndDecryptWithTheConfiguredKey)

@@ -7,9 +7,11 @@
 #include "sharing/Pop3Session.h"
 #include "sharing/SmtpSender.h"
 
+#include "support/net/HostileServer.h"
 #include "support/net/NetServers.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -387,7 +389,7 @@ TEST_F(EMailReceiveSend, ProgressShowsWhileTheWindowKeepsRunning)
 
     // 25 messages: the eleven headers are counted.
     w.EMRecvBtn->click();
-    EXPECT_FALSE(w.EMRecvBtn->isEnabled()) << "one listing at a time";
+    EXPECT_TRUE(w.EMRecvBtn->isEnabled()) << "receiving again stops a listing";
     EXPECT_FALSE(w.AniIndicator1->isHidden());
     ASSERT_TRUE(WaitUntil([&] { return idle(); }));
     EXPECT_GT(ticks, 0);
@@ -411,4 +413,38 @@ TEST_F(EMailReceiveSend, ProgressShowsWhileTheWindowKeepsRunning)
     ASSERT_EQ(w.ListBox6->count(), 1);
     EXPECT_EQ(w.ListBox6->item(0)->text(), "large.bin");
     EXPECT_EQ(w.MsgAttachments[0].data.size(), servers().value("LARGE_ATTACHMENT_BYTES").toInt());
+}
+
+TEST_F(EMailReceiveSend, AHostileMailboxCannotHoldThePanelOrTheClose)
+{
+    using qx::testing::HostileServer;
+    HostileServer drip({"pop3", "--drip", "--lifetime", "300"});
+    HostileServer oversized({"pop3", "--big-header", "2", "--silent-quit", "--lifetime", "300"});
+    ASSERT_TRUE(drip.ok() && oversized.ok());
+    TQuillex1 &w = startOn("small");
+    const auto useServer = [&](const HostileServer &AServer) {
+        w.EMailAccount.POP_SERVER = QStringLiteral("127.0.0.1");
+        w.EMailAccount.POP_PORT = AServer.port();
+    };
+
+    // A listing that never ends is stopped by receiving again.
+    useServer(drip);
+    w.EMRecvBtn->click();
+    ASSERT_TRUE(WaitUntil([&] { return drip.told(QStringLiteral("LIST")); }));
+    useServer(oversized);
+    w.EMRecvBtn->click();
+    ASSERT_TRUE(WaitUntil([&] { return idle(); }, 30000));
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+
+    // The message with the oversized header has its row, saying why.
+    EXPECT_EQ(column(2), (QStringList{"Message 1 of 3", "The header of this message is larger than 1 MB and is not shown.",
+                                      "Message 3 of 3"}));
+    EXPECT_EQ(w.FMsgCount, 3);
+
+    // This server never answers QUIT: the program still ends at once.
+    QElapsedTimer clock;
+    clock.start();
+    stop();
+    EXPECT_LT(clock.elapsed(), 15000) << "a server that does not say goodbye is not waited for";
+    EXPECT_TRUE(WaitUntil([&] { return oversized.told(QStringLiteral("QUIT")); }, 10000));
 }

@@ -5,6 +5,7 @@
 
 #include "pdf/GeneralPDFLibPage.h"
 #include "pdf/PDFAMetadata.h"
+#include "support/DiskFaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,9 @@
 
 #include <gtest/gtest.h>
 #include <lcms2.h>
+
+#include <cerrno>
+#include <functional>
 
 using namespace qx::pdf;
 using namespace qx::pdf::test;
@@ -287,17 +291,46 @@ TEST(DocumentWriter, FileIsSavedAndOpenedOnlyWhenAsked)
 TEST(DocumentWriter, FailedSaveRaisesAndLeavesNoHalfDocument)
 {
     QTemporaryDir dir;
-    auto writer = MakeWriter();
-    bool opened = false;
-    writer->SetFileOpener([&](const QString &) { opened = true; });
-    writer->BeginDocument(dir.filePath(QStringLiteral("missing/folder/out.pdf")));
-    writer->NewPage();
-    try {
-        writer->EndDocument(true);
-        FAIL() << "no exception";
-    } catch (const EQxPDFError &e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create file"))) << e.what();
+    const QString kept = dir.filePath(QStringLiteral("kept.pdf"));
+    const struct {
+        const char *name;
+        QString path;
+        std::function<void(const std::function<void()> &)> around;
+        const char *reason;
+    } cases[] = {
+        {"missing folder", dir.filePath(QStringLiteral("missing/folder/out.pdf")),
+         [](const auto &AEnd) { AEnd(); }, "No such file"},
+        {"file-size limit", kept, [](const auto &AEnd) { qx::test::FileSizeLimit limit(100); AEnd(); }, "too large"},
+        {"failed sync", kept, [](const auto &AEnd) { qx::test::FailingSync failing(EIO); AEnd(); },
+         "Input/output error"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile old(kept);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("old bytes");
+        }
+        auto writer = MakeWriter();
+        bool opened = false;
+        writer->SetFileOpener([&](const QString &) { opened = true; });
+        writer->BeginDocument(c.path);
+        writer->NewPage();
+        QString message;
+        c.around([&] {
+            try {
+                writer->EndDocument(true);
+            } catch (const EQxPDFError &e) {
+                message = e.Message();
+            }
+        });
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot create file"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(writer->EndDocument(false).has_value());
+        QFile old(kept);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "old bytes");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.pdf"});
     }
-    EXPECT_FALSE(opened);
-    EXPECT_FALSE(writer->EndDocument(false).has_value());
 }

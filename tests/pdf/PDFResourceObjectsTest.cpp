@@ -5,7 +5,6 @@
 
 #include "pdf/GeneralPDFLibAnnotation.h"
 
-#include <QImageReader>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -242,18 +241,24 @@ TEST(PDFResources, RequestsWithoutAPageOrAPictureMakeNothing)
         ObjectText(pdf, 4).contains(QStringLiteral("/Annots[]/Resources<</XObject<<>>/Font<<>>/Pattern<<>>>>")));
 }
 
-TEST(PDFResources, PictureBeyondTheAllocationLimitIsNotDrawn)
+// A picture the writer cannot store is not drawn, and whoever set the event
+// is told which; pictures up to the pixel budget fit the allocation limit
+// (the toolkit's default of 128 MB refused 48-megapixel ones).
+TEST(PDFResources, PictureTheWriterCannotStoreIsLeftOutAndNamed)
 {
-    const int savedLimit = QImageReader::allocationLimit();
-    auto restore = qScopeGuard([&] { QImageReader::setAllocationLimit(savedLimit); });
-    QImageReader::setAllocationLimit(1);
-
     ResourceWriter w;
+    std::vector<std::pair<int, QSize>> leftOut;
+    w.writer->SetOnPictureLeftOut(
+        [&](IQxCustomPDFLib *, int APageIndex, const QSize &ASize) { leftOut.emplace_back(APageIndex, ASize); });
     w.Begin();
-    // 1024 x 1024 pixels of 4 bytes: four times the limit.
-    EXPECT_EQ(w.Image(Picture(1024, 1024, Qt::red)), QString());
+    // Wider than a JPEG can be.
+    EXPECT_EQ(w.Image(Picture(70000, 1, Qt::red)), QString());
     EXPECT_EQ(w.Image(Picture(256, 256, Qt::red)), QStringLiteral("/IM0"));
     const QByteArray pdf = w.End();
     EXPECT_EQ(ImageCount(pdf), 1);
-    EXPECT_TRUE(ConvertBitmapToJPEGStream(Picture(1024, 1024, Qt::red), 0, 1).isEmpty());
+    ASSERT_EQ(leftOut.size(), 1u);
+    EXPECT_EQ(leftOut[0].second, QSize(70000, 1));
+
+    EXPECT_TRUE(BitmapFitsAllocationLimit(QImage(8000, 6000, QImage::Format_RGB32)));
+    EXPECT_FALSE(BitmapFitsAllocationLimit(QImage(9000, 8000, QImage::Format_RGB32)));
 }

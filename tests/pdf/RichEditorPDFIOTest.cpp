@@ -459,6 +459,27 @@ size_t AllocatedBytes()
 #endif
 }
 
+// A picture that a PDF cannot hold is named, and the save goes on without
+// it; the pictures around it are in the PDF.
+TEST_F(RichEditorPDFIO, APictureLeftOutOfThePDFIsNamed)
+{
+    ExportEditor editor;
+    qx::test::DocBuilder(editor).T("too wide ").Pic(70000, 1).T(" then ").Pic(30, 20).T(" end");
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    CheckPdfWithTools(pdf);
+    const QStringList images = RunPdfTool(QStringLiteral("pdfimages"), {QStringLiteral("-list")}, pdf)
+                                   .split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(images.size(), 2 + 1) << images.join(u'\n').toStdString();
+    EXPECT_EQ(io.LeftOutPictures(), QStringList{QStringLiteral("page 1: 70000 x 1 pixels")});
+
+    // Each save tells of its own pictures only.
+    editor.DeleteElement(editor.GetElement(1));
+    Export(io);
+    EXPECT_TRUE(io.LeftOutPictures().isEmpty());
+}
+
 // Nothing of a save outlives it: once a first save has filled the caches
 // of the platform (fontconfig, Qt), fifty more leave the memory in use
 // where it was. Leaks proper are the leak checker's at the program's end.

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,7 +26,8 @@ using qx::test::FormatDump;
 
 namespace {
 
-// Records what reaches the typing path, in order.
+// Records the pictures reported missing, and anything that reaches the
+// typing path (text goes into runs directly, never through it).
 struct RecordingEditor : FakeRichEditor {
     QStringList Typed;
     QStringList NotFound;
@@ -64,65 +66,94 @@ TEST(HTMLReader, WhiteSpaceBlocksAndReferences)
     struct Case {
         QString html;
         QString built;
-        QStringList typed; // checked when not empty
     };
     const std::vector<Case> cases = {
-        {"<B>a</B> b", R"(T"a"{B} T" b")", {"a", " ", "b"}},
-        {"a\r\n  b", R"(T"a b")", {"a", " ", "b"}},
-        {"x<BR> y", R"(T"x" LB T"y")", {"x", "y"}},
-        {"  lead", R"(T"lead")", {}},
-        {"end  ", R"(T"end")", {}},
-        {"<P align=\"center\">Hi</P>x", R"(LB T"Hi"{center} LB{center} T"x")", {}},
-        {"<P ALIGN=Right>r</P>", R"(LB T"r"{right} LB{right})", {}},
-        {"&eacute;&Eacute;", R"(T"éÉ")", {}},
-        {"&amp x", R"(T"&amp x")", {}},
-        {"&zz;x", R"(T"&x")", {}},
-        {"&#65;&#66;</P>&#67;", R"(T"AB" LB T"C")", {"A", "B", "C"}},
-        {"a&nbsp;&nbsp;b", R"(T"a  b")", {}},
-        {"&lt;&gt;&quot;&copy;&frac12;&szlig;", R"(T"<>"©½ß")", {}},
+        {"<B>a</B> b", R"(T"a"{B} T" b")"},
+        {"a\r\n  b", R"(T"a b")"},
+        {"x<BR> y", R"(T"x" LB T"y")"},
+        {"  lead", R"(T"lead")"},
+        {"end  ", R"(T"end")"},
+        {"<P align=\"center\">Hi</P>x", R"(LB T"Hi"{center} LB{center} T"x")"},
+        {"<P ALIGN=Right>r</P>", R"(LB T"r"{right} LB{right})"},
+        {"&eacute;&Eacute;", R"(T"éÉ")"},
+        {"&amp x", R"(T"&amp x")"},
+        {"&zz;x", R"(T"&x")"},
+        {"&#65;&#66;</P>&#67;", R"(T"AB" LB T"C")"},
+        {"a&nbsp;&nbsp;b", R"(T"a  b")"},
+        {"&lt;&gt;&quot;&copy;&frac12;&szlig;", R"(T"<>"©½ß")"},
         // Hexadecimal references, which the writer itself writes for ý.
-        {"&#x41;&#x00FD;&#x;", R"(T"Aýx;")", {}},
+        {"&#x41;&#x00FD;&#x;", R"(T"Aýx;")"},
         // Above U+FFFF a surrogate pair; 0, beyond U+10FFFF and surrogates
         // are no characters.
-        {"&#128512;", QString::fromUcs4(U"T\"\U0001F600\""), {QString::fromUcs4(U"\U0001F600")}},
-        {"&#0;&#1114112;&#55296;&#99999999999999999999;", QStringLiteral(u"T\"\uFFFD\uFFFD\uFFFD\uFFFD\""), {}},
-        {"<br />x", R"(LB T"x")", {}},
-        {"<br/>x", R"(LB T"x")", {}},
-        {"a < b, 1<2, x<=y", R"(T"a < b, 1<2, x<=y")", {}},
-        {"<blink>x</blink><unknown a=\"1>\">y", R"(T"xy")", {}},
+        {"&#128512;", QString::fromUcs4(U"T\"\U0001F600\"")},
+        {"&#0;&#1114112;&#55296;&#99999999999999999999;", QStringLiteral(u"T\"\uFFFD\uFFFD\uFFFD\uFFFD\"")},
+        {"<br />x", R"(LB T"x")"},
+        {"<br/>x", R"(LB T"x")"},
+        {"a < b, 1<2, x<=y", R"(T"a < b, 1<2, x<=y")"},
+        {"<blink>x</blink><unknown a=\"1>\">y", R"(T"xy")"},
         // Titles, styles, scripts and comments hold no document text, even
         // where they hold tags; what follows them is read.
-        {"<TITLE>t</TITLE>x<STYLE>p { }</STYLE>y<!-- c -->z<b>w", R"(T"xyz" T"w"{B})", {}},
+        {"<TITLE>t</TITLE>x<STYLE>p { }</STYLE>y<!-- c -->z<b>w", R"(T"xyz" T"w"{B})"},
         {"<script>if (a<b) s = '<p>no</p>';</SCRIPT>x<!-- <p>hidden</p> -->y<style>/*<b>*/</style>z",
-         R"(T"xyz")", {}},
-        {"a<!---->b<!-->c<!--->d", R"(T"abcd")", {}},
-        {"a<!-- never closed <b>b", R"(T"a")", {}},
-        {"<script>x", R"()", {}},
+         R"(T"xyz")"},
+        {"a<!---->b<!-->c<!--->d", R"(T"abcd")"},
+        {"a<!-- never closed <b>b", R"(T"a")"},
+        {"<script>x", R"()"},
         // Blocks and table cells of other writers keep their text apart.
-        {"<h1>Title</h1><div>one</div><div>two</div>", R"(T"Title" LB T"one" LB T"two" LB)", {}},
+        {"<h1>Title</h1><div>one</div><div>two</div>", R"(T"Title" LB T"one" LB T"two" LB)"},
         // An inner division without a margin keeps the outer one's indent.
         {"<div style=\"margin-left: 24px\">a<div>b</div>c</div>d",
-         R"(T"a"{in24} LB T"b"{in24} LB T"c"{in24} LB T"d")", {}},
-        {"<p>text</p><ul><li>one</li></ul>", R"(T"text" LB BS BUL0 T"one"{in24} BE LB)", {}},
-        {"<table><tr><td>a</td><td>b</td></tr><tr><th>c</th></tr></table>x", R"(T"a b" LB T"c" LB T"x")", {}},
-        {"<XML><a>b</a></XML>c", R"(T"c")", {}},
-        {"<SPAN class=\"Apple-converted-space\">&nbsp;</SPAN>", R"(T" ")", {" "}},
+         R"(T"a"{in24} LB T"b"{in24} LB T"c"{in24} LB T"d")"},
+        {"<p>text</p><ul><li>one</li></ul>", R"(T"text" LB BS BUL0 T"one"{in24} BE LB)"},
+        {"<table><tr><td>a</td><td>b</td></tr><tr><th>c</th></tr></table>x", R"(T"a b" LB T"c" LB T"x")"},
+        {"<XML><a>b</a></XML>c", R"(T"c")"},
+        {"<SPAN class=\"Apple-converted-space\">&nbsp;</SPAN>", R"(T" ")"},
         {"<STRONG>b</STRONG><EM>i</EM><U>u</U><S>s</S><SUP>p</SUP><SUB>d</SUB>",
-         R"(T"b"{B} T"i"{I} T"u"{U} T"s"{S} T"p"{^} T"d"{_})", {}},
-        {"<A HREF=\"u\">link</A> more", R"(T"link"{@u} T" more")", {}},
-        {"<A HREF='a&amp;b'>x</A>", R"(T"x"{@a&b})", {}},
-        {"<A HREF=\"u\"></A>x", R"(T"x")", {}},
-        {"a<b", R"(T"a")", {}},
+         R"(T"b"{B} T"i"{I} T"u"{U} T"s"{S} T"p"{^} T"d"{_})"},
+        {"<A HREF=\"u\">link</A> more", R"(T"link"{@u} T" more")"},
+        {"<A HREF='a&amp;b'>x</A>", R"(T"x"{@a&b})"},
+        {"<A HREF=\"u\"></A>x", R"(T"x")"},
+        {"a<b", R"(T"a")"},
     };
     for (const Case &c : cases) {
         RecordingEditor ed;
         InsertAsHTML(ed, c.html);
         EXPECT_EQ(FormatDump(ed), c.built) << c.html.toStdString();
-        if (!c.typed.isEmpty())
-            EXPECT_EQ(ed.Typed, c.typed) << c.html.toStdString();
+        EXPECT_TRUE(ed.Typed.isEmpty()) << c.html.toStdString();
         EXPECT_EQ(ed.SelectionType(), stDefault);
         EXPECT_EQ(ed.UpdateCount(), 0);
     }
+}
+
+// No character is lost, whatever the length of a word or of a run: the
+// typing path took no more characters into a run whose first blank lay
+// beyond its 1023rd.
+TEST(HTMLReader, LongWordsAndWhatFollowsThemAreRead)
+{
+    const QString word(1024, QLatin1Char('w'));
+    const QString url = "http://example.org/" + QString(2000, QLatin1Char('p'));
+    struct Case {
+        QString html;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {word + " and after", word + " and after"},
+        {QString(1023, QLatin1Char('b')) + "<b>c</b> d", QString(1023, QLatin1Char('b')) + "c d"},
+        {QString(5000, QLatin1Char('x')) + "&amp;" + QString(5000, QLatin1Char('y')) + " z",
+         QString(5000, QLatin1Char('x')) + "&" + QString(5000, QLatin1Char('y')) + " z"},
+        {QStringLiteral("&amp;").repeated(3000) + " end", QString(3000, QLatin1Char('&')) + " end"},
+        {"see " + url + " then more", "see " + url + " then more"},
+        {"<p>" + word + "</p><p>" + word + "x</p>", word + "\r\n" + word + "x\r\n"},
+    };
+    for (const Case &c : cases) {
+        FakeRichEditor ed;
+        InsertAsHTML(ed, c.html);
+        EXPECT_EQ(ed.ContentAsPlainText(), c.text) << c.html.left(60).toStdString();
+    }
+
+    // A URL in the text becomes a link of its own, as a typed one does.
+    EXPECT_EQ(Read("see http://example.org/a then"),
+              R"(T"see " T"http://example.org/a"{@http://example.org/a} T" then")");
 }
 
 TEST(HTMLReader, Colours)
@@ -231,6 +262,22 @@ TEST(HTMLReader, Pictures)
         InsertAsHTML(ed, c.html, nullptr, dir.path());
         EXPECT_EQ(FormatDump(ed), c.built) << c.html.left(80).toStdString();
         EXPECT_EQ(ed.NotFound, c.notFound) << c.html.left(80).toStdString();
+    }
+
+    // A picture named again and again is decoded once: every element shows
+    // the one bitmap, whatever the path or the data block names it by.
+    {
+        RecordingEditor ed;
+        InsertAsHTML(ed,
+                     QStringLiteral("<IMG src=\"p.png\">").repeated(5) + "<IMG src=\"file://" + file + "\">"
+                         + QStringLiteral("<IMG src=\"data:image/png;base64,%1\">").arg(inline64).repeated(3),
+                     nullptr, dir.path());
+        QSet<qint64> bitmaps;
+        for (int i = 0; i < ed.ElementCount(); ++i)
+            if (auto *picture = dynamic_cast<TPictureElement *>(ed.GetElement(i)))
+                bitmaps << picture->Picture().cacheKey();
+        EXPECT_EQ(ed.ElementCount(), 9);
+        EXPECT_EQ(bitmaps.size(), 2);
     }
 
     // A picture named in a bitmap container becomes a graphic.

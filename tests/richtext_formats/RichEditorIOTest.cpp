@@ -7,18 +7,25 @@
 #include "richtext_formats/RTFReader.h"
 
 #include "FormatDump.h"
+#include "support/DiskFaults.h"
 #include "support/DocBuilder.h"
 #include "support/QtPrinters.h"
 
 #include "platform/core/Error.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
 
 using namespace qx::richtext;
 using namespace qx::formats;
@@ -272,6 +279,52 @@ TEST(RichEditorIO, HTMLSaveWritesOneANSILineAndPicturesBesideTheFile)
     io.Save(dir.filePath("rel.htm"), QStringLiteral(".\\"));
     QDir::setCurrent(cwd);
     EXPECT_TRUE(ReadFile(dir.filePath("rel.htm")).contains("<IMG src=\"./image0.PNG\""));
+}
+
+// A save that fails part of the way, whether at a picture or at the page,
+// leaves no new picture file and changes neither the page nor a picture.
+TEST(RichEditorIO, FailedHTMLSaveLeavesEveryFileAsItWas)
+{
+    QTemporaryDir dir;
+    FakeRichEditor ed;
+    DocBuilder(ed).T(QString(300, QLatin1Char('x'))).Pic(3, 2).T("between").Pic(4, 4);
+    TQxRichEditorHTMLIO io;
+    io.SetRichEditor(&ed);
+
+    // The sizes of a save that works tell where a file-size limit stops one
+    // that does not: between the largest picture and the page.
+    QTemporaryDir scratch;
+    io.Save(scratch.filePath("doc.htm"), QString());
+    const qint64 pictureBytes = std::max(QFileInfo(scratch.filePath("image0.PNG")).size(),
+                                         QFileInfo(scratch.filePath("image1.PNG")).size());
+    const qint64 pageBytes = QFileInfo(scratch.filePath("doc.htm")).size();
+    ASSERT_LT(pictureBytes + 1, pageBytes);
+
+    const QString page = dir.filePath("doc.htm");
+    const struct {
+        const char *name;
+        std::function<void(const std::function<void()> &)> around;
+    } faults[] = {
+        {"a picture meets a full disk", [](const auto &ASave) { qx::test::FileSizeLimit limit(20); ASave(); }},
+        {"the page meets a full disk",
+         [&](const auto &ASave) { qx::test::FileSizeLimit limit(pictureBytes + 1); ASave(); }},
+        {"a failed sync", [](const auto &ASave) { qx::test::FailingSync failing(EIO); ASave(); }},
+    };
+    for (const auto &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        WriteFile(page, "old page");
+        WriteFile(dir.filePath("image0.PNG"), "old picture");
+        std::string error = "no error";
+        fault.around([&] { error = ErrorOf([&] { io.Save(page, QString()); }); });
+        EXPECT_NE(error.find("Cannot create file"), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(page), "old page");
+        EXPECT_EQ(ReadFile(dir.filePath("image0.PNG")), "old picture");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"doc.htm", "image0.PNG"}));
+    }
+
+    io.Save(page, QString());
+    EXPECT_EQ(QImage(dir.filePath("image1.PNG")).size(), QSize(4, 4));
+    EXPECT_EQ(ReadFile(page), ReadFile(scratch.filePath("doc.htm")).replace(scratch.path().toUtf8(), dir.path().toUtf8()));
 }
 
 TEST(RichEditorIO, ImageEventOutlivesNoComponent)

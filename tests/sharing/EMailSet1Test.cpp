@@ -344,3 +344,60 @@ TEST_F(EMailSet1Test, AddressButtonPasswordMaskLinksAndHelp)
     window->CancelBtnClick();
     EXPECT_FALSE(window->isVisible());
 }
+
+TEST_F(EMailSet1Test, APortTheFieldsCannotHoldIsRefusedWithItsName)
+{
+    store(Work);
+    accounts.saveToFile(fileName());
+    auto window = open();
+    window->POPPassword->setText(QStringLiteral("w0rk!"));
+    window->SMTPPassword->setText(QStringLiteral("w0rk!"));
+    window->POPAccount->setText(Work.popAccount);
+    window->SMTPAccount->setText(Work.smtpAccount);
+    const auto type = [](QLineEdit *ABox, const QString &AText) {
+        ABox->setFocus();
+        ABox->selectAll();
+        QTest::keyClicks(ABox, AText);
+    };
+    const struct {
+        QLineEdit *box;
+        QWidget *tab;
+        const char *typed;
+        const char *text;
+    } cases[] = {
+        {window->POPPort, window->TabItem1, "50000", "        The POP3 Port must be a number from 1 to 32767."},
+        {window->SMTPPort, window->TabItem2, "70000", "        The SMTP Port must be a number from 1 to 32767."},
+        {window->POPPort, window->TabItem1, "0", "        The POP3 Port must be a number from 1 to 32767."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString kept = c.box->text();
+        type(c.box, QLatin1String(c.typed));
+        for (const auto &press : {&TEMailSet1::SaveBtnClick, &TEMailSet1::OKBtnClick}) {
+            window->TabControl1->setCurrentWidget(c.tab == window->TabItem1 ? window->TabItem2 : window->TabItem1);
+            services.asked.clear();
+            ((*window).*press)();
+            EXPECT_EQ(services.warnings(), QStringList{QLatin1String(c.text)});
+            EXPECT_EQ(window->TabControl1->currentWidget(), c.tab) << "the field is shown";
+        }
+        EXPECT_EQ(stored(QStringLiteral("Work"), "POPPort").toInt(), 110) << "nothing stored";
+        EXPECT_EQ(stored(QStringLiteral("Work"), "SMTPPort").toInt(), 25);
+        EXPECT_TRUE(host.account.POP_SERVER.isEmpty()) << "nothing taken";
+        type(c.box, kept);
+    }
+
+    // The largest port the field holds is stored as typed.
+    type(window->POPPort, QStringLiteral("32767"));
+    services.asked.clear();
+    window->SaveBtnClick();
+    EXPECT_TRUE(services.warnings().isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("Work"), "POPPort").toInt(), 32767);
+
+    // OK carries the wish for TLS along with the account.
+    window->CHKSECURE->setChecked(true);
+    window->OKBtnClick();
+    EXPECT_EQ(host.account.POP_PORT, 995);
+    EXPECT_TRUE(host.account.USE_SSL);
+    EXPECT_TRUE(host.account.PopServer().requireTls);
+    EXPECT_TRUE(host.account.SmtpServer().requireTls);
+}

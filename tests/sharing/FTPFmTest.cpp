@@ -7,6 +7,8 @@
 #include "sharing/FtpClient.h"
 #include "sharing/FtpWindowHost.h"
 #include "support/FakeDesktopServices.h"
+#include "support/WaitUntil.h"
+#include "support/net/HostileServer.h"
 #include "support/net/NetServers.h"
 
 #include <QComboBox>
@@ -515,4 +517,31 @@ TEST_F(FTPFmTest, DisconnectOrCloseDuringATransferLeavesNoPartialFile)
         // An explicit end may name the cut-off transfer; nothing claims success.
         EXPECT_LE(services.asked.size(), 1) << services.asked.join('\n').toStdString();
     }
+}
+
+TEST_F(FTPFmTest, ASignOnThatNeverEndsCanBeLeftWithDisConnect)
+{
+    qx::testing::HostileServer server({"ftp", "--drip"});
+    ASSERT_TRUE(server.ok());
+    open();
+    window->CMBIPLIST->setEditText(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    window->EdtUserID->setText(QStringLiteral("user"));
+    window->EdtPasswrd->setText(QStringLiteral("secret"));
+    window->ConnectBtnClick();
+    ASSERT_TRUE(window->IdFTP1->IsBusy());
+    EXPECT_EQ(window->ConnectBtn->text(), "DisConnect");
+    EXPECT_TRUE(window->ConnectBtn->isEnabled()) << "the sign-on can be left";
+    qx::test::settle(300);
+
+    window->ConnectBtnClick();
+    EXPECT_EQ(window->ConnectBtn->text(), "Connect");
+    ASSERT_TRUE(WaitUntil([&] { return !window->IdFTP1->IsBusy(); }, 30000));
+    EXPECT_EQ(window->ConnectBtn->text(), "Connect");
+    EXPECT_TRUE(services.asked.isEmpty()) << services.asked.join('\n').toStdString();
+    EXPECT_EQ(window->CMBIPLIST->count(), 0) << "no history for a sign-on that never ended";
+    EXPECT_FALSE(window->DownLoadBtn->isEnabled());
+
+    // The window goes on: a real server signs on after it.
+    seed({}, {});
+    signOnIntoFolder();
 }

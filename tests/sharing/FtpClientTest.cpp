@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace qx::sharing;
 using qx::testing::NetServers;
 using qx::testing::WaitUntil;
@@ -445,4 +449,33 @@ TEST_F(FtpClientTest, DownloadNeverReplacesAFileAndLeavesNothingWhenCut)
     client.Download(QStringLiteral("report.doc"), FLocal.filePath(QStringLiteral("sub")));
     ASSERT_TRUE(record.wait());
     EXPECT_EQ(readFile(FLocal.filePath(QStringLiteral("sub/report.doc"))), QByteArray("new content"));
+}
+
+TEST_F(FtpClientTest, AFullDiskDuringADownloadIsNamedAndLeavesNothing)
+{
+    writeFile(FRemote + QStringLiteral("/big.bin"), QByteArray(256 * 1024, 'b'));
+    FtpClient client(settings());
+    Recorder record(client);
+    connectInto(client, record);
+
+    // A file-size limit below the download fails its writes the way a full
+    // disk does: some bytes written, then an error with its reason.
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    client.Download(QStringLiteral("big.bin"), FLocal.path());
+    const bool ended = record.wait();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(record.failures.size(), 1);
+    EXPECT_EQ(record.failedOperation, FtpClient::Operation::Download);
+    EXPECT_TRUE(record.failures[0].startsWith(QStringLiteral("Cannot write"))) << record.failures[0].toStdString();
+    EXPECT_TRUE(record.failures[0].contains(QStringLiteral("The file is too large."))) << record.failures[0].toStdString();
+    EXPECT_FALSE(record.failures[0].contains(QStringLiteral("Unknown error")));
+    EXPECT_TRUE(QDir(FLocal.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }

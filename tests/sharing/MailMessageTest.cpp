@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
+#include "platform/core/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,6 +108,10 @@ TEST(MailMessageTest, AttachmentNamesNeverLeaveTheFolder)
         {"..", "attachment"},
         {"dir/", "attachment"},
         {"Übersicht.bin", "Übersicht.bin"},
+        // A right-to-left override would show "photo\u202Egpj.exe" as
+        // "photoexe.jpg"; format characters go like control characters.
+        {"photo\u202Egpj.exe", "photogpj.exe"},
+        {"zero\u200Bwidth\uFEFF.txt", "zerowidth.txt"},
     };
     QTemporaryDir root;
     const QString folder = root.filePath(QStringLiteral("EmailAttm"));
@@ -117,6 +122,28 @@ TEST(MailMessageTest, AttachmentNamesNeverLeaveTheFolder)
         EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(folder).absoluteFilePath()) << c.name;
         EXPECT_TRUE(QFile::exists(path));
     }
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 4);
-    EXPECT_EQ(SafeAttachmentName(QString(300, QLatin1Char('n')) + QStringLiteral(".bin")).toUtf8().size(), 255);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 6);
+
+    // Names too long for the disk are cut, keeping the extension, so that
+    // the temporary file saved first fits too.
+    const struct {
+        QString name;
+        QString extension;
+    } longNames[] = {
+        {QString(1000, QLatin1Char('n')) + QStringLiteral(".pdf"), QStringLiteral(".pdf")},
+        {QString(300, QChar(0x00FC)) + QStringLiteral(".docx"), QStringLiteral(".docx")},
+        {QString(200, QLatin1Char('a')) + QString::fromUcs4(U"\U0001F600", 1).repeated(30) + QStringLiteral(".png"),
+         QStringLiteral(".png")},
+        {QStringLiteral("x.") + QString(400, QLatin1Char('e')), QString()},
+    };
+    for (const auto &c : longNames) {
+        const QString safe = SafeAttachmentName(c.name);
+        EXPECT_LE(safe.toUtf8().size(), qx::MaxAtomicFileNameBytes);
+        EXPECT_GT(safe.toUtf8().size(), qx::MaxAtomicFileNameBytes - 4) << "cut no more than needed";
+        EXPECT_TRUE(safe.endsWith(c.extension)) << safe.right(10).toStdString();
+        EXPECT_TRUE(QString::fromUtf8(safe.toUtf8()) == safe) << "no half of a character left";
+        const QString path = SaveAttachment({c.name, QByteArray("long")}, folder);
+        EXPECT_EQ(QFileInfo(path).fileName(), safe);
+        EXPECT_TRUE(QFile::exists(path));
+    }
 }

@@ -95,6 +95,10 @@ TEST(SharingConfigTest, UnusableValuesAreErrorsNamingSectionAndKey)
         {"[Dropbox]\nApiBase=ftp://files.example.test/\n", "Dropbox/ApiBase"},
         {"[Dropbox]\nTokenUrl=not an address\n", "Dropbox/TokenUrl"},
         {"[GooglePhotos]\nContentBase=file:///etc/passwd\n", "GooglePhotos/ContentBase"},
+        // Tokens and the client secret go to these: plain http only here.
+        {"[GooglePhotos]\nTokenUrl=http://oauth.example.test/token\n", "GooglePhotos/TokenUrl"},
+        {"[Dropbox]\nApiBase=http://192.0.2.7/2/\n", "Dropbox/ApiBase"},
+        {"[Dropbox]\nContentBase=http://content.example.test/2/\n", "Dropbox/ContentBase"},
         {"[General]\nPop3TlsPorts=pop\n", "Pop3TlsPorts"},
     };
     for (const auto &c : cases) {

@@ -220,6 +220,10 @@ void MockCloudServer::handleAuth(const RecordedRequest &ARequest, QHttpServerRes
 void MockCloudServer::handleToken(const RecordedRequest &ARequest, QHttpServerResponder &AResponder)
 {
     const QMap<QString, QString> form = ARequest.form();
+    if (tokenRedirect.isValid()) {
+        AResponder.write({{"Location", tokenRedirect.toEncoded()}}, Status::TemporaryRedirect);
+        return;
+    }
     if (tokenError) {
         sendJson(AResponder,
                  {{QStringLiteral("error"), QStringLiteral("invalid_client")},

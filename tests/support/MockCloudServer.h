@@ -54,6 +54,9 @@ public:
     // The code the sign-in page issues; it holds "/" and "+" on purpose.
     QString code = QStringLiteral("4/0Ab+Xy/z%q");
     bool tokenError = false;
+    // When valid, the token endpoint answers every request with a redirect
+    // (307, method and body kept) to this address.
+    QUrl tokenRedirect;
     int expiresIn = 3600;
     QSet<QString> accessTokens;
     QString refreshToken;

@@ -4,6 +4,7 @@
 // registers them (app/main/main.cpp); the PDF core's modules are started by
 // the tests that use them, since those tests check their start-up and
 // clean-up themselves.
+#include "platform/core/PictureDecode.h"
 #include "richtext_formats/DocumentToRTF.h"
 #include "support/SanitizerDefaults.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    qx::UsePictureAllocationLimit(); // as the program sets it at start-up
     qx::formats::RegisterRTFEngine(); // every editor owns one
     return RUN_ALL_TESTS();
 }

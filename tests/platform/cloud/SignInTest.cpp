@@ -222,6 +222,57 @@ TEST_F(SignInTest, ConnectWithoutClientIdOrSecretIsRefused)
     EXPECT_TRUE(mock.requests.isEmpty());
 }
 
+TEST_F(SignInTest, SecretsFollowNoRedirectAndGoOnlyToHttpsOrThisComputer)
+{
+    // A token refresh answered with a redirect to another server: the
+    // client secret and the refresh token stay here.
+    MockCloudServer elsewhere;
+    mock.refreshToken = QStringLiteral("1//saved+refresh/token");
+    mock.tokenRedirect = elsewhere.url(QStringLiteral("google/token"));
+    saveTokens(tokenFile(), mock.issueAccessToken(), mock.refreshToken, QDateTime::currentDateTimeUtc().addSecs(-10));
+    google->Connect();
+    ASSERT_TRUE(waitUntil([&] { return connectedOrFailed(); }));
+    EXPECT_EQ(reports.connected, 0);
+    ASSERT_EQ(reports.failures.size(), 1);
+    EXPECT_TRUE(reports.lastFailure().contains(QStringLiteral("307"))) << reports.lastFailure();
+    EXPECT_EQ(mock.requestsTo(QStringLiteral("/google/token")).size(), 1);
+    EXPECT_TRUE(elsewhere.requests.isEmpty()) << "the other server received nothing";
+    EXPECT_TRUE(browser.opened.isEmpty());
+
+    // Token and API addresses in plain http to another computer are refused
+    // before anything is sent; on this computer they serve the tests.
+    const QUrl remote(QStringLiteral("http://192.0.2.7/token"));
+    const struct {
+        const char *name;
+        QUrl TCloudServiceSettings::*address;
+    } addresses[] = {{"token", &TCloudServiceSettings::TokenUrl},
+                     {"API", &TCloudServiceSettings::ApiBase},
+                     {"content", &TCloudServiceSettings::ContentBase}};
+    for (const auto &a : addresses) {
+        TCloudServiceSettings settings = mock.googleSettings();
+        settings.*a.address = remote;
+        google->SetSettings(settings);
+        const QString refusal = errorOf([&] { google->Connect(); });
+        EXPECT_TRUE(refusal.contains(QStringLiteral("is not an https address"))) << a.name << ": " << refusal;
+        EXPECT_TRUE(refusal.contains(QStringLiteral("the %1 address").arg(QLatin1String(a.name)))) << refusal;
+    }
+    for (const char *local : {"http://127.0.0.1:9/t", "http://localhost/t", "https://192.0.2.7/t"})
+        EXPECT_TRUE(IsSecureEndpoint(QUrl(QLatin1String(local)))) << local;
+    for (const char *other : {"http://192.0.2.7/t", "http://10.0.0.1/t", "ftp://127.0.0.1/t", "http://127.example/t"})
+        EXPECT_FALSE(IsSecureEndpoint(QUrl(QLatin1String(other)))) << other;
+
+    // Whatever builds a request, one carrying a token to such an address
+    // fails at once, with nothing sent.
+    TCloudNetworkAccess network({}, 60000);
+    QNetworkRequest request(remote);
+    request.setRawHeader("Authorization", "Bearer secret-token");
+    QNetworkReply *reply = network.get(request);
+    ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }, 5000)) << "no connection is tried";
+    EXPECT_TRUE(ReplyFailure(reply, {}).contains(QStringLiteral("is not an https address")))
+        << ReplyFailure(reply, {});
+    delete reply;
+}
+
 TEST_F(SignInTest, TlsServiceNeedsTheCAFile)
 {
     MockCloudServer tls(MockCloudServer::Tls::On);

@@ -260,3 +260,24 @@ TEST(PictureDecode, HostilePngData)
 }
 
 } // namespace
+
+namespace {
+
+// The toolkit's own allocation limit (128 MB in Qt 6.4) refused JPEG, TIFF
+// and GIF pictures above 32 megapixels, which the pixel budget allows.
+TEST(PictureDecode, PicturesWithinTheBudgetPassTheToolkitsAllocationLimit)
+{
+    QByteArray jpeg;
+    {
+        QImage source(8000, 6000, QImage::Format_RGB32);
+        source.fill(0xFF2080C0u);
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(source.save(&buffer, "JPEG"));
+    }
+    const QImage decoded = qx::DecodePicture(jpeg);
+    EXPECT_EQ(decoded.size(), QSize(8000, 6000));
+    EXPECT_EQ(decoded.pixel(4000, 3000) & 0xFFF0F0F0u, 0xFF2080C0u & 0xFFF0F0F0u);
+}
+
+} // namespace

@@ -1,17 +1,20 @@
 #include "platform/core/Error.h"
 #include "platform/core/SafeFile.h"
 
+#include "support/DiskFaults.h"
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <cerrno>
+#include <functional>
 
 namespace {
 
@@ -79,26 +82,70 @@ TEST(SafeFile, FailedWriteNamesTheReasonAndKeepsTheOldFile)
     const QString path = dir.filePath(QStringLiteral("doc.rte"));
     qx::WriteFileAtomically(path, "old");
 
-    // A file-size limit below the new content makes the write fail the way a
-    // full disk does: part of the bytes written, then an error.
-    struct rlimit saved {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 2;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const QString message = errorOf([&] { qx::WriteFileAtomically(path, "new content"); });
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
-
-    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot create file"))) << message.toStdString();
-    EXPECT_TRUE(message.contains(QStringLiteral("too large"))) << message.toStdString();
-    EXPECT_EQ(qx::ReadWholeFile(path, 100), QByteArray("old"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    struct Case {
+        const char *name;
+        std::function<void()> write;
+        const char *reason;
+    } cases[] = {
+        // Part of the bytes written, then an error, as on a full disk.
+        {"file-size limit",
+         [&] {
+             qx::test::FileSizeLimit limit(2);
+             qx::WriteFileAtomically(path, "new content");
+         },
+         "too large"},
+        // Every byte written, but the disk could not keep them.
+        {"failed sync",
+         [&] {
+             qx::test::FailingSync failing(EIO);
+             qx::WriteFileAtomically(path, "new content");
+         },
+         "Input/output error"},
+        {"staged, then the sync fails",
+         [&] {
+             qx::test::FailingSync failing(ENOSPC);
+             qx::StagedFile staged(path, "new content");
+             staged.commit();
+         },
+         "disk is full"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString message = errorOf(c.write);
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot create file"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.reason))) << message.toStdString();
+        EXPECT_EQ(qx::ReadWholeFile(path, 100), QByteArray("old"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
+    }
 
     // A folder that does not exist.
     const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/x.txt"));
     EXPECT_TRUE(errorOf([&] { qx::WriteFileAtomically(nowhere, "x"); }).contains(QStringLiteral("No such file")));
+}
+
+// The temporary file's name must fit the file-system's limit (255 bytes)
+// whatever the length of the target's own name, UTF-8 names included.
+TEST(SafeFile, NamesUpToTheLimitSave)
+{
+    QTemporaryDir dir;
+    const QString e = QStringLiteral("\u00E9"); // two bytes in UTF-8
+    const QStringList names = {
+        QString(248, QLatin1Char('a')),
+        QString(251, QLatin1Char('b')) + QStringLiteral(".pdf"),
+        QString(250, QLatin1Char('c')) + QStringLiteral(".html"),
+        e.repeated(125) + QStringLiteral("x.rte"),
+    };
+    for (const QString &name : names) {
+        const QString path = dir.filePath(name);
+        SCOPED_TRACE(QFile::encodeName(name).size());
+        qx::WriteFileAtomically(path, "first");
+        qx::WriteFileAtomically(path, "second");
+        EXPECT_EQ(qx::ReadWholeFile(path, 100), QByteArray("second"));
+        const QByteArray temp = qx::TemporaryNameTemplate(path);
+        EXPECT_LE(QFileInfo(QFile::decodeName(temp)).fileName().toUtf8().size(), 255);
+        EXPECT_FALSE(QString::fromUtf8(temp).contains(QChar::ReplacementCharacter)) << "cut inside a character";
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), names.size());
 }
 
 } // namespace

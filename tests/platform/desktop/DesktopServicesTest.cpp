@@ -1,5 +1,6 @@
 #include "platform/desktop/DesktopServices.h"
 
+#include "support/DiskFaults.h"
 #include "support/FakeDesktopServices.h"
 
 #include <QAbstractButton>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
 
 using qx::desktop::DesktopServices;
 
@@ -126,6 +130,51 @@ TEST(DesktopServices, WithoutAPrinterAPrintGoesIntoTheChosenPdfFile)
     EXPECT_FALSE(printInto(services, false));
     ASSERT_EQ(services.warnings.size(), 1);
     EXPECT_TRUE(services.warnings[0].contains("print.pdf")) << services.warnings[0].toStdString();
+}
+
+// The print is kept only when every byte reached the disk: a full disk, a
+// file-size limit or a failed sync is named with its reason, and the file
+// that was there stays as it was.
+TEST(DesktopServices, APdfFilePrintThatCannotBeWrittenNamesTheReason)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull())
+        GTEST_SKIP() << "this machine has a printer; the test would print on it";
+    QTemporaryDir dir;
+    const QString target = dir.filePath("print.pdf");
+    const struct {
+        const char *name;
+        std::function<void(const std::function<void()> &)> around;
+        const char *reason;
+    } faults[] = {
+        {"file-size limit", [](const auto &AEnd) { qx::test::FileSizeLimit limit(64); AEnd(); }, "too large"},
+        {"failed sync", [](const auto &AEnd) { qx::test::FailingSync failing(EIO); AEnd(); }, "Input/output error"},
+    };
+    for (const auto &fault : faults) {
+        SCOPED_TRACE(fault.name);
+        {
+            QFile earlier(target);
+            ASSERT_TRUE(earlier.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            earlier.write("earlier");
+        }
+        ScriptedQtServices services;
+        services.chosenFile = target;
+        std::unique_ptr<QPagedPaintDevice> device = services.printer(QStringLiteral("Job"));
+        ASSERT_TRUE(device);
+        QPainter canvas(device.get());
+        canvas.drawText(100, 100, QStringLiteral("printed"));
+        // The print ends while the disk fails.
+        fault.around([&] {
+            canvas.end();
+            device.reset();
+        });
+        ASSERT_EQ(services.warnings.size(), 1);
+        EXPECT_TRUE(services.warnings[0].contains("print.pdf")) << services.warnings[0].toStdString();
+        EXPECT_TRUE(services.warnings[0].contains(fault.reason)) << services.warnings[0].toStdString();
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "earlier");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"print.pdf"});
+    }
 }
 
 } // namespace

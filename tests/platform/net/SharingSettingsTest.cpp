@@ -45,12 +45,14 @@ TEST(SharingSettingsTest, ReadsEveryKey)
         "SmtpTlsPorts=\n"
         "FtpDataMode=Active\n"
         "MaxMessageBytes=1048576\n"
+        "ExchangeTimeoutMs=45000\n"
         "MailCipherKey=0123456789abcdef0123456789ABCDEF\n"));
     EXPECT_EQ(settings.caFile, QStringLiteral("/etc/quillex/ca.pem"));
     EXPECT_EQ(settings.pop3TlsPorts, (QList<int>{995, 1995}));
     EXPECT_TRUE(settings.smtpTlsPorts.isEmpty());
     EXPECT_EQ(settings.ftpDataMode, FtpDataMode::Active);
     EXPECT_EQ(settings.maxMessageBytes, 1048576);
+    EXPECT_EQ(settings.exchangeTimeoutMs, 45000);
     EXPECT_EQ(settings.mailCipherKey, QByteArray("0123456789abcdef0123456789ABCDEF"));
 }
 
@@ -64,6 +66,7 @@ TEST(SharingSettingsTest, UnusableValuesAreErrorsNamingTheKey)
         {"SmtpTlsPorts=70000", "SmtpTlsPorts"},
         {"FtpDataMode=sometimes", "FtpDataMode"},
         {"MaxMessageBytes=-5", "MaxMessageBytes"},
+        {"ExchangeTimeoutMs=0", "ExchangeTimeoutMs"},
         {"MailCipherKey=too short", "MailCipherKey"},
     };
     for (const auto &c : cases) {

@@ -3,13 +3,87 @@
 // well-behaved peers.
 #include "RawPeer.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QtEndian>
 
+#include <atomic>
 #include <random>
 
 using namespace lantest;
 
 namespace {
+
+// A peer on a thread of its own, with blocking sockets, so it attacks as
+// fast as the manager answers while the test's thread runs the manager's
+// event loop (nested inside a question, as under a modal dialog).
+class BlockingPeer {
+public:
+    static inline const QString kId = QStringLiteral("flood-peer");
+
+    // Connects and pairs with ACode; false when the manager closes first.
+    // AHello tells whether the manager answered the greeting at all.
+    bool pair(quint16 APort, const QString &ACode, bool *AHello = nullptr)
+    {
+        if (AHello)
+            *AHello = false;
+        m_socket = std::make_unique<QTcpSocket>();
+        m_reader = LanFrameReader();
+        m_socket->connectToHost(QHostAddress::LocalHost, APort);
+        if (!m_socket->waitForConnected(10000))
+            return false;
+        const QByteArray nonce(kLanNonceBytes, 'f');
+        send(LanFrameType::Hello, encodeHello({kLanVersion, kId, QStringLiteral("Mirelle"), nonce}));
+        const auto hello = frame();
+        const auto server = hello ? parseHello(hello->payload) : std::nullopt;
+        if (!server)
+            return false;
+        if (AHello)
+            *AHello = true;
+        send(LanFrameType::Proof, lanProof(LanProofSide::Client, ACode, nonce, server->nonce, kId, server->identifier));
+        const auto proof = frame();
+        const auto profiles = frame();
+        return proof && proof->type == LanFrameType::Proof && profiles && profiles->type == LanFrameType::Profiles;
+    }
+
+    void send(LanFrameType AType, const QByteArray &APayload)
+    {
+        m_socket->write(lanFrame(AType, APayload));
+        m_socket->waitForBytesWritten(10000);
+    }
+
+    // The next frame, or nothing when AWaitMs pass or the connection ends.
+    std::optional<LanFrame> frame(int AWaitMs = 10000)
+    {
+        LanFrame out;
+        for (;;) {
+            if (m_reader.next(~0u, out) == LanFrameReader::Status::Frame)
+                return out;
+            if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(AWaitMs))
+                return std::nullopt;
+            const QByteArray bytes = m_socket->readAll();
+            m_reader.append(bytes.constData(), bytes.size());
+        }
+    }
+
+    std::unique_ptr<QTcpSocket> release() { return std::move(m_socket); }
+
+private:
+    std::unique_ptr<QTcpSocket> m_socket;
+    LanFrameReader m_reader;
+};
+
+// Runs AAttack on a thread of its own; true once it has ended.
+struct AttackThread {
+    explicit AttackThread(std::function<void()> AAttack)
+        : thread(QThread::create(std::move(AAttack)))
+    {
+        thread->start();
+    }
+    ~AttackThread() { thread->wait(); }
+    bool done() const { return thread->isFinished(); }
+    std::unique_ptr<QThread> thread;
+};
 
 QByteArray frameHeader(LanFrameType AType, quint32 ALength)
 {
@@ -26,6 +100,7 @@ protected:
         LanTest::SetUp();
         TLanSettings victim = settings();
         victim.LanAnswerTimeoutMs = 3000;
+        victimSettings = victim;
         a = &instance(QStringLiteral("a"));
         b = &instance(QStringLiteral("b"), QStringLiteral("Mirelle"), victim);
         ASSERT_TRUE(a->discoverAndPair());
@@ -49,6 +124,7 @@ protected:
     Instance *a = nullptr;
     Instance *b = nullptr;
     TTetheringProfileInfo toB;
+    TLanSettings victimSettings;
 };
 
 } // namespace
@@ -192,4 +268,101 @@ TEST_F(LanTest, ASilentReceiverFailsTheSendAfterTheAnswerTimeOut)
     EXPECT_TRUE(a.outcome(transfer)->message.contains(QLatin1String("did not answer")));
     EXPECT_TRUE(peer.waitClosed());
     EXPECT_FALSE(a.profile().IsConnected(*target));
+}
+
+TEST_F(HostilePeerTest, AFloodOfOffersMeetsOneQuestionAtATime)
+{
+    // A peer that knows the code pairs 5,000 times and offers a picture on
+    // every session. The question of the first offer stays open the whole
+    // time, its event loop running, as a modal dialog's would.
+    constexpr int kOffers = 5000;
+    std::atomic<int> paired{0};
+    std::atomic<int> busy{0};
+    std::vector<std::unique_ptr<QTcpSocket>> held; // sessions whose offer was not answered
+    const quint16 port = b->manager->SessionPort();
+    const QString code = settings().LanCode;
+    const LanOffer offer = offerToB(3);
+    AttackThread attack([&] {
+        for (int i = 0; i < kOffers; ++i) {
+            BlockingPeer peer;
+            if (!peer.pair(port, code))
+                continue;
+            ++paired;
+            peer.send(LanFrameType::Offer, encodeOffer(offer));
+            const auto answer = peer.frame(5000);
+            if (answer && answer->type == LanFrameType::Answer
+                && parseAnswer(answer->payload)->code == LanAnswerCode::Busy)
+                ++busy;
+            else if (!answer)
+                held.push_back(peer.release());
+        }
+        for (auto &socket : held)
+            socket->moveToThread(QCoreApplication::instance()->thread());
+    });
+
+    int depth = 0;
+    int deepest = 0;
+    int questions = 0;
+    qsizetype sessions = 0;
+    b->profile().OnResourceOffer = [&](TTetheringAppProfile *, const TResourceOffer &) {
+        ++questions;
+        deepest = std::max(deepest, ++depth);
+        waitUntil(
+            [&] {
+                sessions = std::max(sessions, b->manager->findChildren<LanSession *>().size());
+                return attack.done();
+            },
+            600000);
+        --depth;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return attack.done(); }, 600000));
+    ASSERT_TRUE(waitUntil([&] { return depth == 0 && questions >= 2; }));
+    qx::test::settle();
+
+    EXPECT_EQ(deepest, 1) << "a question never opens inside another";
+    EXPECT_EQ(questions, 2) << "the open one and the one that waited";
+    EXPECT_EQ(held.size(), 2u);
+    EXPECT_GT(paired.load(), 1000) << "sessions closed by the peer make room for new ones";
+    EXPECT_GE(busy.load(), paired.load() - 2) << "every further offer is answered busy";
+    EXPECT_LE(sessions, qsizetype(qx::limits::MaxLanSessions + qx::limits::MaxLanSessionsPerAddress));
+
+    // The manager still serves a well-behaved peer.
+    held.clear();
+    b->profile().OnResourceOffer = [&](TTetheringAppProfile *, const TResourceOffer &) { return true; };
+    EXPECT_EQ(a->sendResult(toB, QStringLiteral("PictureMirelleApp1:b|"), "picture"), srDelivered);
+}
+
+TEST_F(HostilePeerTest, GuessingTheCodeFromOneAddressIsThrottled)
+{
+    // The victim with the program's own throttling.
+    TLanSettings victim = victimSettings;
+    victim.PairingThrottle = {};
+    Instance &c = instance(QStringLiteral("c"), QStringLiteral("Mirelle"), victim);
+    const quint16 port = c.manager->SessionPort();
+
+    constexpr int kAttempts = 10000;
+    std::atomic<int> answered{0};
+    std::atomic<int> tried{0};
+    AttackThread attack([&] {
+        for (int i = 0; i < kAttempts; ++i) {
+            BlockingPeer peer;
+            bool hello = false;
+            const QString guess = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+            if (guess == victim.LanCode)
+                continue;
+            EXPECT_FALSE(peer.pair(port, guess, &hello));
+            ++tried;
+            if (hello)
+                ++answered;
+        }
+    });
+    ASSERT_TRUE(waitUntil([&] { return attack.done(); }, 600000));
+    EXPECT_EQ(tried.load(), kAttempts - 1);
+    // Every wait doubles from 1 s, so however long the run took (under an
+    // hour), no more than a few guesses were judged.
+    EXPECT_GE(answered.load(), 1);
+    EXPECT_LT(answered.load(), 100);
+    EXPECT_LE(answered.load(), 10);
+    EXPECT_TRUE(c.received.isEmpty());
 }

@@ -142,6 +142,9 @@ protected:
         s.LanDiscoveryMs = 1000;
         s.LanAnswerTimeoutMs = 20000;
         s.ListenAddress = QHostAddress::LocalHost;
+        // Every instance here shares 127.0.0.1: a wrong code tried by one
+        // must not hold up the pairings of the others.
+        s.PairingThrottle.backoffMs = 0;
         return s;
     }
 

@@ -1,0 +1,92 @@
+// The pictures of one document: each file or data block decoded once and
+// shared, a failure remembered, and all of them together under one budget.
+#include "platform/core/DocumentPictures.h"
+#include "platform/core/Error.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QByteArray png(int AWidth, int AHeight, QRgb AColor)
+{
+    QImage image(AWidth, AHeight, QImage::Format_RGB32);
+    image.fill(AColor);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void writeFile(const QString &AName, const QByteArray &ABytes)
+{
+    QFile file(AName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ABytes);
+}
+
+bool fails(const std::function<void()> &AAction)
+{
+    try {
+        AAction();
+    } catch (const qx::Error &) {
+        return true;
+    }
+    return false;
+}
+
+TEST(DocumentPictures, EachPictureIsDecodedOnceAndShared)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath("a.png"), png(4, 3, 0xFF112233));
+    writeFile(dir.filePath("b.png"), png(4, 3, 0xFF112233)); // a copy: another file
+    ASSERT_TRUE(QFile::link(dir.filePath("a.png"), dir.filePath("link.png")));
+
+    qx::DocumentPictures pictures;
+    const QImage first = pictures.fromFile(dir.filePath("a.png"));
+    // The same file by another path is the same picture.
+    for (const QString &name : {QStringLiteral("a.png"), QStringLiteral("./a.png"), QStringLiteral("link.png")})
+        EXPECT_EQ(pictures.fromFile(QDir(dir.path()).filePath(name)).cacheKey(), first.cacheKey()) << name.toStdString();
+    EXPECT_NE(pictures.fromFile(dir.filePath("b.png")).cacheKey(), first.cacheKey());
+    EXPECT_EQ(pictures.pixels(), 2 * 12);
+
+    const QByteArray data = png(2, 2, 0xFF445566);
+    const QImage inlined = pictures.fromData(data);
+    EXPECT_EQ(pictures.fromData(QByteArray(data)).cacheKey(), inlined.cacheKey());
+    EXPECT_EQ(pictures.pixels(), 2 * 12 + 4);
+
+    // A picture that cannot be read fails every time, without a new read.
+    writeFile(dir.filePath("broken.png"), "\x89PNG\r\n\x1a\n not really");
+    EXPECT_TRUE(fails([&] { pictures.fromFile(dir.filePath("broken.png")); }));
+    writeFile(dir.filePath("broken.png"), png(1, 1, 0xFF000000));
+    EXPECT_TRUE(fails([&] { pictures.fromFile(dir.filePath("broken.png")); }));
+    EXPECT_TRUE(fails([&] { pictures.fromFile(dir.filePath("missing.png")); }));
+}
+
+// The budget is the document's: pictures that each fit are refused once
+// the ones before them have taken it, and a repeat costs nothing.
+TEST(DocumentPictures, ThePicturesTogetherStayWithinTheirBudget)
+{
+    qx::DocumentPictures pictures(100);
+    const QByteArray sixty = png(10, 6, 0xFF0000FF);
+    const QByteArray thirty = png(10, 3, 0xFF00FF00);
+    const QByteArray fifty = png(10, 5, 0xFFFF0000);
+    pictures.fromData(sixty);
+    pictures.fromData(sixty);
+    pictures.fromData(thirty);
+    EXPECT_EQ(pictures.pixels(), 90);
+    EXPECT_TRUE(fails([&] { pictures.fromData(fifty); }));
+    EXPECT_EQ(pictures.pixels(), 90);
+    EXPECT_FALSE(fails([&] { pictures.fromData(png(2, 5, 0xFF000000)); }));
+    EXPECT_EQ(pictures.pixels(), 100);
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+// Mail and FTP sessions against servers that misbehave on purpose
+// (tests/support/net/hostile_server.py): servers without UIDL or STARTTLS,
+// with a header beyond the limit, that drip their answers or never answer
+// QUIT.
+#include "platform/net/NetError.h"
+#include "sharing/FtpClient.h"
+#include "sharing/MailDraft.h"
+#include "sharing/Pop3Session.h"
+#include "sharing/SmtpSender.h"
+
+#include "support/WaitUntil.h"
+#include "support/net/HostileServer.h"
+#include "support/net/NetServers.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace qx::sharing;
+using qx::testing::HostileServer;
+using qx::testing::WaitUntil;
+
+namespace {
+
+struct Listing
+{
+    explicit Listing(Pop3Session &ASession) : session(&ASession)
+    {
+        QObject::connect(&ASession, &Pop3Session::RowListed,
+                         [this](int, const MailListRow &ARow) { rows.append(ARow); });
+        QObject::connect(&ASession, &Pop3Session::Received, [this](int ACount) { received = ACount; });
+        QObject::connect(&ASession, &Pop3Session::Fetched,
+                         [this](int, const MailMessage &AMessage) { fetched.append(AMessage); });
+        QObject::connect(&ASession, &Pop3Session::Deleted, [this](int ARow) { deleted.append(ARow); });
+        QObject::connect(&ASession, &Pop3Session::Failed,
+                         [this](Pop3Session::Operation, int, const QString &AMessage) { failures.append(AMessage); });
+    }
+    bool idle() const { return !session->IsBusy(); }
+    QStringList subjects() const
+    {
+        QStringList out;
+        for (const MailListRow &row : rows)
+            out << (row.problem.isEmpty() ? row.subject : QStringLiteral("!") + row.problem);
+        return out;
+    }
+
+    Pop3Session *session;
+    QList<MailListRow> rows;
+    int received = -1;
+    QList<MailMessage> fetched;
+    QList<int> deleted;
+    QStringList failures;
+};
+
+MailServer box(const HostileServer &AServer, bool ARequireTls = false)
+{
+    return {QStringLiteral("127.0.0.1"), AServer.port(), QStringLiteral("box"), QStringLiteral("secret"), ARequireTls};
+}
+
+// Exchanges end after two seconds here, so a dripping server fails fast.
+qx::net::SharingSettings quick()
+{
+    qx::net::SharingSettings settings;
+    settings.exchangeTimeoutMs = 2000;
+    return settings;
+}
+
+OutgoingMail mail()
+{
+    MailDraft draft;
+    draft.from = QStringLiteral("sender@example.test");
+    draft.to = QStringLiteral("box@example.test");
+    draft.subject = QStringLiteral("Hello");
+    draft.body = QStringLiteral("Text");
+    return BuildOutgoingMail(draft);
+}
+
+} // namespace
+
+TEST(HostileServerTest, MailboxesListWithoutUidlAndPastAnOversizedHeader)
+{
+    const struct {
+        const char *name;
+        QStringList args;
+        QStringList subjects;
+    } cases[] = {
+        {"no UIDL", {"pop3", "--no-uidl"}, {"Message 1 of 3", "Message 2 of 3", "Message 3 of 3"}},
+        {"2 MB header in the middle",
+         {"pop3", "--big-header", "2"},
+         {"Message 1 of 3", "!The header of this message is larger than 1 MB and is not shown.", "Message 3 of 3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileServer server(c.args);
+        ASSERT_TRUE(server.ok());
+        Pop3Session session(quick());
+        Listing listing(session);
+        session.Receive(box(server), 10);
+        ASSERT_TRUE(WaitUntil([&] { return listing.idle(); }));
+        ASSERT_TRUE(listing.failures.isEmpty()) << listing.failures.join('\n').toStdString();
+        EXPECT_EQ(listing.received, 3);
+        EXPECT_EQ(listing.subjects(), c.subjects);
+
+        // Each row's message can be viewed and marked, by its number.
+        session.Fetch(2);
+        session.MarkDeleted(1);
+        ASSERT_TRUE(WaitUntil([&] { return listing.idle(); }));
+        ASSERT_TRUE(listing.failures.isEmpty()) << listing.failures.join('\n').toStdString();
+        ASSERT_EQ(listing.fetched.size(), 1);
+        EXPECT_EQ(listing.fetched[0].body, QStringLiteral("Body of message 3.\n"));
+        EXPECT_EQ(listing.deleted, QList<int>{1});
+        EXPECT_TRUE(server.told(QStringLiteral("DELE 2")));
+        EXPECT_EQ(server.told(QStringLiteral("UIDL")), !c.args.contains("--no-uidl"));
+    }
+}
+
+TEST(HostileServerTest, AFailedCommandIsNamedByItsOwnReply)
+{
+    for (const char *verb : {"STAT", "LIST", "TOP"}) {
+        SCOPED_TRACE(verb);
+        HostileServer server({"pop3", "--refuse", verb});
+        ASSERT_TRUE(server.ok());
+        Pop3Session session(quick());
+        Listing listing(session);
+        session.Receive(box(server), 10);
+        ASSERT_TRUE(WaitUntil([&] { return listing.idle(); }));
+        ASSERT_EQ(listing.failures.size(), 1);
+        EXPECT_TRUE(listing.failures[0].contains(QStringLiteral("-ERR %1 refused here").arg(QLatin1String(verb))))
+            << listing.failures[0].toStdString();
+        EXPECT_FALSE(listing.failures[0].contains(QLatin1String("bye"))) << "not the goodbye after it";
+    }
+}
+
+TEST(HostileServerTest, ADrippingServerIsLeftWhenTheExchangeRunsOutOrTheUserReceivesAgain)
+{
+    HostileServer drip({"pop3", "--drip"});
+    HostileServer good({"pop3"});
+    ASSERT_TRUE(drip.ok() && good.ok());
+
+    // Its time runs out.
+    {
+        Pop3Session session(quick());
+        Listing listing(session);
+        session.Receive(box(drip), 10);
+        ASSERT_TRUE(WaitUntil([&] { return listing.idle(); }));
+        ASSERT_EQ(listing.failures.size(), 1);
+        EXPECT_TRUE(listing.failures[0].contains(QLatin1String("took longer than 2 seconds")))
+            << listing.failures[0].toStdString();
+        EXPECT_TRUE(listing.rows.isEmpty());
+    }
+    // Receiving again (from a server that answers) stops it at once, and
+    // the stopped receive reports nothing.
+    qx::net::SharingSettings patient;
+    Pop3Session session(patient);
+    Listing listing(session);
+    session.Receive(box(drip), 10);
+    ASSERT_TRUE(WaitUntil([&] { return drip.told(QStringLiteral("LIST")); }));
+    session.Receive(box(good), 10);
+    ASSERT_TRUE(WaitUntil([&] { return listing.idle(); }, 30000));
+    EXPECT_TRUE(listing.failures.isEmpty()) << listing.failures.join('\n').toStdString();
+    EXPECT_EQ(listing.received, 3);
+    EXPECT_EQ(listing.rows.size(), 3);
+}
+
+TEST(HostileServerTest, EndingASessionWaitsOnlyMomentsForAnUnansweredQuit)
+{
+    HostileServer server({"pop3", "--silent-quit"});
+    ASSERT_TRUE(server.ok());
+    auto session = std::make_unique<Pop3Session>(qx::net::SharingSettings{});
+    Listing listing(*session);
+    session->Receive(box(server), 10);
+    ASSERT_TRUE(WaitUntil([&] { return listing.idle(); }));
+    ASSERT_EQ(listing.rows.size(), 3);
+
+    // The server would be waited for a minute, as for any reply.
+    QElapsedTimer clock;
+    clock.start();
+    session.reset();
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_TRUE(WaitUntil([&] { return server.told(QStringLiteral("QUIT")); }, 10000)) << "the goodbye was said";
+}
+
+TEST(HostileServerTest, WithTlsAskedForNoLoginGoesToAServerWithoutIt)
+{
+    HostileServer pop({"pop3"});
+    HostileServer smtp({"smtp"});
+    ASSERT_TRUE(pop.ok() && smtp.ok());
+
+    Pop3Session session(quick());
+    Listing listing(session);
+    session.Receive(box(pop, true), 10);
+    SmtpSender sender(quick());
+    QStringList sendFailures;
+    bool sent = false;
+    QObject::connect(&sender, &SmtpSender::Failed, [&](const QString &AMessage) { sendFailures << AMessage; });
+    QObject::connect(&sender, &SmtpSender::Sent, [&] { sent = true; });
+    sender.Send(box(smtp, true), SmtpAuth::Login, mail());
+    ASSERT_TRUE(WaitUntil([&] { return listing.idle() && !sender.IsBusy(); }));
+
+    ASSERT_EQ(listing.failures.size(), 1);
+    EXPECT_TRUE(listing.failures[0].contains(QLatin1String("did not offer TLS"))) << listing.failures[0].toStdString();
+    ASSERT_EQ(sendFailures.size(), 1);
+    EXPECT_TRUE(sendFailures[0].contains(QLatin1String("did not offer TLS"))) << sendFailures[0].toStdString();
+    EXPECT_FALSE(sent);
+    for (const char *credential : {"USER", "PASS", "AUTH", "MAIL"}) {
+        EXPECT_FALSE(pop.told(QLatin1String(credential))) << credential;
+        EXPECT_FALSE(smtp.told(QLatin1String(credential))) << credential;
+    }
+
+    // Not asked for TLS, the same servers get a plain sign-on.
+    Pop3Session plain(quick());
+    Listing plainListing(plain);
+    plain.Receive(box(pop, false), 10);
+    ASSERT_TRUE(WaitUntil([&] { return plainListing.idle(); }));
+    EXPECT_TRUE(plainListing.failures.isEmpty()) << plainListing.failures.join('\n').toStdString();
+    EXPECT_TRUE(pop.told(QStringLiteral("PASS")));
+}
+
+TEST(HostileServerTest, AnFtpSignOnThatDripsEndsInTimeOrWhenTheUserDisconnects)
+{
+    HostileServer server({"ftp", "--drip"});
+    ASSERT_TRUE(server.ok());
+    const QString host = QStringLiteral("127.0.0.1:%1").arg(server.port());
+
+    for (const bool userStops : {false, true}) {
+        SCOPED_TRACE(userStops ? "the user disconnects" : "the time runs out");
+        qx::net::SharingSettings settings = userStops ? qx::net::SharingSettings{} : quick();
+        FtpClient client(settings);
+        QStringList failures;
+        QObject::connect(&client, &FtpClient::Failed,
+                         [&](FtpClient::Operation, const QString &AMessage) { failures << AMessage; });
+        client.Connect(host, QStringLiteral("user"), QStringLiteral("secret"));
+        if (userStops) {
+            qx::test::settle(500);
+            client.Disconnect();
+        }
+        ASSERT_TRUE(WaitUntil([&] { return !client.IsBusy(); }, 30000));
+        EXPECT_FALSE(client.IsConnected());
+        if (userStops) {
+            EXPECT_TRUE(failures.isEmpty()) << "an attempt the user ended is not reported";
+        } else {
+            ASSERT_EQ(failures.size(), 1);
+            EXPECT_TRUE(failures[0].contains(QLatin1String("took longer than"))) << failures[0].toStdString();
+        }
+    }
+    EXPECT_FALSE(server.told(QStringLiteral("USER")));
+}
