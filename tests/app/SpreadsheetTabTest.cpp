@@ -3,6 +3,7 @@
 // files from the system Python; a fake back end stands in for a database
 // that asks for a password.
 #include "AppFixture.h"
+#include "FakeTabHost.h"
 
 #include "../platform/workbook/XlsxPackage.h"
 #include "app/DBLogin1.h"
@@ -10,6 +11,7 @@
 #include "app/PictureView.h"
 #include "app/PrintFle1.h"
 #include "app/tabs/SpreadsheetsTab.h"
+#include "app/tabs/SpreadsheetsTabHost.h"
 #include "platform/core/Limits.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseOpener.h"
@@ -34,6 +36,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -166,6 +169,43 @@ void PrintTo(const Shown &AShown, std::ostream *AOut)
           << AShown.tables.join(", ").toStdString() << "]}";
 }
 
+// The rest of the window as the tab sees it: what the tab hands on is
+// recorded, and the grid settings land in the stand-in's options record.
+class FakeSpreadsheetsHost : public qx::app::ISpreadsheetsTabHost {
+public:
+    explicit FakeSpreadsheetsHost(FakeTabHost &AHost) : FHost(AHost) {}
+
+    void SetGridText(const QString &AFontName, int AFontSize, qx::app::TAlphaColor AColor) override
+    {
+        FHost.options.FONT_NAME = AFontName;
+        FHost.options.FONT_SIZE = AFontSize;
+        FHost.options.GRIDFONT_COLOR = AColor;
+    }
+    void SetPrintPath(const QString &APath) override { printPaths << APath; }
+    std::unique_ptr<QSettings> ProgramSettings() const override
+    {
+        return std::make_unique<QSettings>(FHost.options.ROOTPATH + "/Quillex.ini", QSettings::IniFormat);
+    }
+    bool MayReplacePicture() override
+    {
+        ++replaceAsked;
+        return mayReplace;
+    }
+    void HoldGridSnapshot(const QImage &AShot) override { held = AShot; }
+    void PlaceGridSnapshot(const QString &AFileName, const QImage &) override { placed << AFileName; }
+    void AddPictureToDocument() override { ++picturesAdded; }
+
+    QStringList printPaths;
+    int replaceAsked = 0;
+    bool mayReplace = true;
+    QImage held;
+    QStringList placed;
+    int picturesAdded = 0;
+
+private:
+    FakeTabHost &FHost;
+};
+
 class SpreadsheetTab : public AppFixture {
 protected:
     qx::app::TSpreadsheetsTab &sheets() const
@@ -225,6 +265,52 @@ protected:
         return s;
     }
 };
+
+TEST_F(SpreadsheetTab, OnItsOwnTheTabHandsItsWorkToItsHost)
+{
+    FakeTabHost host(services, root());
+    host.options.FONT_SIZE = 12;
+    FakeSpreadsheetsHost sheetHost(host);
+    qx::app::TSpreadsheetsTab tab(host, sheetHost);
+    tab.resize(800, 600);
+    tab.show();
+    EXPECT_TRUE(tab.CurrentFile().isEmpty());
+
+    const QString cds = makeCds("alone.cds");
+    tab.OpenDatabaseFile(cds);
+    EXPECT_EQ(tab.CurrentFile(), cds);
+    EXPECT_EQ(host.statusTexts, QStringList{cds});
+    EXPECT_EQ(tab.Grid1->font().pointSize(), 12);
+
+    // The pickers change the grid and the options record keeps the choice.
+    tab.ToolBarFontSizePicker2FontSizeSelected(30);
+    tab.ToolBarColorPicker2ColorSelected(0xFF123456);
+    EXPECT_EQ(tab.Grid1->font().pointSize(), 30);
+    EXPECT_EQ(host.options.FONT_SIZE, 30);
+    EXPECT_EQ(host.options.GRIDFONT_COLOR, 0xFF123456u);
+
+    // The tab's own file is printed, whatever the status bar shows by then.
+    host.ShowStatusText("Text Successfully Sent.");
+    tab.SPPrintBtn->click();
+    EXPECT_EQ(sheetHost.printPaths, QStringList{cds});
+    tab.SPSendBtn->click();
+    EXPECT_EQ(sheetHost.picturesAdded, 1);
+    tab.SPHelpBtn->click();
+    EXPECT_EQ(host.helpPages, QStringList{"creating_and_editing_spread_shee.htm"});
+
+    // A snapshot the picture tab refuses leaves everything; one it takes is
+    // written to the root folder first.
+    sheetHost.mayReplace = false;
+    tab.SPSaveBtn->click();
+    EXPECT_EQ(sheetHost.replaceAsked, 1);
+    EXPECT_TRUE(sheetHost.held.isNull());
+    EXPECT_FALSE(QFileInfo::exists(file("a.jpg")));
+    sheetHost.mayReplace = true;
+    tab.SPSaveBtn->click();
+    EXPECT_EQ(sheetHost.held.size(), tab.Grid1->size());
+    EXPECT_EQ(sheetHost.placed, QStringList{root() + "/a.jpg"});
+    EXPECT_EQ(QImage(file("a.jpg")).size(), tab.Grid1->size());
+}
 
 TEST_F(SpreadsheetTab, ControlsAndTheSignOnWindow)
 {
@@ -351,7 +437,7 @@ TEST_F(SpreadsheetTab, GridLinesShowUntilTheOptionsSayOtherwise)
             options().SaveBtnClick();
             stop();
         }
-        TQuillex1 &w = startOnTab();
+        startOnTab();
         sheets().OpenDatabaseFile(cds);
         const QImage shot = sheets().Grid1->viewport()->grab().toImage();
         // A line shows as a pixel unlike its cell's background beside it:
@@ -365,7 +451,7 @@ TEST_F(SpreadsheetTab, GridLinesShowUntilTheOptionsSayOtherwise)
 
 TEST_F(SpreadsheetTab, XlsWorkbooksFromTheSystemPython)
 {
-    TQuillex1 &w = startOnTab();
+    startOnTab();
     const QString xls = file("old.xls");
     QProcess python;
     python.start("/usr/bin/python3",
@@ -389,7 +475,7 @@ TEST_F(SpreadsheetTab, XlsWorkbooksFromTheSystemPython)
 
 TEST_F(SpreadsheetTab, TableChangeHidesBinaryColumns)
 {
-    TQuillex1 &w = startOnTab();
+    startOnTab();
     const QString sdb = file("pics.sdb");
     makeSqlite(sdb, {"CREATE TABLE a (v TEXT)",
                      "CREATE TABLE photos (id INTEGER, photo IMAGE, data BLOB, note TEXT)",
@@ -406,7 +492,7 @@ TEST_F(SpreadsheetTab, TableChangeHidesBinaryColumns)
 
 TEST_F(SpreadsheetTab, HostileTableNamesAreListedAndShownAsTheirOwnTables)
 {
-    TQuillex1 &w = startOnTab();
+    startOnTab();
     const QStringList names = {"a\"b", "x; DROP TABLE t", "[br]", "a.b", "Zürich 表"};
     QStringList statements = {"CREATE TABLE t (v TEXT)", "INSERT INTO t VALUES ('t')", "CREATE TABLE br (v TEXT)",
                               "INSERT INTO br VALUES ('decoy')"};
@@ -435,7 +521,7 @@ TEST_F(SpreadsheetTab, HostileTableNamesAreListedAndShownAsTheirOwnTables)
 
 TEST_F(SpreadsheetTab, FailuresAreReportedAndKeepWhatWasShown)
 {
-    TQuillex1 &w = startOnTab();
+    startOnTab();
     const QString cds = makeCds("kept.cds");
     QFile junk(file("junk.sdb"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -592,7 +678,7 @@ TEST_F(SpreadsheetTab, WorkbooksPrintThroughTheGridAndDatabasesThroughThePrintWi
 
 TEST_F(SpreadsheetTab, SignOnCancelEndsQuietlyAndOkTriesAgainWithTheTypedPassword)
 {
-    TQuillex1 &w = startOnTab();
+    startOnTab();
     QList<std::optional<QString>> attempts;
     sheets().SPDatabaseOpener = std::make_unique<db::DatabaseOpener>();
     sheets().SPDatabaseOpener->setBackend(db::DatabaseKind::Access,
