@@ -1,7 +1,6 @@
 #include "app/DBLogin1.h"
 
 #include "app/Forms.h"
-#include "app/Quillex1.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -66,11 +65,6 @@ TDBLogin1::TDBLogin1(Forms &AForms) : FForms(AForms)
     UserID->installEventFilter(this);
 }
 
-TQuillex1 &TDBLogin1::Main() const
-{
-    return *FForms.Quillex1;
-}
-
 void TDBLogin1::showEvent(QShowEvent *AEvent)
 {
     QDialog::showEvent(AEvent);
@@ -95,8 +89,8 @@ bool TDBLogin1::eventFilter(QObject *AWatched, QEvent *AEvent)
 
 void TDBLogin1::FormActivate()
 {
-    Password->setText(Main().PASSWORD);
-    Main().CANCEL_FLG = false;
+    Password->setText(PASSWORD);
+    CANCEL_FLG = false;
     if (UserID->isVisible() && UserID->text().isEmpty())
         UserID->setFocus();
     else
@@ -105,13 +99,13 @@ void TDBLogin1::FormActivate()
 
 void TDBLogin1::OKBtnClick()
 {
-    Main().PASSWORD = Password->text();
+    PASSWORD = Password->text();
     accept();
 }
 
 void TDBLogin1::CancelBtnClick()
 {
-    Main().CANCEL_FLG = true;
+    CANCEL_FLG = true;
     reject();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The sign-on window: asks for the password of a database that will not open
-// without one. The password goes into the main window's PASSWORD, in memory
-// only, for the open that asked.
+// without one. The password stays in PASSWORD, in memory only, for the open
+// that asked and the next sign-on.
 #include <QDialog>
+#include <QString>
 
 class QLabel;
 class QLineEdit;
@@ -11,7 +12,6 @@ class QPushButton;
 namespace qx::app {
 
 class Forms;
-class TQuillex1;
 
 class TDBLogin1 : public QDialog {
     Q_OBJECT
@@ -27,6 +27,12 @@ public:
     QPushButton *CancelBtn = nullptr;
     QPushButton *HelpBtn = nullptr;
 
+    // The password last entered with OK; the box shows it when the window
+    // opens.
+    QString PASSWORD;
+    // The window was left with Cancel.
+    bool CANCEL_FLG = false;
+
     void FormActivate();
     void OKBtnClick();
     void CancelBtnClick();
@@ -39,8 +45,6 @@ protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
 
 private:
-    TQuillex1 &Main() const;
-
     Forms &FForms;
 };
 

@@ -1,4 +1,5 @@
 #include "app/Quillex1.h"
+#include "app/tabs/SpreadsheetsTab.h"
 
 #include "app/Helpers.h"
 #include "platform/text/PasswordScramble.h"
@@ -8,11 +9,7 @@
 #include "app/SetOptions1.h"
 #include "app/ShippedFiles.h"
 #include "platform/core/Error.h"
-#include "platform/database/Database.h" // the spreadsheet tab's sources, for the destructor
-#include "platform/database/DatabaseOpener.h"
-#include "platform/database/TableModel.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "platform/workbook/Workbook.h"
 #include "platform/desktop/DesktopServices.h"
 
 #include <QCloseEvent>
@@ -163,7 +160,7 @@ void TQuillex1::FormCreate()
     setWindowTitle(HLDCAPTION);
     CURR_EDITDOC.clear();
     CURR_PICTURE.clear();
-    CURR_DATABASE.clear();
+    FSpreadsheetsTab->FormCreate();
     NODE_MODE = QStringLiteral("A");
     FONT_NAME = QStringLiteral("Arial");
     FONT_SIZE = 18;
@@ -268,7 +265,7 @@ void TQuillex1::TabControl1Change()
     else if (tab == TabDrawings)
         Label1->setText(CURR_PICTURE);
     else if (tab == TabSprdShts)
-        Label1->setText(CURR_DATABASE);
+        Label1->setText(FSpreadsheetsTab->CurrentFile());
 }
 
 namespace {
@@ -320,11 +317,6 @@ void TQuillex1::ShowHelp(const QString &APage, bool AModal)
 void TQuillex1::DCHelpBtnClick()
 {
     ShowHelp(QStringLiteral("create_maint_Documents.htm"), false);
-}
-
-void TQuillex1::SPHelpBtnClick()
-{
-    ShowHelp(QStringLiteral("creating_and_editing_spread_shee.htm"), false);
 }
 
 void TQuillex1::DOptionsBtnClick()

@@ -20,6 +20,7 @@
 // code in its own file; the hooks the life cycle calls are already in place.
 #include "app/Helpers.h"
 #include "app/TabHost.h"
+#include "app/tabs/SpreadsheetsTabHost.h"
 #include "platform/desktop/DesktopServices.h"
 
 #include "sharing/EMailAccount.h"
@@ -144,10 +145,12 @@ class TrackBar;
 class PhotoBox;
 class CloudPicture;
 class TCloudAuthForm;
+class TSpreadsheetsTab;
 
 class TQuillex1 : public QMainWindow,
                   public TQuillexOptions,
                   public ITabHost,
+                  public ISpreadsheetsTabHost,
                   public sharing::IEMailSetupHost,
                   public sharing::IEMailContactsHost,
                   public sharing::IFtpWindowHost {
@@ -168,7 +171,6 @@ public:
     QString HELP_FILE;
     QString NODE_MODE;
     QString NODE_PATH;
-    QString PASSWORD;
     bool CANCEL_FLG = false;
     QString FRMEDIT_FLG;
     QString SELECT_EMAILADDR;
@@ -178,7 +180,6 @@ public:
     // State the window's concerns share.
     QString CURR_EDITDOC;
     QString CURR_PICTURE;
-    QString CURR_DATABASE;
     QString LAST_PICTURE;
     QString HLDPATH2;
     QString WKFILTER;
@@ -210,7 +211,7 @@ public:
     void ShowHelp(const QString &APage, bool AModal) override;
     // Settings the options record has no field for (Quillex.ini in the root
     // folder, readable by its owner only).
-    std::unique_ptr<QSettings> ProgramSettings() const;
+    std::unique_ptr<QSettings> ProgramSettings() const override;
     // Makes the style sheet file AName (a plain file name) the program's
     // style. False when there is no such style (AFound false) or it cannot
     // be read (AFound true).
@@ -224,7 +225,6 @@ public:
     void TabControl1Change();
     void Timer1Timer();
     void DCHelpBtnClick();
-    void SPHelpBtnClick();
     void DOptionsBtnClick();
 
     // ======== "Edit Document" tab (Quillex1Documents.cpp) ========
@@ -454,49 +454,13 @@ public:
     // The font the text tool draws with, as its last press set it.
     const QFont &PhotoFont() const { return FPhotoFont; }
 
-    // ======== "Spread Sheets" tab (Quillex1Spreadsheets.cpp) ========
-    // A viewer: nothing here writes to the file it shows. At most one grid
-    // shows at a time: Grid1 a client-dataset file, Grid2 a database table,
-    // GridExl1 a workbook sheet.
-    ToolStrip *SPToolBar = nullptr; // favorites adds CMBGROUP, SPGroupBtn and SFavorteBtn
-    QWidget *SPFavoritesPanel = nullptr; // room for TreeView4, left of the grids
-    QToolButton *SPOpenBtn = nullptr;
-    QToolButton *SPSaveBtn = nullptr;
-    QToolButton *SPPrintBtn = nullptr;
-    QComboBox *CMBDATATBL = nullptr;
-    QToolButton *ToolBarColorPicker2 = nullptr;
-    ColorPanel *ToolBarColorPanel2 = nullptr; // the colour picker's drop-down
-    QComboBox *ToolBarFontSizePicker2 = nullptr;
-    QFontComboBox *ToolBarFontNamePicker2 = nullptr;
-    QToolButton *SPSendBtn = nullptr;
-    QToolButton *SPHelpBtn = nullptr;
-    QWidget *SPGridArea = nullptr; // the grid shown fills it
-    QTableView *Grid1 = nullptr;
-    QTableView *Grid2 = nullptr;
-    QTableView *GridExl1 = nullptr;
-    dataset::DataNavigator *BindNavigator1 = nullptr;
-    GridNavigator *BindNavigator2 = nullptr;
-    // The opened client-dataset file, read without a file name so that
-    // nothing is ever written back to it.
-    std::unique_ptr<dataset::ClientDataSet> ClientDataSet2;
-    std::unique_ptr<database::Database> FDConnection1; // the opened database
-    std::unique_ptr<database::TableModel> FDTable1;    // its table in Grid2
-    std::unique_ptr<workbook::Workbook> FWorkbook;     // the opened workbook
-    // Opens the tab's databases; made from Quillex.ini at the first open
-    // when the program has not set one (tests put fakes and settings here).
-    std::unique_ptr<database::DatabaseOpener> SPDatabaseOpener;
-
-    void SPOpenBtnClick();
-    void OpenDatabaseFile(const QString &APath);
-    void CMBDATATBLChange();
-    void SPSaveBtnClick();
-    void SPPrintBtnClick();
-    void SPSendBtnClick();
-    void ToolBarColorPicker2ColorSelected(TAlphaColor AColor);
-    void ToolBarFontNamePicker2FontNameSelected(const QString &AName);
-    void ToolBarFontSizePicker2FontSizeSelected(int ASize);
-    // The settings of the database viewer from Quillex.ini.
-    database::DatabaseSettings DatabaseViewerSettings() const;
+    // ======== "Spread Sheets" tab (Quillex1Spreadsheets.cpp, tabs/SpreadsheetsTab.cpp) ========
+    void SetGridText(const QString &AFontName, int AFontSize, TAlphaColor AColor) override;
+    void SetPrintPath(const QString &APath) override;
+    bool MayReplacePicture() override;
+    void HoldGridSnapshot(const QImage &AShot) override;
+    void PlaceGridSnapshot(const QString &AFileName, const QImage &AShot) override;
+    void AddPictureToDocument() override;
 
     // ======== Favorites and groups (Quillex1Favorites.cpp) ========
     // One shared table per file: the organizer and the group window open
@@ -884,7 +848,6 @@ private:
     void BuildSpreadsheetsTab();
     void BuildShareTab();
     void ApplyEditorFontColor(TAlphaColor AColor); // options load: the editor's text colour
-    void ApplyGridOptions();                       // options load: grid lines and text colour
     void OpenFavoritesFile();                      // creation
     void BuildFavorites();                         // creation: trees, group chooser, buttons
     void AddGroupNode(QTreeWidget *ATree, const QString &AName, const QString &ADescription,
@@ -947,23 +910,7 @@ private:
     QMetaObject::Connection FPhotoSettingsDone;
 
     // "Spread Sheets" tab.
-    void OpenClientDataSetFile(const QString &APath);
-    void OpenWorkbookFile(const QString &APath);
-    void OpenDatabaseTables(const QString &APath);
-    // The tab's file changes to APath: the status, the current file, the
-    // table chooser; the previous source is let go.
-    void BeginSpreadsheetSource(const QString &APath, const QStringList &ATables);
-    // Shows ATable of the open database in Grid2; false (after telling the
-    // user) when it cannot be read.
-    bool ShowDatabaseTable(const QString &ATable);
-    void ShowSpreadsheetGrid(QTableView *AGrid); // nullptr: none
-    void ApplyGridFont(QTableView *AGrid);
-    void SetColumnWidths(QTableView *AGrid, int AWidth);
-    // Runs AWork off the window's thread behind a busy indicator, and
-    // raises what it raised.
-    void RunSpreadsheetWork(const QString &AText, const std::function<void()> &AWork);
-    void PrintWorkbookGrid();
-    bool FSpreadsheetBusy = false; // an open or a table change is under way
+    TSpreadsheetsTab *FSpreadsheetsTab = nullptr;
 
     Forms &FForms;
 };

@@ -1,5 +1,6 @@
 // Favorites and groups: Favorites.cds and Groups.cds, and the three trees.
 #include "app/Quillex1.h"
+#include "app/tabs/SpreadsheetsTab.h"
 
 #include "app/BitmapContainer.h"
 #include "app/DocumentReader.h"
@@ -120,8 +121,8 @@ void TQuillex1::BuildFavorites()
     TreeView2 = makeTree(TabDrawings, "TreeView2", &TQuillex1::TreeView2KeyDown, &TQuillex1::TreeView2DblClick);
     if (QBoxLayout *work = layoutHolding(TabDrawings->layout(), Image1))
         work->insertWidget(0, TreeView2);
-    TreeView4 = makeTree(SPFavoritesPanel, "TreeView4", &TQuillex1::TreeView4KeyDown, &TQuillex1::TreeView4DblClick);
-    SPFavoritesPanel->layout()->addWidget(TreeView4);
+    TreeView4 = makeTree(FSpreadsheetsTab->SPFavoritesPanel, "TreeView4", &TQuillex1::TreeView4KeyDown, &TQuillex1::TreeView4DblClick);
+    FSpreadsheetsTab->SPFavoritesPanel->layout()->addWidget(TreeView4);
 
     const auto button = [this](auto *ABar, QToolButton *&AButton, const char *AName, const char *ACaption,
                                const char *AHint, void (TQuillex1::*AHandler)()) {
@@ -141,15 +142,15 @@ void TQuillex1::BuildFavorites()
     button(DToolBar, CornerButton6, "CornerButton6", "Group", "Add and Maintain Groups", &TQuillex1::DCGroupBtnClick);
     button(DToolBar, DFavorteBtn, "DFavorteBtn", "Favorite", "Add and Maintain Photos for Document File Favorites",
            &TQuillex1::DCMaintBtnClick);
-    CMBGROUP = new QComboBox(SPToolBar);
+    CMBGROUP = new QComboBox(FSpreadsheetsTab->SPToolBar);
     CMBGROUP->setObjectName(QStringLiteral("CMBGROUP"));
     // As wide as its longest group name, with room to spare for the frame a
     // style sheet draws.
     CMBGROUP->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     CMBGROUP->setMinimumContentsLength(12);
-    SPToolBar->addWidget(CMBGROUP);
-    button(SPToolBar, SPGroupBtn, "SPGroupBtn", "Group", "Add and Maintain Groups", &TQuillex1::DCGroupBtnClick);
-    button(SPToolBar, SFavorteBtn, "SFavorteBtn", "Favorite",
+    FSpreadsheetsTab->SPToolBar->addWidget(CMBGROUP);
+    button(FSpreadsheetsTab->SPToolBar, SPGroupBtn, "SPGroupBtn", "Group", "Add and Maintain Groups", &TQuillex1::DCGroupBtnClick);
+    button(FSpreadsheetsTab->SPToolBar, SFavorteBtn, "SFavorteBtn", "Favorite",
            "Add and Maintain Database Table or Spread Sheet for Document File Favorites",
            &TQuillex1::SFavorteBtnClick);
 }
@@ -445,7 +446,7 @@ void TQuillex1::TreeView4DblClick()
     NODE_PATH = path;
     NODE_MODE = QStringLiteral("E");
     ShowOrganizer();
-    OpenDatabaseFile(path);
+    FSpreadsheetsTab->OpenDatabaseFile(path);
     Label1->setText(path);
 }
 

@@ -2,6 +2,7 @@
 // once when the window is shown, written whole by the options window's Save
 // and in part (window bounds, last picture, user name) at closing.
 #include "app/Quillex1.h"
+#include "app/tabs/SpreadsheetsTab.h"
 
 #include "app/Forms.h"
 #include "app/SetOptions1.h"
@@ -317,7 +318,7 @@ void TQuillex1::FillOptionsWindow()
         options->CHKVERTLINES->setChecked(VGRIDLINES_FLG);
         options->CHKTOEMAIL->setChecked(USETOEMAIL_FLG);
         GRIDFONT_COLOR = TSetOptions1::FontColor(options->Edit41);
-        ApplyGridOptions();
+        FSpreadsheetsTab->ApplyGridOptions();
         ApplyEditorFontColor(TSetOptions1::FontColor(options->Edit38));
     }
     // An empty cloud folder setting keeps downloads in the root's "DownLoads".

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "app/tabs/SpreadsheetsTab.h"
 
 #include "app/About1.h"
 #include "app/CubeView.h"
@@ -67,7 +68,7 @@ TEST_F(HelpAndAbout, TopicSearchSelectsTheFirstTopicStartingWithTheText)
 
 TEST_F(HelpAndAbout, TopicsIndexAndHistoryShowTheirPages)
 {
-    start().SPHelpBtnClick();
+    start().findChild<qx::app::TSpreadsheetsTab *>()->SPHelpBtn->click();
     EXPECT_EQ(shownPage(), "creating_and_editing_spread_shee.htm");
 
     help().ListBox1->setCurrentRow(19);

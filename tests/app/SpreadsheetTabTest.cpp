@@ -3,12 +3,15 @@
 // files from the system Python; a fake back end stands in for a database
 // that asks for a password.
 #include "AppFixture.h"
+#include "FakeTabHost.h"
 
 #include "../platform/workbook/XlsxPackage.h"
 #include "app/DBLogin1.h"
 #include "app/GridNavigator.h"
 #include "app/PictureView.h"
 #include "app/PrintFle1.h"
+#include "app/tabs/SpreadsheetsTab.h"
+#include "app/tabs/SpreadsheetsTabHost.h"
 #include "platform/core/Limits.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseOpener.h"
@@ -33,6 +36,7 @@
 #include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -165,8 +169,52 @@ void PrintTo(const Shown &AShown, std::ostream *AOut)
           << AShown.tables.join(", ").toStdString() << "]}";
 }
 
+// The rest of the window as the tab sees it: what the tab hands on is
+// recorded, and the grid settings land in the stand-in's options record.
+class FakeSpreadsheetsHost : public qx::app::ISpreadsheetsTabHost {
+public:
+    explicit FakeSpreadsheetsHost(FakeTabHost &AHost) : FHost(AHost) {}
+
+    void SetGridText(const QString &AFontName, int AFontSize, qx::app::TAlphaColor AColor) override
+    {
+        FHost.options.FONT_NAME = AFontName;
+        FHost.options.FONT_SIZE = AFontSize;
+        FHost.options.GRIDFONT_COLOR = AColor;
+    }
+    void SetPrintPath(const QString &APath) override { printPaths << APath; }
+    std::unique_ptr<QSettings> ProgramSettings() const override
+    {
+        return std::make_unique<QSettings>(FHost.options.ROOTPATH + "/Quillex.ini", QSettings::IniFormat);
+    }
+    bool MayReplacePicture() override
+    {
+        ++replaceAsked;
+        return mayReplace;
+    }
+    void HoldGridSnapshot(const QImage &AShot) override { held = AShot; }
+    void PlaceGridSnapshot(const QString &AFileName, const QImage &) override { placed << AFileName; }
+    void AddPictureToDocument() override { ++picturesAdded; }
+
+    QStringList printPaths;
+    int replaceAsked = 0;
+    bool mayReplace = true;
+    QImage held;
+    QStringList placed;
+    int picturesAdded = 0;
+
+private:
+    FakeTabHost &FHost;
+};
+
 class SpreadsheetTab : public AppFixture {
 protected:
+    qx::app::TSpreadsheetsTab &sheets() const
+    {
+        auto *tab = main().findChild<qx::app::TSpreadsheetsTab *>();
+        EXPECT_NE(tab, nullptr);
+        return *tab;
+    }
+
     TQuillex1 &startOnTab()
     {
         TQuillex1 &w = start();
@@ -205,18 +253,64 @@ protected:
     {
         const TQuillex1 &w = main();
         Shown s;
-        for (QTableView *grid : {w.Grid1, w.Grid2, w.GridExl1})
+        for (QTableView *grid : {sheets().Grid1, sheets().Grid2, sheets().GridExl1})
             if (grid->isVisible())
                 s.grid += grid->objectName();
-        for (QWidget *nav : {static_cast<QWidget *>(w.BindNavigator1), static_cast<QWidget *>(w.BindNavigator2)})
+        for (QWidget *nav : {static_cast<QWidget *>(sheets().BindNavigator1), static_cast<QWidget *>(sheets().BindNavigator2)})
             if (nav->isVisible())
                 s.navigator += nav->objectName();
         s.label = w.Label1->text();
-        s.current = w.CURR_DATABASE;
-        s.tables = entries(w.CMBDATATBL);
+        s.current = sheets().CurrentFile();
+        s.tables = entries(sheets().CMBDATATBL);
         return s;
     }
 };
+
+TEST_F(SpreadsheetTab, OnItsOwnTheTabHandsItsWorkToItsHost)
+{
+    FakeTabHost host(services, root());
+    host.options.FONT_SIZE = 12;
+    FakeSpreadsheetsHost sheetHost(host);
+    qx::app::TSpreadsheetsTab tab(host, sheetHost);
+    tab.resize(800, 600);
+    tab.show();
+    EXPECT_TRUE(tab.CurrentFile().isEmpty());
+
+    const QString cds = makeCds("alone.cds");
+    tab.OpenDatabaseFile(cds);
+    EXPECT_EQ(tab.CurrentFile(), cds);
+    EXPECT_EQ(host.statusTexts, QStringList{cds});
+    EXPECT_EQ(tab.Grid1->font().pointSize(), 12);
+
+    // The pickers change the grid and the options record keeps the choice.
+    tab.ToolBarFontSizePicker2FontSizeSelected(30);
+    tab.ToolBarColorPicker2ColorSelected(0xFF123456);
+    EXPECT_EQ(tab.Grid1->font().pointSize(), 30);
+    EXPECT_EQ(host.options.FONT_SIZE, 30);
+    EXPECT_EQ(host.options.GRIDFONT_COLOR, 0xFF123456u);
+
+    // The tab's own file is printed, whatever the status bar shows by then.
+    host.ShowStatusText("Text Successfully Sent.");
+    tab.SPPrintBtn->click();
+    EXPECT_EQ(sheetHost.printPaths, QStringList{cds});
+    tab.SPSendBtn->click();
+    EXPECT_EQ(sheetHost.picturesAdded, 1);
+    tab.SPHelpBtn->click();
+    EXPECT_EQ(host.helpPages, QStringList{"creating_and_editing_spread_shee.htm"});
+
+    // A snapshot the picture tab refuses leaves everything; one it takes is
+    // written to the root folder first.
+    sheetHost.mayReplace = false;
+    tab.SPSaveBtn->click();
+    EXPECT_EQ(sheetHost.replaceAsked, 1);
+    EXPECT_TRUE(sheetHost.held.isNull());
+    EXPECT_FALSE(QFileInfo::exists(file("a.jpg")));
+    sheetHost.mayReplace = true;
+    tab.SPSaveBtn->click();
+    EXPECT_EQ(sheetHost.held.size(), tab.Grid1->size());
+    EXPECT_EQ(sheetHost.placed, QStringList{root() + "/a.jpg"});
+    EXPECT_EQ(QImage(file("a.jpg")).size(), tab.Grid1->size());
+}
 
 TEST_F(SpreadsheetTab, ControlsAndTheSignOnWindow)
 {
@@ -239,12 +333,12 @@ TEST_F(SpreadsheetTab, ControlsAndTheSignOnWindow)
     for (const char *name : {"CMBDATATBL", "ToolBarColorPicker2", "ToolBarFontSizePicker2", "ToolBarFontNamePicker2",
                              "Grid1", "Grid2", "GridExl1", "BindNavigator1", "BindNavigator2", "SPFavoritesPanel"})
         EXPECT_NE(w.TabSprdShts->findChild<QWidget *>(name), nullptr) << name;
-    EXPECT_EQ(w.GridExl1->horizontalHeader()->defaultSectionSize(), 100);
-    for (QTableView *grid : {w.Grid1, w.Grid2, w.GridExl1}) {
+    EXPECT_EQ(sheets().GridExl1->horizontalHeader()->defaultSectionSize(), 100);
+    for (QTableView *grid : {sheets().Grid1, sheets().Grid2, sheets().GridExl1}) {
         EXPECT_FALSE(grid->isVisible());
         EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     }
-    EXPECT_EQ(w.Grid1->verticalHeader()->defaultSectionSize(), 25);
+    EXPECT_EQ(sheets().Grid1->verticalHeader()->defaultSectionSize(), 25);
 
     qx::app::TDBLogin1 &login = *forms->DBLogin1;
     EXPECT_EQ(login.windowTitle(), "Sign onto Database");
@@ -256,20 +350,20 @@ TEST_F(SpreadsheetTab, ControlsAndTheSignOnWindow)
     EXPECT_TRUE(login.OKBtn->isDefault());
 
     // Shown, it takes PASSWORD; Enter in the box is OK and keeps the typed word.
-    w.PASSWORD = "before";
+    login.PASSWORD = "before";
     login.show();
     EXPECT_FALSE(login.UserID->isVisible());
     EXPECT_EQ(login.Password->text(), "before");
     login.Password->setText("typed");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(login.Password, &enter);
-    EXPECT_EQ(w.PASSWORD, "typed");
+    EXPECT_EQ(login.PASSWORD, "typed");
     EXPECT_FALSE(login.isVisible());
-    EXPECT_FALSE(w.CANCEL_FLG);
+    EXPECT_FALSE(login.CANCEL_FLG);
     login.show();
     login.CancelBtn->click();
-    EXPECT_TRUE(w.CANCEL_FLG);
-    EXPECT_EQ(w.PASSWORD, "typed");
+    EXPECT_TRUE(login.CANCEL_FLG);
+    EXPECT_EQ(login.PASSWORD, "typed");
 }
 
 TEST_F(SpreadsheetTab, EachSourceShowsInItsGridAndNothingIsWritten)
@@ -282,37 +376,37 @@ TEST_F(SpreadsheetTab, EachSourceShowsInItsGridAndNothingIsWritten)
     const QString xlsx = makeBook("book.xlsx", twoSheetBook());
     const QByteArray cdsSum = checksumOf(cds), sdbSum = checksumOf(sdb);
 
-    w.OpenDatabaseFile(cds);
+    sheets().OpenDatabaseFile(cds);
     EXPECT_EQ(shown(), (Shown{"Grid1", "BindNavigator1", cds, cds, {}}));
-    EXPECT_EQ(cell(w.Grid1, 0, 0), "Ann");
-    EXPECT_EQ(cell(w.Grid1, 1, 1), "5");
-    EXPECT_EQ(columnWidths(w.Grid1), (QList<int>{180, 180}));
-    EXPECT_EQ(w.Grid1->font().family(), w.FONT_NAME);
+    EXPECT_EQ(cell(sheets().Grid1, 0, 0), "Ann");
+    EXPECT_EQ(cell(sheets().Grid1, 1, 1), "5");
+    EXPECT_EQ(columnWidths(sheets().Grid1), (QList<int>{180, 180}));
+    EXPECT_EQ(sheets().Grid1->font().family(), w.FONT_NAME);
     // The navigator moves the grid's current row.
-    w.BindNavigator1->button(qx::dataset::DataNavigator::Last)->click();
-    EXPECT_EQ(w.Grid1->currentIndex().row(), 1);
+    sheets().BindNavigator1->button(qx::dataset::DataNavigator::Last)->click();
+    EXPECT_EQ(sheets().Grid1->currentIndex().row(), 1);
 
-    w.OpenDatabaseFile(sdb);
+    sheets().OpenDatabaseFile(sdb);
     EXPECT_EQ(shown(), (Shown{"Grid2", "BindNavigator2", sdb, sdb, {"alpha", "middle", "zeta"}}));
-    EXPECT_EQ(w.FDTable1->tableName(), "alpha");
-    w.CMBDATATBL->setCurrentIndex(2);
-    EXPECT_EQ(cell(w.Grid2, 0, 1), "Seven");
+    EXPECT_EQ(sheets().FDTable1->tableName(), "alpha");
+    sheets().CMBDATATBL->setCurrentIndex(2);
+    EXPECT_EQ(cell(sheets().Grid2, 0, 1), "Seven");
 
-    w.OpenDatabaseFile(xlsx);
+    sheets().OpenDatabaseFile(xlsx);
     EXPECT_EQ(shown(), (Shown{"GridExl1", "", xlsx, xlsx, {"Data", "Second"}}));
-    const QStringList first = {cell(w.GridExl1, 0, 0), cell(w.GridExl1, 0, 1), cell(w.GridExl1, 0, 2)};
+    const QStringList first = {cell(sheets().GridExl1, 0, 0), cell(sheets().GridExl1, 0, 1), cell(sheets().GridExl1, 0, 2)};
     EXPECT_EQ(first, (QStringList{"Name", "Rich", "inline"}));
     // 1900-02-28 and 1900-03-01 around the day that never was; 14, 22 and a
     // custom date format; cells without "r" follow on.
-    const QStringList dates = {cell(w.GridExl1, 1, 0), cell(w.GridExl1, 1, 1), cell(w.GridExl1, 1, 2),
-                               cell(w.GridExl1, 1, 3)};
+    const QStringList dates = {cell(sheets().GridExl1, 1, 0), cell(sheets().GridExl1, 1, 1), cell(sheets().GridExl1, 1, 2),
+                               cell(sheets().GridExl1, 1, 3)};
     EXPECT_EQ(dates, (QStringList{"1900-02-28", "1900-03-01", "2024-01-01 12:00:00", "2024-01-01"}));
-    EXPECT_EQ(columnWidths(w.GridExl1).mid(0, 3), (QList<int>{180, 180, 180}));
-    w.CMBDATATBL->setCurrentIndex(1);
-    EXPECT_EQ(cell(w.GridExl1, 0, 0), "42");
+    EXPECT_EQ(columnWidths(sheets().GridExl1).mid(0, 3), (QList<int>{180, 180, 180}));
+    sheets().CMBDATATBL->setCurrentIndex(1);
+    EXPECT_EQ(cell(sheets().GridExl1, 0, 0), "42");
 
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-    w.OpenDatabaseFile(cds);
+    sheets().OpenDatabaseFile(cds);
     EXPECT_EQ(shown().grid, "Grid1");
     stop();
     EXPECT_EQ(checksumOf(cds), cdsSum);
@@ -343,9 +437,9 @@ TEST_F(SpreadsheetTab, GridLinesShowUntilTheOptionsSayOtherwise)
             options().SaveBtnClick();
             stop();
         }
-        TQuillex1 &w = startOnTab();
-        w.OpenDatabaseFile(cds);
-        const QImage shot = w.Grid1->viewport()->grab().toImage();
+        startOnTab();
+        sheets().OpenDatabaseFile(cds);
+        const QImage shot = sheets().Grid1->viewport()->grab().toImage();
         // A line shows as a pixel unlike its cell's background beside it:
         // the last row of the first row's cells, the last column of the
         // first column's.
@@ -357,7 +451,7 @@ TEST_F(SpreadsheetTab, GridLinesShowUntilTheOptionsSayOtherwise)
 
 TEST_F(SpreadsheetTab, XlsWorkbooksFromTheSystemPython)
 {
-    TQuillex1 &w = startOnTab();
+    startOnTab();
     const QString xls = file("old.xls");
     QProcess python;
     python.start("/usr/bin/python3",
@@ -371,34 +465,34 @@ TEST_F(SpreadsheetTab, XlsWorkbooksFromTheSystemPython)
     ASSERT_TRUE(python.waitForFinished(60000));
     ASSERT_EQ(python.exitCode(), 0) << "python3-xlwt is needed: " << python.readAllStandardError().toStdString();
 
-    w.OpenDatabaseFile(xls);
+    sheets().OpenDatabaseFile(xls);
     EXPECT_EQ(shown(), (Shown{"GridExl1", "", xls, xls, {"First", "Later"}}));
-    EXPECT_EQ(cell(w.GridExl1, 0, 0), "hello");
-    EXPECT_EQ(cell(w.GridExl1, 0, 1), "2.5");
-    w.CMBDATATBL->setCurrentIndex(1);
-    EXPECT_EQ(cell(w.GridExl1, 0, 0), "there");
+    EXPECT_EQ(cell(sheets().GridExl1, 0, 0), "hello");
+    EXPECT_EQ(cell(sheets().GridExl1, 0, 1), "2.5");
+    sheets().CMBDATATBL->setCurrentIndex(1);
+    EXPECT_EQ(cell(sheets().GridExl1, 0, 0), "there");
 }
 
 TEST_F(SpreadsheetTab, TableChangeHidesBinaryColumns)
 {
-    TQuillex1 &w = startOnTab();
+    startOnTab();
     const QString sdb = file("pics.sdb");
     makeSqlite(sdb, {"CREATE TABLE a (v TEXT)",
                      "CREATE TABLE photos (id INTEGER, photo IMAGE, data BLOB, note TEXT)",
                      "INSERT INTO photos VALUES (1, x'00', x'01', 'n')"});
-    w.OpenDatabaseFile(sdb);
-    w.CMBDATATBL->setCurrentIndex(1);
-    EXPECT_EQ(w.FDTable1->tableName(), "photos");
-    EXPECT_EQ(columnWidths(w.Grid2), (QList<int>{150, 0, 0, 150}));
-    EXPECT_TRUE(w.Grid2->isVisible());
+    sheets().OpenDatabaseFile(sdb);
+    sheets().CMBDATATBL->setCurrentIndex(1);
+    EXPECT_EQ(sheets().FDTable1->tableName(), "photos");
+    EXPECT_EQ(columnWidths(sheets().Grid2), (QList<int>{150, 0, 0, 150}));
+    EXPECT_TRUE(sheets().Grid2->isVisible());
     // Right after an open every column shows.
-    w.OpenDatabaseFile(sdb);
-    EXPECT_EQ(columnWidths(w.Grid2), QList<int>{180});
+    sheets().OpenDatabaseFile(sdb);
+    EXPECT_EQ(columnWidths(sheets().Grid2), QList<int>{180});
 }
 
 TEST_F(SpreadsheetTab, HostileTableNamesAreListedAndShownAsTheirOwnTables)
 {
-    TQuillex1 &w = startOnTab();
+    startOnTab();
     const QStringList names = {"a\"b", "x; DROP TABLE t", "[br]", "a.b", "Zürich 表"};
     QStringList statements = {"CREATE TABLE t (v TEXT)", "INSERT INTO t VALUES ('t')", "CREATE TABLE br (v TEXT)",
                               "INSERT INTO br VALUES ('decoy')"};
@@ -409,25 +503,25 @@ TEST_F(SpreadsheetTab, HostileTableNamesAreListedAndShownAsTheirOwnTables)
     makeSqlite(sdb, statements);
     const QByteArray sum = checksumOf(sdb);
 
-    w.OpenDatabaseFile(sdb);
-    const QStringList listed = entries(w.CMBDATATBL);
+    sheets().OpenDatabaseFile(sdb);
+    const QStringList listed = entries(sheets().CMBDATATBL);
     for (const QString &name : names) {
         const int index = listed.indexOf(name);
         ASSERT_GE(index, 0) << name.toStdString();
-        w.CMBDATATBL->setCurrentIndex(index);
-        EXPECT_EQ(w.FDTable1->tableName(), name);
-        EXPECT_EQ(cell(w.Grid2, 0, 0), name);
+        sheets().CMBDATATBL->setCurrentIndex(index);
+        EXPECT_EQ(sheets().FDTable1->tableName(), name);
+        EXPECT_EQ(cell(sheets().Grid2, 0, 0), name);
     }
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-    w.CMBDATATBL->setCurrentIndex(listed.indexOf("t"));
-    EXPECT_EQ(cell(w.Grid2, 0, 0), "t");
+    sheets().CMBDATATBL->setCurrentIndex(listed.indexOf("t"));
+    EXPECT_EQ(cell(sheets().Grid2, 0, 0), "t");
     stop();
     EXPECT_EQ(checksumOf(sdb), sum);
 }
 
 TEST_F(SpreadsheetTab, FailuresAreReportedAndKeepWhatWasShown)
 {
-    TQuillex1 &w = startOnTab();
+    startOnTab();
     const QString cds = makeCds("kept.cds");
     QFile junk(file("junk.sdb"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -455,15 +549,15 @@ TEST_F(SpreadsheetTab, FailuresAreReportedAndKeepWhatWasShown)
     const QString missing = file("missing.sdb");
     const QStringList failing = {file("junk.sdb"), missing, file("bad.fdb"), file("local.sql"), file("table.dbf"),
                                  truncated, bombPath, file("none.cds")};
-    w.OpenDatabaseFile(cds);
+    sheets().OpenDatabaseFile(cds);
     const Shown before = shown();
     for (const QString &path : failing) {
         services.asked.clear();
-        w.OpenDatabaseFile(path);
+        sheets().OpenDatabaseFile(path);
         ASSERT_EQ(services.warnings().size(), 1) << path.toStdString();
         EXPECT_TRUE(services.warnings().first().contains(QFileInfo(path).fileName())) << services.warnings().first().toStdString();
         EXPECT_EQ(shown(), before) << path.toStdString();
-        EXPECT_EQ(cell(w.Grid1, 0, 0), "Ann");
+        EXPECT_EQ(cell(sheets().Grid1, 0, 0), "Ann");
     }
     EXPECT_FALSE(QFileInfo::exists(missing));
 
@@ -471,7 +565,7 @@ TEST_F(SpreadsheetTab, FailuresAreReportedAndKeepWhatWasShown)
     const QString empty = file("empty.sdb");
     makeSqlite(empty, {"CREATE TABLE gone (v TEXT)", "DROP TABLE gone"});
     services.asked.clear();
-    w.OpenDatabaseFile(empty);
+    sheets().OpenDatabaseFile(empty);
     EXPECT_EQ(shown(), (Shown{"", "", empty, empty, {}}));
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings().first().contains("empty.sdb"));
@@ -480,49 +574,49 @@ TEST_F(SpreadsheetTab, FailuresAreReportedAndKeepWhatWasShown)
     wbtest::XlsxPackage lacking = twoSheetBook();
     lacking.omitted.insert(wbtest::XlsxPackage::sheetPart(1, 2));
     const QString lackingPath = makeBook("lacking.xlsx", lacking);
-    w.OpenDatabaseFile(lackingPath);
+    sheets().OpenDatabaseFile(lackingPath);
     EXPECT_EQ(shown().grid, "GridExl1");
     services.asked.clear();
-    w.CMBDATATBL->setCurrentIndex(1);
+    sheets().CMBDATATBL->setCurrentIndex(1);
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings().first().contains("Second"));
-    EXPECT_EQ(cell(w.GridExl1, 0, 0), "Name");
-    EXPECT_EQ(w.CMBDATATBL->currentIndex(), 0);
+    EXPECT_EQ(cell(sheets().GridExl1, 0, 0), "Name");
+    EXPECT_EQ(sheets().CMBDATATBL->currentIndex(), 0);
 }
 
 TEST_F(SpreadsheetTab, PickersChangeTheVisibleGridsAndRowsOnlyGrow)
 {
     TQuillex1 &w = startOnTab();
-    w.OpenDatabaseFile(makeCds("p.cds"));
+    sheets().OpenDatabaseFile(makeCds("p.cds"));
     const QList<std::pair<QList<int>, int>> cases = {
         {{20}, 25}, {{30}, 30}, {{50}, 40}, {{70}, 50}, {{50, 20}, 40},
     };
     for (const auto &[sizes, height] : cases) {
-        for (QTableView *grid : {w.Grid1, w.Grid2})
+        for (QTableView *grid : {sheets().Grid1, sheets().Grid2})
             grid->verticalHeader()->setDefaultSectionSize(25);
         for (int size : sizes)
-            w.ToolBarFontSizePicker2FontSizeSelected(size);
-        EXPECT_EQ(w.Grid1->verticalHeader()->defaultSectionSize(), height) << sizes.last();
-        EXPECT_EQ(w.Grid2->verticalHeader()->defaultSectionSize(), height) << sizes.last();
-        EXPECT_EQ(w.Grid1->font().pointSize(), sizes.last());
+            sheets().ToolBarFontSizePicker2FontSizeSelected(size);
+        EXPECT_EQ(sheets().Grid1->verticalHeader()->defaultSectionSize(), height) << sizes.last();
+        EXPECT_EQ(sheets().Grid2->verticalHeader()->defaultSectionSize(), height) << sizes.last();
+        EXPECT_EQ(sheets().Grid1->font().pointSize(), sizes.last());
         EXPECT_EQ(w.FONT_SIZE, sizes.last());
     }
-    const QColor grid2Colour = w.Grid2->palette().color(QPalette::Text);
-    const QString grid2Font = w.Grid2->font().family();
-    w.ToolBarColorPicker2ColorSelected(0xFF123456);
-    w.ToolBarFontNamePicker2FontNameSelected("DejaVu Serif");
-    EXPECT_EQ(w.Grid1->palette().color(QPalette::Text), QColor::fromRgba(0xFF123456));
-    EXPECT_EQ(w.Grid1->font().family(), "DejaVu Serif");
-    EXPECT_EQ(w.Grid2->palette().color(QPalette::Text), grid2Colour);
-    EXPECT_EQ(w.Grid2->font().family(), grid2Font);
+    const QColor grid2Colour = sheets().Grid2->palette().color(QPalette::Text);
+    const QString grid2Font = sheets().Grid2->font().family();
+    sheets().ToolBarColorPicker2ColorSelected(0xFF123456);
+    sheets().ToolBarFontNamePicker2FontNameSelected("DejaVu Serif");
+    EXPECT_EQ(sheets().Grid1->palette().color(QPalette::Text), QColor::fromRgba(0xFF123456));
+    EXPECT_EQ(sheets().Grid1->font().family(), "DejaVu Serif");
+    EXPECT_EQ(sheets().Grid2->palette().color(QPalette::Text), grid2Colour);
+    EXPECT_EQ(sheets().Grid2->font().family(), grid2Font);
     EXPECT_EQ(w.GRIDFONT_COLOR, 0xFF123456u);
     EXPECT_EQ(w.FONT_NAME, "DejaVu Serif");
     // The next grid opened takes them.
     const QString sdb = file("next.sdb");
     makeSqlite(sdb, {"CREATE TABLE t (v TEXT)"});
-    w.OpenDatabaseFile(sdb);
-    EXPECT_EQ(w.Grid2->palette().color(QPalette::Text), QColor::fromRgba(0xFF123456));
-    EXPECT_EQ(w.Grid2->font().family(), "DejaVu Serif");
+    sheets().OpenDatabaseFile(sdb);
+    EXPECT_EQ(sheets().Grid2->palette().color(QPalette::Text), QColor::fromRgba(0xFF123456));
+    EXPECT_EQ(sheets().Grid2->font().family(), "DejaVu Serif");
 }
 
 TEST_F(SpreadsheetTab, SnapshotGoesIntoThePictureTabAndTheDocument)
@@ -531,9 +625,9 @@ TEST_F(SpreadsheetTab, SnapshotGoesIntoThePictureTabAndTheDocument)
     w.resize(900, 600);
     const QString sdb = file("snap.sdb");
     makeSqlite(sdb, {"CREATE TABLE t (v TEXT)", "INSERT INTO t VALUES ('shot')"});
-    w.OpenDatabaseFile(sdb);
-    const QSize gridSize = w.Grid2->size();
-    w.SPSaveBtn->click();
+    sheets().OpenDatabaseFile(sdb);
+    const QSize gridSize = sheets().Grid2->size();
+    sheets().SPSaveBtn->click();
 
     QFile jpg(file("a.jpg"));
     ASSERT_TRUE(jpg.open(QIODevice::ReadOnly));
@@ -559,8 +653,8 @@ TEST_F(SpreadsheetTab, WorkbooksPrintThroughTheGridAndDatabasesThroughThePrintWi
     services.printFolder = jobs.path();
     TQuillex1 &w = startOnTab();
     const QString xlsx = makeBook("print.xlsx", twoSheetBook());
-    w.OpenDatabaseFile(xlsx);
-    w.SPPrintBtn->click();
+    sheets().OpenDatabaseFile(xlsx);
+    sheets().SPPrintBtn->click();
     EXPECT_EQ(w.PRINT_PATH, xlsx);
     ASSERT_EQ(services.printJobs.size(), 1);
     QProcess text;
@@ -573,9 +667,9 @@ TEST_F(SpreadsheetTab, WorkbooksPrintThroughTheGridAndDatabasesThroughThePrintWi
 
     const QString sdb = file("print.sdb");
     makeSqlite(sdb, {"CREATE TABLE a (v TEXT)", "CREATE TABLE b (v TEXT)"});
-    w.OpenDatabaseFile(sdb);
-    w.CMBDATATBL->setCurrentIndex(1);
-    w.SPPrintBtn->click();
+    sheets().OpenDatabaseFile(sdb);
+    sheets().CMBDATATBL->setCurrentIndex(1);
+    sheets().SPPrintBtn->click();
     EXPECT_EQ(w.PRINT_PATH, sdb);
     EXPECT_TRUE(forms->PrintFle1->isVisible());
     EXPECT_EQ(forms->PrintFle1->TableName, "b");
@@ -584,10 +678,10 @@ TEST_F(SpreadsheetTab, WorkbooksPrintThroughTheGridAndDatabasesThroughThePrintWi
 
 TEST_F(SpreadsheetTab, SignOnCancelEndsQuietlyAndOkTriesAgainWithTheTypedPassword)
 {
-    TQuillex1 &w = startOnTab();
+    startOnTab();
     QList<std::optional<QString>> attempts;
-    w.SPDatabaseOpener = std::make_unique<db::DatabaseOpener>();
-    w.SPDatabaseOpener->setBackend(db::DatabaseKind::Access,
+    sheets().SPDatabaseOpener = std::make_unique<db::DatabaseOpener>();
+    sheets().SPDatabaseOpener->setBackend(db::DatabaseKind::Access,
                                    [&](const db::ConnectionParameters &AParameters, const db::DatabaseSettings &,
                                        const db::OpenHooks &) -> std::unique_ptr<db::Database> {
                                        attempts << AParameters.password;
@@ -596,14 +690,14 @@ TEST_F(SpreadsheetTab, SignOnCancelEndsQuietlyAndOkTriesAgainWithTheTypedPasswor
                                        return std::make_unique<LockedDatabase>(AParameters.fileName);
                                    });
     const QString cds = makeCds("first.cds");
-    w.OpenDatabaseFile(cds);
+    sheets().OpenDatabaseFile(cds);
     const Shown before = shown();
     const QString mdb = file("locked.mdb");
 
     services.modalActions.push_back([](QDialog &ADialog) {
         static_cast<qx::app::TDBLogin1 &>(ADialog).CancelBtn->click();
     });
-    w.OpenDatabaseFile(mdb);
+    sheets().OpenDatabaseFile(mdb);
     EXPECT_EQ(attempts.size(), 1);
     EXPECT_TRUE(services.warnings().isEmpty());
     EXPECT_EQ(shown(), before);
@@ -614,10 +708,10 @@ TEST_F(SpreadsheetTab, SignOnCancelEndsQuietlyAndOkTriesAgainWithTheTypedPasswor
         login.Password->setText("secret");
         login.OKBtn->click();
     });
-    w.OpenDatabaseFile(mdb);
+    sheets().OpenDatabaseFile(mdb);
     EXPECT_EQ(attempts, (QList<std::optional<QString>>{std::nullopt, QStringLiteral("secret")}));
     EXPECT_EQ(shown(), (Shown{"Grid2", "BindNavigator2", mdb, mdb, {"people"}}));
-    EXPECT_EQ(cell(w.Grid2, 0, 0), "Ann");
+    EXPECT_EQ(cell(sheets().Grid2, 0, 0), "Ann");
     EXPECT_TRUE(services.asked.contains("modal: DBLogin1"));
 }
 
@@ -655,25 +749,25 @@ TEST_F(SpreadsheetTab, LongReadsShowProgressAndCanBeStopped)
     } stopper;
     qApp->installEventFilter(&stopper);
 
-    w.OpenDatabaseFile(sdb);
+    sheets().OpenDatabaseFile(sdb);
     EXPECT_EQ(stopper.seen, QStringList{"SPReadProgress"});
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
     EXPECT_EQ(shown(), (Shown{"", "", sdb, sdb, {"a_sorted", "b_endless", "c_slow"}}));
 
-    w.CMBDATATBL->setCurrentIndex(2);
+    sheets().CMBDATATBL->setCurrentIndex(2);
     ASSERT_EQ(shown().grid, "Grid2");
     stopper.seen.clear();
-    w.BindNavigator2->button(qx::app::GridNavigator::Last)->click();
+    sheets().BindNavigator2->button(qx::app::GridNavigator::Last)->click();
     EXPECT_FALSE(stopper.seen.isEmpty());
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
     qApp->removeEventFilter(&stopper);
 
-    w.CMBDATATBL->setCurrentIndex(1);
-    w.BindNavigator2->button(qx::app::GridNavigator::Last)->click();
+    sheets().CMBDATATBL->setCurrentIndex(1);
+    sheets().BindNavigator2->button(qx::app::GridNavigator::Last)->click();
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings().first().startsWith("Cannot read the table \"b_endless\""))
         << services.warnings().first().toStdString();
-    EXPECT_EQ(w.Grid2->model()->rowCount(), qx::limits::MaxDatabaseGridCells / 1000);
+    EXPECT_EQ(sheets().Grid2->model()->rowCount(), qx::limits::MaxDatabaseGridCells / 1000);
     EXPECT_TRUE(w.findChildren<QProgressDialog *>().isEmpty());
     stop();
     EXPECT_EQ(checksumOf(sdb), sum);
@@ -697,9 +791,9 @@ TEST_F(SpreadsheetTab, CopyingAFirebirdFileShowsProgress)
     db::DatabaseSettings settings;
     settings.copyFolder = copies.path();
     settings.copyProgressThreshold = 1;
-    w.SPDatabaseOpener = std::make_unique<db::DatabaseOpener>(settings);
+    sheets().SPDatabaseOpener = std::make_unique<db::DatabaseOpener>(settings);
     QString copied;
-    w.SPDatabaseOpener->setBackend(db::DatabaseKind::Firebird,
+    sheets().SPDatabaseOpener->setBackend(db::DatabaseKind::Firebird,
                                    [&](const db::ConnectionParameters &AParameters, const db::DatabaseSettings &ASettings,
                                        const db::OpenHooks &AHooks) -> std::unique_ptr<db::Database> {
                                        db::PrivateCopy copy(AParameters.database, ASettings.copyFolder,
@@ -721,7 +815,7 @@ TEST_F(SpreadsheetTab, CopyingAFirebirdFileShowsProgress)
         }
     } watch;
     qApp->installEventFilter(&watch);
-    w.OpenDatabaseFile(fdb);
+    sheets().OpenDatabaseFile(fdb);
     qApp->removeEventFilter(&watch);
 
     ASSERT_EQ(watch.seen.size(), 1);
@@ -730,7 +824,7 @@ TEST_F(SpreadsheetTab, CopyingAFirebirdFileShowsProgress)
     EXPECT_TRUE(w.findChildren<QProgressDialog *>().isEmpty());
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
     EXPECT_EQ(shown().grid, "Grid2");
-    EXPECT_EQ(cell(w.Grid2, 0, 0), "Ann");
+    EXPECT_EQ(cell(sheets().Grid2, 0, 0), "Ann");
     EXPECT_FALSE(copied.isEmpty());
     stop();
     EXPECT_EQ(checksumOf(fdb), sum);

@@ -2,6 +2,8 @@
 
 #include "app/About1.h"
 #include "app/HelpWin1.h"
+#include "app/tabs/SpreadsheetsTab.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/core/SafeFile.h"
 #include "sharing/FTPFm.h"
 
@@ -173,13 +175,23 @@ TEST_F(StartUp, TabSwitchShowsEachTabsCurrentFile)
     TQuillex1 &w = start();
     w.CURR_EDITDOC = "/docs/letter.rte";
     w.CURR_PICTURE = "/pics/beach.jpg";
-    w.CURR_DATABASE = "/data/budget.sdb";
+    // The spreadsheet tab's file is the one it opened last.
+    const QString budget = file("budget.cds");
+    {
+        qx::dataset::ClientDataSet data;
+        data.setFieldDefs({{"Name", qx::dataset::FieldType::String, 20}});
+        data.setFileName(budget);
+        data.createDataSet();
+        data.close();
+    }
+    w.findChild<qx::app::TSpreadsheetsTab *>()->OpenDatabaseFile(budget);
+    w.Label1->setText("Opened.");
     const struct {
         QWidget *tab;
         QString label;
     } steps[] = {
-        {w.TabSprdShts, "/data/budget.sdb"},
-        {w.TabShare, "/data/budget.sdb"}, // left as it was
+        {w.TabSprdShts, budget},
+        {w.TabShare, budget}, // left as it was
         {w.TabDrawings, "/pics/beach.jpg"},
         {w.TabDocuments, "/docs/letter.rte"},
     };

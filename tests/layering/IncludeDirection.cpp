@@ -27,6 +27,17 @@ const std::array<TLibrary, 7> kLibraries = {{
     {"app", {"platform", "richtext", "richtext/control", "richtext_formats", "pdf", "sharing", "app"}},
 }};
 
+// Single files a folder may not include although their library is allowed:
+// the main window's tabs reach the window through host interfaces, never
+// through the window's class.
+struct TForbiddenFile {
+    const char *Folder;
+    const char *File;
+};
+const std::array<TForbiddenFile, 1> kForbiddenFiles = {{
+    {"app/tabs", "app/Quillex1.h"},
+}};
+
 bool under(const std::string &APath, const std::string &AFolder)
 {
     return APath.size() > AFolder.size() && APath.compare(0, AFolder.size(), AFolder) == 0
@@ -76,6 +87,14 @@ std::vector<TUpwardInclude> FindUpwardIncludes(const fs::path &ARoot)
             if (!std::regex_search(line, match, include))
                 continue;
             const std::string included = match[1].str();
+            const std::string path = file.generic_string();
+            const auto forbidden = std::find_if(kForbiddenFiles.begin(), kForbiddenFiles.end(), [&](const TForbiddenFile &F) {
+                return under(path, F.Folder) && included == F.File;
+            });
+            if (forbidden != kForbiddenFiles.end()) {
+                found.push_back({file, number, included, forbidden->Folder, included});
+                continue;
+            }
             const TLibrary *target = libraryOf(included);
             if (!target)
                 continue;

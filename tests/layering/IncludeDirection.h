@@ -26,6 +26,8 @@ struct TUpwardInclude {
 //   pdf               platform/*, richtext (not richtext/control)
 //   sharing           all of the above
 //   app               everything
+//   app/tabs          everything but the main window's header, app/Quillex1.h
+//                     (reported with that header as the target)
 // Includes of anything else (Qt, the system, test support) are not checked.
 std::vector<TUpwardInclude> FindUpwardIncludes(const std::filesystem::path &ARoot);
 

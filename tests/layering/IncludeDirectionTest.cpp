@@ -66,6 +66,9 @@ TEST(IncludeDirection, APlantedUpwardIncludeIsFound)
         {"platform/core/Error.h", "richtext/model/Font.h", "platform", "richtext"},
         {"pdf/PDFLibTypes.h", "richtext_formats/RTFEngine.h", "pdf", "richtext_formats"},
         {"richtext_formats/RTFEngine.h", "sharing/Anything.h", "richtext_formats", "sharing"},
+        // A tab reaches the main window only through its host interfaces.
+        {"app/tabs/SpreadsheetsTab.cpp", "app/Quillex1.h", "app/tabs", "app/Quillex1.h"},
+        {"app/tabs/SpreadsheetsTabHost.h", "app/Quillex1.h", "app/tabs", "app/Quillex1.h"},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -98,6 +101,10 @@ TEST(IncludeDirection, DownwardAndOutsideIncludesPass)
     appendLine(root / "pdf/PDFLibTypes.h", "#include \"platform/core/Error.h\"");
     appendLine(root / "richtext/model/Caret.h", "#include <QString>");
     appendLine(root / "richtext/model/Font.h", "#include \"support/FakeRichEditor.h\"");
+    // The tabs may use the rest of the program; the window may include its tabs.
+    appendLine(root / "app/tabs/SpreadsheetsTab.h", "#include \"app/Forms.h\"");
+    appendLine(root / "app/tabs/SpreadsheetsTab.h", "#include \"app/Quillex1Extra.h\"");
+    appendLine(root / "app/QxApplication.h", "#include \"app/Quillex1.h\"");
     const std::vector<TUpwardInclude> found = FindUpwardIncludes(root);
     EXPECT_TRUE(found.empty()) << describeAll(found);
 }
