@@ -134,10 +134,6 @@ public:
     // Sets the host's scroll range to the content size (UpdateScrollRange's
     // work), unless the update bracket holds it back.
     void UpdateScrollRange();
-    // While set, a bring-up of the lines after exactly one element added at
-    // the end of the list takes the elements before it as unchanged (see
-    // TLineCache::TrustAppend).
-    void TrustAppend(bool AValue);
     void ScrollToCaret();
     int LineCount() const;
     void SetPageSize(TPageSize APageSize);

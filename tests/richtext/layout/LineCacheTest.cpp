@@ -125,20 +125,40 @@ TEST(LineCache, EditsLayOutAsAFullRelayoutDoes)
              e.DeleteSelection();
          }},
         {"a run changed in place", mixed,
-         [](FakeRichEditor &e) { static_cast<TTextElement *>(element(e, 4))->Text = "short"; }},
-        {"an indent changed in place", mixed, [](FakeRichEditor &e) { element(e, 4)->Indent = 40; }},
-        {"alignment changed in place", mixed, [](FakeRichEditor &e) { element(e, 4)->Alignment = taCenter; }},
+         [](FakeRichEditor &e) {
+             static_cast<TTextElement *>(element(e, 4))->Text = "short";
+             e.ElementChanged(element(e, 4));
+         }},
+        {"an indent changed in place", mixed,
+         [](FakeRichEditor &e) {
+             element(e, 4)->Indent = 40;
+             e.ElementChanged(element(e, 4));
+         }},
+        {"alignment changed in place", mixed,
+         [](FakeRichEditor &e) {
+             element(e, 4)->Alignment = taCenter;
+             e.ElementChanged(element(e, 4));
+         }},
         {"the run an empty line takes its height from", mixed,
-         [](FakeRichEditor &e) { element(e, 9)->Baseline = tbSuperScript; }},
+         [](FakeRichEditor &e) {
+             element(e, 9)->Baseline = tbSuperScript;
+             e.ElementChanged(element(e, 9));
+         }},
         {"empty lines after the last run look back",
          [](DocBuilder &b) { b.T("text").LB().LB().LB(); },
-         [](FakeRichEditor &e) { element(e, 0)->Baseline = tbSuperScript; }},
+         [](FakeRichEditor &e) {
+             element(e, 0)->Baseline = tbSuperScript;
+             e.ElementChanged(element(e, 0));
+         }},
         {"a run appears after empty lines that looked back",
          [](DocBuilder &b) { b.T("text", superscript).LB().LB().LB(); },
          [](FakeRichEditor &e) { e.AddText("tail"); }},
         {"the text after a list end that opens a line is indented",
          [](DocBuilder &b) { b.BS().Bullet().T("item").LB().BE().T("after"); },
-         [](FakeRichEditor &e) { element(e, 5)->Indent = 30; }},
+         [](FakeRichEditor &e) {
+             element(e, 5)->Indent = 30;
+             e.ElementChanged(element(e, 5));
+         }},
         {"appending to the last paragraph", mixed, [](FakeRichEditor &e) { e.AddText(" appended words"); }},
         {"a named picture's bitmap changes size",
          [](DocBuilder &b) { b.T("logo").NPic("logo", 5, 5).T("after").LB().T("next"); },
