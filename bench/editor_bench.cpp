@@ -176,6 +176,10 @@ void BM_Keystroke(benchmark::State &AState)
         case kChar:
             press(*editor, Qt::Key_X, QStringLiteral("x"));
             paint(*editor, canvas);
+            // Otherwise the word typed into would grow round by round until
+            // it is wider than the view, and every line would be broken again
+            // at the widened width.
+            untimed([&] { press(*editor, Qt::Key_Backspace); });
             break;
         case kBackspace:
             press(*editor, Qt::Key_Backspace);
@@ -318,22 +322,33 @@ void openArguments(benchmark::internal::Benchmark *ABenchmark)
             ABenchmark->Args({open, pages});
 }
 
+// A document of some pages in a file of one format, and the control to open
+// it in.
+struct TPagesFile {
+    explicit TPagesFile(benchmark::State &AState)
+        : Open(TOpen(AState.range(0))), File(writePages(Folder, Open, int(AState.range(1)))), Editor(newEditor()),
+          Canvas(Editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied)
+    {
+        AState.SetLabel(openName(Open));
+    }
+
+    const TOpen Open;
+    QTemporaryDir Folder;
+    const QString File;
+    std::unique_ptr<TQxRichEditor> Editor;
+    QImage Canvas;
+};
+
 // The file opened into the control and the view painted.
 void BM_OpenPages(benchmark::State &AState)
 {
-    const auto open = TOpen(AState.range(0));
-    const int pages = int(AState.range(1));
-    AState.SetLabel(openName(open));
-    QTemporaryDir folder;
-    const QString file = writePages(folder, open, pages);
-    std::unique_ptr<TQxRichEditor> editor = newEditor();
-    QImage canvas(editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    TPagesFile pages(AState);
     for (auto _ : AState) {
         TCounted counted;
-        openPages(*editor, file, open);
-        paint(*editor, canvas);
+        openPages(*pages.Editor, pages.File, pages.Open);
+        paint(*pages.Editor, pages.Canvas);
     }
-    AState.counters["elements"] = editor->ElementCount();
+    AState.counters["elements"] = pages.Editor->ElementCount();
 }
 BENCHMARK(BM_OpenPages)->Apply(openArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -341,25 +356,20 @@ BENCHMARK(BM_OpenPages)->Apply(openArguments)->Unit(benchmark::kMillisecond)->Us
 // the open left the caret, then the view painted.
 void BM_FirstKeyAfterOpen(benchmark::State &AState)
 {
-    const auto open = TOpen(AState.range(0));
-    const int pages = int(AState.range(1));
-    AState.SetLabel(openName(open));
-    QTemporaryDir folder;
-    const QString file = writePages(folder, open, pages);
-    std::unique_ptr<TQxRichEditor> editor = newEditor();
-    QImage canvas(editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    TPagesFile pages(AState);
     for (auto _ : AState) {
         AState.PauseTiming();
-        openPages(*editor, file, open);
-        paint(*editor, canvas);
+        openPages(*pages.Editor, pages.File, pages.Open);
+        paint(*pages.Editor, pages.Canvas);
         AState.ResumeTiming();
         TCounted counted;
-        press(*editor, Qt::Key_X, QStringLiteral("x"));
-        paint(*editor, canvas);
+        press(*pages.Editor, Qt::Key_X, QStringLiteral("x"));
+        paint(*pages.Editor, pages.Canvas);
     }
-    AState.counters["elements"] = editor->ElementCount();
+    AState.counters["elements"] = pages.Editor->ElementCount();
 }
-BENCHMARK(BM_FirstKeyAfterOpen)->Apply(openArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Each round opens the file anew, untimed: a few rounds.
+BENCHMARK(BM_FirstKeyAfterOpen)->Apply(openArguments)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- undo memory ---------------------------------------------------------------------------
 

@@ -242,8 +242,11 @@ void TEditHistory::Settle()
 {
     if (FGroupDepth > 0)
         return;
+    // Large both ways: many elements to copy, or many frozen ones to let go
+    // (a document cleared).
     const TChangedRange pending = FCore.Context().PendingChanges(FWatcher);
-    if (pending.All || (pending.Any && pending.To - pending.From >= SettleAfter))
+    if (pending.All
+        || (pending.Any && std::max(pending.To, pending.To - pending.Delta) - pending.From >= SettleAfter))
         Sync();
 }
 

@@ -15,9 +15,9 @@
 // document. The history keeps the live document frozen as well, brought up
 // to it from the stretch of elements the document says changed since: a
 // push costs the elements the edits before it touched, not the document. A
-// change too large to leave to the next push (a read, a load) is frozen as
-// soon as the editor settles after it (Settle), so the first key after
-// opening a file pays for no copy of it.
+// change too large to leave to the next push (a read, a load) is frozen when
+// the document is next painted (Settle), so the first key after opening a
+// file pays for no copy of it.
 #include "richtext/edit/UndoSnapshot.h"
 #include "richtext/model/Context.h"
 
@@ -48,9 +48,8 @@ public:
     void BeginGroup() { ++FGroupDepth; }
     void EndGroup() { FGroupDepth = std::max(0, FGroupDepth - 1); }
     bool InGroup() const { return FGroupDepth > 0; }
-    // The editor has settled after a change (no update bracket open):
-    // a large stretch of changed elements is frozen now rather than by the
-    // next push.
+    // The document is about to be shown: a large stretch of changed
+    // elements is frozen now rather than by the next push.
     void Settle();
     void Undo();
     void Redo();

@@ -108,10 +108,6 @@ void TQxRichEditorBase::UpdateScrollRange()
     if (FParts->Destroying)
         return;
     FParts->Layout.UpdateScrollRange();
-    // Every change ends here once no update bracket holds it back: a large
-    // one is frozen for Undo now, as part of the change.
-    if (FParts->Layout.UpdateCount() == 0)
-        FParts->History.Settle();
 }
 
 void TQxRichEditorBase::BeginUpdate()

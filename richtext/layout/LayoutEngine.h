@@ -13,9 +13,9 @@
 //
 // The lines are kept per block of elements with what their measure read
 // (TLineCache): every walk first brings them up to the document, comparing
-// elements and measuring again only the blocks an edit changed, so the
-// content size, the paint's first visible line and the hit tests all come
-// from kept lines. The hit tests answer from the lines of the document as
+// and measuring again only the blocks around the elements the document
+// reports changed, so the content size, the paint's first visible line and
+// the hit tests all come from kept lines. The hit tests answer from the lines of the document as
 // it is, not from the positions a paint left in the elements.
 #include "richtext/engine/ContentView.h"
 #include "richtext/engine/EditorSettings.h"

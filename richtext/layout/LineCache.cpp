@@ -398,9 +398,6 @@ void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQ
     if (changes.Any)
         Rework(changes, walk);
     RestoreTabs(AContent);
-#ifndef NDEBUG
-    CheckKept(AHost, AContent);
-#endif
 
     if (FBlocks.empty()) {
         FBottom = AKey.TopMargin;
@@ -411,6 +408,9 @@ void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQ
         FLastHeight = FBlocks.back()->Lines.back().Height;
     }
     FWidest = std::max(0, FGreatest);
+#ifndef NDEBUG
+    CheckKept(AHost, AContent);
+#endif
 }
 
 #ifndef NDEBUG
@@ -422,15 +422,23 @@ void TLineCache::CheckKept(const TQxRichEditorBase &AHost, const TContentView &A
         return;
     TRunFinder finder(AContent);
     int at = 0;
+    int top = FKey.TopMargin;
+    int widest = 0;
     for (int b = 0; b < BlockCount(); ++b) {
-        if (FirstOf(b) != at || !Fits(*FBlocks[size_t(b)], at, AHost, AContent, finder))
+        const TLayoutBlock &block = *FBlocks[size_t(b)];
+        if (FirstOf(b) != at || !Fits(block, at, AHost, AContent, finder))
             qFatal("The lines kept for element %d were not brought up to a change of the document: "
                    "an element was changed in place without being reported",
                    at);
-        at += int(FBlocks[size_t(b)]->Elements.size());
+        if (TopOf(b) != top)
+            qFatal("The lines kept for element %d stand at %d instead of %d", at, TopOf(b), top);
+        at += int(block.Elements.size());
+        top = LayoutAdd(top, block.Height);
+        widest = std::max(widest, block.Widest);
     }
-    if (at != AContent.Count())
-        qFatal("The lines kept hold %d elements, the document %d", at, AContent.Count());
+    if (at != AContent.Count() || top != FBottom || widest != FWidest)
+        qFatal("The lines kept hold %d elements of %d; they end at %d, not %d, and are %d wide, not %d", at,
+               AContent.Count(), FBottom, top, FWidest, widest);
 }
 #endif
 

@@ -200,3 +200,60 @@ TEST(LineCache, ContentWiderThanTheControlKeepsBothWidths)
     ed.InsertChar(QString(" more words to wrap"));
     expectSameAsFullRelayout(ed);
 }
+
+// Edits one after another at places far apart, each followed by the walks a
+// key makes (the content size, a hit test, the caret's place): the lines
+// kept through all of them, which move the blocks after each edit point and
+// take the widest line away and back, must answer as a full relayout does.
+TEST(LineCache, EditsFarApartKeepEveryLineInPlace)
+{
+    FakeRichEditor ed;
+    ed.SetPageWidth(122);
+    DocBuilder b(ed);
+    for (int p = 0; p < 30; ++p) {
+        if (p % 7 == 3)
+            b.T("tab").Tab().T("after");
+        else if (p == 12)
+            b.T("thewidestwordofthemall");
+        else
+            b.T(QString("p%1 some words").arg(p));
+        b.LB();
+    }
+    layoutAnswers(ed);
+    const int places[] = {50, 2, 40, 6, 58, 24, 26, 0, 33, 45};
+    for (int step = 0; step < 20; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int index = std::min(places[step % 10], ed.ElementCount() - 1);
+        caretAt(ed, index, 0);
+        if (step % 4 == 0)
+            ed.InsertChar(QString("wide words"));
+        else if (step % 4 == 1)
+            ed.InsertParagraphBreak(false, 0, true);
+        else if (step % 4 == 2)
+            ed.DeleteBackward();
+        else
+            ed.InsertChar(QChar('x'));
+        ed.CalcContentSize(false);
+        TREElement *hit = nullptr;
+        ed.XYToElement(30, 40, hit);
+        ed.LayoutContent();
+        if (step == 9) {
+            // The widest paragraph goes, and comes back with Undo.
+            int widest = 0;
+            while (!ed.GetElement(widest)->Text.startsWith("thewidest"))
+                ++widest;
+            ed.CalcContentSize(false);
+            const int wide = ed.TextWidth();
+            caretAt(ed, widest, 0);
+            ed.Selection()->SetToElement(ed.GetElement(widest));
+            ed.Selection()->SetToChar(ed.GetElement(widest)->IndexAtEnd());
+            ed.DeleteSelection();
+            ed.CalcContentSize(false);
+            EXPECT_LT(ed.TextWidth(), wide);
+            ed.Undo();
+            ed.CalcContentSize(false);
+            EXPECT_EQ(ed.TextWidth(), wide);
+        }
+    }
+    expectSameAsFullRelayout(ed);
+}
