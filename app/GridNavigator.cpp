@@ -78,18 +78,24 @@ void GridNavigator::last()
     if (!model)
         return;
     // The rest of a large table takes a while to read: the window stays
-    // painted and shows how many rows are in so far.
+    // painted, shows how many rows are in so far, and the user may stop
+    // (a view without end never finishes).
     std::unique_ptr<QProgressDialog> progress;
     while (model->canFetchMore({})) {
         model->fetchMore({});
         if (!progress) {
-            progress = std::make_unique<QProgressDialog>(QString(), QString(), 0, 0, this);
+            progress = std::make_unique<QProgressDialog>(QString(), tr("Cancel"), 0, 0, this);
             progress->setObjectName(QStringLiteral("NavigatorProgress"));
             progress->setWindowModality(Qt::ApplicationModal);
             progress->setMinimumDuration(500);
         }
         progress->setLabelText(tr("Reading rows: %1").arg(model->rowCount()));
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // Input is let through once the dialog shows: being modal, it is
+        // then the only window that takes any.
+        QApplication::processEvents(progress->isVisible() ? QEventLoop::AllEvents
+                                                           : QEventLoop::ExcludeUserInputEvents);
+        if (progress->wasCanceled())
+            break;
     }
     moveTo(model->rowCount() - 1);
 }

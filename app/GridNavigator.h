@@ -1,7 +1,8 @@
 #pragma once
 // A navigator for a grid whose model is read lazily (a database table):
 // first, prior, next and last move the grid's current row; last reads the
-// rest of the table first; refresh reads the table anew through a callback.
+// rest of the table first, with a way to stop; refresh reads the table anew
+// through a callback.
 #include <QWidget>
 
 #include <functional>

@@ -44,6 +44,8 @@ TGroup1::TGroup1(Forms &AForms) : FForms(AForms)
     DBGrid1->horizontalHeader()->setSectionsMovable(true);
     DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     DBGrid1->setModel(new dataset::TableModel(*ClientDataSet1, DBGrid1));
+    // Every post stamps the record, a move to another row included.
+    connect(ClientDataSet1, &dataset::ClientDataSet::beforePost, this, &TGroup1::ClientDataSet1BeforePost);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &ACurrent) {
                 if (ACurrent.isValid() && ClientDataSet1->active() && ACurrent.row() < ClientDataSet1->recordCount())
@@ -113,7 +115,7 @@ void TGroup1::OpenDataFile()
             return;
         }
     } catch (const Error &e) {
-        main.services().warningOk(this, e.message());
+        main.ReportGroupsFault(this, e.message());
         return;
     }
     main.CMBGROUP->clear();
@@ -148,10 +150,8 @@ void TGroup1::closeEvent(QCloseEvent *AEvent)
 
 void TGroup1::WriteGroups()
 {
-    if (ClientDataSet1->state() != dataset::ClientDataSet::State::Browse) {
-        ClientDataSet1BeforePost();
+    if (ClientDataSet1->state() != dataset::ClientDataSet::State::Browse)
         ClientDataSet1->post();
-    }
     ClientDataSet1->saveToFile(ClientDataSet1->fileName());
 }
 

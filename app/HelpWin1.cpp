@@ -4,15 +4,24 @@
 #include "app/Forms.h"
 #include "app/Quillex1.h"
 #include "app/ShippedFiles.h"
+#include "platform/core/Error.h"
+#include "platform/core/Limits.h"
+#include "platform/core/PictureDecode.h"
+#include "platform/core/SafeFile.h"
 #include "platform/desktop/DesktopServices.h"
 
+#include <QBuffer>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QResizeEvent>
 #include <QSignalBlocker>
+#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
@@ -25,14 +34,279 @@ constexpr int kToolBarHeight = 34;
 constexpr int kNarrowBrowser = 437;
 constexpr int kWideBrowser = 640;
 
-QString pageNotFound(const QString &AName)
+// Elements that hold no others, or whose end tag may be left out (the parser
+// closes them at the next of their kind): neither adds to the nesting.
+bool nestsNothing(QStringView AName)
 {
-    return QStringLiteral("<html><body><h2>Help page not found</h2><p>The help page \"%1\" is not in the Help "
-                          "folder.</p></body></html>")
-        .arg(AName.toHtmlEscaped());
+    static const QStringList names = {
+        QStringLiteral("area"),  QStringLiteral("base"),     QStringLiteral("basefont"), QStringLiteral("br"),
+        QStringLiteral("col"),   QStringLiteral("colgroup"), QStringLiteral("dd"),       QStringLiteral("dt"),
+        QStringLiteral("embed"), QStringLiteral("hr"),       QStringLiteral("img"),      QStringLiteral("input"),
+        QStringLiteral("li"),    QStringLiteral("link"),     QStringLiteral("meta"),     QStringLiteral("option"),
+        QStringLiteral("p"),     QStringLiteral("param"),    QStringLiteral("source"),   QStringLiteral("tbody"),
+        QStringLiteral("td"),    QStringLiteral("tfoot"),    QStringLiteral("th"),       QStringLiteral("thead"),
+        QStringLiteral("tr"),    QStringLiteral("track"),    QStringLiteral("wbr"),
+    };
+    return names.contains(AName);
+}
+
+// Why the elements or tables of AHtml nest deeper than the help allows;
+// empty when they do not. End tags close up to the element they name, as
+// the parser does; comments and the text of scripts and style elements
+// are passed over.
+QString nestingFault(QStringView AHtml)
+{
+    QStringList open;
+    int tables = 0;
+    const qsizetype n = AHtml.size();
+    qsizetype i = 0;
+    const auto skipPast = [&](QStringView ATerminator) {
+        const qsizetype at = AHtml.indexOf(ATerminator, i, Qt::CaseInsensitive);
+        i = at < 0 ? n : at + ATerminator.size();
+    };
+    while (i < n) {
+        const qsizetype lt = AHtml.indexOf(u'<', i);
+        if (lt < 0)
+            break;
+        i = lt + 1;
+        if (AHtml.mid(i).startsWith(u"!--")) {
+            skipPast(u"-->");
+            continue;
+        }
+        const bool closing = i < n && AHtml[i] == u'/';
+        if (closing)
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < n && (AHtml[i].isLetterOrNumber() || AHtml[i] == u'-' || AHtml[i] == u':'))
+            ++i;
+        if (i == nameStart) // "<!DOCTYPE", "<?xml", or a "<" in text
+            continue;
+        const QString name = AHtml.mid(nameStart, i - nameStart).toString().toLower();
+        bool selfClosing = false;
+        QChar quote;
+        for (; i < n; ++i) {
+            const QChar c = AHtml[i];
+            if (!quote.isNull()) {
+                if (c == quote)
+                    quote = QChar();
+            } else if (c == u'"' || c == u'\'') {
+                quote = c;
+            } else if (c == u'>') {
+                selfClosing = AHtml[i - 1] == u'/';
+                ++i;
+                break;
+            }
+        }
+        if (closing) {
+            const qsizetype at = open.lastIndexOf(name);
+            while (at >= 0 && open.size() > at) {
+                if (open.takeLast() == QLatin1String("table"))
+                    --tables;
+            }
+            continue;
+        }
+        if (name == QLatin1String("script") || name == QLatin1String("style")) {
+            skipPast(QString(QStringLiteral("</") + name));
+            continue;
+        }
+        if (selfClosing || nestsNothing(name))
+            continue;
+        open.append(name);
+        if (open.size() > limits::MaxHelpNesting)
+            return QStringLiteral("its elements are nested more than %1 deep.").arg(limits::MaxHelpNesting);
+        if (name == QLatin1String("table") && ++tables > limits::MaxHelpTableNesting)
+            return QStringLiteral("its tables are nested more than %1 deep.").arg(limits::MaxHelpTableNesting);
+    }
+    return {};
+}
+
+// Shown in place of a picture that is missing or left out: an empty one,
+// so that the document does not go looking for the file itself.
+QImage placeholderPicture()
+{
+    QImage image(1, 1, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+QString localPath(const QUrl &AUrl)
+{
+    if (AUrl.scheme() == QLatin1String("qrc"))
+        return QLatin1Char(':') + AUrl.path();
+    return AUrl.isLocalFile() ? AUrl.toLocalFile() : QString();
 }
 
 } // namespace
+
+QString THelpBrowser::missingPage(const QString &AName, const QString &AReason)
+{
+    const QString why = AReason.isEmpty() ? QStringLiteral("is not in the Help folder.")
+                                          : QStringLiteral("cannot be shown: ") + AReason;
+    return QStringLiteral("<html><body><h2>Help page not found</h2><p>The help page \"%1\" %2</p></body></html>")
+        .arg(AName.toHtmlEscaped(), why.toHtmlEscaped());
+}
+
+void THelpBrowser::showMissing(const QString &AName)
+{
+    ++FLoad;
+    setHtml(missingPage(AName));
+}
+
+QVariant THelpBrowser::loadResource(int AType, const QUrl &AName)
+{
+    switch (AType) {
+    case QTextDocument::HtmlResource:
+    case QTextDocument::MarkdownResource:
+        return loadPage(AName);
+    case QTextDocument::ImageResource:
+        return loadPicture(AName);
+    case QTextDocument::StyleSheetResource:
+        return loadStyleSheet(AName);
+    default:
+        // Nothing else is read; an empty answer keeps the document from
+        // reading the file itself.
+        return QByteArray("");
+    }
+}
+
+std::optional<QByteArray> THelpBrowser::readNamed(const QUrl &AUrl, qint64 AMaxBytes)
+{
+    const QString path = localPath(AUrl);
+    // Nothing is fetched from the network, and a name that is no file (a
+    // folder too: an empty picture name means the page's own) is left out
+    // as a browser leaves out what it cannot find.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists() || info.isDir())
+        return std::nullopt;
+    if (FBytes >= limits::MaxHelpPageBytes)
+        throw Error(QStringLiteral("it reads more than %1 MB in all.").arg(limits::MaxHelpPageBytes >> 20), path);
+    const qint64 room = std::min(AMaxBytes, limits::MaxHelpPageBytes - FBytes);
+    QByteArray bytes;
+    if (path.startsWith(QLatin1Char(':'))) {
+        QFile shipped(path);
+        if (!shipped.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        if (shipped.size() > room)
+            throw Error(QStringLiteral("\"%1\" is too large.").arg(path), path);
+        bytes = shipped.readAll();
+    } else {
+        bytes = ReadWholeFile(path, room);
+    }
+    FBytes += bytes.size();
+    return bytes;
+}
+
+void THelpBrowser::refuse(const QString &AReason)
+{
+    if (FRefused)
+        return;
+    FRefused = true;
+    // The document is in the middle of its load here; the page is replaced
+    // once that is over (unless another page has come meanwhile).
+    QMetaObject::invokeMethod(
+        this,
+        [this, load = FLoad, page = FPage, AReason] {
+            if (load == FLoad)
+                setHtml(missingPage(page, AReason));
+        },
+        Qt::QueuedConnection);
+}
+
+QVariant THelpBrowser::loadPage(const QUrl &AUrl)
+{
+    ++FLoad;
+    FPage = QFileInfo(AUrl.path()).fileName();
+    FBytes = 0;
+    FPixels = 0;
+    FRefused = false;
+    const QString path = localPath(AUrl);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return missingPage(FPage);
+    QByteArray bytes;
+    try {
+        std::optional<QByteArray> read = readNamed(AUrl, limits::MaxHelpMarkupBytes);
+        if (!read)
+            return missingPage(FPage);
+        bytes = std::move(*read);
+    } catch (const Error &e) {
+        FRefused = true;
+        return missingPage(FPage, e.message());
+    }
+    QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+    const QString html = decoder.isValid() ? decoder.decode(bytes) : QString::fromUtf8(bytes);
+    const QString fault = nestingFault(html);
+    if (!fault.isEmpty()) {
+        FRefused = true;
+        return missingPage(FPage, fault);
+    }
+    return html;
+}
+
+QVariant THelpBrowser::loadStyleSheet(const QUrl &AUrl)
+{
+    if (FRefused)
+        return QString();
+    try {
+        const std::optional<QByteArray> bytes = readNamed(AUrl, limits::MaxHelpMarkupBytes);
+        return bytes ? QString::fromUtf8(*bytes) : QString();
+    } catch (const Error &e) {
+        refuse(e.message());
+        return QString();
+    }
+}
+
+QVariant THelpBrowser::loadPicture(const QUrl &AUrl)
+{
+    static const QImage placeholder = placeholderPicture();
+    if (FRefused)
+        return placeholder;
+    QByteArray bytes;
+    if (AUrl.scheme() == QLatin1String("data")) {
+        // data:[type][;base64],payload, within the page's own bytes.
+        const QString spec = AUrl.toString(QUrl::FullyEncoded).mid(5);
+        const qsizetype comma = spec.indexOf(u',');
+        if (comma < 0)
+            return placeholder;
+        const QByteArray payload = QByteArray::fromPercentEncoding(spec.mid(comma + 1).toLatin1());
+        bytes = spec.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)
+                    ? QByteArray::fromBase64(payload)
+                    : payload;
+    } else {
+        try {
+            std::optional<QByteArray> read = readNamed(AUrl, limits::MaxPictureFileBytes);
+            if (!read)
+                return placeholder;
+            bytes = std::move(*read);
+        } catch (const Error &e) {
+            refuse(e.message());
+            return placeholder;
+        }
+    }
+    // The pictures of a page share one budget, checked on each picture's
+    // declared size before it is decoded.
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QSize declared = QImageReader(&buffer).size();
+    const auto overBudget = [&](const QSize &ASize) {
+        return qint64(ASize.width()) * ASize.height() > limits::MaxPicturePixels - FPixels;
+    };
+    if (declared.isValid() && overBudget(declared)) {
+        refuse(QStringLiteral("its pictures are larger than the help shows on one page."));
+        return placeholder;
+    }
+    QImage picture;
+    try {
+        picture = DecodePicture(bytes);
+    } catch (const Error &) {
+        return placeholder; // damaged: left out, as a browser does
+    }
+    if (overBudget(picture.size())) {
+        refuse(QStringLiteral("its pictures are larger than the help shows on one page."));
+        return placeholder;
+    }
+    FPixels += qint64(picture.width()) * picture.height();
+    return picture;
+}
 
 const QList<QPair<QString, QString>> &THelpWin1::Topics()
 {
@@ -79,7 +353,7 @@ THelpWin1::THelpWin1(Forms &AForms) : FForms(AForms)
     setWindowFlags(Qt::Window);
     resize(642, 499);
 
-    auto *tools = new QToolBar(this);
+    auto *tools = FToolBar = new QToolBar(this);
     tools->setGeometry(0, 0, 642, kToolBarHeight);
     const auto button = [&](QToolButton *&AButton, const char *AName, const char *AText) {
         AButton = new QToolButton(tools);
@@ -112,7 +386,7 @@ THelpWin1::THelpWin1(Forms &AForms) : FForms(AForms)
     for (const auto &[topic, page] : Topics())
         ListBox1->addItem(topic);
 
-    WebBrowser1 = new QTextBrowser(this);
+    WebBrowser1 = new THelpBrowser(this);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setGeometry(0, kToolBarHeight, kNarrowBrowser, 465);
     WebBrowser1->setOpenLinks(false);
@@ -139,6 +413,17 @@ void THelpWin1::showEvent(QShowEvent *AEvent)
     QDialog::showEvent(AEvent);
     if (!AEvent->spontaneous())
         FormShow();
+}
+
+void THelpWin1::resizeEvent(QResizeEvent *AEvent)
+{
+    QDialog::resizeEvent(AEvent);
+    if (!FToolBar)
+        return;
+    FToolBar->resize(width(), kToolBarHeight);
+    const int grown = AEvent->size().width() - AEvent->oldSize().width();
+    if (AEvent->oldSize().isValid() && grown != 0)
+        Panel1->move(Panel1->x() + grown, Panel1->y());
 }
 
 void THelpWin1::FormShow()
@@ -178,7 +463,7 @@ void THelpWin1::ShowPage(const QString &AName, const QString &AFragment)
 {
     const QString file = FindShippedFile(HelpFolder(), FForms.Quillex1->HELPPATH, AName);
     if (file.isEmpty()) {
-        WebBrowser1->setHtml(pageNotFound(AName));
+        WebBrowser1->showMissing(AName);
         return;
     }
     QUrl url = file.startsWith(QLatin1Char(':')) ? QUrl(QStringLiteral("qrc") + file) : QUrl::fromLocalFile(file);

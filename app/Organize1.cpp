@@ -80,6 +80,7 @@ TOrganize1::TOrganize1(Forms &AForms) : FForms(AForms)
     CMBPRIORITY = new QComboBox(detail);
     CMBPRIORITY->setObjectName(QStringLiteral("CMBPRIORITY"));
     CMBPRIORITY->addItems(PriorityTexts());
+    CMBPRIORITY->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     CMBGROUP = new QComboBox(detail);
     CMBGROUP->setObjectName(QStringLiteral("CMBGROUP"));
     choosers->addWidget(CMBPRIORITY);
@@ -250,15 +251,37 @@ void TOrganize1::AddCurrentFile()
 
 void TOrganize1::ClientDataSet1NewRecord()
 {
-    if (CMBGROUP->count() > 0 && CMBGROUP->currentIndex() < 0)
-        CMBGROUP->setCurrentIndex(0);
-    CMBPRIORITY->setCurrentIndex(5);
+    // The presets go into the record itself: the boxes show the new record
+    // next, and what they show is what is stored.
+    if (CMBGROUP->count() > 0)
+        ClientDataSet1->setValue(QStringLiteral("Group"), CMBGROUP->itemText(0));
+    ClientDataSet1->setValue(QStringLiteral("Priority"), PriorityTexts().at(5));
 }
 
 void TOrganize1::SelectGroup(int AIndex)
 {
-    if (AIndex >= 0 && AIndex < CMBGROUP->count())
-        CMBGROUP->setCurrentIndex(AIndex);
+    if (AIndex < 0 || AIndex >= CMBGROUP->count())
+        return;
+    CMBGROUP->setCurrentIndex(AIndex);
+    // The record shown follows the chooser; one already stored is stored
+    // again with its new group.
+    dataset::ClientDataSet &ds = *ClientDataSet1;
+    if (!ds.active() || (ds.state() == State::Browse && ds.recNo() < 0))
+        return;
+    const bool stored = ds.state() == State::Browse;
+    try {
+        if (stored)
+            ds.edit();
+        ds.setValue(QStringLiteral("Group"), CMBGROUP->itemText(AIndex));
+        if (stored) {
+            ds.post();
+            ds.saveToFile(ds.fileName());
+        }
+    } catch (const Error &e) {
+        if (stored)
+            ds.cancel();
+        Label1->setText(e.message());
+    }
 }
 
 void TOrganize1::Edit3Change()

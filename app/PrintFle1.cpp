@@ -273,16 +273,26 @@ void TPrintFle1::BuildPicturesPage()
     select->addWidget(RDSIZE);
     select->addWidget(RDPOS);
 
+    // The captions take the width their font needs, the boxes follow them.
     auto *titleLabel = new QLabel(QStringLiteral("Enter Picture Title:"), TabItem1);
-    titleLabel->setGeometry(4, 320, 150, 20);
+    auto *descriptionLabel = new QLabel(QStringLiteral("Enter Picture Description:"), TabItem1);
+    const int captionWidth = std::max({150, titleLabel->sizeHint().width(), descriptionLabel->sizeHint().width()});
+    titleLabel->setGeometry(4, 320, captionWidth, 20);
     Edit1 = named(new QLineEdit(TabItem1), "Edit1");
     Edit1->setToolTip(QStringLiteral("Enter Title to print on picture"));
-    Edit1->setGeometry(156, 319, 234, 22);
-    auto *descriptionLabel = new QLabel(QStringLiteral("Enter Picture Description:"), TabItem1);
-    descriptionLabel->setGeometry(4, 345, 150, 20);
+    Edit1->setGeometry(captionWidth + 6, 319, 234, 22);
+    descriptionLabel->setGeometry(4, 345, captionWidth, 20);
     Edit2 = named(new QLineEdit(TabItem1), "Edit2");
     Edit2->setToolTip(QStringLiteral("Enter description to print on picture"));
-    Edit2->setGeometry(156, 344, 234, 22);
+    Edit2->setGeometry(captionWidth + 6, 344, 234, 22);
+    GroupBox1->resize(GroupBox1->sizeHint().expandedTo(GroupBox1->size()));
+    // The page is never smaller than what it holds, so the window grows to
+    // show it whole.
+    QRect used;
+    for (const QWidget *control : std::initializer_list<const QWidget *>{Panel1, VScrollBar, HScrollBar, GroupBox1,
+                                                                        Edit1, Edit2})
+        used |= control->geometry();
+    TabItem1->setMinimumSize(used.right() + 5, used.bottom() + 5);
 
     connect(RDSIZE, &QRadioButton::clicked, this, &TPrintFle1::RDSIZEClick);
     connect(RDPOS, &QRadioButton::clicked, this, &TPrintFle1::RDPOSClick);
@@ -691,8 +701,9 @@ void TPrintFle1::PrintFieldHeadings()
     canvas.setBrush(QBrush(Qt::black, Qt::SolidPattern));
     double b = PRINT_Y + 2600;
     double x = 5400 * WkXRes;
-    // The headings name the fields the records show, in their order.
-    for (const QString &name : std::as_const(FPrintedFields)) {
+    // The headings name every field of the table, in order, whichever the
+    // records show.
+    for (const QString &name : std::as_const(FHeadingNames)) {
         PrintTextAt(canvas, roundToInt(x), roundToInt(b * WkYRes), name);
         x += 9500 * WkXRes + 2500;
         if (x > PageX * WkXRes) {
@@ -754,7 +765,9 @@ void TPrintFle1::PrintDatabase()
             ListBox2->addItem(ListBox1->item(i)->text());
     const QList<PrintField> fields = records->fields();
     FFieldCount = 0;
-    FPrintedFields.clear();
+    FHeadingNames.clear();
+    for (const PrintField &field : fields)
+        FHeadingNames << field.name;
     for (int i = 0; i < ListBox2->count() && FFieldCount < int(FIELD_ARR.size()); ++i) {
         const QString name = ListBox2->item(i)->text();
         int index = -1;
@@ -764,7 +777,6 @@ void TPrintFle1::PrintDatabase()
         if (index < 0 || index >= fields.size())
             continue;
         FIELD_ARR[FFieldCount++] = index;
-        FPrintedFields << fields[index].name;
     }
 
     QList<PrintValue> values;

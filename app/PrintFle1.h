@@ -173,7 +173,7 @@ private:
     dataset::TableModel *FDataSetModel = nullptr;
     std::unique_ptr<database::Database> FDatabase;
     std::unique_ptr<database::TableModel> FDatabaseModel;
-    QList<QString> FPrintedFields; // names of the fields the job prints, for the headings
+    QList<QString> FHeadingNames; // names of the table's fields, for the headings
     Job *FJob = nullptr; // the print running, if any
 };
 

@@ -15,8 +15,10 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTabBar>
@@ -25,16 +27,43 @@
 
 namespace qx::app {
 
+namespace {
+
+constexpr int MainTabHeight = 30;
+
+// Tabs of one height whatever padding and borders a style sheet gives them.
+class TFixedHeightTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int AIndex) const override { return withHeight(QTabBar::tabSizeHint(AIndex)); }
+    QSize minimumTabSizeHint(int AIndex) const override { return withHeight(QTabBar::minimumTabSizeHint(AIndex)); }
+
+private:
+    static QSize withHeight(QSize ASize)
+    {
+        ASize.setHeight(MainTabHeight);
+        return ASize;
+    }
+};
+
+class TFixedHeightTabs : public QTabWidget {
+public:
+    explicit TFixedHeightTabs(QWidget *AParent) : QTabWidget(AParent) { setTabBar(new TFixedHeightTabBar(this)); }
+};
+
+} // namespace
+
 TQuillex1::TQuillex1(Forms &AForms) : FForms(AForms)
 {
     setObjectName(QStringLiteral("Quillex1"));
     setWindowTitle(QStringLiteral("Quillex"));
     resize(1351, 755);
 
-    TabControl1 = new QTabWidget(this);
+    TabControl1 = new TFixedHeightTabs(this);
     TabControl1->setObjectName(QStringLiteral("TabControl1"));
     TabControl1->setTabPosition(QTabWidget::South);
-    TabControl1->setStyleSheet(QStringLiteral("QTabBar::tab { height: 30px; }"));
     setCentralWidget(TabControl1);
     const auto addTab = [this](QWidget *&ATab, const char *AName, const char *ACaption) {
         ATab = new QWidget(TabControl1);
@@ -75,6 +104,8 @@ TQuillex1::TQuillex1(Forms &AForms) : FForms(AForms)
     connect(TabControl1, &QTabWidget::currentChanged, this, &TQuillex1::TabControl1Change);
 
     FormCreate();
+    // The clock shows from the start, not a second later.
+    Timer1Timer();
     Timer1->start();
 }
 
@@ -164,6 +195,13 @@ void TQuillex1::InstallShippedFiles(QStringList &AProblems)
 void TQuillex1::FormShow()
 {
     LoadOptionsFile();
+    // Without stored bounds the window manager places the window; it keeps
+    // its design size as far as the screen has room for it.
+    if (!testAttribute(Qt::WA_Moved)) {
+        if (const QScreen *screen = this->screen())
+            resize(size().boundedTo(screen->availableGeometry().size() - (frameGeometry().size() - size()))
+                       .expandedTo(minimumSizeHint()));
+    }
     OpenDataFile3();
     AddFavoritestoGroups();
 
@@ -181,10 +219,13 @@ void TQuillex1::FormShow()
 
 void TQuillex1::FormClose()
 {
-    WINLEFT = x();
-    WINTOP = y();
-    WINHEIGHT = height();
-    WINWIDTH = width();
+    // The client area, as the next start restores it (a frame's position
+    // restored as the client's would move the window by its title bar).
+    const QRect client = geometry();
+    WINLEFT = client.x();
+    WINTOP = client.y();
+    WINHEIGHT = client.height();
+    WINWIDTH = client.width();
     try {
         SaveWindowPosition();
         ClientDataSet7->close();
@@ -217,11 +258,32 @@ QString TQuillex1::DateTimeText(const QDateTime &AWhen) const
            + locale.toString(AWhen.time(), QLocale::ShortFormat);
 }
 
+namespace {
+
+// The locale's long time format without its time zone ("t"), as a clock
+// shows it.
+QString clockTimeFormat(const QLocale &ALocale)
+{
+    const QString format = ALocale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char('t'))
+            result += c;
+    }
+    return result.simplified();
+}
+
+} // namespace
+
 void TQuillex1::Timer1Timer()
 {
     const QDateTime now = services().now();
-    Label2->setText(QLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                    + QLocale().toString(now.time(), QLocale::LongFormat));
+    const QLocale locale;
+    Label2->setText(locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                    + locale.toString(now.time(), clockTimeFormat(locale)));
 }
 
 void TQuillex1::ShowHelp(const QString &APage, bool AModal)
@@ -283,8 +345,27 @@ void TQuillex1::showEvent(QShowEvent *AEvent)
         FormShow();
 }
 
+bool TQuillex1::AskToSaveChanges(const QString &AName, const QString &AUnnamed, const std::function<bool()> &ASave)
+{
+    const QString name = AName.isEmpty() ? AUnnamed : QFileInfo(AName).fileName();
+    switch (services().questionYesNoCancel(this, QStringLiteral("Save changes to %1?").arg(name))) {
+    case desktop::Answer::Yes:
+        return ASave();
+    case desktop::Answer::No:
+        return true;
+    case desktop::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TQuillex1::closeEvent(QCloseEvent *AEvent)
 {
+    // Work not saved is asked about first; Cancel keeps the window open.
+    if (!MaySetAsideDocument() || !MaySetAsidePicture()) {
+        AEvent->ignore();
+        return;
+    }
     FormClose();
     QMainWindow::closeEvent(AEvent);
     emit Closed();

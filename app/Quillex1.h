@@ -138,6 +138,7 @@ class Forms;
 class GridNavigator;
 class IconList;
 class PictureView;
+class ToolStrip;
 class TrackBar;
 class PhotoBox;
 class CloudPicture;
@@ -292,6 +293,14 @@ public:
     void DCOpenBtnClick();
     void DCSaveBtnClick();
     void DCSendBtnClick();
+    // The save of DCSaveBtnClick with its dialog starting from AStartName;
+    // false when nothing was saved.
+    bool SaveDocument(const QString &AStartName);
+    // Before the document is replaced or the window closes: when it has
+    // changes since it was opened or saved, asks whether to save them. True
+    // when it may go (saved, or the user said No); false on Cancel or a save
+    // that did not happen, and then nothing may change.
+    bool MaySetAsideDocument();
     // Shows the conversion window, which converts the PDF named by Label1.
     void ShowPdfConverter();
     // The end of a conversion: AConverted is the RTF file made from APdfFile,
@@ -312,7 +321,7 @@ public:
     PictureView *Image3 = nullptr;
     PictureView *Image6 = nullptr;
     PictureView *Image10 = nullptr;
-    QToolBar *DToolBar = nullptr; // the tab's tool bar; favorites adds CornerButton6 and DFavorteBtn
+    ToolStrip *DToolBar = nullptr; // the tab's tool bar; favorites adds CornerButton6 and DFavorteBtn
     QToolButton *DOpenBtn = nullptr;
     QToolButton *DNewBtn = nullptr;
     QToolButton *DBrightBtn = nullptr;
@@ -422,6 +431,10 @@ public:
     void DOpenBtnClick();
     void DNewBtnClick();
     void DSavePicBtnClick();
+    // The save of DSavePicBtnClick; false when nothing was saved.
+    bool SavePicture();
+    // As MaySetAsideDocument, for the picture being edited.
+    bool MaySetAsidePicture();
     void DUndoBtnClick();
     void DAddBtnClick();
     void DPrintBtnClick();
@@ -489,7 +502,7 @@ public:
     // A viewer: nothing here writes to the file it shows. At most one grid
     // shows at a time: Grid1 a client-dataset file, Grid2 a database table,
     // GridExl1 a workbook sheet.
-    QToolBar *SPToolBar = nullptr; // favorites adds CMBGROUP, SPGroupBtn and SFavorteBtn
+    ToolStrip *SPToolBar = nullptr; // favorites adds CMBGROUP, SPGroupBtn and SFavorteBtn
     QWidget *SPFavoritesPanel = nullptr; // room for TreeView4, left of the grids
     QToolButton *SPOpenBtn = nullptr;
     QToolButton *SPSaveBtn = nullptr;
@@ -534,6 +547,11 @@ public:
     // cursors of their own on the same tables.
     dataset::ClientDataSet *ClientDataSet1 = nullptr; // Favorites.cds, index "RecordType;Name"
     QString FFavoritesFault; // why Favorites.cds did not open, once told to the user
+    QString FGroupsFault;    // why Groups.cds did not open, once told to the user
+    // Tells why Groups.cds cannot be opened, once as long as the reason
+    // stays: the group window and the trees open it at start-up and again
+    // at every rebuild.
+    void ReportGroupsFault(QWidget *AParent, const QString &AMessage);
     dataset::ClientDataSet *ClientDataSet3 = nullptr; // Groups.cds, index "Name"
     // The favorites trees of the document, picture and spreadsheet tabs.
     QTreeWidget *TreeView1 = nullptr;
@@ -774,6 +792,8 @@ private:
     void ShowLanProgress(qint64 ADone, qint64 ATotal);
     void LoadPhotoToSend(const QString &AFileName);
 
+    void WarnNoLanPeer();
+    bool FLanSearchAsked = false; // Connect was clicked: the end of the search is reported
     tethering::TLanSettings FLanSettings;
     // What each CMBUSERS entry stands for, in the entries' order.
     QList<tethering::TTetheringProfileInfo> FLanPeers;
@@ -897,7 +917,9 @@ private:
     void SaveWindowPosition();
     void LoadDefaultRecipients(const QStringList &AAddresses);
     void FillOptionsWindow();
-    void ApplyWindowBounds();
+    // Shows the client area at AClient, moved and shrunk as far as needed to
+    // lie whole on a screen.
+    void PlaceOnScreen(const QRect &AClient);
     QString OptionsFileName() const;
 
     // Building and hooks of the concerns, each in its concern's file.
@@ -931,8 +953,20 @@ private:
     QString FLastSavedDocument;      // the document tab's last save
     QString FLastSavedCompanion;     // and the native copy it wrote, if any
     QString FStatusBeforeConversion; // Label1 before a PDF was chosen
+    // The document in the editor: its file (opened from or last saved to;
+    // empty for a new one) and whether it changed since.
+    QString FDocumentName;
+    bool FDocumentChanged = false;
+    void DocumentIsNow(const QString &AName);
+    // "Save changes to <name>?": Yes runs ASave, which must succeed.
+    bool AskToSaveChanges(const QString &AName, const QString &AUnnamed, const std::function<bool()> &ASave);
 
     // "Drawings/Images" tab.
+    // The picture being edited: its file (empty for a new one) and whether
+    // filters or drawing changed it since it was opened or saved.
+    QString FPictureName;
+    bool FPictureChanged = false;
+    void PictureIsNow(const QString &AName);
     void BuildDrawingToolsPanel(QWidget *AParent);
     void SetCurrentPicture();
     // The picture in the file, ready to paint; nothing, after a warning

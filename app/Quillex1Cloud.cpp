@@ -718,6 +718,14 @@ void TQuillex1::DBCrtFolderBtnClick()
 
 void TQuillex1::DBUploadBtnClick()
 {
+    if (DBConnectBtn->text() == kConnect) {
+        services().warningOk(this, QStringLiteral("Not connected to Dropbox. Click Connect first."));
+        return;
+    }
+    if (!DropBoxItemOf(selectedNode(TreeView5))) {
+        services().warningOk(this, QStringLiteral("Choose the Dropbox folder to upload into in the list first."));
+        return;
+    }
     desktop::FileDialogOptions options;
     options.filter = WKFILTER;
     if (!services().openFileDialog(this, options))

@@ -124,6 +124,10 @@ void TQuillex1::BuildDocumentsTab()
     RichEditor1->OnCorrectWord = [this](richtext::TQxRichEditorBase *, QString &AWord, bool &AError) {
         RichEditor1CorrectWord(AWord, AError);
     };
+    // Every edit asks the modification gate or reports a change; formats set
+    // from the tool bar on a selection do neither, so its actions count too.
+    RichEditor1->OnModified = [this](richtext::TQxRichEditorBase *) { FDocumentChanged = true; };
+    RichEditor1->OnChange = [this](richtext::TQxRichEditorBase *) { FDocumentChanged = true; };
 
     RichEditorSpellCheck1 = new richtext::TRichEditorSpellCheck(this);
     RichEditorSpellCheck1->setObjectName(QStringLiteral("RichEditorSpellCheck1"));
@@ -145,6 +149,7 @@ void TQuillex1::BuildDocumentsTab()
     QxRichEditorEditToolBar1->SetRichEditor(RichEditor1);
     QxRichEditorEditToolBar1->OnPaste = [this](QObject *) { QxRichEditorEditToolBar1Paste(); };
     QxRichEditorFormatToolBar1->SetRichEditor(RichEditor1);
+    connect(QxRichEditorFormatToolBar1, &QToolBar::actionTriggered, this, [this] { FDocumentChanged = true; });
     QxRichEditorProofingToolBar1->SetRichEditor(RichEditor1);
     QxRichEditorProofingToolBar1->SetSpellCheck(RichEditorSpellCheck1);
     QxRichEditorProofingToolBar1->OnCancel = [this](QObject *) { QxRichEditorProofingToolBar1Cancel(); };
@@ -180,8 +185,26 @@ void TQuillex1::ApplyEditorFontColor(TAlphaColor AColor)
 
 // ---- open --------------------------------------------------------------------------------------
 
+void TQuillex1::DocumentIsNow(const QString &AName)
+{
+    FDocumentName = AName;
+    FDocumentChanged = false;
+}
+
+bool TQuillex1::MaySetAsideDocument()
+{
+    if (!FDocumentChanged)
+        return true;
+    return AskToSaveChanges(FDocumentName, QStringLiteral("the document"),
+                            [this] { return SaveDocument(FDocumentName); });
+}
+
 void TQuillex1::DCOpenBtnClick()
 {
+    // Asked before the choice, a PDF's conversion included: Cancel leaves
+    // everything as it is.
+    if (!MaySetAsideDocument())
+        return;
     OpenDialog1.title = QStringLiteral("Open RTF, RTE, HTML, or Text Files");
     OpenDialog1.filter =
         QStringLiteral("Rich Edit Files|*.rte|Rich Text Files|*.RTF|Web Pages Files|*.Htm|Text Files|*.Txt");
@@ -213,6 +236,7 @@ void TQuillex1::DCOpenBtnClick()
     }
     Label1->setText(name);
     CURR_EDITDOC = name;
+    DocumentIsNow(name);
 }
 
 void TQuillex1::ShowPdfConverter()
@@ -235,6 +259,7 @@ void TQuillex1::PdfConversionEnded(const QString &APdfFile, const QString &AConv
             AdoptDocument(*RichEditor1, *document);
             Label1->setText(APdfFile);
             CURR_EDITDOC = APdfFile;
+            DocumentIsNow(APdfFile);
             return;
         } catch (const Error &e) {
             services().warningOk(this, QStringLiteral("Cannot read the converted document %1: %2")
@@ -272,7 +297,12 @@ bool TQuillex1::MayWriteCompanion(const QString &AFileName)
 
 void TQuillex1::DCSaveBtnClick()
 {
-    SaveDialog1.fileName = Label1->text();
+    SaveDocument(Label1->text());
+}
+
+bool TQuillex1::SaveDocument(const QString &AStartName)
+{
+    SaveDialog1.fileName = AStartName;
     SaveDialog1.title = QStringLiteral("Select Rich Text Edit Files for Enhancement Save. Please Include File Extension.");
     SaveDialog1.filter = QStringLiteral(
         "Rich Text Files|*.RTF|Rich Text Edit Files|*.RTE|Web Pages Files|*.Htm|Text Files|*.Txt|PDF Files|*.Pdf");
@@ -281,7 +311,7 @@ void TQuillex1::DCSaveBtnClick()
     if (SaveDialog1.filterIndex == 0)
         SaveDialog1.filterIndex = 2;
     if (!services().saveFileDialog(this, SaveDialog1))
-        return;
+        return false;
     const QString full = SaveDialog1.fileName;
     QString ext = extensionOf(full);
     const int delimiter = InStrRev(full, FILE_DELIM2);
@@ -314,16 +344,18 @@ void TQuillex1::DCSaveBtnClick()
             RichEditor1->SaveToText(full);
     } catch (const Error &e) {
         services().warningOk(this, QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(full), e.message()));
-        return;
+        return false;
     }
     Label1->setText(full);
     FLastSavedDocument = full;
     FLastSavedCompanion = writeCompanion ? companion : QString();
+    DocumentIsNow(full);
     // A picture the PDF could not hold is named, not lost without a word.
     if (ext == QLatin1String(".PDF") && !QxRichEditorPDFIO1->LeftOutPictures().isEmpty())
         services().warningOk(this, QStringLiteral("%1 was saved without these pictures, which a PDF cannot hold:\n%2")
                                        .arg(QDir::toNativeSeparators(full),
                                             QxRichEditorPDFIO1->LeftOutPictures().join(QLatin1Char('\n'))));
+    return true;
 }
 
 // ---- send, spelling, paste ---------------------------------------------------------------------

@@ -746,6 +746,7 @@ void TQuillex1::Image1MouseUp(Qt::MouseButton AButton, float X, float Y)
     }
     Image1->setBitmap(picture);
     Image6->setBitmap(picture);
+    FPictureChanged = true;
 }
 
 // ---- shapes ----------------------------------------------------------------------

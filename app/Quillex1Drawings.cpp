@@ -8,6 +8,7 @@
 #include "app/PictPrmt1.h"
 #include "app/PrintFle1.h"
 #include "app/PictureView.h"
+#include "app/ToolStrip.h"
 #include "platform/core/Error.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/imaging/PictureKinds.h"
@@ -43,7 +44,7 @@ constexpr int MaxInsertedSide = 1400;
 void TQuillex1::BuildDrawingsTab()
 {
     auto *layout = new QVBoxLayout(TabDrawings);
-    DToolBar = new QToolBar(TabDrawings);
+    DToolBar = new ToolStrip(TabDrawings);
     DToolBar->setObjectName(QStringLiteral("DToolBar"));
     const struct {
         QToolButton *TQuillex1::*field;
@@ -150,8 +151,23 @@ std::optional<QImage> TQuillex1::LoadPictureOrWarn(const QString &AFileName)
     }
 }
 
+void TQuillex1::PictureIsNow(const QString &AName)
+{
+    FPictureName = AName;
+    FPictureChanged = false;
+}
+
+bool TQuillex1::MaySetAsidePicture()
+{
+    if (!FPictureChanged)
+        return true;
+    return AskToSaveChanges(FPictureName, QStringLiteral("the picture"), [this] { return SavePicture(); });
+}
+
 void TQuillex1::DOpenBtnClick()
 {
+    if (!MaySetAsidePicture())
+        return;
     WKFILTER = PictureDialogFilter();
     desktop::FileDialogOptions dialog;
     dialog.title = QStringLiteral("Open Photo Files as Jpg, Png, Gif, etc.");
@@ -168,23 +184,32 @@ void TQuillex1::DOpenBtnClick()
     // to insert the file.
     Label1->setText(QDir::toNativeSeparators(dialog.fileName));
     SetCurrentPicture();
+    PictureIsNow(dialog.fileName);
 }
 
 void TQuillex1::DNewBtnClick()
 {
+    if (!MaySetAsidePicture())
+        return;
     QImage picture(640, 448, QImage::Format_RGB32);
     picture.fill(QColor::fromRgba(0xFF000000));
     Image1->setBitmap(picture);
+    PictureIsNow(QString());
 }
 
 void TQuillex1::DSavePicBtnClick()
+{
+    SavePicture();
+}
+
+bool TQuillex1::SavePicture()
 {
     WKFILTER = PictureDialogFilter();
     desktop::FileDialogOptions dialog;
     dialog.title = QStringLiteral("Enter Name and Extension to Save Image");
     dialog.filter = WKFILTER;
     if (!services().saveFileDialog(this, dialog))
-        return;
+        return false;
     QString fileName = dialog.fileName;
     // Only the name itself counts: a dot in a folder's name is no extension.
     if (!QFileInfo(fileName).fileName().contains(QLatin1Char('.'))) {
@@ -197,16 +222,20 @@ void TQuillex1::DSavePicBtnClick()
         imaging::savePicture(Image1->bitmap(), fileName);
     } catch (const Error &e) {
         services().warningOk(this, e.message());
-        return;
+        return false;
     }
     // Undo returns to what was saved, and only once it is on disk.
     Image3->setBitmap(Image1->bitmap());
+    PictureIsNow(fileName);
+    return true;
 }
 
 void TQuillex1::DUndoBtnClick()
 {
     Image1->setBitmap(Image3->bitmap());
     Image6->setBitmap(Image3->bitmap());
+    // Back to the picture as it was opened or saved.
+    FPictureChanged = false;
 }
 
 void TQuillex1::DAddBtnClick()
@@ -270,8 +299,10 @@ void TQuillex1::PhotoSettingsClosed()
     if (CANCEL_FLG || !FForms.PictPrmt1)
         return;
     const QImage result = FForms.PictPrmt1->TakeResult();
-    if (!result.isNull())
+    if (!result.isNull()) {
         Image1->setBitmap(result);
+        FPictureChanged = true;
+    }
 }
 
 void TQuillex1::DBrightBtnClick()

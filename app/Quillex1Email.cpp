@@ -49,7 +49,7 @@ namespace {
 using sharing::Pop3Session;
 using sharing::SmtpSender;
 
-// Calls a function whenever the watched widget changes its size.
+// Calls a function whenever the watched widget changes its size or shows.
 class ResizeWatcher : public QObject {
 public:
     ResizeWatcher(QWidget *AWatched, std::function<void()> AOnResize)
@@ -61,7 +61,7 @@ public:
 protected:
     bool eventFilter(QObject *AWatched, QEvent *AEvent) override
     {
-        if (AEvent->type() == QEvent::Resize)
+        if (AEvent->type() == QEvent::Resize || AEvent->type() == QEvent::Show)
             FOnResize();
         return QObject::eventFilter(AWatched, AEvent);
     }
@@ -77,11 +77,22 @@ QString mailDateText(const QDateTime &AWhen)
     return QLocale().toString(AWhen.toLocalTime(), QStringLiteral("dd MMM yyyy hh:mm:ss"));
 }
 
-// Design sizes of the panel: the boxes start at EditLeft; LayoutEmailPanel
+// Design sizes of the panel: the boxes start at EditLeft, or further right
+// where the font needs it for the captions beside them; LayoutEmailPanel
 // sizes them from the panel's width and height.
 constexpr int EditLeft = 100;
 constexpr int MemoTop = 138;
 constexpr int ListBoxHeight = 92;
+// The height of one row of the tool bar.
+constexpr int ToolRowHeight = 34;
+
+int editLeftFor(const QFontMetrics &AMetrics, const QStringList &ACaptions)
+{
+    int widest = 0;
+    for (const QString &caption : ACaptions)
+        widest = std::max(widest, AMetrics.horizontalAdvance(caption));
+    return std::max(EditLeft, widest + 10);
+}
 
 } // namespace
 
@@ -107,7 +118,7 @@ void TQuillex1::BuildShareTab()
     // right end by LayoutEmailPanel.
     EMToolBar = new QWidget(EMailArea);
     EMToolBar->setObjectName(QStringLiteral("EMToolBar"));
-    EMToolBar->setFixedHeight(34);
+    EMToolBar->setFixedHeight(ToolRowHeight);
     areaLayout->addWidget(EMToolBar);
     int x = 2;
     const auto tool = [&](QToolButton *&AButton, const char *AName, const char *AText, const char *AHint) {
@@ -153,22 +164,25 @@ void TQuillex1::BuildShareTab()
     Panel7 = new QFrame(EMailArea);
     Panel7->setObjectName(QStringLiteral("Panel7"));
     areaLayout->addWidget(Panel7, 5);
-    const auto label = [this](const char *AText, int AY) {
+    const int editLeft =
+        editLeftFor(Panel7->fontMetrics(), {QStringLiteral("From EMail Address:"), QStringLiteral("To EMail Address:"),
+                                            QStringLiteral("Attachments:")});
+    const auto label = [this, editLeft](const char *AText, int AY) {
         auto *l = new QLabel(QLatin1String(AText), Panel7);
-        l->setGeometry(4, AY, EditLeft - 6, 22);
+        l->setGeometry(4, AY, editLeft - 6, 22);
         return l;
     };
-    const auto edit = [this](QLineEdit *&AEdit, const char *AName, int AY) {
+    const auto edit = [this, editLeft](QLineEdit *&AEdit, const char *AName, int AY) {
         AEdit = new QLineEdit(Panel7);
         AEdit->setObjectName(QLatin1String(AName));
-        AEdit->setGeometry(EditLeft, AY, 300, 24);
+        AEdit->setGeometry(editLeft, AY, 300, 24);
     };
     Label25 = new QLabel(QStringLiteral(" - Receive Mode - "), Panel7);
     Label25->setObjectName(QStringLiteral("Label25"));
-    Label25->setGeometry(EditLeft, 2, 220, 20);
+    Label25->setGeometry(editLeft, 2, 220, 20);
     AniIndicator1 = new QProgressBar(Panel7);
     AniIndicator1->setObjectName(QStringLiteral("AniIndicator1"));
-    AniIndicator1->setGeometry(EditLeft + 230, 4, 160, 16);
+    AniIndicator1->setGeometry(editLeft + 230, 4, 160, 16);
     AniIndicator1->setVisible(false);
     label("From EMail Address:", 26);
     edit(Edit15, "Edit15", 26);
@@ -181,18 +195,18 @@ void TQuillex1::BuildShareTab()
     label("Messages:", MemoTop);
     Memo4 = new QPlainTextEdit(Panel7);
     Memo4->setObjectName(QStringLiteral("Memo4"));
-    Memo4->setGeometry(EditLeft, MemoTop, 300, 150);
-    const auto push = [this](QPushButton *&AButton, const char *AName, const char *AText, int AY) {
+    Memo4->setGeometry(editLeft, MemoTop, 300, 150);
+    const auto push = [this, editLeft](QPushButton *&AButton, const char *AName, const char *AText, int AY) {
         AButton = new QPushButton(QLatin1String(AText), Panel7);
         AButton->setObjectName(QLatin1String(AName));
-        AButton->setGeometry(4, AY, EditLeft - 10, 24);
+        AButton->setGeometry(4, AY, editLeft - 10, 24);
     };
     push(ViewBtn, "ViewBtn", "View", MemoTop + 24);
     push(DellMsgBtn, "DellMsgBtn", "Delete", MemoTop + 52);
     DellMsgBtn->setToolTip(QStringLiteral("Delete Selected EMail Message"));
     ListBox6 = new QListWidget(Panel7);
     ListBox6->setObjectName(QStringLiteral("ListBox6"));
-    ListBox6->setGeometry(EditLeft, MemoTop + 152, 300, ListBoxHeight);
+    ListBox6->setGeometry(editLeft, MemoTop + 152, 300, ListBoxHeight);
     label("Attachments:", MemoTop + 152)->setObjectName(QStringLiteral("AttachmentsLabel"));
     push(AttachBtn, "AttachBtn", "Add", 0);
     push(DellAttBtn, "DellAttBtn", "Delete", 0);
@@ -237,22 +251,50 @@ void TQuillex1::LayoutEmailPanel()
         return;
     const int w = Panel7->width();
     const int h = Panel7->height();
+    // The boxes end 15 short of the panel's right edge (115 from its width
+    // with the boxes at their design place).
+    const int boxWidth = w - Edit15->x() - 15;
     for (QLineEdit *box : {Edit15, Edit18, Edit16, Edit17})
-        box->resize(w - 115, box->height());
+        box->resize(boxWidth, box->height());
     if (h > 260)
         Memo4->resize(Memo4->width(), h - 260);
-    Memo4->resize(w - 115, Memo4->height());
-    ListBox6->resize(w - 115, ListBox6->height());
+    Memo4->resize(boxWidth, Memo4->height());
+    ListBox6->resize(boxWidth, ListBox6->height());
     ListBox6->move(ListBox6->x(), Memo4->geometry().bottom() + 1 + 2);
-    Label24->setGeometry(ListBox6->x(), ListBox6->geometry().bottom() + 1 + 1, w - 115, 20);
+    Label24->setGeometry(ListBox6->x(), ListBox6->geometry().bottom() + 1 + 1, boxWidth, 20);
     // The label and buttons of the attachments stay beside ListBox6.
     if (auto *attachments = Panel7->findChild<QLabel *>(QStringLiteral("AttachmentsLabel")))
         attachments->move(attachments->x(), ListBox6->y());
     AttachBtn->move(AttachBtn->x(), ListBox6->y() + 22);
     DellAttBtn->move(DellAttBtn->x(), ListBox6->y() + 48);
     SaveAttBtn->move(SaveAttBtn->x(), ListBox6->y() + 74);
-    EMHelpBtn->move(EMToolBar->width() - EMHelpBtn->width() - 26, EMHelpBtn->y());
-    EMOptnsBtn->move(EMHelpBtn->x() - 3 - EMOptnsBtn->width(), EMOptnsBtn->y());
+
+    // The tool bar's buttons run left to right and Options and Help end it
+    // at the right; a bar too narrow for that goes on in another row. Only
+    // a bar on screen has its real width.
+    if (!EMToolBar->isVisible())
+        return;
+    const int barWidth = EMToolBar->width();
+    int x = 2;
+    int row = 0;
+    const auto place = [&](QWidget *AItem, int AGap, int ATop) {
+        if (x > 2 && x + AGap + AItem->width() > barWidth - 2) {
+            x = 2;
+            ++row;
+        }
+        AItem->move(x + AGap, row * ToolRowHeight + ATop);
+        x += AGap + AItem->width() + 2;
+    };
+    for (QWidget *button : {EMSetupBtn, EMAddress, EMRecvBtn, EMSendBtn, EMReplyBtn, EMFrwdBtn, EMEMCBtn, EMFTP})
+        place(button, 0, 3);
+    place(CMBEMADDR, 4, 5);
+    const int helpX = barWidth - EMHelpBtn->width() - 26;
+    const int optionsX = helpX - 3 - EMOptnsBtn->width();
+    if (optionsX < x)
+        ++row;
+    EMHelpBtn->move(helpX, row * ToolRowHeight + 3);
+    EMOptnsBtn->move(optionsX, row * ToolRowHeight + 3);
+    EMToolBar->setFixedHeight((row + 1) * ToolRowHeight);
 }
 
 void TQuillex1::StringGrid4Resize()
@@ -534,12 +576,23 @@ void TQuillex1::EMRecvBtnClick()
     ConnectPop3();
 }
 
+namespace {
+
+const QString kNoMailAccount =
+    QStringLiteral("No e-mail account is set up. Click Setup to enter the account's servers and sign-in, then OK.");
+
+} // namespace
+
 void TQuillex1::ConnectPop3()
 {
     AttachBtn->setEnabled(false);
     DellAttBtn->setEnabled(false);
     SaveAttBtn->setEnabled(false);
     FMsgCount = 0;
+    if (EMailAccount.POP_SERVER.trimmed().isEmpty()) {
+        services().warningOk(this, kNoMailAccount);
+        return;
+    }
     sharing::SharingConfig config;
     if (!LoadMailConfig(config))
         return;
@@ -687,6 +740,10 @@ bool TQuillex1::SendSmtpMessage()
 {
     if (SMTP && SMTP->IsBusy())
         return false;
+    if (EMailAccount.SMTP_SERVER.trimmed().isEmpty()) {
+        services().warningOk(this, kNoMailAccount);
+        return false;
+    }
     sharing::SharingConfig config;
     if (!LoadMailConfig(config))
         return false;
@@ -695,7 +752,11 @@ bool TQuillex1::SendSmtpMessage()
     // entries of ListBox6, nothing else of a message viewed before.
     sharing::MailDraft draft;
     draft.body = Memo4->toPlainText();
-    draft.from = FROM_EMAIL;
+    // A new message goes from its From box, which starts with the account's
+    // address; a reply or a forward, whose box shows the viewed message's
+    // addresses, from the account's address while there is one.
+    const QString fromBox = Edit15->text().trimmed();
+    draft.from = (REPLYFORWRD_FLG.isEmpty() || FROM_EMAIL.isEmpty()) && !fromBox.isEmpty() ? fromBox : FROM_EMAIL;
     draft.to = Edit18->text();
     draft.subject = Edit17->text();
     draft.cc = Edit16->text();
@@ -808,8 +869,11 @@ void TQuillex1::ShowPictureInImageTab(const QString &AFileName)
 {
     // Raises the picture error for a file that is no picture; the picture on
     // the image tab stays until the new one has decoded.
+    if (!MaySetAsidePicture())
+        return;
     const QImage picture = DecodePicture(ReadWholeFile(AFileName, limits::MaxPictureFileBytes));
     Image1->setBitmap(picture);
+    PictureIsNow(AFileName);
     TabControl1->setCurrentWidget(TabDrawings);
 }
 

@@ -8,6 +8,7 @@
 #include "app/Group1.h"
 #include "app/Organize1.h"
 #include "app/PictureView.h"
+#include "app/ToolStrip.h"
 #include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/imaging/PictureKinds.h"
@@ -122,7 +123,7 @@ void TQuillex1::BuildFavorites()
     TreeView4 = makeTree(SPFavoritesPanel, "TreeView4", &TQuillex1::TreeView4KeyDown, &TQuillex1::TreeView4DblClick);
     SPFavoritesPanel->layout()->addWidget(TreeView4);
 
-    const auto button = [this](QToolBar *ABar, QToolButton *&AButton, const char *AName, const char *ACaption,
+    const auto button = [this](auto *ABar, QToolButton *&AButton, const char *AName, const char *ACaption,
                                const char *AHint, void (TQuillex1::*AHandler)()) {
         AButton = new QToolButton(ABar);
         AButton->setObjectName(QLatin1String(AName));
@@ -142,6 +143,10 @@ void TQuillex1::BuildFavorites()
            &TQuillex1::DCMaintBtnClick);
     CMBGROUP = new QComboBox(SPToolBar);
     CMBGROUP->setObjectName(QStringLiteral("CMBGROUP"));
+    // As wide as its longest group name, with room to spare for the frame a
+    // style sheet draws.
+    CMBGROUP->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    CMBGROUP->setMinimumContentsLength(12);
     SPToolBar->addWidget(CMBGROUP);
     button(SPToolBar, SPGroupBtn, "SPGroupBtn", "Group", "Add and Maintain Groups", &TQuillex1::DCGroupBtnClick);
     button(SPToolBar, SFavorteBtn, "SFavorteBtn", "Favorite",
@@ -175,7 +180,7 @@ void TQuillex1::OpenDataFile3()
         }
         ClientDataSet3->setIndexFieldNames(QStringLiteral("Name"));
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        ReportGroupsFault(this, e.message());
         return;
     }
     if (ClientDataSet3->isEmpty())
@@ -200,6 +205,14 @@ void TQuillex1::OpenDataFile3()
     }
     if (CMBGROUP->count() > 0)
         CMBGROUP->setCurrentIndex(0);
+}
+
+void TQuillex1::ReportGroupsFault(QWidget *AParent, const QString &AMessage)
+{
+    if (AMessage == FGroupsFault)
+        return;
+    FGroupsFault = AMessage;
+    services().warningOk(AParent, AMessage);
 }
 
 void TQuillex1::AddFavoritestoGroups()
@@ -385,7 +398,7 @@ QString TQuillex1::FocusedFavoritePath(QTreeWidget *ATree) const
 void TQuillex1::TreeView1DblClick()
 {
     const QString path = FocusedFavoritePath(TreeView1);
-    if (path.isEmpty())
+    if (path.isEmpty() || !MaySetAsideDocument())
         return;
     NODE_PATH = path;
     NODE_MODE = QStringLiteral("E");
@@ -404,12 +417,13 @@ void TQuillex1::TreeView1DblClick()
     }
     Label1->setText(path);
     CURR_EDITDOC = Label1->text();
+    DocumentIsNow(path);
 }
 
 void TQuillex1::TreeView2DblClick()
 {
     const QString path = FocusedFavoritePath(TreeView2);
-    if (path.isEmpty())
+    if (path.isEmpty() || !MaySetAsidePicture())
         return;
     NODE_PATH = path;
     NODE_MODE = QStringLiteral("E");
@@ -420,6 +434,7 @@ void TQuillex1::TreeView2DblClick()
     Image1->setBitmap(*picture);
     Label1->setText(path.trimmed());
     SetCurrentPicture();
+    PictureIsNow(path.trimmed());
 }
 
 void TQuillex1::TreeView4DblClick()

@@ -22,6 +22,8 @@
 #include <QScreen>
 #include <QSpinBox>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace qx::app {
@@ -69,9 +71,20 @@ TAlphaColor colorFrom(const QVariant &AValue)
     return TAlphaColor(quint64(AValue.toLongLong()) & 0xFFFFFFFFu);
 }
 
+// The stored bounds of the client area as a rectangle. A file can hold any
+// numbers: they are cut to a range far beyond every screen first, so that
+// no edge of the rectangle overflows.
+QRect storedBounds(int ALeft, int ATop, int AWidth, int AHeight)
+{
+    constexpr int Far = 1 << 24;
+    return {std::clamp(ALeft, -Far, Far), std::clamp(ATop, -Far, Far), std::clamp(AWidth, 0, Far),
+            std::clamp(AHeight, 0, Far)};
+}
+
 // The part of AWanted that lies on a screen: the screen that holds most of
-// it, or the primary one; the size is cut to the screen's.
-QRect clampOntoScreen(const QRect &AWanted)
+// it, or the primary one; the size is cut to the screen's, and is at least
+// AMinimum (what the window can be shrunk to) where the screen has room.
+QRect clampOntoScreen(const QRect &AWanted, const QSize &AMinimum)
 {
     QScreen *best = QGuiApplication::primaryScreen();
     qint64 bestArea = -1;
@@ -86,11 +99,73 @@ QRect clampOntoScreen(const QRect &AWanted)
     if (!best)
         return AWanted;
     const QRect area = best->availableGeometry();
-    QRect r(AWanted.topLeft(), QSize(std::clamp(AWanted.width(), 100, area.width()),
-                                     std::clamp(AWanted.height(), 100, area.height())));
+    const QSize least = AMinimum.expandedTo(QSize(100, 100)).boundedTo(area.size());
+    QRect r(AWanted.topLeft(), QSize(std::clamp(AWanted.width(), least.width(), area.width()),
+                                     std::clamp(AWanted.height(), least.height(), area.height())));
     r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width() + 1));
     r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height() + 1));
     return r;
+}
+
+// Why the pictures a style sheet names with url() cannot be used; empty when
+// they can. The toolkit reads them itself, from the current folder when the
+// name is relative, and would wait for ever on a pipe or read a device
+// without end: each must be a program resource, missing (it then shows
+// nothing), or a regular file under the picture size limit.
+QString styleSheetFault(const QString &ASheet)
+{
+    // Escapes are read as the toolkit reads them: hexadecimal ones anywhere
+    // in the sheet first, then a backslash before any other character.
+    QString sheet;
+    sheet.reserve(ASheet.size());
+    for (qsizetype i = 0; i < ASheet.size();) {
+        qsizetype digits = 0;
+        while (ASheet[i] == u'\\' && digits < 6 && i + 1 + digits < ASheet.size()
+               && std::isxdigit(static_cast<unsigned char>(ASheet[i + 1 + digits].toLatin1())))
+            ++digits;
+        if (digits == 0) {
+            sheet += ASheet[i++];
+            continue;
+        }
+        const char32_t code = ASheet.mid(i + 1, digits).toUInt(nullptr, 16);
+        sheet += QString::fromUcs4(&code, 1);
+        i += 1 + digits;
+    }
+    for (qsizetype at = sheet.indexOf(QLatin1String("url("), 0, Qt::CaseInsensitive); at >= 0;
+         at = sheet.indexOf(QLatin1String("url("), at, Qt::CaseInsensitive)) {
+        at += 4;
+        while (at < sheet.size() && sheet[at].isSpace())
+            ++at;
+        qsizetype end;
+        if (at < sheet.size() && (sheet[at] == u'"' || sheet[at] == u'\'')) {
+            end = sheet.indexOf(sheet[at], at + 1);
+            ++at;
+        } else {
+            end = sheet.indexOf(u')', at);
+        }
+        if (end < 0)
+            end = sheet.size();
+        QString name;
+        for (qsizetype i = at; i < end; ++i) {
+            if (sheet[i] == u'\\' && i + 1 < end)
+                ++i;
+            name += sheet[i];
+        }
+        at = end;
+        name = name.trimmed();
+        if (name.isEmpty() || name.startsWith(QLatin1Char(':')) || name.startsWith(QLatin1String("qrc:")))
+            continue;
+        const QFileInfo file(QDir::current().absoluteFilePath(name));
+        if (!file.exists())
+            continue;
+        if (!file.isFile())
+            return QStringLiteral("\"%1\" is not a regular file.").arg(QDir::toNativeSeparators(name));
+        if (file.size() > limits::MaxPictureFileBytes)
+            return QStringLiteral("\"%1\" is larger than %2 MB.")
+                .arg(QDir::toNativeSeparators(name))
+                .arg(limits::MaxPictureFileBytes >> 20);
+    }
+    return {};
 }
 
 } // namespace
@@ -120,16 +195,23 @@ bool TQuillex1::ApplyStyle(const QString &AName, bool *AFound)
             return false;
         }
     }
-    qApp->setStyleSheet(QString::fromUtf8(sheet));
+    const QString text = QString::fromUtf8(sheet);
+    if (!styleSheetFault(text).isEmpty())
+        return false;
+    qApp->setStyleSheet(text);
     return true;
 }
 
-void TQuillex1::ApplyWindowBounds()
+void TQuillex1::PlaceOnScreen(const QRect &AClient)
 {
-    // The stored bounds stay as they are; only what is shown is kept on a screen.
-    const QRect shown = clampOntoScreen(QRect(WINLEFT, WINTOP, WINWIDTH, WINHEIGHT));
-    move(shown.topLeft());
-    resize(shown.size());
+    // The frame around the client area is kept on the screen too.
+    const QRect frame = frameGeometry();
+    const QRect client = geometry();
+    const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                           frame.bottom() - client.bottom());
+    const QSize least = minimumSizeHint().expandedTo(minimumSize()).grownBy(margins);
+    const QRect shown = clampOntoScreen(AClient.marginsAdded(margins), least);
+    setGeometry(shown.marginsRemoved(margins));
 }
 
 void TQuillex1::LoadOptionsFile()
@@ -176,8 +258,10 @@ void TQuillex1::LoadOptionsFile()
                 if (allBounds)
                     *bounds[i] = get(boundFields[i]).toInt();
             }
+            // The stored bounds stay as they are; only what is shown is
+            // kept on a screen.
             if (allBounds)
-                ApplyWindowBounds();
+                PlaceOnScreen(storedBounds(WINLEFT, WINTOP, WINWIDTH, WINHEIGHT));
 
             if (isSet(get("UseHGrid")))
                 HGRIDLINES_FLG = get("UseHGrid").toBool();

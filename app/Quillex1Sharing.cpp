@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace qx::app {
 
 namespace {
@@ -355,8 +357,14 @@ void TQuillex1::ListLanProfiles()
             CMBUSERS->addItem(profile.ProfileText);
         }
     }
-    if (FLanPeers.isEmpty())
+    const bool asked = std::exchange(FLanSearchAsked, false);
+    if (FLanPeers.isEmpty()) {
+        if (asked)
+            services().warningOk(this, QStringLiteral("No other computer or device running Quillex answered on the "
+                                                      "LAN. Start Quillex there, on the same network, and click "
+                                                      "Connect again."));
         return;
+    }
     CMBUSERS->setCurrentIndex(0);
     WKCONNECTED_FLG = TetheringAppProfile1->Connect(FLanPeers.first());
     SendBtn->setEnabled(true);
@@ -395,7 +403,15 @@ void TQuillex1::ConnectLanPeer(const tethering::TTetheringProfileInfo &APeer)
 
 void TQuillex1::ConnectBtnClick()
 {
+    // The user asked: a search that finds nobody is reported.
+    FLanSearchAsked = true;
     DiscoverLanPeers();
+}
+
+void TQuillex1::WarnNoLanPeer()
+{
+    services().warningOk(this, QStringLiteral("No computer or device on the LAN is connected to send to. Click "
+                                              "Connect on the \"LAN / Cloud / EMail\" tab to find one."));
 }
 
 // ---- LAN: sending ----
@@ -408,8 +424,10 @@ void TQuillex1::SendBtnClick()
 void TQuillex1::SendPictureToPeer(const QImage &ABitmap)
 {
     const tethering::TTetheringProfileInfo *selected = SelectedLanPeer();
-    if (!selected)
+    if (!selected) {
+        WarnNoLanPeer();
         return;
+    }
     const tethering::TTetheringProfileInfo peer = *selected;
     if (ABitmap.isNull()) {
         services().warningOk(this, QStringLiteral("Photo did not Send."));
@@ -432,8 +450,10 @@ void TQuillex1::SendTextToPeer(const QString &AKind)
     if (AKind != QLatin1String("R"))
         return;
     const tethering::TTetheringProfileInfo *selected = SelectedLanPeer();
-    if (!selected)
+    if (!selected) {
+        WarnNoLanPeer();
         return;
+    }
     const tethering::TTetheringProfileInfo peer = *selected;
     ConnectLanPeer(peer);
     QByteArray data;

@@ -11,6 +11,7 @@
 #include "app/PictureView.h"
 #include "app/PrintFle1.h"
 #include "app/Quillex1.h"
+#include "app/ToolStrip.h"
 #include "platform/core/Error.h"
 #include "platform/core/SafeFile.h"
 #include "platform/database/Database.h"
@@ -24,6 +25,7 @@
 #include "platform/workbook/Workbook.h"
 #include "richtext/control/RichEditor.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -61,8 +63,9 @@ constexpr int SheetDefaultColumnWidth = 100;
 class GridLinesDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    bool RowLines = false;
-    bool ColumnLines = false;
+    // Both, as designed, until an options file says otherwise.
+    bool RowLines = true;
+    bool ColumnLines = true;
 
     void paint(QPainter *APainter, const QStyleOptionViewItem &AOption, const QModelIndex &AIndex) const override
     {
@@ -105,7 +108,7 @@ QString upperExtension(const QString &APath)
 void TQuillex1::BuildSpreadsheetsTab()
 {
     auto *layout = new QVBoxLayout(TabSprdShts);
-    SPToolBar = new QToolBar(TabSprdShts);
+    SPToolBar = new ToolStrip(TabSprdShts);
     SPToolBar->setObjectName(QStringLiteral("SPToolBar"));
     const auto button = [this](QToolButton *&AButton, const char *AName, const char *ACaption, const char *AHint,
                                void (TQuillex1::*AHandler)()) {
@@ -153,6 +156,9 @@ void TQuillex1::BuildSpreadsheetsTab()
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30, 36, 40, 48, 50, 60, 70, 72})
         ToolBarFontSizePicker2->addItem(QString::number(size), size);
     ToolBarFontSizePicker2->setCurrentText(QString::number(FONT_SIZE));
+    // Room for two digits whatever a style sheet's frame takes.
+    ToolBarFontSizePicker2->setMinimumContentsLength(4);
+    ToolBarFontSizePicker2->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     SPToolBar->addWidget(ToolBarFontSizePicker2);
     connect(ToolBarFontSizePicker2, &QComboBox::activated, this,
             [this](int AIndex) { ToolBarFontSizePicker2FontSizeSelected(ToolBarFontSizePicker2->itemData(AIndex).toInt()); });
@@ -217,6 +223,7 @@ void TQuillex1::BuildSpreadsheetsTab()
             return;
         try {
             FDTable1->refresh();
+        } catch (const database::QueryCancelled &) {
         } catch (const Error &e) {
             services().warningOk(this, e.message());
         }
@@ -454,6 +461,25 @@ void TQuillex1::OpenDatabaseTables(const QString &APath)
         // A modal progress dialog runs the event loop as it moves.
         copying->setValue(ATotal > 0 ? int(ADone * 1000 / ATotal) : 1000);
     };
+    // A read that runs long (a heavy or endless view) shows itself and can
+    // be stopped; the database keeps these for its life.
+    auto reading = std::make_shared<std::unique_ptr<QProgressDialog>>();
+    hooks.queryWaiting = [this, reading](const QString &ATable) {
+        if (!*reading) {
+            *reading = std::make_unique<QProgressDialog>(
+                ATable.isEmpty() ? QStringLiteral("Reading the table names") : QStringLiteral("Reading %1").arg(ATable),
+                QStringLiteral("Cancel"), 0, 0, this);
+            QProgressDialog &dialog = **reading;
+            dialog.setObjectName(QStringLiteral("SPReadProgress"));
+            dialog.setWindowModality(Qt::ApplicationModal);
+            dialog.setMinimumDuration(0);
+            dialog.show();
+        }
+        // Modal, the dialog is the only window that takes input meanwhile.
+        QApplication::processEvents();
+        return !(*reading)->wasCanceled();
+    };
+    hooks.queryEnded = [reading] { reading->reset(); };
 
     std::unique_ptr<database::Database> db;
     QStringList tables;
@@ -461,6 +487,9 @@ void TQuillex1::OpenDatabaseTables(const QString &APath)
         db = SPDatabaseOpener->open(APath, hooks);
         if (db)
             tables = db->tableNames();
+    } catch (const database::QueryCancelled &) {
+        copying.reset();
+        return;
     } catch (const Error &e) {
         copying.reset();
         services().warningOk(this, e.message());
@@ -483,6 +512,8 @@ bool TQuillex1::ShowDatabaseTable(const QString &ATable)
     std::unique_ptr<database::TableModel> model;
     try {
         model = FDConnection1->openTable(ATable);
+    } catch (const database::QueryCancelled &) {
+        return false;
     } catch (const Error &e) {
         services().warningOk(this, e.message());
         return false;
@@ -556,7 +587,8 @@ void TQuillex1::SPSaveBtnClick()
     for (QTableView *grid : {Grid1, Grid2, GridExl1})
         if (grid->isVisible())
             shown = grid;
-    if (!shown)
+    // The snapshot takes the picture tab's place.
+    if (!shown || !MaySetAsidePicture())
         return;
     const QImage shot = shown->grab().toImage();
     Image10->setBitmap(shot);
@@ -576,6 +608,7 @@ void TQuillex1::SPSaveBtnClick()
         return;
     }
     Image1->setBitmap(paintablePicture(Image10->bitmap()));
+    PictureIsNow(fileName);
     Label1->setText(QDir::toNativeSeparators(fileName));
     RichEditor1->InsertImage(fileName, shot.width(), shot.height());
     RichEditor1->AddText(QStringLiteral("\n\r"));

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
@@ -48,18 +49,31 @@ const QStringList &TSetOptions1::StyleEntries()
     return entries;
 }
 
+namespace {
+
+// The colour a box stands for is kept apart from what it is drawn with: a
+// program style sheet repaints every box's text.
+constexpr char FontColorProperty[] = "qxFontColor";
+
+} // namespace
+
 TAlphaColor TSetOptions1::FontColor(const QLineEdit *ABox)
 {
-    return ABox->palette().color(QPalette::Text).rgba();
+    const QVariant color = ABox->property(FontColorProperty);
+    return color.isValid() ? TAlphaColor(color.toUInt()) : TAlphaColor(ABox->palette().color(QPalette::Text).rgba());
 }
 
 void TSetOptions1::SetFontColor(QLineEdit *ABox, TAlphaColor AColor)
 {
-    QPalette palette = ABox->palette();
+    ABox->setProperty(FontColorProperty, uint(AColor));
+    // A box's own sheet wins over the program's, so it shows the colour
+    // whatever the style.
     const QColor color = QColor::fromRgba(AColor);
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        palette.setColor(group, QPalette::Text, color);
-    ABox->setPalette(palette);
+    ABox->setStyleSheet(QStringLiteral("QLineEdit { color: rgba(%1, %2, %3, %4); }")
+                            .arg(color.red())
+                            .arg(color.green())
+                            .arg(color.blue())
+                            .arg(color.alpha()));
 }
 
 TSetOptions1::TSetOptions1(Forms &AForms) : FForms(AForms)
@@ -88,11 +102,16 @@ TSetOptions1::TSetOptions1(Forms &AForms) : FForms(AForms)
     TabControl2->addTab(TabItem2, QStringLiteral("EMail"));
     TabControl2->addTab(TabItem4, QStringLiteral("Backup/Restore"));
 
-    // "Styles" page.
-    auto *styles = new QGridLayout(TabItem1);
+    // "Styles" page: the style list over the other settings on the left,
+    // the colours beside them, so that the page fits a small screen.
+    auto *styles = new QHBoxLayout(TabItem1);
+    auto *left = new QVBoxLayout;
+    auto *right = new QVBoxLayout;
+    styles->addLayout(left, 1);
+    styles->addLayout(right);
     ListBox1 = named(new QListWidget(TabItem1), "ListBox1");
     ListBox1->addItems(StyleEntries());
-    styles->addWidget(ListBox1, 0, 0, 3, 1);
+    left->addWidget(ListBox1, 1);
 
     auto *colors = new QGroupBox(QStringLiteral("Click Field Below to Set Schedule Item Colors"), TabItem1);
     auto *colorBoxes = new QFormLayout(colors);
@@ -106,13 +125,14 @@ TSetOptions1::TSetOptions1(Forms &AForms) : FForms(AForms)
     colorBox(Edit38, "Edit38", "Default RTE Editor Font Color");
     colorBox(Edit39, "Edit39", "Default Letter Editor Font Color");
     colorBox(Edit41, "Edit41", "Tree & Grid Font Color");
-    styles->addWidget(colors, 0, 1);
+    right->addWidget(colors);
 
     // An inline colour chooser, not a dialog of its own.
     ColorPanel4 = named(new QColorDialog(Qt::white, TabItem1), "ColorPanel4");
     ColorPanel4->setWindowFlags(Qt::Widget);
     ColorPanel4->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog | QColorDialog::ShowAlphaChannel);
-    styles->addWidget(ColorPanel4, 1, 1);
+    right->addWidget(ColorPanel4);
+    right->addStretch();
 
     auto *more = new QFormLayout;
     Edit34 = named(new QLineEdit(TabItem1), "Edit34");
@@ -140,7 +160,7 @@ TSetOptions1::TSetOptions1(Forms &AForms) : FForms(AForms)
     CHKVERTLINES = named(new QCheckBox(QStringLiteral("Grid Vertical Lines"), TabItem1), "CHKVERTLINES");
     more->addRow(CHKHORZLINES);
     more->addRow(CHKVERTLINES);
-    styles->addLayout(more, 2, 1);
+    left->addLayout(more);
 
     // "EMail" page.
     auto *mail = new QFormLayout(TabItem2);
@@ -183,6 +203,17 @@ TSetOptions1::TSetOptions1(Forms &AForms) : FForms(AForms)
     connect(Edit1, &QLineEdit::textChanged, this, &TSetOptions1::Edit1Change);
     connect(SaveBtn, &QToolButton::clicked, this, &TSetOptions1::SaveBtnClick);
     connect(HelpBtn, &QToolButton::clicked, this, &TSetOptions1::HelpBtnClick);
+}
+
+void TSetOptions1::showEvent(QShowEvent *AEvent)
+{
+    // The design size is taller than a small screen: the window takes what
+    // the screen has, and its pages fit in that.
+    if (const QScreen *screen = this->screen()) {
+        const QSize frame = frameGeometry().size() - geometry().size();
+        resize(size().boundedTo(screen->availableGeometry().size() - frame));
+    }
+    QDialog::showEvent(AEvent);
 }
 
 TQuillex1 &TSetOptions1::Main() const

@@ -17,9 +17,10 @@ PACKAGES=(
   libhunspell-dev hunspell-en-us
   # database and workbook viewer: Qt SQL drivers, the embedded Firebird
   # engine, Access through libmdb, XLS through freexl (with libgsf to check
-  # sheet sizes first), XLSX through libzip
+  # sheet sizes first), XLSX through libzip; SQLite's own headers to bound
+  # the driver's queries
   libqt6sql6-ibase firebird3.0-server-core libqt6sql6-mysql
-  mdbtools-dev libfreexl-dev libgsf-1-dev libzip-dev
+  mdbtools-dev libfreexl-dev libgsf-1-dev libzip-dev libsqlite3-dev
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qpdf poppler-utils netpbm xvfb xauth libxml2-utils python3

@@ -76,14 +76,31 @@ inline constexpr int MaxLanSessionsPerAddress = 8;
 inline constexpr int MaxLanSessions = 64;
 inline constexpr int MaxLanPendingOffersPerAddress = 2;
 inline constexpr int MaxLanPendingOffers = 8;
-// Client-dataset files: fields of one table, records of one table, the
-// declared size of one string field in characters.
+// Client-dataset files: fields of one table, records of one table, values
+// of one table (records times declared fields), attributes of one element
+// (a record's values and the packet's bookkeeping), the declared size of one
+// string field in characters. Records and attributes are counted before the
+// packet is parsed, cells once its fields are known, before any record is
+// read.
 inline constexpr int MaxDataSetFields = 1024;
-inline constexpr qint64 MaxDataSetRecords = 4'000'000;
+inline constexpr qint64 MaxDataSetRecords = 1'000'000;
+inline constexpr qint64 MaxDataSetCells = 8'000'000;
+inline constexpr int MaxDataSetAttributes = 2 * MaxDataSetFields;
 inline constexpr int MaxStringFieldSize = 32767;
 
 // A style sheet file applied to the whole program.
 inline constexpr qint64 MaxStyleFileBytes = 4ll << 20;
+
+// Help pages. A page, or a style sheet it links; everything one page reads
+// (the page, its style sheets and its pictures, each picture also under
+// MaxPictureFileBytes), whose pictures share MaxPicturePixels; the nesting of
+// its elements, and of its tables (each table inside a table doubles the
+// time the page takes to lay out).
+inline constexpr qint64 MaxHelpMarkupBytes = 1ll << 20;
+inline constexpr qint64 MaxHelpPageBytes = 64ll << 20;
+inline constexpr int MaxHelpNesting = 64;
+inline constexpr int MaxHelpTableNesting = 8;
+
 // Network peers: a reply listing many items (POP3 UIDL and LIST, an FTP folder
 // listing), one message header fetched for the mail list, the nesting of the
 // parts of one mail message, and a local file attached to an outgoing message.
@@ -97,14 +114,30 @@ inline constexpr qint64 DefaultMaxMailMessageBytes = 50ll << 20;
 // Workbooks (XLS, XLSX). The file; one part of an XLSX package once inflated
 // (its size is checked before inflating); the strings an XLSX workbook
 // shares among its sheets; the cells of one sheet, counted over the area
-// from A1 to its last cell with a value, as the grid shows it.
+// from A1 to its last cell with a value, as the grid shows it (the cell
+// elements of an XLSX sheet count against it too, values or not).
 inline constexpr qint64 MaxWorkbookFileBytes = 256ll << 20;
 inline constexpr qint64 MaxWorkbookPartBytes = 256ll << 20;
+// A part may inflate to at most this many times its packed size (checked
+// before inflating), unless it inflates to no more than
+// WorkbookPartRatioFreeBytes: real parts stay far below, zip bombs far above.
+inline constexpr qint64 MaxWorkbookPartRatio = 100;
+inline constexpr qint64 WorkbookPartRatioFreeBytes = 1ll << 20;
 inline constexpr qint64 MaxWorkbookSharedStrings = 8'000'000;
 inline constexpr qint64 MaxSheetCells = 4'000'000;
 // The XLS reader lays out every sheet of a workbook at once: the cells of all
 // its sheets together.
 inline constexpr qint64 MaxXlsWorkbookCells = 16'000'000;
+
+// The database viewer. How long SQLite may work for one row of a table (the
+// first row of a sorted view includes the sort) before the read is stopped
+// (the default of a setting); the largest value SQLite may make (a blob or a
+// text, generated columns and views included); the memory SQLite may take in
+// all; the values a grid holds of one table, however far it is scrolled.
+inline constexpr int DefaultDatabaseQueryMs = 10'000;
+inline constexpr int MaxDatabaseValueBytes = 256 << 20;
+inline constexpr qint64 MaxDatabaseHeapBytes = 1ll << 30;
+inline constexpr qint64 MaxDatabaseGridCells = 4'000'000;
 
 // Cloud services and the conversion service. A JSON answer of a service
 // (listings, tokens, metadata); a token file; the pages one listing may take;

@@ -44,6 +44,14 @@ public:
     using qx::Error::Error;
 };
 
+// Raised when the user stopped a read that ran long (OpenHooks::queryWaiting
+// answered false); callers need not tell the user again.
+class QueryCancelled : public qx::Error
+{
+public:
+    using qx::Error::Error;
+};
+
 // The message texts the back ends share.
 QString cannotOpenDatabase(const QString &fileName, const QString &reason);
 QString cannotReadTableNames(const QString &fileName, const QString &reason);

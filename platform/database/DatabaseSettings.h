@@ -1,6 +1,8 @@
 #pragma once
 // The settings of the database viewer, filled in by the caller (the program
 // reads them from its settings file; tests fill them in code).
+#include "platform/core/Limits.h"
+
 #include <QString>
 
 namespace qx::database {
@@ -25,6 +27,11 @@ struct DatabaseSettings
 
     // How long a MySQL connection waits for the server, in seconds.
     int mysqlConnectTimeoutSeconds = 5;
+
+    // How long SQLite may work for one row of a table (the first row of a
+    // sorted view includes the sort) before the read is stopped, in
+    // milliseconds.
+    int queryTimeLimitMs = qx::limits::DefaultDatabaseQueryMs;
 };
 
 } // namespace qx::database

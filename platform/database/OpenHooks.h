@@ -1,6 +1,6 @@
 #pragma once
-// What opening a database may ask of the caller: a password, and room to
-// show progress while a large file is prepared.
+// What opening a database may ask of the caller: a password, room to show
+// progress while a large file is prepared, and a say in reads that run long.
 #include <QString>
 
 #include <functional>
@@ -18,6 +18,15 @@ struct OpenHooks
     // Firebird file): bytes done of bytes total. Called on the caller's
     // thread, first with 0 and last with done == total.
     std::function<void(qint64 done, qint64 total)> progress;
+    // Asked again and again (about every 50 ms) once a read of a table has
+    // run for half a second (SQLite): the table; answers false to stop the
+    // read, which then fails as cancelled (QueryCancelled). It may run the
+    // event loop, to show progress with a way to cancel. Kept, with
+    // queryEnded, by the database for as long as it or a table read from it
+    // lives.
+    std::function<bool(const QString &table)> queryWaiting;
+    // A read that queryWaiting was asked about has ended.
+    std::function<void()> queryEnded;
 };
 
 } // namespace qx::database

@@ -2,6 +2,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/database/PrivateCopy.h"
+#include "platform/database/SqliteQueryWatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,37 @@ public:
     }
 
     std::unique_ptr<PrivateCopy> copy;
+    // SQLite only: the bounds on its reads. Kept past the close above, which
+    // the progress handler it set up may not outlive.
+    std::unique_ptr<SqliteQueryWatch> watch;
+
+    // A read is refused while another runs: the caller's queryWaiting may
+    // run the event loop, and SQLite must not be entered again from inside
+    // its own step.
+    void requireIdle(const QString &table, bool names = false) const
+    {
+        if (!watch || !watch->busy())
+            return;
+        const QString why = QStringLiteral("another read of the database is still running.");
+        throw qx::Error(names ? cannotReadTableNames(m_fileName, why) : cannotReadTable(m_fileName, table, why),
+                        m_fileName);
+    }
+
+    // Raises the error of a read that failed, with the reason the watch
+    // gives when it stopped the read.
+    [[noreturn]] void failRead(const QSqlError &error, const QString &table, bool names = false) const
+    {
+        const auto message = [&](const QString &why) {
+            return names ? cannotReadTableNames(m_fileName, why) : cannotReadTable(m_fileName, table, why);
+        };
+        if (watch && watch->stopped() == SqliteQueryWatch::Stop::Cancelled)
+            throw QueryCancelled(message(QStringLiteral("reading was stopped.")), m_fileName);
+        if (watch && watch->stopped() == SqliteQueryWatch::Stop::TimeLimit)
+            throw qx::Error(message(QStringLiteral("no row came within %1 seconds, the limit for one row.")
+                                        .arg(watch->timeLimitMs() / 1000.0)),
+                            m_fileName);
+        throw qx::Error(message(reason(error)), m_fileName);
+    }
 
 private:
     static inline std::atomic<int> s_counter{0};
@@ -140,6 +172,8 @@ public:
         : m_connection(std::move(connection)), m_table(table),
           m_select(QStringLiteral("SELECT * FROM ") + quoteIdentifier(table, m_connection->quoteStyle()))
     {
+        m_connection->requireIdle(m_table);
+        const SqliteQueryWatch::Read read(m_connection->watch.get(), m_table);
         QSqlQuery probe(m_connection->database());
         if (!probe.exec(m_select + QStringLiteral(" WHERE 1=0")))
             fail(probe.lastError());
@@ -160,7 +194,13 @@ public:
     {
         if (!m_query)
             return false;
+        SqliteQueryWatch *watch = m_connection->watch.get();
+        // Asked from inside a read that lets the event loop run: later.
+        if (watch && watch->busy())
+            return true;
+        SqliteQueryWatch::Read read(watch, m_table);
         for (int n = 0; n < maxRows; ++n) {
+            read.nextRow();
             if (!m_query->next()) {
                 const QSqlError error = m_query->lastError();
                 // Finishing the statement ends its read of the file.
@@ -180,6 +220,8 @@ public:
 
     void restart() override
     {
+        m_connection->requireIdle(m_table);
+        const SqliteQueryWatch::Read read(m_connection->watch.get(), m_table);
         m_query.reset();
         start();
     }
@@ -197,11 +239,7 @@ private:
         }
     }
 
-    [[noreturn]] void fail(const QSqlError &error) const
-    {
-        throw qx::Error(cannotReadTable(m_connection->fileName(), m_table, m_connection->reason(error)),
-                        m_connection->fileName());
-    }
+    [[noreturn]] void fail(const QSqlError &error) const { m_connection->failRead(error, m_table); }
 
     std::shared_ptr<SqlConnection> m_connection; // first, so that it goes last
     QString m_table;
@@ -234,15 +272,17 @@ public:
                                  "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME");
             break;
         }
+        m_connection->requireIdle({}, true);
+        const SqliteQueryWatch::Read read(m_connection->watch.get(), QString());
         QSqlQuery query(m_connection->database());
         query.setForwardOnly(true);
         if (!query.exec(sql))
-            throw qx::Error(cannotReadTableNames(fileName(), m_connection->reason(query.lastError())), fileName());
+            m_connection->failRead(query.lastError(), {}, true);
         QStringList names;
         while (query.next())
             names.append(query.value(0).toString());
         if (query.lastError().isValid())
-            throw qx::Error(cannotReadTableNames(fileName(), m_connection->reason(query.lastError())), fileName());
+            m_connection->failRead(query.lastError(), {}, true);
         return names;
     }
 
@@ -297,13 +337,14 @@ bool opensAsImmutable(const QString &fileName)
 
 } // namespace
 
-std::unique_ptr<Database> openSqliteDatabase(const ConnectionParameters &parameters, const DatabaseSettings &,
-                                             const OpenHooks &)
+std::unique_ptr<Database> openSqliteDatabase(const ConnectionParameters &parameters, const DatabaseSettings &settings,
+                                             const OpenHooks &hooks)
 {
     const QString &fileName = parameters.fileName;
     requireRegularFile(fileName);
     requireDriver(fileName, QStringLiteral("QSQLITE"));
     auto connection = std::make_shared<SqlConnection>(Dialect::Sqlite, QStringLiteral("QSQLITE"), fileName);
+    connection->watch = std::make_unique<SqliteQueryWatch>(settings.queryTimeLimitMs, hooks);
     {
         QSqlDatabase db = connection->database();
         // Read-only: the user's file is never written, and a missing one is
@@ -320,8 +361,10 @@ std::unique_ptr<Database> openSqliteDatabase(const ConnectionParameters &paramet
         }
         if (!db.open())
             openError(fileName, connection->reason(db.lastError()));
+        connection->watch->attach(db);
         // SQLite reads the file only when asked; asking now makes a file that
         // is no database say so here rather than at the first table.
+        const SqliteQueryWatch::Read read(connection->watch.get(), QString());
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
             openError(fileName, connection->reason(probe.lastError()));

@@ -1,6 +1,10 @@
 #include "platform/database/TableModel.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Limits.h"
+#include "platform/database/Database.h"
+
+#include <QLocale>
 
 namespace qx::database {
 
@@ -30,18 +34,26 @@ FieldKind TableModel::fieldKind(int column) const
     return column >= 0 && column < m_columns.size() ? m_columns[column].kind : FieldKind::Text;
 }
 
+qint64 TableModel::rowLimit() const
+{
+    return qx::limits::MaxDatabaseGridCells / std::max<qint64>(1, m_columns.size());
+}
+
 void TableModel::appendRows(int maxRows)
 {
     if (m_atEnd)
         return;
+    // However far a view scrolls, an endless view or a huge table fills the
+    // grid only up to the bound; what was read stays shown.
+    const qint64 room = rowLimit() - m_rows.size();
     QList<QStringList> batch;
     bool more = true;
     try {
         if (maxRows < 0) {
-            while (more)
-                more = m_source->fetch(FetchBatch * 16, batch);
+            while (more && batch.size() < room)
+                more = m_source->fetch(int(std::min<qint64>(FetchBatch * 16, room - batch.size())), batch);
         } else {
-            more = m_source->fetch(maxRows, batch);
+            more = m_source->fetch(int(std::min<qint64>(maxRows, room)), batch);
         }
     } catch (...) {
         // What was read before the failure is shown; nothing more is asked for.
@@ -54,11 +66,21 @@ void TableModel::appendRows(int maxRows)
         throw;
     }
     m_atEnd = !more;
-    if (batch.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + batch.size() - 1));
-    m_rows.append(std::move(batch));
-    endInsertRows();
+    if (!batch.isEmpty()) {
+        beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + batch.size() - 1));
+        m_rows.append(std::move(batch));
+        endInsertRows();
+    }
+    if (more && m_rows.size() >= rowLimit()) {
+        m_atEnd = true;
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        throw qx::Error(cannotReadTable(fileName(), tableName(),
+                                        QStringLiteral("a grid holds at most %1 values of a table; the first %2 rows "
+                                                       "are shown.")
+                                            .arg(english.toString(qx::limits::MaxDatabaseGridCells),
+                                                 english.toString(qint64(m_rows.size())))),
+                        fileName());
+    }
 }
 
 void TableModel::fetchAll()
@@ -126,6 +148,8 @@ void TableModel::fetchMore(const QModelIndex &parent)
     // not go; the failure is reported instead.
     try {
         appendRows(FetchBatch);
+    } catch (const QueryCancelled &) {
+        // The user stopped it, and knows.
     } catch (const qx::Error &e) {
         emit fetchFailed(e.message());
     } catch (const std::exception &e) {

@@ -26,9 +26,11 @@ public:
     const QList<Column> &columns() const { return m_columns; }
     FieldKind fieldKind(int column) const;
 
-    // True once every row of the table has been read.
+    // True once every row of the table has been read, or as many as the
+    // grid holds (limits::MaxDatabaseGridCells values).
     bool allFetched() const { return m_atEnd; }
-    // Reads every remaining row (a navigator's "last"). Raises qx::Error.
+    // Reads every remaining row, up to the grid's bound. Raises qx::Error,
+    // also when the bound stops it (the rows read stay).
     void fetchAll();
     // Reads the table anew from its first batch (a navigator's "refresh").
     // Raises qx::Error; the model is then empty.
@@ -43,11 +45,13 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
 signals:
-    // A batch a view asked for could not be read. The rows read before stay;
-    // no further batch is asked for until refresh.
+    // A batch a view asked for could not be read, or the grid's bound was
+    // reached. The rows read before stay; no further batch is asked for
+    // until refresh. A read the user cancelled stops the same way, silently.
     void fetchFailed(const QString &message);
 
 private:
+    qint64 rowLimit() const;
     // Reads up to maxRows more rows (all when negative) and inserts them.
     void appendRows(int maxRows);
 

@@ -112,9 +112,9 @@ void ClientDataSet::open()
         if (!FDefs.isEmpty())
             conformFields(FDefs, TableContent{table->fields(), {}, 1}, FFileName);
     } else {
-        TableContent content = readDataPacket(ReadWholeFile(FFileName, limits::MaxDataFileBytes), FFileName);
-        if (!FDefs.isEmpty())
-            content = conformFields(FDefs, std::move(content), FFileName);
+        const QByteArray bytes = ReadWholeFile(FFileName, limits::MaxDataFileBytes);
+        TableContent content =
+            FDefs.isEmpty() ? readDataPacket(bytes, FFileName) : readDataPacket(bytes, FDefs, FFileName);
         table = std::make_shared<Table>(std::move(content), FFileName);
         Table::share(table);
     }
@@ -471,6 +471,9 @@ void ClientDataSet::post()
     requireActive();
     if (FState == State::Browse)
         return;
+    emit beforePost();
+    if (FState == State::Browse)
+        return; // the handler cancelled
     ensureView();
     QVariantList values = std::move(FBuffer);
     FBuffer.clear();
@@ -687,9 +690,9 @@ void ClientDataSet::saveToFile(const QString &AFileName) const
 void ClientDataSet::loadFromFile(const QString &AFileName)
 {
     close();
-    TableContent content = readDataPacket(ReadWholeFile(AFileName, limits::MaxDataFileBytes), AFileName);
-    if (!FDefs.isEmpty())
-        content = conformFields(FDefs, std::move(content), AFileName);
+    const QByteArray bytes = ReadWholeFile(AFileName, limits::MaxDataFileBytes);
+    TableContent content =
+        FDefs.isEmpty() ? readDataPacket(bytes, AFileName) : readDataPacket(bytes, FDefs, AFileName);
     attachTo(std::make_shared<Table>(std::move(content)));
 }
 

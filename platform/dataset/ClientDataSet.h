@@ -116,6 +116,9 @@ signals:
     void currentChanged();
     // append() has set up an empty record: a place to give it defaults.
     void newRecord();
+    // A record being edited or inserted is about to be posted, by post() or
+    // by a move that posts it: a place to stamp it.
+    void beforePost();
 
 private:
     friend class Table;

@@ -6,15 +6,19 @@
 #include <QDateTime>
 #include <QDir>
 #include <QHash>
+#include <QLocale>
 
 #include <libxml/SAX2.h>
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_map>
 
 namespace qx::dataset {
 
@@ -76,13 +80,120 @@ QString valueText(const FieldDef &AField, const QVariant &AValue)
     return AValue.toString();
 }
 
+QString countText(qint64 ACount)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).toString(ACount);
+}
+
+// What a look over the bytes finds before the parser sees them.
+struct PacketShape {
+    qint64 rows = 0;
+    QString fault; // empty when the packet is within the limits
+    qsizetype faultAt = 0;
+};
+
+// One linear pass over the packet's markup: counts its records and the
+// attributes of each element. The parser keeps every attribute of an element
+// and compares each with all before it, and it would read every record
+// before the count could be checked; both are known here first. Comments and
+// processing instructions are passed over; anything else that could hide a
+// "<" (CDATA, a document type) is refused by the parse itself, so the counts
+// are never below what the parser would deliver.
+PacketShape scanPacket(const QByteArray &ABytes)
+{
+    PacketShape shape;
+    const char *const begin = ABytes.constData();
+    const char *const end = begin + ABytes.size();
+    const auto skipPast = [&](const char *AFrom, QByteArrayView ATerminator) {
+        const qsizetype at = QByteArrayView(AFrom, end - AFrom).indexOf(ATerminator);
+        return at < 0 ? end : AFrom + at + ATerminator.size();
+    };
+    const char *p = begin;
+    while (p < end) {
+        p = static_cast<const char *>(std::memchr(p, '<', size_t(end - p)));
+        if (!p)
+            break;
+        const char *const tag = p++;
+        if (p < end && *p == '!') {
+            p = QByteArrayView(p, end - p).startsWith("!--") ? skipPast(p + 3, "-->") : skipPast(p, ">");
+            continue;
+        }
+        if (p < end && *p == '?') {
+            p = skipPast(p, "?>");
+            continue;
+        }
+        if (p < end && *p == '/')
+            continue;
+        const char *name = p;
+        while (p < end && *p != '>' && *p != '/' && *p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+            ++p;
+        const bool row = QByteArrayView(name, p - name) == "ROW";
+        int attributes = 0;
+        char quote = 0;
+        for (; p < end; ++p) {
+            if (quote) {
+                if (*p == quote)
+                    quote = 0;
+            } else if (*p == '"' || *p == '\'') {
+                quote = *p;
+            } else if (*p == '=') {
+                ++attributes;
+            } else if (*p == '>') {
+                break;
+            }
+        }
+        if (attributes > limits::MaxDataSetAttributes) {
+            shape.fault = QStringLiteral("An element has more than %1 attributes.")
+                              .arg(countText(limits::MaxDataSetAttributes));
+            shape.faultAt = tag - begin;
+            return shape;
+        }
+        if (row && ++shape.rows > limits::MaxDataSetRecords) {
+            shape.fault =
+                QStringLiteral("It holds more than %1 records.").arg(countText(limits::MaxDataSetRecords));
+            shape.faultAt = tag - begin;
+            return shape;
+        }
+    }
+    return shape;
+}
+
+// Why AActual are not the fields AExpected (the same names, each with the
+// same type and size, in any order); empty when they are.
+QString fieldMismatch(const FieldDefs &AExpected, const FieldDefs &AActual)
+{
+    for (const FieldDef &expected : AExpected) {
+        const auto found = std::find_if(AActual.begin(), AActual.end(),
+                                        [&](const FieldDef &f) { return f.name == expected.name; });
+        if (found == AActual.end())
+            return QStringLiteral("the field \"%1\" is missing.").arg(expected.name);
+        if (!(*found == expected))
+            return QStringLiteral("the field \"%1\" is %2, expected %3.")
+                .arg(expected.name, describeFieldType(*found), describeFieldType(expected));
+    }
+    if (AActual.size() != AExpected.size())
+        for (const FieldDef &field : AActual)
+            if (std::none_of(AExpected.begin(), AExpected.end(), [&](const FieldDef &e) { return e.name == field.name; }))
+                return QStringLiteral("the field \"%1\" is not expected.").arg(field.name);
+    return {};
+}
+
+QString mismatchMessage(const QString &AFileName, const QString &AReason)
+{
+    return QStringLiteral("\"%1\" does not hold the expected table: %2")
+        .arg(QDir::toNativeSeparators(AFileName), AReason);
+}
+
 // Reads a packet with libxml2's SAX parser (no DTD, no entities of its
 // own, no network), checking the packet's structure as elements arrive.
 // Faults inside the callbacks are recorded and stop the parser: nothing is
 // thrown through the C library.
 class PacketReader {
 public:
-    PacketReader(const QByteArray &ABytes, const QString &AFileName) : FBytes(ABytes), FFileName(AFileName) {}
+    PacketReader(const QByteArray &ABytes, const QString &AFileName, const FieldDefs *AExpected)
+        : FBytes(ABytes), FFileName(AFileName), FExpected(AExpected)
+    {
+    }
 
     TableContent read()
     {
@@ -111,6 +222,10 @@ public:
             fail(QStringLiteral("The file is empty."), 0);
         if (FBytes.size() > std::numeric_limits<int>::max())
             fail(QStringLiteral("The file is too large."), 0);
+        const PacketShape shape = scanPacket(FBytes);
+        if (!shape.fault.isEmpty())
+            fail(shape.fault, int(1 + QByteArrayView(FBytes).first(shape.faultAt).count('\n')));
+        FDeclaredRows = shape.rows;
         // Parsed in place from memory; the handler replaces the context's
         // default one and is freed with the context.
         xmlParserCtxtPtr ctxt = xmlCreateMemoryParserCtxt(FBytes.constData(), int(FBytes.size()));
@@ -136,6 +251,8 @@ public:
         FContext = nullptr;
         xmlFreeParserCtxt(ctxt);
 
+        if (!FMismatch.isEmpty())
+            throw Error(mismatchMessage(FFileName, FMismatch), FFileName);
         if (!FError.isEmpty())
             fail(FError, FErrorLine);
         if (!wellFormed)
@@ -275,6 +392,7 @@ private:
             if (!r.FHaveFields)
                 return r.stop(QStringLiteral("The packet declares no fields."));
             r.FState = State::AfterMetadata;
+            r.fieldsDeclared();
             return;
         case State::InFields:
         case State::InParams:
@@ -334,6 +452,25 @@ private:
             if (r.FContext)
                 xmlStopParser(r.FContext);
         }
+    }
+
+    // The fields are known: a table of other fields, or of more values than
+    // memory is given for, is refused before any record is read.
+    void fieldsDeclared()
+    {
+        if (FExpected) {
+            const QString reason = fieldMismatch(*FExpected, FContent.fields);
+            if (!reason.isEmpty()) {
+                FMismatch = reason;
+                return stop(reason);
+            }
+        }
+        const qint64 fields = FContent.fields.size();
+        if (FDeclaredRows * fields > limits::MaxDataSetCells)
+            return stop(QStringLiteral("It holds more than %1 values (%2 records of %3 fields).")
+                            .arg(countText(limits::MaxDataSetCells), countText(FDeclaredRows), countText(fields)));
+        for (qsizetype i = 0; i < FFieldNames.size(); ++i)
+            FFieldIndex.emplace(std::string_view(FFieldNames[i].constData(), size_t(FFieldNames[i].size())), int(i));
     }
 
     void readParams(int ACount, const xmlChar **AAttrs)
@@ -406,15 +543,14 @@ private:
             const Attr a = attr(AAttrs, i);
             const QByteArrayView name(reinterpret_cast<const char *>(a.name));
             int index = -1;
-            for (int n = 0; n < fieldCount; ++n) {
-                const int candidate = (guess + n) % fieldCount;
-                if (FFieldNames[candidate] == name) {
-                    index = candidate;
-                    break;
-                }
+            if (guess < fieldCount && FFieldNames[guess] == name) {
+                index = guess;
+            } else {
+                const auto found = FFieldIndex.find(std::string_view(name.data(), size_t(name.size())));
+                if (found == FFieldIndex.end())
+                    continue; // bookkeeping such as RowState
+                index = found->second;
             }
-            if (index < 0)
-                continue; // bookkeeping such as RowState
             guess = index + 1;
             const FieldDef &field = FContent.fields[index];
             QVariant value = parseValue(field, a.value());
@@ -489,8 +625,12 @@ private:
 
     const QByteArray &FBytes;
     QString FFileName;
+    const FieldDefs *FExpected;
     TableContent FContent;
     QList<QByteArray> FFieldNames;
+    std::unordered_map<std::string_view, int> FFieldIndex; // views into FFieldNames
+    qint64 FDeclaredRows = 0;
+    QString FMismatch;
     xmlParserCtxtPtr FContext = nullptr;
     State FState = State::Start;
     bool FHaveFields = false;
@@ -623,33 +763,25 @@ QByteArray writeDataPacket(const TableContent &AContent)
 
 TableContent readDataPacket(const QByteArray &ABytes, const QString &AFileName)
 {
-    return PacketReader(ABytes, AFileName).read();
+    return PacketReader(ABytes, AFileName, nullptr).read();
+}
+
+TableContent readDataPacket(const QByteArray &ABytes, const FieldDefs &AExpected, const QString &AFileName)
+{
+    return conformFields(AExpected, PacketReader(ABytes, AFileName, &AExpected).read(), AFileName);
 }
 
 TableContent conformFields(const FieldDefs &AExpected, TableContent AContent, const QString &AFileName)
 {
-    const auto mismatch = [&](const QString &AReason) {
-        throw Error(QStringLiteral("\"%1\" does not hold the expected table: %2")
-                        .arg(QDir::toNativeSeparators(AFileName), AReason),
-                    AFileName);
-    };
+    const QString reason = fieldMismatch(AExpected, AContent.fields);
+    if (!reason.isEmpty())
+        throw Error(mismatchMessage(AFileName, reason), AFileName);
     QList<int> from;
     for (const FieldDef &expected : AExpected) {
-        int found = -1;
         for (qsizetype i = 0; i < AContent.fields.size(); ++i)
             if (AContent.fields[i].name == expected.name)
-                found = int(i);
-        if (found < 0)
-            mismatch(QStringLiteral("the field \"%1\" is missing.").arg(expected.name));
-        if (!(AContent.fields[found] == expected))
-            mismatch(QStringLiteral("the field \"%1\" is %2, expected %3.")
-                         .arg(expected.name, describeFieldType(AContent.fields[found]), describeFieldType(expected)));
-        from << found;
+                from << int(i);
     }
-    if (AContent.fields.size() != AExpected.size())
-        for (const FieldDef &field : AContent.fields)
-            if (std::none_of(AExpected.begin(), AExpected.end(), [&](const FieldDef &e) { return e.name == field.name; }))
-                mismatch(QStringLiteral("the field \"%1\" is not expected.").arg(field.name));
     bool inOrder = true;
     for (qsizetype i = 0; i < from.size(); ++i)
         inOrder = inOrder && from[i] == i;

@@ -29,9 +29,15 @@ QByteArray writeDataPacket(const TableContent &AContent);
 
 // Parses a data packet. Raises qx::Error naming AFileName (and the line)
 // when the bytes are no well-formed packet, declare a field badly, or hold a
-// value that does not fit its field. Bounded by limits::MaxDataSetFields and
-// limits::MaxDataSetRecords.
+// value that does not fit its field. Bounded by limits::MaxDataSetFields,
+// MaxDataSetRecords, MaxDataSetCells and MaxDataSetAttributes, each checked
+// before the records it concerns are read.
 TableContent readDataPacket(const QByteArray &ABytes, const QString &AFileName = {});
+
+// The same for a table of known fields: the packet's fields are checked
+// against AExpected as conformFields does, before any record is read, and the
+// content comes in AExpected's order.
+TableContent readDataPacket(const QByteArray &ABytes, const FieldDefs &AExpected, const QString &AFileName);
 
 // AContent with its fields in the order of AExpected; fields are matched by
 // name. Raises qx::Error naming AFileName when the file's fields are not

@@ -196,6 +196,18 @@ Answer QtDesktopServices::warningYesNo(QWidget *AParent, const QString &AText)
                : Answer::No;
 }
 
+Answer QtDesktopServices::questionYesNoCancel(QWidget *AParent, const QString &AText)
+{
+    switch (plainWarning(AParent, AText, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 void QtDesktopServices::warningOk(QWidget *AParent, const QString &AText)
 {
     plainWarning(AParent, AText, QMessageBox::Ok, QMessageBox::Ok);

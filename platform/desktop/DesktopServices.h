@@ -29,7 +29,7 @@ struct FileDialogOptions {
     QString folder; // start folder; empty: that of fileName, or the current one
 };
 
-enum class Answer { Yes, No };
+enum class Answer { Yes, No, Cancel };
 
 class DesktopServices {
 public:
@@ -45,6 +45,9 @@ public:
 
     // A warning with the buttons Yes and No; closing the box answers No.
     virtual Answer warningYesNo(QWidget *AParent, const QString &AText) = 0;
+    // A question with the buttons Yes, No and Cancel; closing the box
+    // answers Cancel.
+    virtual Answer questionYesNoCancel(QWidget *AParent, const QString &AText) = 0;
     // A warning with the button OK.
     virtual void warningOk(QWidget *AParent, const QString &AText) = 0;
     // A box asking for one line of text, preset with AValue. True when the
@@ -94,6 +97,7 @@ public:
     bool saveFileDialog(QWidget *AParent, FileDialogOptions &AOptions) override;
     QString chooseFolder(QWidget *AParent, const QString &ATitle, const QString &AStartFolder) override;
     Answer warningYesNo(QWidget *AParent, const QString &AText) override;
+    Answer questionYesNoCancel(QWidget *AParent, const QString &AText) override;
     void warningOk(QWidget *AParent, const QString &AText) override;
     bool inputText(QWidget *AParent, const QString &ACaption, const QString &APrompt, QString &AValue) override;
     QDateTime now() override;

@@ -354,8 +354,14 @@ Sheet XlsxWorkbook::parseSheet(const SheetEntry &entry) const
     int column = -1;
     qint64 lastRow = -1;
     qint64 lastColumn = -1;
+    // Elements count whatever they hold: a part of empty or repeated cells
+    // costs as much to read as one of values.
+    qint64 rowElements = 0;
+    qint64 cellElements = 0;
     while (reader.next()) {
         if (reader.startOf(QLatin1String("row"))) {
+            if (++rowElements > MaxRows)
+                throw PackageError(QStringLiteral("it has more rows than a sheet can have."));
             const QStringView r = reader.attributes().value(QLatin1String("r"));
             if (r.isEmpty()) {
                 ++row;
@@ -373,6 +379,8 @@ Sheet XlsxWorkbook::parseSheet(const SheetEntry &entry) const
         }
         if (!reader.startOf(QLatin1String("c")))
             continue;
+        if (++cellElements > qx::limits::MaxSheetCells)
+            throw SheetTooLarge();
 
         const QXmlStreamAttributes attributes = reader.attributes();
         const QStringView ref = attributes.value(QLatin1String("r"));

@@ -1,5 +1,6 @@
 #include "platform/workbook/ZipArchive.h"
 
+#include "platform/core/Limits.h"
 #include "platform/workbook/PackageError.h"
 
 #include <zip.h>
@@ -68,6 +69,19 @@ std::optional<QByteArray> ZipArchive::read(const QString &name, qint64 maxBytes)
                                .arg(name)
                                .arg(stat.size)
                                .arg(maxBytes));
+    // The packed size counts only as far as the archive holds bytes, so a
+    // header that overstates it buys no room.
+    const qint64 packed = (stat.valid & ZIP_STAT_COMP_SIZE)
+                              ? qint64(std::min<zip_uint64_t>(stat.comp_size, zip_uint64_t(m_bytes.size())))
+                              : qint64(m_bytes.size());
+    if (qint64(stat.size) > qx::limits::WorkbookPartRatioFreeBytes
+        && qint64(stat.size) / qx::limits::MaxWorkbookPartRatio > packed)
+        throw PackageError(QStringLiteral("the part \"%1\" inflates to %2 bytes from %3, more than %4 times its "
+                                          "packed size.")
+                               .arg(name)
+                               .arg(stat.size)
+                               .arg(packed)
+                               .arg(qx::limits::MaxWorkbookPartRatio));
 
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(m_archive, zip_uint64_t(index), 0));
     if (!file)

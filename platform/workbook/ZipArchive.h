@@ -1,8 +1,8 @@
 #pragma once
-// A zip archive in memory, read through libzip. Each entry's size is checked
-// against a limit before it is inflated, and inflating stops where the
-// entry's stated size ends, so a small archive never grows into more memory
-// than the limit allows.
+// A zip archive in memory, read through libzip. Each entry's size, and how
+// many times its packed size that is, are checked against limits before it
+// is inflated, and inflating stops where the entry's stated size ends, so a
+// small archive never grows into more memory than the limits allow.
 #include <QByteArray>
 #include <QString>
 
@@ -23,7 +23,8 @@ public:
     ZipArchive &operator=(const ZipArchive &) = delete;
 
     // The inflated entry of that name (letter case ignored), nullopt when
-    // there is none. Raises PackageError when it states more than maxBytes,
+    // there is none. Raises PackageError when it states more than maxBytes
+    // or more than limits::MaxWorkbookPartRatio times its packed size,
     // inflates to more than it states, or is damaged.
     std::optional<QByteArray> read(const QString &name, qint64 maxBytes) const;
 

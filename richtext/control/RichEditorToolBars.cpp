@@ -98,6 +98,9 @@ TQxRichEditorFormatToolBar::TQxRichEditorFormatToolBar(QWidget *AParent) : TQxRi
     FontSizeBox->setObjectName(QStringLiteral("FontSizeBox"));
     FontSizeBox->setToolTip(tr("Font size"));
     FontSizeBox->setEditable(true);
+    // Room for two digits whatever a style sheet's frame takes.
+    FontSizeBox->setMinimumContentsLength(4);
+    FontSizeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         FontSizeBox->addItem(QString::number(size));
     addWidget(FontSizeBox);

@@ -143,7 +143,7 @@ void TQxRichEditor::BuildPopupMenu()
     auto separator = [](QMenu *AMenu, int ATag) { AMenu->addSeparator()->setData(ATag); };
 
     item(FPopupMenu, QStringLiteral("Clear"), ptClear, QStringLiteral("edit-clear"), [this] {
-        Clear();
+        ClearDocument();
         RefreshContent();
     });
     separator(FPopupMenu, 1);

@@ -3,6 +3,7 @@
 // (RichEditorBase_*.cpp).
 #include "richtext/engine/RichEditorBase.h"
 
+#include "richtext/edit/EditTransaction.h"
 #include "richtext/engine/EditorParts.h"
 
 #include <QScopeGuard>
@@ -67,6 +68,18 @@ void TQxRichEditorBase::Clear()
     p.History.Reset();
     p.MergeFields.Reset();
     UpdateScrollRange();
+}
+
+void TQxRichEditorBase::ClearDocument()
+{
+    TEditTransaction edit(*this, {.AskGate = true, .Undo = TEditTransaction::TUndo::Snapshot, .ChangeOnClose = true});
+    if (!edit.Accepted())
+        return;
+    TEditHistory &history = FParts->History;
+    auto steps = history.Take();
+    Clear();
+    history.Give(std::move(steps));
+    history.SetModified(true);
 }
 
 // ---- notification and the update bracket ------------------------------

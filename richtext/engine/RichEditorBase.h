@@ -79,6 +79,9 @@ public:
     void Assign(const TQxRichEditorBase *ASource);
     // Empties the document; the selection keeps its character values.
     virtual void Clear();
+    // Empties the document as one edit, which Undo takes back (Clear itself
+    // starts a new document and its undo steps with it).
+    void ClearDocument();
     // Joins neighbouring text runs that are alike in every attribute.
     void TidyElements();
 

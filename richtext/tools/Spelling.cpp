@@ -6,6 +6,7 @@
 #include "richtext/model/TextElement.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace qx::richtext {
 
@@ -92,25 +93,46 @@ void TSpelling::IgnoreAllErrors(const QString &ErrorWord)
     FEditor.RefreshContent();
 }
 
+namespace {
+
+// A correction changes the text: one undo step, like any other edit.
+TEditTransaction::TOpening correctionEdit()
+{
+    return {.AskGate = true, .Undo = TEditTransaction::TUndo::Snapshot, .MarkModified = true, .ChangeOnClose = true};
+}
+
+} // namespace
+
 void TSpelling::CorrectSelectedError(const QString &NewWord)
 {
     if (auto *run = ElementAs<TTextElement>(liveElement(FEditor, Core().CurrErr()))) {
-        run->Text = NewWord;
-        run->Error = false;
-        Core().Changed(run);
+        TEditTransaction edit(FEditor, correctionEdit());
+        if (edit.Accepted()) {
+            run->Text = NewWord;
+            run->Error = false;
+            Core().Changed(run);
+        }
     }
     FEditor.RefreshContent();
 }
 
 void TSpelling::CorrectAllErrors(const QString &ErrorWord, const QString &NewWord)
 {
+    std::vector<TTextElement *> runs;
     forEachErrorRun(Core().Context(), [&](TTextElement &ARun) {
-        if (ARun.Text == ErrorWord) {
-            ARun.Text = NewWord;
-            ARun.Error = false;
-            Core().Changed(&ARun);
-        }
+        if (ARun.Text == ErrorWord)
+            runs.push_back(&ARun);
     });
+    if (!runs.empty()) {
+        TEditTransaction edit(FEditor, correctionEdit());
+        if (edit.Accepted()) {
+            for (TTextElement *run : runs) {
+                run->Text = NewWord;
+                run->Error = false;
+                Core().Changed(run);
+            }
+        }
+    }
     FEditor.RefreshContent();
 }
 

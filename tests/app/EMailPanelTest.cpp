@@ -122,10 +122,16 @@ TEST_F(EMailPanel, LayoutFollowsThePanelAndTheList)
     for (const auto &s : sizes) {
         const int memoBefore = w.Memo4->height();
         w.Panel7->setFixedSize(s.width, s.height);
+        // The boxes start beside their captions and end 15 short of the
+        // panel's right edge (the width less 115 with the captions at their
+        // design width).
         for (QWidget *box : {static_cast<QWidget *>(w.Edit15), static_cast<QWidget *>(w.Edit18),
                              static_cast<QWidget *>(w.Edit16), static_cast<QWidget *>(w.Edit17),
-                             static_cast<QWidget *>(w.Memo4), static_cast<QWidget *>(w.ListBox6)})
-            EXPECT_EQ(box->width(), s.width - 115) << box->objectName().toStdString();
+                             static_cast<QWidget *>(w.Memo4), static_cast<QWidget *>(w.ListBox6)}) {
+            EXPECT_EQ(box->x(), w.Edit15->x()) << box->objectName().toStdString();
+            EXPECT_EQ(box->x() + box->width(), s.width - 15) << box->objectName().toStdString();
+        }
+        EXPECT_GE(w.Edit15->x(), 100);
         // Up to 260 high the text keeps the height it had.
         EXPECT_EQ(w.Memo4->height(), s.memoHeight < 0 ? memoBefore : s.memoHeight);
         EXPECT_EQ(w.ListBox6->y(), w.Memo4->y() + w.Memo4->height() + 2);
@@ -202,6 +208,7 @@ TEST_F(EMailPanel, ModesCaptionsAndTheFieldsOfReplyAndForward)
 TEST_F(EMailPanel, BadAddressesAndSettingsAreRefusedBeforeAnyConnection)
 {
     TQuillex1 &w = start();
+    w.EMailAccount.POP_SERVER = "127.0.0.1";
     w.EMailAccount.SMTP_SERVER = "127.0.0.1";
     w.EMailAccount.SMTP_PORT = 9;
     const struct {

@@ -195,6 +195,41 @@ TEST_F(Favorites, ADamagedFileIsToldOnceAndKept)
     EXPECT_EQ(qx::ReadWholeFile(file("Favorites.cds"), 100), "not a data file");
 }
 
+// The group window and the trees both open Groups.cds at start-up, and again
+// at each rebuild: a file refused is told once, and never written.
+TEST_F(Favorites, ARefusedGroupsFileIsToldOnceAndKept)
+{
+    const auto packet = [](int AFields, const QByteArray &ARow, qint64 ARows) {
+        QByteArray bytes = "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+        for (int i = 0; i < AFields; ++i)
+            bytes += "<FIELD attrname=\"F" + QByteArray::number(i) + "\" fieldtype=\"i4\"/>";
+        return bytes + "</FIELDS></METADATA><ROWDATA>" + ARow.repeated(ARows) + "</ROWDATA></DATAPACKET>";
+    };
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"damaged", "not a data file", "Cannot read"},
+        {"4 million records", packet(1, "<ROW F0=\"1\"/>", 4'000'000), "more than 1,000,000 records"},
+        {"1,024 fields of 200,000 records", packet(1024, "<ROW/>", 200'000), "does not hold the expected table"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qx::WriteFileAtomically(file("Groups.cds"), c.bytes);
+        services.asked.clear();
+        start();
+        main().SPGroupBtn->click();
+        forms->Group1->close();
+        ASSERT_EQ(services.warnings().size(), 1) << services.warnings().join('\n').toStdString();
+        EXPECT_TRUE(services.warnings().first().contains("Groups.cds"));
+        EXPECT_TRUE(services.warnings().first().contains(QLatin1String(c.reason))) << services.warnings().first().toStdString();
+        EXPECT_EQ(main().CMBGROUP->count(), 0);
+        stop();
+        EXPECT_TRUE(qx::ReadWholeFile(file("Groups.cds"), 64 << 20) == c.bytes);
+    }
+}
+
 TEST_F(Favorites, AddingTheCurrentFileOfEachTab)
 {
     start();
@@ -384,6 +419,48 @@ TEST_F(Favorites, GroupsAreKeptAndAUsedGroupCannotGo)
     EXPECT_EQ(onDisk("Groups.cds").size(), 10);
     EXPECT_EQ(main().TreeView1->topLevelItemCount(), 10);
     EXPECT_EQ(favoriteNodes(main().TreeView2).size(), 1);
+}
+
+TEST_F(Favorites, ChosenGroupsPresetsAndDatesReachTheFiles)
+{
+    start();
+    // The spreadsheet tab's Favorite: the record follows the group chosen there.
+    main().CMBGROUP->setCurrentIndex(main().CMBGROUP->findText("Work"));
+    addFavorite(2, makeTable("stock.cds"));
+    EXPECT_EQ(onDisk("Favorites.cds").last()["Group"], "Work");
+    EXPECT_EQ(favoriteNodes(main().TreeView4), QStringList{"Work/" + file("stock.cds")});
+
+    // A new record shows and keeps the first group and the sixth priority.
+    main().TabControl1->setCurrentIndex(0);
+    main().Label1->setText(QString());
+    main().DCMaintBtn->click();
+    qx::app::TOrganize1 &organizer = *forms->Organize1;
+    EXPECT_EQ(organizer.CMBGROUP->currentText(), "Associates");
+    EXPECT_EQ(organizer.CMBPRIORITY->currentText(), "06-  Better than Average");
+    QTest::keyClicks(organizer.Edit1, "notes");
+    organizer.ClientDataSet1->post();
+    organizer.close();
+    const Record added = onDisk("Favorites.cds").last();
+    EXPECT_EQ(added["Name"], "notes");
+    EXPECT_EQ(added["Group"], "Associates");
+    EXPECT_EQ(added["Priority"], "06-  Better than Average");
+
+    // A group edited and left by a click on another row is dated by that post.
+    qx::app::TGroup1 &groups = *forms->Group1;
+    groups.show();
+    groups.DBGrid1->selectRow(2);
+    ASSERT_TRUE(groups.ClientDataSet1->locate("Name", {QStringLiteral("Work")}));
+    services.clock = services.clock.addDays(3);
+    groups.EdtBtnClick();
+    groups.Edit2->selectAll();
+    QTest::keyClicks(groups.Edit2, "Office");
+    groups.DBGrid1->selectRow(0);
+    groups.close();
+    const QList<Record> stored = onDisk("Groups.cds");
+    const auto work = std::find_if(stored.begin(), stored.end(), [](const Record &r) { return r["Name"] == "Work"; });
+    ASSERT_NE(work, stored.end());
+    EXPECT_EQ((*work)["Description"], "Office");
+    EXPECT_EQ((*work)["DateCreated"], main().DateTimeText(services.clock));
 }
 
 TEST_F(Favorites, NoWindowUndoesAnotherWindowsSave)

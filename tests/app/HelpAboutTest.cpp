@@ -15,6 +15,9 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include <sys/stat.h>
+#include <zlib.h>
+
 using namespace qx::app;
 
 namespace {
@@ -108,6 +111,81 @@ TEST_F(HelpAndAbout, MissingPagesAndOutsideLinks)
     EXPECT_TRUE(services.asked.last().startsWith("yesno: ")) << "asked first, answered No";
 }
 
+// A page is shown only as far as its bounds allow: what it names is read
+// only from regular files under the size limits, its nesting and its
+// pictures are bounded, and a page that breaks a bound is shown as the
+// missing-page page naming it.
+TEST_F(HelpAndAbout, PagesThatBreakABoundShowTheMissingPagePage)
+{
+    TQuillex1 &w = start();
+    const QString pipe = file("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString pipeUrl = QUrl::fromLocalFile(pipe).toString();
+
+    // A PNG that says it is 9000 x 9000 pixels, more than a page may show.
+    QImage dot(1, 1, QImage::Format_RGB32);
+    dot.fill(Qt::green);
+    QByteArray huge;
+    QBuffer buffer(&huge);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(dot.save(&buffer, "PNG"));
+    const char size[] = {0, 0, 0x23, 0x28, 0, 0, 0x23, 0x28}; // 9000, 9000
+    huge.replace(16, 8, QByteArray(size, 8));
+    const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef *>(huge.constData() + 12), 17));
+    const char crcBytes[] = {char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+    huge.replace(29, 4, QByteArray(crcBytes, 4));
+    qx::WriteFileAtomically(file("Help/huge.png"), huge);
+
+    const struct {
+        const char *page;
+        QByteArray html;
+        const char *reason;
+    } cases[] = {
+        {"zero.htm", "<p>text</p><img src=\"/dev/zero\">", "not a regular file"},
+        {"pipe.htm", "<p>text</p><img src=\"" + pipeUrl.toUtf8() + "\">", "not a regular file"},
+        {"sheet.htm", "<link rel=\"stylesheet\" href=\"" + pipeUrl.toUtf8() + "\"><p>text</p>", "not a regular file"},
+        {"background.htm", "<body background=\"" + pipe.toUtf8() + "\"><p>text</p></body>", "not a regular file"},
+        {"tables.htm", QByteArray("<table><tr><td>").repeated(5000) + "deep" + QByteArray("</td></tr></table>").repeated(5000),
+         "tables are nested more than 8 deep"},
+        {"spans.htm", QByteArray("<span>").repeated(20000) + "deep", "nested more than 64 deep"},
+        {"large.htm", "<p>" + QByteArray(2 << 20, 'x') + "</p>", "larger than 1 MB"},
+        {"pixels.htm", "<p>text</p><img src=\"huge.png\">", "pictures are larger"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.page);
+        qx::WriteFileAtomically(file(QStringLiteral("Help/") + c.page), c.html);
+        w.ShowHelp(QLatin1String(c.page), false);
+        QTRY_VERIFY_WITH_TIMEOUT(help().WebBrowser1->toPlainText().contains("cannot be shown"), 5000);
+        const QString shown = help().WebBrowser1->toPlainText();
+        EXPECT_TRUE(shown.contains(QStringLiteral("\"%1\"").arg(QLatin1String(c.page)))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String(c.reason))) << shown.toStdString();
+        w.ShowHelp("index.htm", false);
+    }
+
+    // Within the bounds a page shows what it names; what is missing or
+    // damaged is left out without a word.
+    qx::WriteFileAtomically(file("Help/dot.png"), [&] {
+        QByteArray png;
+        QBuffer out(&png);
+        out.open(QIODevice::WriteOnly);
+        dot.scaled(30, 20).save(&out, "PNG");
+        return png;
+    }());
+    qx::WriteFileAtomically(file("Help/bad.png"), "\x89PNG not really");
+    qx::WriteFileAtomically(file("Help/fine.htm"),
+                            QByteArray("<table><tr><td>").repeated(8) + "<p>fine</p><img src=\"dot.png\">"
+                                + "<img src=\"missing.png\"><img src=\"bad.png\"><img src=\"\">");
+    w.ShowHelp("fine.htm", false);
+    help().WebBrowser1->grab(); // lays the page out, pictures and all
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownPage(), "fine.htm");
+    EXPECT_TRUE(help().WebBrowser1->toPlainText().contains("fine"));
+    EXPECT_FALSE(help().WebBrowser1->toPlainText().contains("cannot be shown"));
+    const QVariant picture = help().WebBrowser1->document()->resource(
+        QTextDocument::ImageResource, QUrl::fromLocalFile(file("Help/dot.png")));
+    EXPECT_EQ(picture.value<QImage>().size(), QSize(30, 20));
+}
+
 TEST_F(HelpAndAbout, SearchPanelTogglesBesideTheBrowser)
 {
     start().DCHelpBtnClick();
@@ -119,6 +197,17 @@ TEST_F(HelpAndAbout, SearchPanelTogglesBesideTheBrowser)
     help().FindBtn->click();
     EXPECT_FALSE(help().SEARCHON_FLG);
     EXPECT_EQ(help().WebBrowser1->width(), 640);
+
+    // Anchored to the top right: it keeps its distance from the right edge.
+    const int fromRight = help().width() - help().Panel1->x();
+    const int top = help().Panel1->y();
+    for (const int width : {900, 700, 642}) {
+        help().resize(width, 560);
+        EXPECT_EQ(help().width() - help().Panel1->x(), fromRight) << width;
+        EXPECT_EQ(help().Panel1->y(), top);
+        const int aboutRight = help().About->mapTo(&help(), QPoint(help().About->width(), 0)).x();
+        EXPECT_TRUE(aboutRight <= width && aboutRight > width - 80) << "About at the right end: " << aboutRight;
+    }
 }
 
 TEST_F(HelpAndAbout, CubeTurnsAndWearsTheChosenPicture)

@@ -6,6 +6,7 @@
 #include "app/ColorPanel.h"
 #include "app/IconList.h"
 #include "app/PictureView.h"
+#include "app/ToolStrip.h"
 #include "app/TrackBar.h"
 
 #include <QCheckBox>

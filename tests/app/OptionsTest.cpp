@@ -2,16 +2,22 @@
 
 #include "app/HelpWin1.h"
 #include "platform/core/SafeFile.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataPacket.h"
 
 #include "support/XmlLint.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSpinBox>
 #include <QTest>
+
+#include <climits>
+#include <sys/stat.h>
 
 using namespace qx::app;
 
@@ -55,8 +61,7 @@ TEST_F(Options, EveryFieldSurvivesASaveAndTheNextStart)
     o.Edit38Click();
     o.ListBox1ItemClick(o.ListBox1->item(4)); // " Dark.style"
     w.LAST_PICTURE = "/pics/beach.jpg";
-    w.move(120, 130);
-    w.resize(700, 500);
+    w.setGeometry(120, 130, 700, 500);
     w.WINLEFT = 120;
     w.WINTOP = 130;
     w.WINHEIGHT = 500;
@@ -125,6 +130,95 @@ TEST_F(Options, PositionIsRememberedOnlyAfterTheFirstSave)
     const QHash<QString, QString> record = stored();
     EXPECT_EQ(record.value("Width"), "660");
     EXPECT_EQ(record.value("Height"), "470");
+}
+
+TEST_F(Options, ChosenColoursOutliveAStyle)
+{
+    const TAlphaColor editor = 0xFF00A000, letter = 0x80C00000, grid = 0xFF2040C0;
+    start();
+    TSetOptions1 &o = options();
+    const auto choose = [&o](TAlphaColor AColor, QLineEdit *ABox) {
+        o.ColorPanel4->setCurrentColor(QColor::fromRgba(AColor));
+        QTest::mouseClick(ABox, Qt::LeftButton);
+    };
+    choose(editor, o.Edit38);
+    choose(letter, o.Edit39);
+    choose(grid, o.Edit41);
+    o.ListBox1ItemClick(o.ListBox1->item(4)); // " Dark.style": light text on dark boxes
+    o.SaveBtnClick();
+    stop();
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        start();
+        ASSERT_FALSE(qApp->styleSheet().isEmpty());
+        TSetOptions1 &o2 = options();
+        const std::pair<QLineEdit *, TAlphaColor> boxes[] = {{o2.Edit38, editor}, {o2.Edit39, letter}, {o2.Edit41, grid}};
+        for (const auto &[box, color] : boxes) {
+            EXPECT_EQ(TSetOptions1::FontColor(box), color) << box->objectName().toStdString();
+            box->ensurePolished();
+            EXPECT_EQ(box->palette().color(QPalette::Text).rgba(), color) << "shown in the box";
+        }
+        EXPECT_EQ(main().GRIDFONT_COLOR, grid);
+        o2.SaveBtnClick();
+        const QHash<QString, QString> record = stored();
+        EXPECT_EQ(record.value("RTEColor"), QString::number(editor));
+        EXPECT_EQ(record.value("LetterColor"), QString::number(letter));
+        EXPECT_EQ(record.value("GridFontClr"), QString::number(grid));
+        stop();
+    }
+}
+
+TEST_F(Options, TheWindowStaysWhereItWasOverRestarts)
+{
+    start();
+    options().SaveBtnClick(); // a record, so that closing stores the bounds
+    main().setGeometry(QRect(40, 50, 660, 470));
+    const QRect placed = main().geometry();
+    stop();
+    for (int run = 1; run <= 10; ++run) {
+        start();
+        EXPECT_EQ(main().geometry(), placed) << "start " << run;
+        stop();
+    }
+    const QHash<QString, QString> record = stored();
+    EXPECT_EQ(record.value("Left").toInt(), placed.x()) << "the client area is stored";
+    EXPECT_EQ(record.value("Top").toInt(), placed.y());
+}
+
+TEST_F(Options, StoredBoundsNoScreenHasAreKeptOnTheScreen)
+{
+    start();
+    options().SaveBtnClick();
+    stop();
+    const int edges[][4] = {
+        {INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+        {INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {INT_MAX, -5, INT_MIN, INT_MIN},
+    };
+    for (const auto &bounds : edges) {
+        {
+            qx::dataset::ClientDataSet ds;
+            ds.setFileName(file("Options.cds"));
+            ds.open();
+            ds.first();
+            ds.edit();
+            const char *fields[] = {"Left", "Top", "Width", "Height"};
+            for (int i = 0; i < 4; ++i)
+                ds.setValue(QLatin1String(fields[i]), bounds[i]);
+            ds.post();
+            ds.saveToFile(ds.fileName());
+        }
+        start();
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = main().frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << bounds[0] << " " << bounds[2] << ": " << frame.x() << "," << frame.y()
+                                            << " " << frame.width() << "x" << frame.height() << " min "
+                                            << main().minimumSizeHint().width() << "x"
+                                            << main().minimumSizeHint().height();
+        EXPECT_GE(main().width(), 100);
+        stop();
+    }
 }
 
 TEST_F(Options, DefaultRecipientsFillTheToBox)
@@ -207,6 +301,49 @@ TEST_F(Options, AStoredStyleIsOnlyEverAPlainFileName)
     EXPECT_TRUE(main().ApplyStyle("vapor.STYLE"));
     EXPECT_TRUE(qApp->styleSheet().contains("Vapor"));
     EXPECT_FALSE(main().ApplyStyle("Missing.Style"));
+}
+
+// The toolkit reads the pictures a style sheet names by itself: a pipe would
+// hold start-up for ever and a device never end. Such a style is not
+// applied, at start-up or when chosen.
+TEST_F(Options, AStyleNamingAPipeOrADeviceIsNotApplied)
+{
+    const QString pipe = file("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QImage dot(2, 2, QImage::Format_RGB32);
+    dot.fill(Qt::blue);
+    ASSERT_TRUE(dot.save(file("dot.png")));
+    ASSERT_TRUE(QDir().mkpath(file("Styles")));
+    const struct {
+        const char *name;
+        QString sheet;
+        bool applied;
+    } styles[] = {
+        {"Pipe.Style", "QWidget { background-image: url(" + pipe + "); }", false},
+        {"Quoted.Style", "QPushButton { image: url(\"" + pipe + "\"); }", false},
+        {"Zero.Style", "QWidget { border-image: URL( '/dev/zero' ) 0 0 0 0; }", false},
+        {"Escaped.Style", "QWidget { background-image: url(/dev/z\\65ro); }", false},
+        {"Folder.Style", "QWidget { background-image: url(" + root() + "); }", false},
+        {"Picture.Style", "QWidget { background-image: url(" + file("dot.png") + "); } /* url() */", true},
+        {"Resource.Style", "QWidget { image: url(:/no/such/picture.png); }", true},
+    };
+    for (const auto &s : styles)
+        qx::WriteFileAtomically(file(QStringLiteral("Styles/") + s.name), s.sheet.toUtf8());
+
+    start();
+    main().STYLE_NAME = "Pipe.Style";
+    options().SaveBtnClick();
+    stop();
+    start();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+
+    // The refused come first: applying a style restyles every window.
+    for (const auto &s : styles) {
+        SCOPED_TRACE(s.name);
+        const QString before = qApp->styleSheet();
+        EXPECT_EQ(main().ApplyStyle(QLatin1String(s.name)), s.applied);
+        EXPECT_EQ(qApp->styleSheet(), s.applied ? s.sheet : before);
+    }
 }
 
 TEST_F(Options, FolderChooserAndColourBoxes)

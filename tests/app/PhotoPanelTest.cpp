@@ -128,11 +128,13 @@ TEST_F(PhotoPanel, HelpAndSendsWithoutPeers)
     w.LANHelpBtn->click();
     EXPECT_EQ(w.HELP_FILE, "sharing_photos_on_LAN.htm");
 
-    // Nobody listed: the sends do nothing and say nothing.
+    // Nobody listed: the sends send nothing, and say how to find a peer.
     w.SetPhotoToSend(smallPicture(), "p.png");
     w.SendBtnClick();
     w.SendTextToPeer("R");
-    EXPECT_TRUE(services.asked.isEmpty());
+    ASSERT_EQ(services.warnings().size(), 2);
+    for (const QString &warning : services.warnings())
+        EXPECT_TRUE(warning.contains("Click Connect")) << warning.toStdString();
     EXPECT_NE(w.Label1->text(), "Preparing to Send Text.");
 }
 

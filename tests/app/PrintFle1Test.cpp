@@ -355,10 +355,9 @@ TEST_F(PrintWindow, RecordsPrintUnderHeadingsWithTheirSeparators)
     const QString printed = text(lastJob());
     SCOPED_TRACE(printed.toStdString());
     EXPECT_EQ(pages(lastJob()), 1);
-    for (const char *name : {"ID", "Name", "Notes", "Photo", "Data", "Long", "F07", "F16"})
-        EXPECT_TRUE(printed.contains(QRegularExpression(QString("\\b%1\\b").arg(name)))) << name;
-    for (const char *name : {"F17", "F20"})
-        EXPECT_FALSE(printed.contains(name)) << name;
+    // The headings name every field of the table, the 17th to 20th too.
+    for (const char *name : {"ID", "Name", "Notes", "Photo", "Data", "Long", "F07", "F16", "F17", "F20"})
+        EXPECT_EQ(printed.count(QRegularExpression(QString("\\b%1\\b").arg(name))), 1) << name;
     EXPECT_TRUE(printed.contains("v16r3"));
     EXPECT_FALSE(printed.contains("v17r1"));
     EXPECT_TRUE(printed.contains("memo2 first"));
@@ -417,10 +416,15 @@ TEST_F(PrintWindow, SelectedFieldsAreListedOnceAndPrintedAlone)
     w.OKBtnClick();
     const QString printed = text(lastJob());
     SCOPED_TRACE(printed.toStdString());
-    EXPECT_TRUE(printed.contains(QRegularExpression("Name\\s+Kind")));
+    // The headings name the table's fields; the records show the two chosen.
+    EXPECT_TRUE(printed.contains(QRegularExpression("Kind\\s+Name\\s+Age")));
     EXPECT_TRUE(printed.contains(QRegularExpression("Tom\\s+cat")));
     EXPECT_TRUE(printed.contains(QRegularExpression("Rex\\s+dog")));
-    EXPECT_FALSE(printed.contains("Age"));
+    for (const QString &line : printed.split('\n')) {
+        if (line.contains("Tom") || line.contains("Rex")) {
+            EXPECT_FALSE(line.contains(QRegularExpression("\\b[35]\\b"))) << line.toStdString();
+        }
+    }
 
     w.DelAllBtnClick();
     EXPECT_EQ(w.ListBox2->count(), 0);

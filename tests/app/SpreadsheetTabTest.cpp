@@ -20,6 +20,7 @@
 #include "richtext/model/GraphicElement.h"
 #include "richtext/model/TextElement.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QFile>
@@ -37,6 +38,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -317,6 +319,42 @@ TEST_F(SpreadsheetTab, EachSourceShowsInItsGridAndNothingIsWritten)
     EXPECT_EQ(checksumOf(sdb), sdbSum);
 }
 
+TEST_F(SpreadsheetTab, GridLinesShowUntilTheOptionsSayOtherwise)
+{
+    const struct {
+        const char *what;
+        bool saved;
+        bool rows;
+        bool columns;
+    } cases[] = {
+        {"first start, no options file", false, true, true},
+        {"neither", true, false, false},
+        {"rows only", true, true, false},
+        {"columns only", true, false, true},
+    };
+    const QString cds = makeCds("lines.cds");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file("Options.cds"));
+        if (c.saved) {
+            start();
+            options().CHKHORZLINES->setChecked(c.rows);
+            options().CHKVERTLINES->setChecked(c.columns);
+            options().SaveBtnClick();
+            stop();
+        }
+        TQuillex1 &w = startOnTab();
+        w.OpenDatabaseFile(cds);
+        const QImage shot = w.Grid1->viewport()->grab().toImage();
+        // A line shows as a pixel unlike its cell's background beside it:
+        // the last row of the first row's cells, the last column of the
+        // first column's.
+        EXPECT_EQ(shot.pixel(90, 24) != shot.pixel(90, 20), c.rows);
+        EXPECT_EQ(shot.pixel(179, 12) != shot.pixel(170, 12), c.columns);
+        stop();
+    }
+}
+
 TEST_F(SpreadsheetTab, XlsWorkbooksFromTheSystemPython)
 {
     TQuillex1 &w = startOnTab();
@@ -581,6 +619,64 @@ TEST_F(SpreadsheetTab, SignOnCancelEndsQuietlyAndOkTriesAgainWithTheTypedPasswor
     EXPECT_EQ(shown(), (Shown{"Grid2", "BindNavigator2", mdb, mdb, {"people"}}));
     EXPECT_EQ(cell(w.Grid2, 0, 0), "Ann");
     EXPECT_TRUE(services.asked.contains("modal: DBLogin1"));
+}
+
+// A view that never gives a row, or never ends, shows that it is being read
+// and can be stopped; stopping is the user's own doing and gets no message,
+// a bound that trips is named.
+TEST_F(SpreadsheetTab, LongReadsShowProgressAndCanBeStopped)
+{
+    const QString sdb = file("heavy.sdb");
+    QStringList wide;
+    for (int i = 0; i < 1000; ++i)
+        wide << QStringLiteral("x AS c%1").arg(i);
+    const QString endless = QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) ");
+    makeSqlite(sdb, {"CREATE VIEW a_sorted AS " + endless + "SELECT x FROM c ORDER BY x DESC",
+                     "CREATE VIEW b_endless AS " + endless + "SELECT " + wide.join(", ") + " FROM c",
+                     // Each row costs a count to 100,000: a batch takes seconds.
+                     "CREATE VIEW c_slow AS " + endless
+                         + "SELECT x, (WITH RECURSIVE d(y) AS (SELECT 1 UNION ALL SELECT y + 1 FROM d WHERE y < 100000) "
+                           "SELECT count(*) FROM d) AS n FROM c"});
+    const QByteArray sum = checksumOf(sdb);
+    TQuillex1 &w = startOnTab();
+
+    // Stops each progress dialog as soon as it shows.
+    struct Stopper : QObject {
+        QStringList seen;
+        bool eventFilter(QObject *AObject, QEvent *AEvent) override
+        {
+            if (AEvent->type() == QEvent::Show)
+                if (auto *p = qobject_cast<QProgressDialog *>(AObject)) {
+                    seen << p->objectName();
+                    QTimer::singleShot(0, p, &QProgressDialog::cancel);
+                }
+            return false;
+        }
+    } stopper;
+    qApp->installEventFilter(&stopper);
+
+    w.OpenDatabaseFile(sdb);
+    EXPECT_EQ(stopper.seen, QStringList{"SPReadProgress"});
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    EXPECT_EQ(shown(), (Shown{"", "", sdb, sdb, {"a_sorted", "b_endless", "c_slow"}}));
+
+    w.CMBDATATBL->setCurrentIndex(2);
+    ASSERT_EQ(shown().grid, "Grid2");
+    stopper.seen.clear();
+    w.BindNavigator2->button(qx::app::GridNavigator::Last)->click();
+    EXPECT_FALSE(stopper.seen.isEmpty());
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    qApp->removeEventFilter(&stopper);
+
+    w.CMBDATATBL->setCurrentIndex(1);
+    w.BindNavigator2->button(qx::app::GridNavigator::Last)->click();
+    ASSERT_EQ(services.warnings().size(), 1);
+    EXPECT_TRUE(services.warnings().first().startsWith("Cannot read the table \"b_endless\""))
+        << services.warnings().first().toStdString();
+    EXPECT_EQ(w.Grid2->model()->rowCount(), qx::limits::MaxDatabaseGridCells / 1000);
+    EXPECT_TRUE(w.findChildren<QProgressDialog *>().isEmpty());
+    stop();
+    EXPECT_EQ(checksumOf(sdb), sum);
 }
 
 TEST_F(SpreadsheetTab, CopyingAFirebirdFileShowsProgress)

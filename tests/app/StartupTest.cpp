@@ -11,7 +11,9 @@
 #include <QTextBrowser>
 #include <QListWidget>
 #include <QSettings>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimeZone>
 
 using namespace qx::app;
 
@@ -102,9 +104,30 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_EQ(w.GRIDFONT_COLOR, 0xFF000000u);
     EXPECT_EQ(w.STYLE_NAME, "Air.Style");
 
+    // The clock: date, blank, time, and no time zone.
     w.Timer1Timer();
-    EXPECT_TRUE(w.Label2->text().contains("9:04:07") || w.Label2->text().contains("09:04:07"))
-        << w.Label2->text().toStdString();
+    const QString clock = w.Label2->text();
+    EXPECT_TRUE(clock.startsWith(QLocale().toString(services.clock.date(), QLocale::ShortFormat) + " "))
+        << clock.toStdString();
+    EXPECT_TRUE(clock.contains("9:04:07")) << clock.toStdString();
+    for (const QString &zone : {services.clock.timeZoneAbbreviation(),
+                                services.clock.timeZone().displayName(services.clock, QTimeZone::ShortName)}) {
+        EXPECT_FALSE(!zone.isEmpty() && clock.contains(zone)) << clock.toStdString();
+    }
+    EXPECT_FALSE(clock.endsWith(' '));
+}
+
+TEST_F(StartUp, TabsAreThirtyHighWithAndWithoutAStyle)
+{
+    TQuillex1 &w = start();
+    QTabBar *tabs = w.TabControl1->tabBar();
+    EXPECT_EQ(tabs->tabRect(0).height(), 30) << "built-in style";
+    for (const QString &entry : TSetOptions1::StyleEntries()) {
+        ASSERT_TRUE(w.ApplyStyle(entry.trimmed())) << entry.toStdString();
+        tabs->ensurePolished();
+        for (int i = 0; i < tabs->count(); ++i)
+            EXPECT_EQ(tabs->tabRect(i).height(), 30) << entry.toStdString() << " tab " << i;
+    }
 }
 
 TEST_F(StartUp, CaptionCarriesTheLanUserNameAndASecondStartKeepsTheFolders)

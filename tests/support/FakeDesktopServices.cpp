@@ -50,6 +50,16 @@ qx::desktop::Answer FakeDesktopServices::warningYesNo(QWidget *, const QString &
     return answer;
 }
 
+qx::desktop::Answer FakeDesktopServices::questionYesNoCancel(QWidget *, const QString &AText)
+{
+    asked << QStringLiteral("yesnocancel: ") + AText;
+    if (threeWayAnswers.empty())
+        return qx::desktop::Answer::No;
+    const auto answer = threeWayAnswers.front();
+    threeWayAnswers.pop_front();
+    return answer;
+}
+
 void FakeDesktopServices::warningOk(QWidget *, const QString &AText)
 {
     asked << QStringLiteral("ok: ") + AText;

@@ -24,13 +24,14 @@ public:
     std::deque<std::optional<FileChoice>> fileChoices;
     std::deque<QString> folderChoices;
     std::deque<qx::desktop::Answer> answers;
+    std::deque<qx::desktop::Answer> threeWayAnswers; // questionYesNoCancel; No when empty
     std::deque<std::optional<QString>> texts; // inputText answers; nullopt cancels
     std::deque<int> randoms;
     int randomValue = 42;
     QDateTime clock{QDate(2024, 3, 5), QTime(9, 4, 7)};
 
     // What was asked: "open: <title>", "save: <title>", "folder: <title>",
-    // "yesno: <text>", "ok: <text>", "input: <caption>|<prompt>|<preset>",
+    // "yesno: <text>", "yesnocancel: <text>", "ok: <text>", "input: <caption>|<prompt>|<preset>",
     // "modal: <objectName>".
     QStringList asked;
     QList<qx::desktop::FileDialogOptions> dialogs; // as the caller set them
@@ -49,6 +50,7 @@ public:
     bool saveFileDialog(QWidget *AParent, qx::desktop::FileDialogOptions &AOptions) override;
     QString chooseFolder(QWidget *AParent, const QString &ATitle, const QString &AStartFolder) override;
     qx::desktop::Answer warningYesNo(QWidget *AParent, const QString &AText) override;
+    qx::desktop::Answer questionYesNoCancel(QWidget *AParent, const QString &AText) override;
     void warningOk(QWidget *AParent, const QString &AText) override;
     bool inputText(QWidget *AParent, const QString &ACaption, const QString &APrompt, QString &AValue) override;
     QDateTime now() override { return clock; }

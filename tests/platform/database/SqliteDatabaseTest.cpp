@@ -1,5 +1,6 @@
 #include "DatabaseFixture.h"
 
+#include "platform/core/Limits.h"
 #include "platform/database/DatabaseOpener.h"
 
 #include "support/QtPrinters.h"
@@ -138,6 +139,126 @@ TEST_F(SqliteDatabase, AMissingTableIsReportedWithFileAndTable)
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->message().contains(QStringLiteral("\"nope\""))) << error->message().toStdString();
     EXPECT_TRUE(error->message().contains(m_file)) << error->message().toStdString();
+}
+
+// Views and generated columns that would hang the window or take gigabytes:
+// each read runs under a time limit and SQLite's limits, and the caller may
+// stop a read that runs long.
+class SqliteHeavyViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_file = m_dir.filePath(QStringLiteral("heavy.sdb"));
+        QStringList wide;
+        for (int i = 0; i < 1000; ++i)
+            wide << QStringLiteral("x AS c%1").arg(i);
+        makeSqlite(m_file,
+                   {QStringLiteral("CREATE TABLE many (n INTEGER)"),
+                    QStringLiteral("INSERT INTO many WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                   "WHERE x < 1000) SELECT x FROM c"),
+                    QStringLiteral("CREATE VIEW sorted_join AS SELECT a.n AS n FROM many a, many b, many c ORDER BY random()"),
+                    QStringLiteral("CREATE VIEW endless_sorted AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                   "FROM c) SELECT x FROM c ORDER BY x DESC"),
+                    QStringLiteral("CREATE VIEW endless_wide AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+                                   "FROM c) SELECT ")
+                        + wide.join(QStringLiteral(", ")) + QStringLiteral(" FROM c"),
+                    QStringLiteral("CREATE VIEW giant AS SELECT zeroblob(1000000000) AS b"),
+                    QStringLiteral("CREATE TABLE generated (a INTEGER, b BLOB GENERATED ALWAYS AS (zeroblob(1000000000)))"),
+                    QStringLiteral("INSERT INTO generated (a) VALUES (1)")});
+        m_checksum = checksumOf(m_file);
+        m_settings.queryTimeLimitMs = 300;
+    }
+
+    void TearDown() override { EXPECT_EQ(checksumOf(m_file), m_checksum); }
+
+    QTemporaryDir m_dir;
+    QString m_file;
+    QByteArray m_checksum;
+    DatabaseSettings m_settings;
+};
+
+TEST_F(SqliteHeavyViews, ABoundThatTripsNamesTheTable)
+{
+    // Only the views that never give a row meet the time limit, whatever
+    // the machine's speed.
+    auto hasty = DatabaseOpener(m_settings).open(m_file);
+    DatabaseSettings patientSettings = m_settings;
+    patientSettings.queryTimeLimitMs = 600'000;
+    auto patient = DatabaseOpener(patientSettings).open(m_file);
+    const struct {
+        Database *db;
+        const char *table;
+        const char *reason; // nullptr: whichever bound comes first
+    } cases[] = {
+        {hasty.get(), "sorted_join", "no row came within 0.3 seconds"},
+        {hasty.get(), "endless_sorted", nullptr},
+        {patient.get(), "giant", "too big"},
+        {patient.get(), "generated", "too big"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        const auto error = errorOf([&] { c.db->openTable(QLatin1String(c.table)); });
+        ASSERT_TRUE(error);
+        EXPECT_TRUE(error->message().startsWith(
+            QStringLiteral("Cannot read the table \"%1\" of \"%2\"").arg(QLatin1String(c.table), m_file)))
+            << error->message().toStdString();
+        if (c.reason)
+            EXPECT_TRUE(error->message().contains(QLatin1String(c.reason))) << error->message().toStdString();
+    }
+
+    // An endless view reads as far as the grid's bound and says so.
+    auto model = patient->openTable(QStringLiteral("endless_wide"));
+    ASSERT_EQ(model->columnCount(), 1000);
+    const auto error = errorOf([&] { model->fetchAll(); });
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->message().contains(QStringLiteral("\"endless_wide\""))) << error->message().toStdString();
+    EXPECT_TRUE(error->message().contains(QStringLiteral("at most 4,000,000 values"))) << error->message().toStdString();
+    EXPECT_EQ(model->rowCount(), qx::limits::MaxDatabaseGridCells / 1000);
+    EXPECT_FALSE(model->canFetchMore({}));
+
+    // The database still reads after all that.
+    EXPECT_EQ(patient->openTable(QStringLiteral("many"))->rowCount(), TableModel::FetchBatch);
+}
+
+TEST_F(SqliteHeavyViews, AReadThatRunsLongCanBeStopped)
+{
+    m_settings.queryTimeLimitMs = 60'000;
+    std::unique_ptr<Database> db;
+    std::unique_ptr<TableModel> many;
+    QStringList waitedFor;
+    int ended = 0;
+    std::optional<qx::Error> nested;
+    OpenHooks hooks;
+    hooks.queryWaiting = [&](const QString &table) {
+        waitedFor << table;
+        // Whatever runs meanwhile (the event loop of a progress dialog) does
+        // not enter the busy connection: a view asking for rows gets none yet,
+        // another table is refused.
+        const int before = many->rowCount();
+        many->fetchMore({});
+        EXPECT_EQ(many->rowCount(), before);
+        nested = errorOf([&] { db->openTable(QStringLiteral("many")); });
+        return false;
+    };
+    hooks.queryEnded = [&] { ++ended; };
+    db = DatabaseOpener(m_settings).open(m_file, hooks);
+    many = db->openTable(QStringLiteral("many"));
+    EXPECT_TRUE(waitedFor.isEmpty()) << "quick reads are not reported";
+
+    const auto error = errorOf([&] { db->openTable(QStringLiteral("sorted_join")); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->message(),
+              QStringLiteral("Cannot read the table \"sorted_join\" of \"%1\": reading was stopped.").arg(m_file));
+    EXPECT_EQ(waitedFor, QStringList{QStringLiteral("sorted_join")});
+    EXPECT_EQ(ended, 1);
+    ASSERT_TRUE(nested);
+    EXPECT_TRUE(nested->message().contains(QLatin1String("still running"))) << nested->message().toStdString();
+    EXPECT_THROW(db->openTable(QStringLiteral("sorted_join")), QueryCancelled);
+
+    many->fetchMore({});
+    EXPECT_EQ(many->rowCount(), 2 * TableModel::FetchBatch);
 }
 
 TEST(SqliteFailures, FilesThatAreNoDatabaseAreReportedAndNothingIsCreated)

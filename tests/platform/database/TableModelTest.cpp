@@ -1,4 +1,5 @@
 #include "platform/core/Error.h"
+#include "platform/database/Database.h"
 #include "platform/database/TableModel.h"
 
 #include "support/QtPrinters.h"
@@ -63,6 +64,33 @@ TEST(TableModel, AFailingBatchIsReportedAndTheRowsReadStay)
     model.fetchAll();
     EXPECT_EQ(model.rowCount(), 1000);
     EXPECT_EQ(failed.count(), 1);
+}
+
+// A read the user stopped is not reported back to them; like a failure it
+// ends the reading until a refresh.
+TEST(TableModel, AStoppedReadIsNotReported)
+{
+    class StoppedRows : public FailingRows
+    {
+    public:
+        StoppedRows() : FailingRows(1000, -1) {}
+        bool fetch(int maxRows, QList<QStringList> &rows) override
+        {
+            if (m_stop)
+                throw QueryCancelled(QStringLiteral("Cannot read the table \"t\": reading was stopped."), fileName());
+            return FailingRows::fetch(maxRows, rows);
+        }
+        bool m_stop = false;
+    };
+    auto rows = std::make_unique<StoppedRows>();
+    StoppedRows &source = *rows;
+    TableModel model(std::move(rows));
+    QSignalSpy failed(&model, &TableModel::fetchFailed);
+    source.m_stop = true;
+    model.fetchMore({});
+    EXPECT_EQ(failed.count(), 0);
+    EXPECT_EQ(model.rowCount(), TableModel::FetchBatch);
+    EXPECT_FALSE(model.canFetchMore({}));
 }
 
 TEST(TableModel, AFailingFirstBatchFailsTheOpen)

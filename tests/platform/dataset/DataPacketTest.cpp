@@ -1,4 +1,5 @@
 #include "platform/core/Error.h"
+#include "platform/core/Limits.h"
 #include "platform/dataset/DataPacket.h"
 
 #include "support/XmlLint.h"
@@ -96,6 +97,80 @@ TEST(DataPacket, DamagedPacketsAreRefusedNamingTheFile)
             EXPECT_EQ(e.file(), QStringLiteral("/data/Options.cds"));
         }
     }
+}
+
+// A packet of AFields integer fields F0, F1, ... and ARows copies of ARow.
+QByteArray generatedPacket(int AFields, const QByteArray &ARow, qint64 ARows)
+{
+    QByteArray bytes = "<?xml version=\"1.0\"?><DATAPACKET Version=\"2.0\"><METADATA><FIELDS>";
+    for (int i = 0; i < AFields; ++i)
+        bytes += "<FIELD attrname=\"F" + QByteArray::number(i) + "\" fieldtype=\"i4\"/>";
+    bytes += "</FIELDS></METADATA><ROWDATA>\n";
+    bytes += ARow.repeated(ARows);
+    return bytes + "</ROWDATA></DATAPACKET>\n";
+}
+
+// Each is refused in the time a look over its bytes takes: records and
+// attributes are counted before the parse, values once the fields are known.
+TEST(DataPacket, OversizedPacketsAreRefusedBeforeTheirRecordsAreRead)
+{
+    QByteArray wideRow = "<ROW";
+    for (int i = 0; i < 200000; ++i)
+        wideRow += " a" + QByteArray::number(i) + "=\"\"";
+    wideRow += "/>";
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        const char *reason;
+    } cases[] = {
+        {"1,024 fields of 200,000 empty records", generatedPacket(1024, "<ROW/>\n", 200000),
+         "more than 8,000,000 values (200,000 records of 1,024 fields)"},
+        {"a record of 200,000 attributes", generatedPacket(1, wideRow, 1), "more than 2,048 attributes"},
+        {"one record too many", generatedPacket(1, "<ROW F0=\"1\"/>", qx::limits::MaxDataSetRecords + 1),
+         "more than 1,000,000 records"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            readDataPacket(c.bytes, QStringLiteral("/data/Groups.cds"));
+            ADD_FAILURE() << "accepted";
+        } catch (const qx::Error &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot read \"/data/Groups.cds\""))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QLatin1String(c.reason))) << e.message().toStdString();
+        }
+    }
+
+    // A record at the bound still reads (its attributes are bookkeeping the
+    // table has no field for).
+    QByteArray fullRow = "<ROW F0=\"7\"";
+    for (int i = 1; i < qx::limits::MaxDataSetAttributes; ++i)
+        fullRow += " b" + QByteArray::number(i) + "=\"\"";
+    fullRow += "/>";
+    const TableContent full = readDataPacket(generatedPacket(1, fullRow, 1));
+    ASSERT_EQ(full.records.size(), 1);
+    EXPECT_EQ(full.records[0], QVariantList{7});
+}
+
+// A table of known fields is checked before its records: a packet of other
+// fields says so, whatever its records hold.
+TEST(DataPacket, KnownFieldsAreCheckedBeforeTheRecords)
+{
+    const FieldDefs expected = {{"F0", FieldType::Integer}, {"F1", FieldType::Integer}};
+    const QByteArray other = generatedPacket(3, "<ROW F0=\"not a number\"/>", 1);
+    try {
+        readDataPacket(other, expected, QStringLiteral("/data/Groups.cds"));
+        ADD_FAILURE() << "accepted";
+    } catch (const qx::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("\"/data/Groups.cds\" does not hold the expected table: the field \"F2\" is "
+                                              "not expected."));
+    }
+
+    // Values find their fields in any order; bookkeeping attributes are passed over.
+    const QByteArray shuffled = generatedPacket(2, "<ROW RowState=\"4\" F1=\"2\" F0=\"1\"/><ROW F1=\"3\"/>", 1);
+    const TableContent content = readDataPacket(shuffled, {expected[1], expected[0]}, QStringLiteral("/data/x.cds"));
+    ASSERT_EQ(content.records.size(), 2);
+    EXPECT_EQ(content.records[0], (QVariantList{2, 1}));
+    EXPECT_EQ(content.records[1], (QVariantList{3, QVariant()}));
 }
 
 TEST(DataPacket, FieldsAreMatchedByNameTypeAndSize)

@@ -121,6 +121,22 @@ TEST(XlsxWorkbook, DamagedAndOversizedPackagesAreRefusedWithAMessage)
     const qint64 bombSize = qx::limits::MaxWorkbookPartBytes + 1;
     const Bomb zeros = deflatedZeros(bombSize);
     bomb.replaced.insert(sheet1, {sheet1, {}, true, quint32(bombSize), zeros.compressed, zeros.crc});
+    // Bombs within the size limit: a part that inflates a thousand times.
+    const Bomb small = deflatedZeros(8 << 20);
+    XlsxPackage sheetBomb = twoSheets();
+    sheetBomb.replaced.insert(sheet1, {sheet1, {}, true, quint32(8 << 20), small.compressed, small.crc});
+    XlsxPackage stringsBomb = twoSheets();
+    stringsBomb.sharedStrings = "<si><t>x</t></si>";
+    stringsBomb.replaced.insert("xl/sharedStrings.xml",
+                                {"xl/sharedStrings.xml", {}, true, quint32(8 << 20), small.compressed, small.crc});
+    // Parts stored as they are, so within any ratio, that hold more elements
+    // than a sheet can: cells without values (so the area stays empty), and
+    // rows.
+    XlsxPackage repeatedCells = twoSheets();
+    repeatedCells.replaced.insert(
+        sheet1, {sheet1, worksheet(("<row>" + QByteArray("<c/>").repeated(1000) + "</row>").repeated(qx::limits::MaxSheetCells / 1000 + 1)), false});
+    XlsxPackage emptyRows = twoSheets();
+    emptyRows.replaced.insert(sheet1, {sheet1, worksheet(QByteArray("<row/>").repeated(1048577)), false});
     XlsxPackage missing = twoSheets();
     missing.omitted.insert(sheet1);
     XlsxPackage badString = twoSheets();
@@ -148,6 +164,10 @@ TEST(XlsxWorkbook, DamagedAndOversizedPackagesAreRefusedWithAMessage)
         {"not a zip", "just some text", false, "no zip package"},
         {"no workbook part", noWorkbook.build(), false, "no workbook part"},
         {"zip bomb", bomb.build(), true, "more than the limit"},
+        {"sheet bomb", sheetBomb.build(), true, "more than 100 times its packed size"},
+        {"shared strings bomb", stringsBomb.build(), false, "more than 100 times its packed size"},
+        {"repeated cells", repeatedCells.build(), true, "more than 4,000,000 cells"},
+        {"empty rows", emptyRows.build(), true, "more rows than a sheet can have"},
         {"size lie", lying.build(), true, "more than its stated size"},
         {"missing sheet", missing.build(), true, "missing"},
         {"shared string", badString.build(), true, "shared string"},

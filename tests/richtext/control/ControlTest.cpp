@@ -323,6 +323,37 @@ TEST(Control, ContextMenuItemsAndTheReadOnlyRule)
     EXPECT_TRUE(e.ed.IsEmpty());
 }
 
+TEST(Control, ClearFromTheMenuIsOneUndoStep)
+{
+    Editor e;
+    e.ed.setFocus();
+    QTest::keyClicks(&e.ed, "first");
+    QTest::keyClick(&e.ed, Qt::Key_Return);
+    QTest::keyClicks(&e.ed, "second");
+    const QString typed = e.ed.PlainText();
+    int changes = 0;
+    e.ed.OnChange = [&](TQxRichEditorBase *) { ++changes; };
+
+    e.ed.PopupItem(TQxRichEditor::ptClear)->trigger();
+    EXPECT_TRUE(e.ed.IsEmpty());
+    EXPECT_TRUE(e.ed.Modified());
+    EXPECT_EQ(changes, 1);
+    e.ed.Undo();
+    EXPECT_EQ(e.ed.PlainText(), typed);
+    e.ed.Redo();
+    EXPECT_TRUE(e.ed.IsEmpty());
+    e.ed.Undo();
+    EXPECT_EQ(e.ed.PlainText(), typed);
+
+    // Typing after a Clear is a step of its own.
+    e.ed.PopupItem(TQxRichEditor::ptClear)->trigger();
+    QTest::keyClicks(&e.ed, "new");
+    e.ed.Undo();
+    EXPECT_TRUE(e.ed.IsEmpty());
+    e.ed.Undo();
+    EXPECT_EQ(e.ed.PlainText(), typed);
+}
+
 // ---- keyboard and input method ---------------------------------------------------------------
 
 TEST(Control, TypingGoesIntoTheDocumentUnlessReadOnly)

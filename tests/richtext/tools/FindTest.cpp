@@ -323,6 +323,39 @@ TEST(SpellErrors, SelectInEveryDirectionAndCorrect)
     EXPECT_EQ(ed.LastElement()->Text, "dog");
 }
 
+TEST(SpellErrors, EachCorrectionIsOneUndoStep)
+{
+    FakeRichEditor ed;
+    DocBuilder(ed).T("teh cat sat on teh mat").LB().T("a dgo");
+    spellCheck(ed, {"teh", "dgo"});
+    const QString before = ed.PlainText();
+    ed.SetModified(false);
+
+    ed.SelectError(esLast);
+    ed.CorrectSelectedError("dog");
+    ed.CorrectAllErrors("teh", "the");
+    ed.CorrectAllErrors("none", "such"); // nothing to change: no step
+    EXPECT_EQ(ed.PlainText(), "the cat sat on the mat\r\na dog");
+    EXPECT_TRUE(ed.Modified());
+
+    ed.Undo();
+    EXPECT_EQ(ed.PlainText(), "teh cat sat on teh mat\r\na dog");
+    ed.Undo();
+    EXPECT_EQ(ed.PlainText(), before);
+    EXPECT_EQ(ed.ErrorCount(), 3) << "the words are marked again";
+    ed.Redo();
+    EXPECT_EQ(ed.PlainText(), "teh cat sat on teh mat\r\na dog");
+
+    FakeRichEditor refused;
+    DocBuilder(refused).T("a dgo");
+    spellCheck(refused, {"dgo"});
+    refused.AllowModify = false;
+    refused.SelectError(esFirst);
+    refused.CorrectSelectedError("dog");
+    refused.CorrectAllErrors("dgo", "dog");
+    EXPECT_EQ(refused.PlainText(), "a dgo");
+}
+
 TEST(SpellErrors, IgnoreAndClear)
 {
     FakeRichEditor ed;

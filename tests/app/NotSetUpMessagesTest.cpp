@@ -1,0 +1,70 @@
+// Sharing actions that have nothing to work with yet (no mail account, no
+// LAN peer, no Dropbox connection) say so and what to do, instead of
+// failing on an empty host name or doing nothing.
+#include "AppFixture.h"
+
+#include "richtext/control/RichEditor.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace qx::app;
+
+namespace {
+
+using NotSetUp = AppFixture;
+
+TEST_F(NotSetUp, EachActionSaysWhatIsMissingAndWhatToDo)
+{
+    const struct {
+        const char *what;
+        std::function<void(TQuillex1 &)> act;
+        QStringList says;
+    } cases[] = {
+        {"mail receive", [](TQuillex1 &w) { w.EMRecvBtn->click(); }, {"No e-mail account is set up", "Setup"}},
+        {"mail send with From filled in",
+         [](TQuillex1 &w) {
+             w.EMSendBtn->click();
+             w.Edit15->setText("me@example.test");
+             w.Edit18->setText("you@example.test");
+             w.Memo4->setPlainText("hello");
+             w.EMSendBtn->click();
+             EXPECT_EQ(w.EMAIL_MODE, "N") << "the message stays";
+             EXPECT_EQ(w.Memo4->toPlainText(), "hello");
+         },
+         {"No e-mail account is set up", "Setup"}},
+        {"LAN photo send without a peer", [](TQuillex1 &w) { w.SendBtnClick(); }, {"Connect"}},
+        {"LAN document send without a peer",
+         [](TQuillex1 &w) {
+             w.RichEditor1->AddText("a document");
+             w.DCSendBtnClick();
+         },
+         {"Connect"}},
+        {"LAN connect finding nobody", [](TQuillex1 &w) { w.ConnectBtn->click(); }, {"No other computer", "Connect again"}},
+        {"Dropbox upload while not connected", [](TQuillex1 &w) { w.DBUploadBtnClick(); },
+         {"Not connected to Dropbox", "Connect"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TQuillex1 &w = start();
+        // The start's own LAN search found nobody, and said nothing.
+        QTest::qWait(50);
+        EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+        c.act(w);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !services.warnings().isEmpty(); }, 5000));
+        const QStringList warnings = services.warnings();
+        ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+        for (const QString &part : c.says)
+            EXPECT_TRUE(warnings.front().contains(part)) << warnings.front().toStdString();
+        EXPECT_TRUE(services.asked.filter("open:").isEmpty()) << "no file is asked for";
+        services.asked.clear();
+        stop();
+    }
+}
+
+} // namespace
