@@ -257,3 +257,107 @@ TEST(LineCache, EditsFarApartKeepEveryLineInPlace)
     }
     expectSameAsFullRelayout(ed);
 }
+
+// Several edits at places far apart before the lines are next brought up to
+// the document (one update bracket, or one operation that writes many
+// elements): the stretches they report are joined into one, which each
+// later edit widens or moves. However they fall (one inside another, the
+// later one before the earlier, one that takes back what another put in),
+// the lines kept must answer as a full relayout does.
+TEST(LineCache, SeveralEditsInOneStepLayOutAsAFullRelayoutDoes)
+{
+    const auto paragraphs = [](DocBuilder &b) {
+        for (int p = 0; p < 24; ++p) {
+            if (p == 9)
+                b.T("thewidestwordofthemall");
+            else if (p % 6 == 4)
+                b.T("tab").Tab().T(QString("after %1").arg(p));
+            else
+                b.T(QString("p%1 some words here").arg(p));
+            b.LB();
+        }
+        b.BS().Bullet().T("item one").LB().Bullet().T("item two").BE().T("last words");
+    };
+    const auto typeAt = [](FakeRichEditor &e, int AIndex, const QString &AText) {
+        caretAt(e, std::min(AIndex, e.ElementCount() - 1), 0);
+        e.InsertChar(AText);
+    };
+    const auto enterAt = [](FakeRichEditor &e, int AIndex, int AChar) {
+        caretAt(e, std::min(AIndex, e.ElementCount() - 1), AChar);
+        e.InsertParagraphBreak(false, 0, true);
+    };
+    const auto backspaceAt = [](FakeRichEditor &e, int AIndex) {
+        caretAt(e, std::min(AIndex, e.ElementCount() - 1), 0);
+        e.DeleteBackward();
+    };
+    const auto setText = [](FakeRichEditor &e, int AIndex, const QString &AText) {
+        TREElement *run = element(e, AIndex);
+        run->Text = AText;
+        e.ElementChanged(run);
+    };
+    struct Case {
+        const char *name;
+        Edit edits;
+    };
+    const Case cases[] = {
+        {"the end, then the start, then the middle",
+         [&](FakeRichEditor &e) {
+             typeAt(e, e.ElementCount() - 1, "more words at the end ");
+             enterAt(e, 0, 2);
+             backspaceAt(e, 20);
+         }},
+        {"a later edit before an earlier one moves it",
+         [&](FakeRichEditor &e) {
+             setText(e, 40, "changed in place to a longer text that wraps");
+             enterAt(e, 10, 3);
+             enterAt(e, 2, 1);
+             backspaceAt(e, 30);
+         }},
+        {"one edit inside the stretch of another",
+         [&](FakeRichEditor &e) {
+             e.ElementsChanged(6, 30);
+             setText(e, 12, "x");
+             backspaceAt(e, 18);
+         }},
+        {"paragraphs split, then joined again",
+         [&](FakeRichEditor &e) {
+             enterAt(e, 14, 2);
+             enterAt(e, 14, 1);
+             backspaceAt(e, 16);
+             backspaceAt(e, 15);
+         }},
+        {"the widest line goes far from the other edits",
+         [&](FakeRichEditor &e) {
+             typeAt(e, 1, "a ");
+             setText(e, 18, "narrow");
+             typeAt(e, e.ElementCount() - 1, "b ");
+         }},
+        {"a list item's text and a paragraph before the list",
+         [&](FakeRichEditor &e) {
+             setText(e, e.ElementCount() - 3, "item two now wraps over more than one line");
+             element(e, 3)->Indent = 30;
+             e.ElementChanged(element(e, 3));
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const bool bracket : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (bracket ? ", in an update bracket" : ", in one undo group"));
+            FakeRichEditor ed;
+            ed.SetPageWidth(122);
+            DocBuilder b(ed);
+            paragraphs(b);
+            layoutAnswers(ed);
+            if (bracket) {
+                ed.BeginUpdate();
+                c.edits(ed);
+                ed.EndUpdate();
+            } else {
+                ed.BeginUndoGroup();
+                c.edits(ed);
+                ed.EndUndoGroup();
+            }
+            expectSameAsFullRelayout(ed);
+        }
+    }
+}
+
