@@ -585,14 +585,19 @@ void TLineCache::Rework(const TChangedRange &AChanges, TWalk &AWalk)
     for (int b = first; b < kept; ++b)
         if (FBlocks[size_t(b)])
             CountWidth(FBlocks[size_t(b)]->Widest, -1);
+    // The blocks after the change are moved along the list once (an Enter
+    // near the start of a long document moves all of them), then the made
+    // ones take the slots in front of them.
     const int placed = int(made.size());
-    if (placed == kept - first) {
-        std::move(made.begin(), made.end(), FBlocks.begin() + first);
-    } else {
-        FBlocks.erase(FBlocks.begin() + first, FBlocks.begin() + kept);
-        FBlocks.insert(FBlocks.begin() + first, std::make_move_iterator(made.begin()),
+    const int replaced = kept - first;
+    if (placed > replaced) {
+        FBlocks.insert(FBlocks.begin() + kept, std::make_move_iterator(made.begin() + replaced),
                        std::make_move_iterator(made.end()));
+        made.resize(size_t(replaced));
+    } else if (placed < replaced) {
+        FBlocks.erase(FBlocks.begin() + first + placed, FBlocks.begin() + kept);
     }
+    std::move(made.begin(), made.end(), FBlocks.begin() + first);
     FShiftFrom = first + placed;
     FShiftFirst += delta;
     FShiftTop = LayoutAdd(FShiftTop, moveTop);
