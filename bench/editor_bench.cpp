@@ -1,10 +1,14 @@
 // The editor control under keystrokes, and with documents shaped to be slow:
 //
 // - a key (a character, Backspace, Enter, the arrows, Page Down) at the
-//   start, the middle and the end of documents of 1, 10, 50 and 200 Letter
-//   pages of plain paragraphs, in the control offscreen at 800 x 600: the
-//   key event handled, then the view painted. Goal: every key under 16 ms
-//   at 200 pages, and flat from 10 to 200 pages;
+//   start, the middle and the end of documents of 1 to 5,000 Letter pages
+//   of plain paragraphs, in the control offscreen at 800 x 600: the key
+//   event handled, then the view painted. Goal: every key under 16 ms at
+//   1,000 pages, and flat in the document's size (instructions at 1,000
+//   pages within 1.2 times those at 10);
+// - opening such a document from a file of each format the document tab
+//   opens, and the first key typed after it: the key under 16 ms at 1,000
+//   pages, the open linear in the size;
 // - loading and saving one paragraph of 1 MB, 80,000 empty lines and
 //   160,000 runs of equal format: each under 1 s;
 // - reading the 200-page document from HTML into the control;
@@ -172,6 +176,10 @@ void BM_Keystroke(benchmark::State &AState)
         case kChar:
             press(*editor, Qt::Key_X, QStringLiteral("x"));
             paint(*editor, canvas);
+            // Otherwise the word typed into would grow round by round until
+            // it is wider than the view, and every line would be broken again
+            // at the widened width.
+            untimed([&] { press(*editor, Qt::Key_Backspace); });
             break;
         case kBackspace:
             press(*editor, Qt::Key_Backspace);
@@ -212,10 +220,156 @@ void keystrokeArguments(benchmark::internal::Benchmark *ABenchmark)
     ABenchmark->ArgNames({"key", "place", "pages"});
     for (int key = kChar; key <= kPageDown; ++key)
         for (int place = kStart; place <= kEnd; ++place)
-            for (int pages : {1, 10, 50, 200})
+            for (int pages : {1, 10, 50, 200, 1000, 5000})
                 ABenchmark->Args({key, place, pages});
 }
 BENCHMARK(BM_Keystroke)->Apply(keystrokeArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- opening a file, and the first key after it ----------------------------------------------
+
+// How the document gets in: each file component as the document tab binds it
+// to an editor, and the tab's own way (the file read into a scratch editor,
+// then handed to the control as a native stream).
+enum TOpen { kOpenNative, kOpenRTF, kOpenHTML, kOpenText, kOpenAdoptedRTF };
+
+const char *openName(TOpen AOpen)
+{
+    switch (AOpen) {
+    case kOpenNative: return "native";
+    case kOpenRTF: return "RTF";
+    case kOpenHTML: return "HTML";
+    case kOpenText: return "text";
+    case kOpenAdoptedRTF: return "RTF through a scratch editor";
+    }
+    return "";
+}
+
+// The document of APages pages written as AOpen reads it.
+QString writePages(const QTemporaryDir &AFolder, TOpen AOpen, int APages)
+{
+    std::unique_ptr<TQxRichEditor> source = newEditor();
+    buildPages(*source, APages);
+    const QString file = AFolder.filePath(QStringLiteral("pages"));
+    switch (AOpen) {
+    case kOpenNative:
+        source->SaveToFile(file);
+        break;
+    case kOpenHTML: {
+        qx::formats::TQxRichEditorHTMLIO html;
+        html.SetRichEditor(source.get());
+        html.Save(file, QString());
+        break;
+    }
+    case kOpenText:
+        source->SaveToText(file);
+        break;
+    case kOpenRTF:
+    case kOpenAdoptedRTF: {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(qx::text::toWindows1252(qx::formats::ContentAsRTF(*source)));
+        break;
+    }
+    }
+    return file;
+}
+
+void openPages(TQxRichEditor &AEditor, const QString &AFile, TOpen AOpen)
+{
+    switch (AOpen) {
+    case kOpenNative:
+        AEditor.LoadFromFile(AFile);
+        break;
+    case kOpenRTF: {
+        AEditor.Clear();
+        qx::formats::TQxRichEditorRTFIO rtf;
+        rtf.SetRichEditor(&AEditor);
+        rtf.Load(AFile);
+        break;
+    }
+    case kOpenHTML: {
+        qx::formats::TQxRichEditorHTMLIO html;
+        html.SetRichEditor(&AEditor);
+        html.Load(AFile);
+        break;
+    }
+    case kOpenText:
+        AEditor.LoadFromTextFile(AFile);
+        break;
+    case kOpenAdoptedRTF: {
+        TQxRichEditor scratch;
+        qx::formats::TQxRichEditorRTFIO rtf;
+        rtf.SetRichEditor(&scratch);
+        rtf.Load(AFile);
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        scratch.SaveToStream(buffer);
+        buffer.seek(0);
+        AEditor.Clear();
+        AEditor.LoadFromStream(buffer);
+        AEditor.RefreshContent();
+        AEditor.SetViewportPosition(QPointF(0, 0));
+        break;
+    }
+    }
+}
+
+void openArguments(benchmark::internal::Benchmark *ABenchmark)
+{
+    ABenchmark->ArgNames({"open", "pages"});
+    for (int open = kOpenNative; open <= kOpenAdoptedRTF; ++open)
+        for (int pages : {200, 1000, 5000})
+            ABenchmark->Args({open, pages});
+}
+
+// A document of some pages in a file of one format, and the control to open
+// it in.
+struct TPagesFile {
+    explicit TPagesFile(benchmark::State &AState)
+        : Open(TOpen(AState.range(0))), File(writePages(Folder, Open, int(AState.range(1)))), Editor(newEditor()),
+          Canvas(Editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied)
+    {
+        AState.SetLabel(openName(Open));
+    }
+
+    const TOpen Open;
+    QTemporaryDir Folder;
+    const QString File;
+    std::unique_ptr<TQxRichEditor> Editor;
+    QImage Canvas;
+};
+
+// The file opened into the control and the view painted.
+void BM_OpenPages(benchmark::State &AState)
+{
+    TPagesFile pages(AState);
+    for (auto _ : AState) {
+        TCounted counted;
+        openPages(*pages.Editor, pages.File, pages.Open);
+        paint(*pages.Editor, pages.Canvas);
+    }
+    AState.counters["elements"] = pages.Editor->ElementCount();
+}
+BENCHMARK(BM_OpenPages)->Apply(openArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// After the file is opened and shown (untimed), one character typed where
+// the open left the caret, then the view painted.
+void BM_FirstKeyAfterOpen(benchmark::State &AState)
+{
+    TPagesFile pages(AState);
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        openPages(*pages.Editor, pages.File, pages.Open);
+        paint(*pages.Editor, pages.Canvas);
+        AState.ResumeTiming();
+        TCounted counted;
+        press(*pages.Editor, Qt::Key_X, QStringLiteral("x"));
+        paint(*pages.Editor, pages.Canvas);
+    }
+    AState.counters["elements"] = pages.Editor->ElementCount();
+}
+// Each round opens the file anew, untimed: a few rounds.
+BENCHMARK(BM_FirstKeyAfterOpen)->Apply(openArguments)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- undo memory ---------------------------------------------------------------------------
 

@@ -248,6 +248,7 @@ void TQxRichEditor::RemoveCompositionText()
         || run->Text.mid(caret - length, length) != composed)
         return;
     run->Text.remove(caret - length, length);
+    ElementChanged(run);
     Caret()->SetCharIndex(caret - length);
     if (run->Text.isEmpty())
         DeleteCaretElement();
@@ -262,6 +263,7 @@ void TQxRichEditor::UpdateComposition(const QString &AText)
     if (auto *run = ElementAs<TTextElement>(Caret()->Element)) {
         const int caret = std::clamp(Caret()->CharIndex(), 0, int(run->Text.size()));
         run->Text.insert(caret, AText);
+        ElementChanged(run);
         Caret()->SetCharIndex(caret + int(AText.size()));
     } else if (TTextElement *run = InsertText(AText)) {
         Caret()->Element = run;

@@ -272,6 +272,7 @@ void TQxRichEditor::ResizeSelected(const QPoint &APoint, Qt::KeyboardModifiers A
         else
             graphic->Height = newHeight;
     }
+    ElementChanged(picture ? static_cast<TREElement *>(picture) : graphic);
     FResized = true;
     SetModified(true);
     FMousePos = APoint;

@@ -57,8 +57,10 @@ int TDeletion::DeleteElement(TREElement *AElement)
     if (Caret().Element == AElement)
         core.PlaceCaret(next, 0);
     const int index = core.Destroy(AElement);
-    if (next && !ElementIs<TBulletStart>(next) && !ElementIs<TBulletEnd>(next))
+    if (next && !ElementIs<TBulletStart>(next) && !ElementIs<TBulletEnd>(next)) {
         next->Indent = prev ? prev->Indent : 0;
+        core.Changed(next);
+    }
     History().SetModified(true);
     FEditor.UpdateScrollRange();
     FEditor.DoChange();
@@ -135,9 +137,12 @@ void TDeletion::TidyElements()
         if (into && alike(into, element)) {
             joins[element] = {into, into->IndexAtEnd()};
             into->Text += element->Text;
+            core.Changed(into);
             TREElement *after = core.Item(i + 1);
-            if (after && !ElementIs<TBulletStart>(after) && !ElementIs<TBulletEnd>(after))
+            if (after && !ElementIs<TBulletStart>(after) && !ElementIs<TBulletEnd>(after)) {
                 after->Indent = into->Indent;
+                core.Changed(i + 1, i + 2);
+            }
             continue;
         }
         into = ElementAs<TTextElement>(element);
@@ -186,6 +191,7 @@ void TDeletion::DeleteChar()
             }
             if (at >= 0 && at < run->Text.size()) {
                 run->Text.remove(at, 1);
+                core.Changed(run);
                 History().SetModified(true);
                 if (run->Text.isEmpty())
                     DeleteCaretElement();
@@ -305,8 +311,10 @@ void TDeletion::BackspaceAtRunStart(const TBackspace &AAt)
 {
     auto *run = static_cast<TTextElement *>(AAt.C);
     if (!AAt.P) {
-        if (run->Indent > 0)
+        if (run->Indent > 0) {
             run->Indent = 0;
+            Core().Changed(run);
+        }
     } else if (auto *marker = ElementAs<TBulletElement>(AAt.P)) {
         BackspaceAtItemStart(AAt, marker);
     } else if (ElementIs<TLineBreakElement>(AAt.P)) {
@@ -340,8 +348,10 @@ void TDeletion::BackspaceAtItemStart(const TBackspace &AAt, TBulletElement *AMar
     } else if (ElementIs<TBulletStart>(pp)) {
         // The first item leaves the list; the list starts again at the next one.
         if (TBulletElement *next = FEditor.NextBullet(core.Next(pp))) {
-            for (TREElement *e = pp; e && e != next && !ElementIs<TBulletEnd>(e); e = core.Next(e))
+            for (TREElement *e = pp; e && e != next && !ElementIs<TBulletEnd>(e); e = core.Next(e)) {
                 e->Indent = 0;
+                core.Changed(e);
+            }
             MoveListStartBefore(pp, next);
         }
     }
@@ -397,6 +407,7 @@ void TDeletion::BackspaceAtListEnd(const TBackspace &AAt)
     if (lastRun && lastRun->Text.size() > 1) {
         // Backspace takes one character, never a whole run of the last item.
         lastRun->Text.chop(1);
+        core.Changed(lastRun);
         History().SetModified(true);
         core.PlaceCaret(lastRun, endIndex(lastRun));
     } else if (AAt.P) {
@@ -566,6 +577,7 @@ void TDeletion::RemoveRangeElements(TRange &ARange)
                 const QString kept = run->Text.left(fromChar) + run->Text.mid(toChar);
                 if (!kept.isEmpty()) {
                     run->Text = kept;
+                    core.Changed(run);
                     ARange.CaretTarget = run;
                     ARange.CaretChar = fromChar;
                     ARange.After = run;
@@ -579,6 +591,7 @@ void TDeletion::RemoveRangeElements(TRange &ARange)
             } else if (e == ARange.From) {
                 // The tail of the first run.
                 run->Text.truncate(fromChar);
+                core.Changed(run);
                 if (run->Text.isEmpty()) {
                     TREElement *p = core.Previous(run);
                     if (DeleteElement(run) >= 0)
@@ -591,6 +604,7 @@ void TDeletion::RemoveRangeElements(TRange &ARange)
             } else if (isTo) {
                 // The head of the last run.
                 run->Text.remove(0, toChar);
+                core.Changed(run);
                 if (run->Text.isEmpty())
                     destroy(run);
                 else

@@ -92,11 +92,39 @@ std::unique_ptr<TREElement> copyElement(const TREElement &ASource)
 // stays short, and the arrays older states keep alive stay few.
 constexpr size_t MaxSnapshotSpans = 64;
 
+// A changed stretch this long is frozen as soon as the editor settles.
+constexpr int SettleAfter = 256;
+
+#ifndef NDEBUG
+constexpr int CheckedUpTo = 4096;
+#endif
+
+// Alike as undo compares states: the same elements in the same order, their
+// frozen copies compared only where they are not the very same copy.
+bool alike(const TUndoSnapshot &A, const TUndoSnapshot &B, int AFrom, int ATo)
+{
+    std::vector<const TREElement *> ours;
+    ours.reserve(size_t(std::max(0, ATo - AFrom)));
+    A.ForEachIn(AFrom, ATo, [&](const TREElement &AFrozen) {
+        ours.push_back(&AFrozen);
+        return true;
+    });
+    size_t i = 0;
+    bool same = true;
+    B.ForEachIn(AFrom, ATo, [&](const TREElement &AFrozen) {
+        same = i < ours.size() && (ours[i] == &AFrozen || sameElement(*ours[i], AFrozen));
+        ++i;
+        return same;
+    });
+    return same && i == ours.size();
+}
+
 } // namespace
 
 TEditHistory::TEditHistory(TQxRichEditorBase &AEditor, TContentCore &ACore)
-    : FEditor(AEditor), FCore(ACore)
+    : FEditor(AEditor), FCore(ACore), FWatcher(ACore.Context().Watch())
 {
+    FLiveVsCurrent.NoteAll();
 }
 
 TEditHistory::~TEditHistory() = default;
@@ -126,61 +154,127 @@ void TEditHistory::CopyContent(const TContext &ASource, TContext &ATarget, const
     }
 }
 
-std::unique_ptr<TUndoSnapshot> TEditHistory::Freeze(const TUndoSnapshot *APrevious, bool &ASameContent) const
+void TEditHistory::Patch(int AFrom, int ATo, int AOldTo) const
 {
     const TContext &live = FCore.Context();
-    const int n = live.Count();
-    auto snapshot = std::make_unique<TUndoSnapshot>();
-    auto freeze = [&](int AFrom, int ATo) {
-        auto array = std::make_shared<std::vector<TUndoSnapshot::TFrozen>>();
-        array->reserve(size_t(std::max(0, ATo - AFrom)));
-        for (int i = AFrom; i < ATo; ++i)
-            array->push_back(copyElement(*live.Items(i)));
-        snapshot->AppendArray(std::move(array));
-    };
-    ASameContent = false;
-    if (!APrevious) {
-        freeze(0, n);
-    } else {
-        // The elements alike at both ends are the previous snapshot's; only
-        // those in between, where the edits were, are copied.
-        const int m = APrevious->Count();
-        const int common = std::min(n, m);
-        int prefix = 0;
-        APrevious->ForEach([&](const TREElement &AFrozen) {
-            if (prefix >= common || !sameFrozen(*live.Items(prefix), AFrozen))
-                return false;
-            ++prefix;
-            return true;
-        });
-        int suffix = 0;
-        APrevious->ForEachBackwards([&](const TREElement &AFrozen) {
-            if (prefix + suffix >= common || !sameFrozen(*live.Items(n - 1 - suffix), AFrozen))
-                return false;
-            ++suffix;
-            return true;
-        });
-        if (n == m) {
-            // Alike as undo compares states (a marker's width aside): a push
-            // with nothing changed replaces the snapshot before it.
-            bool same = true;
-            if (prefix + suffix < n) {
-                int i = 0;
-                APrevious->ForEach([&](const TREElement &AFrozen) {
-                    if (i >= prefix && !sameElement(*live.Items(i), AFrozen))
-                        same = false;
-                    ++i;
-                    return same && i < n - suffix;
-                });
-            }
-            ASameContent = same;
-        }
-        snapshot->AppendSlice(*APrevious, 0, prefix);
-        freeze(prefix, n - suffix);
-        snapshot->AppendSlice(*APrevious, m - suffix, suffix);
-        if (snapshot->Spans().size() > MaxSnapshotSpans)
-            snapshot->Flatten();
+    const TUndoSnapshot &base = *FLive;
+    // The elements alike at both ends of the stretch stay the frozen ones;
+    // only those in between, where the edits were, are copied.
+    int prefix = AFrom;
+    base.ForEachIn(AFrom, AOldTo, [&](const TREElement &AFrozen) {
+        if (prefix >= ATo || !sameFrozen(*live.Items(prefix), AFrozen))
+            return false;
+        ++prefix;
+        return true;
+    });
+    int suffix = 0;
+    base.ForEachBackwardsIn(prefix, AOldTo, [&](const TREElement &AFrozen) {
+        const int at = ATo - 1 - suffix;
+        if (at < prefix || !sameFrozen(*live.Items(at), AFrozen))
+            return false;
+        ++suffix;
+        return true;
+    });
+    const int copyTo = ATo - suffix;
+    const int oldTo = AOldTo - suffix;
+    if (copyTo == prefix && oldTo == prefix)
+        return;
+    auto patched = std::make_shared<TUndoSnapshot>();
+    patched->AppendSlice(base, 0, prefix);
+    auto array = std::make_shared<std::vector<TUndoSnapshot::TFrozen>>();
+    array->reserve(size_t(copyTo - prefix));
+    for (int i = prefix; i < copyTo; ++i)
+        array->push_back(copyElement(*live.Items(i)));
+    patched->AppendArray(std::move(array));
+    patched->AppendSlice(base, oldTo, base.Count() - oldTo);
+    if (patched->Spans().size() > MaxSnapshotSpans)
+        patched->Flatten();
+    FLive = std::move(patched);
+    FLiveVsCurrent.Note(prefix, oldTo - prefix, copyTo - prefix);
+}
+
+void TEditHistory::Sync() const
+{
+    const TContext &live = FCore.Context();
+    TChangedRange changes = live.TakeChanges(FWatcher);
+    if (!FLive) {
+        // Made first from the current snapshot, compared whole.
+        const bool current = FUndoRedoIndex >= 0 && FUndoRedoIndex < int(FUndoRedo.size());
+        FLive = current ? FUndoRedo[size_t(FUndoRedoIndex)] : std::make_shared<const TUndoSnapshot>();
+        FLiveVsCurrent = TChangedRange();
+        if (!current)
+            FLiveVsCurrent.NoteAll();
+        changes.NoteAll();
     }
+    if (!changes.Any)
+        return;
+    const int n = live.Count();
+    const int m = FLive->Count();
+    const int from = changes.All ? 0 : changes.From;
+    const int to = changes.All ? n : changes.To;
+    const int oldTo = changes.All ? m : changes.To - changes.Delta;
+    if (from < 0 || to < from || to > n || oldTo < from || oldTo > m)
+        // Out of step with the list: compared whole.
+        Patch(0, n, m);
+    else
+        Patch(from, to, oldTo);
+#ifndef NDEBUG
+    // The frozen document must be the live one: an element that differs was
+    // changed by a writer that did not report it. Debug builds only, and
+    // documents small enough for the compare to cost little.
+    if (n <= CheckedUpTo) {
+        int i = 0;
+        FLive->ForEach([&](const TREElement &AFrozen) {
+            if (i >= n || !sameFrozen(*live.Items(i), AFrozen))
+                qFatal("The undo state of element %d was not brought up to a change of the document: "
+                       "an element was changed in place without being reported",
+                       i);
+            ++i;
+            return true;
+        });
+        if (i != n)
+            qFatal("The undo state holds %d elements, the document %d", i, n);
+    }
+#endif
+}
+
+void TEditHistory::Settle()
+{
+    if (FGroupDepth > 0)
+        return;
+    // Large both ways: many elements to copy, or many frozen ones to let go
+    // (a document cleared).
+    const TChangedRange pending = FCore.Context().PendingChanges(FWatcher);
+    if (pending.All
+        || (pending.Any && std::max(pending.To, pending.To - pending.Delta) - pending.From >= SettleAfter))
+        Sync();
+}
+
+bool TEditHistory::LiveAlikeCurrent() const
+{
+    const TUndoSnapshot &current = *FUndoRedo[size_t(FUndoRedoIndex)];
+    if (FLive->Count() != current.Count())
+        return false;
+    if (!FLiveVsCurrent.Any)
+        return true;
+    if (FLiveVsCurrent.All)
+        return alike(*FLive, current, 0, current.Count());
+    return FLiveVsCurrent.Delta == 0
+           && alike(*FLive, current, std::max(FLiveVsCurrent.From, 0), std::min(FLiveVsCurrent.To, current.Count()));
+}
+
+void TEditHistory::Push()
+{
+    if (FGroupDepth > 0)
+        return;
+    // A change after some undos drops the states it leaves behind.
+    FUndoRedo.resize(size_t(std::max(FUndoRedoIndex + 1, 0)));
+    Sync();
+    // A push with nothing changed since the last one replaces it, so that no
+    // two neighbouring snapshots are alike and every step of Undo shows.
+    const bool same = !FUndoRedo.empty() && LiveAlikeCurrent();
+    auto snapshot = std::make_shared<TUndoSnapshot>(*FLive);
+    const TContext &live = FCore.Context();
     auto position = [&](const TREElement *AElement, int AChar) {
         TUndoSnapshot::TPosition p;
         p.Element = live.IndexOf(AElement);
@@ -192,41 +286,24 @@ std::unique_ptr<TUndoSnapshot> TEditHistory::Freeze(const TUndoSnapshot *APrevio
     snapshot->Caret = position(FCore.Caret().Element, FCore.Caret().CharIndex());
     snapshot->SelectionFrom = position(selection.FromElement(), selection.FromChar());
     snapshot->SelectionTo = position(selection.ToElement(), selection.ToChar());
-    return snapshot;
-}
-
-void TEditHistory::Push()
-{
-    if (FGroupDepth > 0)
-        return;
-    // A change after some undos drops the states it leaves behind.
-    FUndoRedo.resize(size_t(std::max(FUndoRedoIndex + 1, 0)));
-    bool same = false;
-    std::unique_ptr<TUndoSnapshot> snapshot = Freeze(FUndoRedo.empty() ? nullptr : FUndoRedo.back().get(), same);
-    // A push with nothing changed since the last one replaces it, so that no
-    // two neighbouring snapshots are alike and every step of Undo shows.
     if (same)
-        FUndoRedo.back() = std::move(snapshot);
+        FUndoRedo.back() = snapshot;
     else
-        FUndoRedo.push_back(std::move(snapshot));
+        FUndoRedo.push_back(snapshot);
     FUndoRedoIndex = int(FUndoRedo.size()) - 1;
+    FLive = std::move(snapshot);
+    FLiveVsCurrent = TChangedRange();
 }
 
 bool TEditHistory::LiveMatchesSnapshot(int AIndex) const
 {
     if (AIndex < 0 || AIndex >= int(FUndoRedo.size()))
         return false;
+    Sync();
+    if (AIndex == FUndoRedoIndex)
+        return LiveAlikeCurrent();
     const TUndoSnapshot &snapshot = *FUndoRedo[size_t(AIndex)];
-    const TContext &live = FCore.Context();
-    if (snapshot.Count() != live.Count())
-        return false;
-    bool same = true;
-    int i = 0;
-    snapshot.ForEach([&](const TREElement &AFrozen) {
-        same = sameElement(AFrozen, *live.Items(i++));
-        return same;
-    });
-    return same;
+    return snapshot.Count() == FLive->Count() && alike(*FLive, snapshot, 0, snapshot.Count());
 }
 
 int TEditHistory::UndoTarget() const
@@ -293,8 +370,9 @@ void TEditHistory::Restore()
         FCore.EnsureCaret();
         return;
     }
-    const TUndoSnapshot &snapshot =
-        *FUndoRedo[size_t(std::clamp(FUndoRedoIndex, 0, int(FUndoRedo.size()) - 1))];
+    const int index = std::clamp(FUndoRedoIndex, 0, int(FUndoRedo.size()) - 1);
+    const std::shared_ptr<const TUndoSnapshot> &kept = FUndoRedo[size_t(index)];
+    const TUndoSnapshot &snapshot = *kept;
     // Freed through the one routine that clears every link to them, so no
     // caret, selection or cached element outlives the old document.
     FCore.DestroyAll();
@@ -306,6 +384,12 @@ void TEditHistory::Restore()
         return true;
     });
     live.InsertRange(0, elements);
+    // The live document is the snapshot again.
+    live.TakeChanges(FWatcher);
+    FLive = kept;
+    FLiveVsCurrent = TChangedRange();
+    if (index != FUndoRedoIndex)
+        FLiveVsCurrent.NoteAll();
     // The live content's own caret and selection take the positions the
     // snapshot names, as a copy of the snapshot's content would.
     TCaret &liveCaret = *live.Caret();
@@ -343,13 +427,18 @@ void TEditHistory::Reset()
     FUndoRedo.clear();
     FUndoRedoIndex = -1;
     FDoUndo = true;
+    FLiveVsCurrent = TChangedRange();
+    FLiveVsCurrent.NoteAll();
 }
 
 std::pair<TEditHistory::TSnapshots, qint32> TEditHistory::Take()
 {
-    std::pair<TSnapshots, qint32> taken{std::exchange(FUndoRedo, {}), std::exchange(FUndoRedoIndex, -1)};
+    Sync();
     // The work done aside pushes its own snapshots, also inside a group.
-    FTakenGroupDepths.push_back(std::exchange(FGroupDepth, 0));
+    FTaken.push_back({std::exchange(FGroupDepth, 0), FLiveVsCurrent, FLive});
+    std::pair<TSnapshots, qint32> taken{std::exchange(FUndoRedo, {}), std::exchange(FUndoRedoIndex, -1)};
+    FLiveVsCurrent = TChangedRange();
+    FLiveVsCurrent.NoteAll();
     return taken;
 }
 
@@ -357,10 +446,19 @@ void TEditHistory::Give(std::pair<TSnapshots, qint32> AHistory)
 {
     FUndoRedo = std::move(AHistory.first);
     FUndoRedoIndex = AHistory.second;
-    if (!FTakenGroupDepths.empty()) {
-        FGroupDepth = FTakenGroupDepths.back();
-        FTakenGroupDepths.pop_back();
-    }
+    FLiveVsCurrent = TChangedRange();
+    FLiveVsCurrent.NoteAll();
+    if (FTaken.empty())
+        return;
+    TTaken taken = std::move(FTaken.back());
+    FTaken.pop_back();
+    FGroupDepth = taken.GroupDepth;
+    // The live document is what it was when the history was taken (the
+    // very same frozen elements): it differs from the current snapshot as
+    // it did then.
+    Sync();
+    if (taken.Live && FLive->SameSpans(*taken.Live))
+        FLiveVsCurrent = taken.LiveVsCurrent;
 }
 
 } // namespace qx::richtext

@@ -12,8 +12,12 @@
 //
 // A snapshot shares with the one it follows every element that is alike in
 // both (TUndoSnapshot), so the list grows with the edits, not with the
-// document: a push compares the live document with the newest snapshot from
-// both ends and freezes copies of the elements in between only.
+// document. The history keeps the live document frozen as well, brought up
+// to it from the stretch of elements the document says changed since: a
+// push costs the elements the edits before it touched, not the document. A
+// change too large to leave to the next push (a read, a load) is frozen when
+// the document is next painted (Settle), so the first key after opening a
+// file pays for no copy of it.
 #include "richtext/edit/UndoSnapshot.h"
 #include "richtext/model/Context.h"
 
@@ -28,7 +32,7 @@ class TContentCore;
 
 class TEditHistory {
 public:
-    using TSnapshots = std::vector<std::unique_ptr<TUndoSnapshot>>;
+    using TSnapshots = std::vector<std::shared_ptr<const TUndoSnapshot>>;
 
     TEditHistory(TQxRichEditorBase &AEditor, TContentCore &ACore);
     ~TEditHistory();
@@ -44,6 +48,9 @@ public:
     void BeginGroup() { ++FGroupDepth; }
     void EndGroup() { FGroupDepth = std::max(0, FGroupDepth - 1); }
     bool InGroup() const { return FGroupDepth > 0; }
+    // The document is about to be shown: a large stretch of changed
+    // elements is frozen now rather than by the next push.
+    void Settle();
     void Undo();
     void Redo();
     // Replaces the live document with the current snapshot.
@@ -78,8 +85,14 @@ private:
     int UndoTarget() const;
     int RedoTarget() const;
     bool LiveMatchesSnapshot(int AIndex) const;
-    // The newest snapshot from the live document, sharing with APrevious.
-    std::unique_ptr<TUndoSnapshot> Freeze(const TUndoSnapshot *APrevious, bool &ASameContent) const;
+    // FLive (brought up) is alike to the current snapshot.
+    bool LiveAlikeCurrent() const;
+    // Brings FLive up to the live document.
+    void Sync() const;
+    // FLive with the elements [AFrom, ATo) of the live document in place of
+    // its [AFrom, AOldTo): those alike at both ends of the stretch stay
+    // shared, the others are copied.
+    void Patch(int AFrom, int ATo, int AOldTo) const;
 
     TQxRichEditorBase &FEditor;
     TContentCore &FCore;
@@ -89,7 +102,20 @@ private:
     bool FModified = false;
     qint32 FModifyIndex = 0;
     int FGroupDepth = 0;
-    std::vector<int> FTakenGroupDepths;
+    struct TTaken {
+        int GroupDepth = 0;
+        TChangedRange LiveVsCurrent;
+        std::shared_ptr<const TUndoSnapshot> Live;
+    };
+    std::vector<TTaken> FTaken;
+    // The live document's changes since FLive was brought up to it.
+    int FWatcher = -1;
+    // The live document frozen (its positions are not kept here); null until
+    // first made.
+    mutable std::shared_ptr<const TUndoSnapshot> FLive;
+    // Where FLive differs from the current snapshot (FUndoRedo at the
+    // index); All when there is none or it is not known.
+    mutable TChangedRange FLiveVsCurrent;
 };
 
 } // namespace qx::richtext

@@ -39,6 +39,7 @@ bool splitOffTail(TQxRichEditorBase &AEditor, TTextElement *ARun, int AAt, TText
     if (!ATail)
         return false;
     ARun->Text.truncate(AAt);
+    AEditor.ElementChanged(ARun);
     return true;
 }
 
@@ -51,8 +52,10 @@ TTextElement *splitOffHead(TQxRichEditorBase &AEditor, TTextElement *ARun, int A
     copy->Text = ARun->Text.left(AAt);
     auto *head = static_cast<TTextElement *>(
         AEditor.InsertElementAt(AEditor.ElementIndex(ARun), std::move(copy)));
-    if (head)
+    if (head) {
         ARun->Text.remove(0, AAt);
+        AEditor.ElementChanged(ARun);
+    }
     return head;
 }
 
@@ -133,8 +136,10 @@ void applyFormat(TQxRichEditorBase &AEditor, const TFormatSetter &ASetter)
             AEditor.PushUndo();
         if (ASetter.OnElement)
             for (TREElement *element : elements)
-                if (!ASetter.RunsOnly || ElementIs<TTextElement>(element))
+                if (!ASetter.RunsOnly || ElementIs<TTextElement>(element)) {
                     ASetter.OnElement(*element);
+                    AEditor.ElementChanged(element);
+                }
         if (ASetter.AfterElements)
             ASetter.AfterElements(elements);
     }
@@ -582,9 +587,11 @@ void TFormatting::SetSelectionAttribute(TAlignment AAlignment)
         const int first = FEditor.ElementIndex(s.FromElement());
         const int toIndex = FEditor.ElementIndex(s.ToElement());
         const int last = toIndex < 0 ? FEditor.ElementCount() - 1 : toIndex;
-        if (first >= 0)
+        if (first >= 0) {
             for (int i = first; i <= std::max(first, last); ++i)
                 FEditor.GetElement(i)->Alignment = AAlignment;
+            FEditor.ElementsChanged(first, std::max(first, last) + 1);
+        }
     } else {
         FEditor.EnsureCaret();
         const int at = FEditor.ElementIndex(Caret().Element);
@@ -596,10 +603,17 @@ void TFormatting::SetSelectionAttribute(TAlignment AAlignment)
             auto inParagraph = [](const TREElement *AElement) {
                 return ElementIs<TTextElement>(AElement) || isPictureLike(AElement);
             };
-            for (int i = at; inParagraph(FEditor.GetElement(i)); --i)
+            int first = at;
+            for (int i = at; inParagraph(FEditor.GetElement(i)); --i) {
                 FEditor.GetElement(i)->Alignment = AAlignment;
-            for (int i = at; inParagraph(FEditor.GetElement(i)); ++i)
+                first = i;
+            }
+            int end = at + 1;
+            for (int i = at; inParagraph(FEditor.GetElement(i)); ++i) {
                 FEditor.GetElement(i)->Alignment = AAlignment;
+                end = i + 1;
+            }
+            FEditor.ElementsChanged(first, end);
         }
     }
     FEditor.RefreshContent();
@@ -633,6 +647,7 @@ void TFormatting::SetSelectionAttribute(const TFont &AFont, TAlphaColor AColor, 
             AElement.TextColor = AColor;
         if (!AKeepUnsetColours || BkColor != 0)
             AElement.Color = BkColor;
+        FEditor.ElementChanged(&AElement);
     };
     // A refused split leaves characters unformatted rather than format
     // characters outside the selection.

@@ -76,7 +76,7 @@ TREElement *TInsertion::AddElement(std::unique_ptr<TREElement> AElement)
         return nullptr;
     TREElement *element = Core().Append(std::move(AElement));
     Core().SetLastElement(element);
-    FEditor.UpdateScrollRangeAfterAppend();
+    FEditor.UpdateScrollRange();
     if (!Caret().Element)
         FEditor.EnsureCaret();
     FEditor.DoChange();
@@ -310,6 +310,7 @@ TREElement *TInsertion::InsertElementAtCaret(std::unique_ptr<TREElement> AElemen
             return nullptr;
         Core().PlaceCaret(element, endIndex(element));
         element->Font = FEditor.GetFont();
+        Core().Changed(element);
     } else if (auto *run = ElementAs<TTextElement>(caretElement)) {
         if (at > 0) {
             AElement->Font = run->Font;
@@ -320,6 +321,7 @@ TREElement *TInsertion::InsertElementAtCaret(std::unique_ptr<TREElement> AElemen
             // refused insertion loses no text.
             const QString tail = run->Text.mid(at);
             run->Text.truncate(at);
+            Core().Changed(run);
             Core().PlaceCaret(element, int(element->Text.size()));
             if (!tail.isEmpty()) {
                 std::unique_ptr<TREElement> rest = run->Clone();
@@ -379,6 +381,7 @@ TTextElement *TInsertion::InsertRunAtCaret(const QString &AValue)
         // selected sets; without it a subscript chosen before typing was lost.
         inserted->Baseline = s.FFontBaseline;
     }
+    Core().Changed(inserted);
     return inserted;
 }
 
@@ -391,8 +394,10 @@ TTextElement *TInsertion::InsertText(const QString &AValue)
         TTextElement *run = InsertRunAtCaret(piece);
         if (!run)
             continue;
-        if (FEditor.IsURL(piece))
+        if (FEditor.IsURL(piece)) {
             run->URL = piece;
+            Core().Changed(run);
+        }
         last = run;
     }
     return last;
@@ -490,6 +495,7 @@ TTabElement *TInsertion::InsertTab()
             if (InsertElementBeside(run, std::move(head), false)) {
                 inserted = InsertElementBeside(run, std::move(tab), false);
                 run->Text.remove(0, at);
+                Core().Changed(run);
             }
         }
     } else if (!caretElement) {

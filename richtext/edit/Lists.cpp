@@ -52,8 +52,10 @@ void leaveList(TREElement &AElement, int AIndent)
 
 void outdentItem(TQxRichEditorBase &AEditor, TREElement *AFrom, TREElement *ATo)
 {
-    for (TREElement *e = AEditor.NextElement(AFrom); e && e != ATo; e = AEditor.NextElement(e))
+    for (TREElement *e = AEditor.NextElement(AFrom); e && e != ATo; e = AEditor.NextElement(e)) {
         leaveList(*e, e->Indent >= kListIndent ? e->Indent - kListIndent : e->Indent);
+        AEditor.ElementChanged(e);
+    }
 }
 
 // The three elements of a one-item list made at the caret or at the end, in
@@ -183,9 +185,12 @@ void TLists::ClearIndents(TREElement *AElement)
     if (FEditor.ElementIndex(AElement) < 0)
         return;
     AElement->Indent = 0;
+    Core().Changed(AElement);
     for (TREElement *e = FEditor.NextElement(AElement);
-         e && !ElementIs<TBulletElement>(e) && !ElementIs<TBulletEnd>(e); e = FEditor.NextElement(e))
+         e && !ElementIs<TBulletElement>(e) && !ElementIs<TBulletEnd>(e); e = FEditor.NextElement(e)) {
         e->Indent = 0;
+        Core().Changed(e);
+    }
 }
 
 // ---- changing and removing lists ------------------------------------------------------
@@ -197,8 +202,10 @@ void TLists::ChangeListType(TBulletType AType, const QString &AFontName)
     if (!listAround(FEditor, FEditor.ElementIndex(caretListElement(FEditor)), start, end))
         return;
     for (int i = start + 1; i < end; ++i)
-        if (auto *marker = ElementAs<TBulletElement>(FEditor.GetElement(i)))
+        if (auto *marker = ElementAs<TBulletElement>(FEditor.GetElement(i))) {
             marker->Type = AType;
+            Core().Changed(i, i + 1);
+        }
 }
 
 void TLists::RemoveBullet(TBulletType AType)
@@ -230,11 +237,14 @@ void TLists::DissolveCaretList()
         leaveList(*e, base);
         (isListElement(e) ? listElements : kept).push_back(e);
     }
+    Core().Changed(start, end + 1);
     for (TREElement *e : listElements)
         FEditor.DeleteElement(e);
     // Deleting moves the neighbour's indent over, from outside the list too.
-    for (TREElement *e : kept)
+    for (TREElement *e : kept) {
         e->Indent = base;
+        Core().Changed(e);
+    }
 }
 
 void TLists::RemoveCaretItem()
@@ -428,14 +438,17 @@ TBulletElement *TLists::MakeList(TBulletType AType, const QString &AFontName, in
     for (TREElement *e : range) {
         e->Indent = indent;
         e->Alignment = alignment;
+        Core().Changed(e);
         if (!isListElement(e))
             kept.push_back(e);
     }
     for (TREElement *e : range)
         if (isListElement(e))
             FEditor.DeleteElement(e);
-    if (after)
+    if (after) {
         after->Indent = afterIndent;
+        Core().Changed(after);
+    }
 
     for (size_t k = 1; k + 1 < kept.size(); ++k) {
         if (!ElementIs<TLineBreakElement>(kept[k]) || ElementIs<TLineBreakElement>(kept[k - 1]))
@@ -493,6 +506,7 @@ void TLists::SetSelectionIndent(int AIndent)
             start->StartIndent = std::max(0, start->StartIndent + AIndent);
         if (!ElementIs<TBulletEnd>(e))
             e->Indent = std::max(e->BulletIndent, e->Indent + AIndent);
+        Core().Changed(e);
     }
     FEditor.UpdateScrollRange();
     FEditor.RefreshContent();
@@ -524,29 +538,37 @@ void TLists::RenumberBulletList(TREElement *AElement)
     int column = 24;
     int number = 0;
     int startIndent = 0;
+    // A list is renumbered after every edit in it: only the elements whose
+    // numbers or indents really change are reported changed.
+    auto put = [&](int AIndex, auto &AField, auto AValue) {
+        if (AField != AValue) {
+            AField = AValue;
+            core.Changed(AIndex, AIndex + 1);
+        }
+    };
     for (int i = start; i <= end; ++i) {
         TREElement *el = core.Item(i);
         if (const auto *listStart = ElementAs<TBulletStart>(el))
             startIndent = listStart->StartIndent;
         if (auto *bullet = ElementAs<TBulletElement>(el)) {
-            bullet->Index = number;
-            bullet->Width = FParts.Layout.MarkerWidth(*bullet, number);
+            put(i, bullet->Index, number);
+            put(i, bullet->Width, FParts.Layout.MarkerWidth(*bullet, number));
             if (bullet->Width + 20 > 24)
                 column = bullet->Width + 20;
             ++number;
         }
-        el->BulletIndent = column;
+        put(i, el->BulletIndent, column);
         if (el->Indent == 0)
-            el->Indent = LayoutAdd(column, startIndent);
+            put(i, el->Indent, LayoutAdd(column, startIndent));
     }
     startIndent = 0;
     for (int i = start; i <= end; ++i) {
         TREElement *el = core.Item(i);
         if (const auto *listStart = ElementAs<TBulletStart>(el))
             startIndent = listStart->StartIndent;
-        el->BulletIndent = column;
+        put(i, el->BulletIndent, column);
         if (el->Indent == 0)
-            el->Indent = LayoutAdd(column, startIndent);
+            put(i, el->Indent, LayoutAdd(column, startIndent));
     }
 }
 

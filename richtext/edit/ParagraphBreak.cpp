@@ -88,6 +88,7 @@ TREElement *TParagraphBreak::MoveCaretForBreak(TLineBreakElement *&AMade, bool &
         if (!core.Next(c)) {
             // After an empty last item at the end of the document.
             c->Indent = 0;
+            core.Changed(c);
             auto lineBreak = std::make_unique<TLineBreakElement>();
             lineBreak->Font = c->Font;
             AMade = static_cast<TLineBreakElement *>(FEditor.AddElement(std::move(lineBreak)));
@@ -105,6 +106,7 @@ TREElement *TParagraphBreak::MoveCaretForBreak(TLineBreakElement *&AMade, bool &
         TREElement *end = core.Next(c);
         if (FEditor.DeleteElement(c) >= 0) {
             end->Indent = 0;
+            core.Changed(end);
             core.PlaceCaret(marker, 1);
             c = marker;
         }
@@ -133,6 +135,7 @@ TLineBreakElement *TParagraphBreak::BreakAt(TREElement *AElement, const TRequest
         if (TREElement *end = core.Next(AElement); ElementIs<TBulletEnd>(end)) {
             if (FEditor.DeleteElement(AElement) >= 0) {
                 end->Indent = 0;
+                core.Changed(end);
                 core.PlaceCaret(end, 1);
             }
         }
@@ -168,8 +171,10 @@ TLineBreakElement *TParagraphBreak::BreakRun(TTextElement &ARun, int AAt, const 
         copy->Assign(&ARun);
         copy->Text = ARun.Text.mid(split);
         // Cut only once the carried text is safely in.
-        if ((rest = FEditor.InsertElementAt(core.IndexOf(last) + 1, std::move(copy))))
+        if ((rest = FEditor.InsertElementAt(core.IndexOf(last) + 1, std::move(copy)))) {
             ARun.Text.truncate(split);
+            core.Changed(&ARun);
+        }
     }
     if (rest) {
         core.PlaceCaret(rest, 0);

@@ -31,6 +31,7 @@ void TTyping::InsertChar(const QString &AValue)
             Core().PlaceCaret(run, 1);
             run->Indent = indent;
             run->Alignment = alignment;
+            Core().Changed(run);
         }
     } else {
         // A blank typed at the start of a run joins the word before it.
@@ -69,6 +70,7 @@ void TTyping::TypeIntoRun(TTextElement *ARun, const QString &AValue)
         const int at = std::clamp(Caret().CharIndex(), 0, int(ARun->Text.size()));
         const bool beforeWasWordEnd = at > 0 && isWordEnd(ARun->Text.at(at - 1));
         ARun->Text.insert(at, AValue);
+        Core().Changed(ARun);
         Core().PlaceCaret(ARun, at + int(AValue.size()));
         FEditor.CaretToSelection();
         ARun = AfterTyping(ARun, at + int(AValue.size()), AValue, beforeWasWordEnd, urlRemoved);
@@ -108,10 +110,12 @@ void TTyping::TypeNextTo(TREElement *AElement, const QString &AValue)
         Core().PlaceCaret(typed, 1);
         typed->Alignment = AElement->Alignment;
         typed->Indent = AElement->Indent;
+        Core().Changed(typed);
         end = int(AValue.size());
     } else if (auto *previous = ElementAs<TTextElement>(Core().Previous(AElement))) {
         beforeWasWordEnd = !previous->Text.isEmpty() && isWordEnd(previous->Text.back());
         previous->Text += AValue;
+        Core().Changed(previous);
         typed = previous;
         end = int(previous->Text.size());
     } else {
@@ -123,6 +127,7 @@ void TTyping::TypeNextTo(TREElement *AElement, const QString &AValue)
         typed->TextColor = AElement->TextColor;
         Core().PlaceCaret(typed, 1);
         typed->Indent = AElement->Indent;
+        Core().Changed(typed);
         end = int(AValue.size());
     }
     bool urlRemoved = false;
@@ -187,6 +192,7 @@ bool TTyping::ReplaceEmoticon(TTextElement *ARun, int AEnd, bool ABlankTyped)
     const QSize size = FEditor.GetNamedPictureSize(emoticon);
     emoticon->Width = size.width();
     emoticon->Height = size.height();
+    Core().Changed(emoticon);
     Core().PlaceCaret(emoticon, 1);
     FEditor.CaretToSelection();
     return true;

@@ -37,6 +37,17 @@ void TUndoSnapshot::AppendArray(TArray AArray)
     FCount += count;
 }
 
+bool TUndoSnapshot::SameSpans(const TUndoSnapshot &AOther) const
+{
+    if (FCount != AOther.FCount || FSpans.size() != AOther.FSpans.size())
+        return false;
+    for (size_t s = 0; s < FSpans.size(); ++s)
+        if (FSpans[s].Array != AOther.FSpans[s].Array || FSpans[s].From != AOther.FSpans[s].From
+            || FSpans[s].Count != AOther.FSpans[s].Count)
+            return false;
+    return true;
+}
+
 void TUndoSnapshot::Flatten()
 {
     if (FSpans.size() <= 1)

@@ -5,6 +5,7 @@
 // edits before it changed, not the whole document.
 #include "richtext/model/REElement.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -35,23 +36,47 @@ public:
     // One array for the whole state, once its spans have grown many.
     void Flatten();
 
+    // Holds the very same frozen elements as AOther, in the same spans.
+    bool SameSpans(const TUndoSnapshot &AOther) const;
+
     // Calls AVisit(element) for each element in order until it answers false.
     template <class TVisit>
     void ForEach(TVisit AVisit) const
     {
-        for (const TSpan &span : FSpans)
-            for (int i = span.From; i < span.From + span.Count; ++i)
-                if (!AVisit(*(*span.Array)[size_t(i)]))
-                    return;
+        ForEachIn(0, FCount, AVisit);
     }
-    // The same from the last element backwards.
+    // The same for the elements [AFrom, ATo) only.
     template <class TVisit>
-    void ForEachBackwards(TVisit AVisit) const
+    void ForEachIn(int AFrom, int ATo, TVisit AVisit) const
     {
-        for (auto span = FSpans.rbegin(); span != FSpans.rend(); ++span)
-            for (int i = span->From + span->Count - 1; i >= span->From; --i)
-                if (!AVisit(*(*span->Array)[size_t(i)]))
+        int at = 0; // the index of the span's first element
+        for (const TSpan &span : FSpans) {
+            if (at >= ATo)
+                return;
+            const int from = std::max(AFrom - at, 0);
+            const int to = std::min(ATo - at, span.Count);
+            for (int i = from; i < to; ++i)
+                if (!AVisit(*(*span.Array)[size_t(span.From + i)]))
                     return;
+            at += span.Count;
+        }
+    }
+    // The elements [AFrom, ATo) from the last backwards.
+    template <class TVisit>
+    void ForEachBackwardsIn(int AFrom, int ATo, TVisit AVisit) const
+    {
+        int end = FCount; // the index after the span's last element
+        for (auto span = FSpans.rbegin(); span != FSpans.rend(); ++span) {
+            const int at = end - span->Count;
+            if (end <= AFrom)
+                return;
+            const int to = std::min(ATo - at, span->Count);
+            const int from = std::max(AFrom - at, 0);
+            for (int i = to - 1; i >= from; --i)
+                if (!AVisit(*(*span->Array)[size_t(span->From + i)]))
+                    return;
+            end = at;
+        }
     }
 
     TPosition Caret;

@@ -50,6 +50,15 @@ public:
         FContext->InsertRange(AIndex, AElements);
     }
     void Move(int AFrom, int ATo) { FContext->Move(AFrom, ATo); }
+    // Fields of live elements were written in place; every part that writes
+    // one reports it here (see TContext::Changed). An element not in the
+    // live document is ignored.
+    void Changed(const TREElement *AElement)
+    {
+        const int index = IndexOf(AElement);
+        FContext->Changed(index, index + 1);
+    }
+    void Changed(int AFrom, int ATo) { FContext->Changed(AFrom, ATo); }
     // Moves every element of ADocument to the end of the live document; when
     // the live document is empty, ADocument's list takes its place whole.
     void AppendDocument(std::unique_ptr<TContext> ADocument);

@@ -123,13 +123,6 @@ void TQxRichEditorBase::UpdateScrollRange()
     FParts->Layout.UpdateScrollRange();
 }
 
-void TQxRichEditorBase::UpdateScrollRangeAfterAppend()
-{
-    FParts->Layout.TrustAppend(true);
-    auto untrust = qScopeGuard([this] { FParts->Layout.TrustAppend(false); });
-    UpdateScrollRange();
-}
-
 void TQxRichEditorBase::BeginUpdate()
 {
     PlatformBeginUpdate();

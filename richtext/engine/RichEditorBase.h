@@ -93,8 +93,12 @@ public:
     static void SetFontSize(TFont &AFont, int ASize) { AFont.Size = float(ASize); }
 
     // ---- content walking (never indexes past either end) --------------------
-    // Read access for walkers and writers; the document changes only through
-    // the editor's operations.
+    // Access for walkers and writers. Elements go in and out only through
+    // the editor's operations; whoever writes an element's fields in place
+    // reports it with ElementChanged (or ElementsChanged) before the editor
+    // next lays out, paints or saves an undo step, since the editor brings
+    // what it keeps of the document (its lines, its undo state) up to it
+    // from those reports alone. Inside an undo group no report is needed.
     const TContext *Context() const;
     int ElementCount() const;
     bool IsEmpty() const;
@@ -104,6 +108,10 @@ public:
     int ElementIndex(const TREElement *AElement) const;
     TREElement *NextElement(const TREElement *AElement) const;
     TREElement *PreviousElement(const TREElement *AElement) const;
+    // The fields of AElement (of the elements AFrom up to ATo, not
+    // included) were written in place.
+    void ElementChanged(const TREElement *AElement);
+    void ElementsChanged(int AFrom, int ATo);
 
     // ---- removing elements ---------------------------------------------------
     // Removes one element with the caret and selection fix-ups of the editing
@@ -355,7 +363,9 @@ public:
     // One undo step for a compound change such as a reader's insertion:
     // BeginUndoGroup pushes the state before it (outside any other group),
     // and until the matching EndUndoGroup no edit pushes a snapshot of its
-    // own. Typing after the group is a step of its own.
+    // own. Typing after the group is a step of its own. Inside a group,
+    // fields written in place need not be reported (ElementsChanged): the
+    // group's end takes the whole document as changed.
     void BeginUndoGroup();
     void EndUndoGroup();
     void RestoreUndo();
@@ -419,9 +429,6 @@ public:
     // Sets the scroll range to the content size, unless an update bracket is
     // open.
     virtual void UpdateScrollRange();
-    // UpdateScrollRange after one element was appended by the caller just
-    // now: the lines of the elements before it are not compared again.
-    void UpdateScrollRangeAfterAppend();
 
     void BeginUpdate();
     // Unbalanced calls leave the count at 0; reaching 0 updates the scroll range.

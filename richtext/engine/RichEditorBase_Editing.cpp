@@ -61,6 +61,16 @@ TREElement *TQxRichEditorBase::PreviousElement(const TREElement *AElement) const
     return FParts->Core.Previous(AElement);
 }
 
+void TQxRichEditorBase::ElementChanged(const TREElement *AElement)
+{
+    FParts->Core.Changed(AElement);
+}
+
+void TQxRichEditorBase::ElementsChanged(int AFrom, int ATo)
+{
+    FParts->Core.Changed(AFrom, ATo);
+}
+
 // ---- removing elements -------------------------------------------------------
 
 int TQxRichEditorBase::DeleteElement(TREElement *AElement)
@@ -653,16 +663,28 @@ void TQxRichEditorBase::PushUndo()
 
 void TQxRichEditorBase::BeginUndoGroup()
 {
-    if (!FParts->History.InGroup())
+    if (!FParts->History.InGroup()) {
         PushUndo();
+        // The readers that group their changes write fields of elements
+        // they have put in without noting each write.
+        FParts->Core.Context().BeginUntracked();
+    }
     FParts->History.BeginGroup();
 }
 
 void TQxRichEditorBase::EndUndoGroup()
 {
+    const bool open = FParts->History.InGroup();
     FParts->History.EndGroup();
-    if (!FParts->History.InGroup())
-        FParts->History.SetDoUndo(true);
+    if (FParts->History.InGroup())
+        return;
+    FParts->History.SetDoUndo(true);
+    if (open) {
+        FParts->Core.Context().EndUntracked();
+        // What is kept of the document is brought up to it now, as part of
+        // the change, rather than by the next key.
+        UpdateScrollRange();
+    }
 }
 
 void TQxRichEditorBase::RestoreUndo()

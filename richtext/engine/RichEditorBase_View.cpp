@@ -148,6 +148,11 @@ void TQxRichEditorBase::Paint()
         return;
     }
     painter.SetCaretUpdate(false);
+    // A document shown is one the user may edit next: a large change (a
+    // load, a read, a paste) is frozen for Undo now, with the change, not by
+    // the first key after it. A document never shown (read aside, converted)
+    // copies nothing.
+    FParts->History.Settle();
     BeginBuffer();
     painter.PaintContent();
     EndBuffer();

@@ -321,11 +321,13 @@ void TNativeStream::AppendDocument(TLoadedDocument &ADocument)
     Core().AppendDocument(std::move(ADocument.Content));
     FEditor.UpdateScrollRange();
     ApplyMemoState(ADocument.State, false);
-    if (Settings().FProducer == pVCL)
+    if (Settings().FProducer == pVCL) {
         for (int i = first; i < FEditor.ElementCount(); ++i) {
             TREElement *element = FEditor.GetElement(i);
             element->SetFontSize(scaledFontSize(element->FontSize(), kVCLScale));
         }
+        Core().Changed(first, FEditor.ElementCount());
+    }
 }
 
 void TNativeStream::LoadFromStream(QIODevice &AStream, bool Internal)
@@ -437,6 +439,7 @@ void TNativeStream::InsertElements(std::vector<std::unique_ptr<TREElement>> &AEl
                 head->Assign(caretElement);
                 head->Text = caretElement->Text.left(charIndex);
                 caretElement->Text.remove(0, charIndex);
+                Core().Changed(caretElement);
                 Core().Insert(p, std::move(head));
                 ++p;
             } else if (charIndex >= length) {

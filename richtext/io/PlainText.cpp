@@ -189,11 +189,14 @@ void TPlainText::DetectURLs()
             const bool isURL = FEditor.IsURL(pieces.at(p));
             if (p == pieces.size() - 1 && !isURL) {
                 run->Text = pieces.at(p);
+                Core().Changed(run);
                 break;
             }
             insertBefore(pieces.at(p), isURL);
-            if (p == pieces.size() - 1)
+            if (p == pieces.size() - 1) {
                 run->Text.clear();
+                Core().Changed(run);
+            }
         }
     }
 }

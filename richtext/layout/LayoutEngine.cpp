@@ -45,6 +45,8 @@ TLayoutEngine::TLayoutEngine(TQxRichEditorBase &AHost, const TEditorSettings &AS
                              TContentView AContent)
     : FHost(AHost), FSettings(ASettings), FContent(AContent)
 {
+    for (TLineCache &cache : FCaches)
+        cache.Watch(FContent.Context());
 }
 
 // ---- measuring primitives ----------------------------------------------------
@@ -395,12 +397,6 @@ void TLayoutEngine::UpdateScrollRange()
         FHost.SetScrollRange(QSizeF(size));
     }
     FUpdateCount = 0;
-}
-
-void TLayoutEngine::TrustAppend(bool AValue)
-{
-    for (TLineCache &cache : FCaches)
-        cache.TrustAppend(AValue);
 }
 
 bool TLayoutEngine::EndUpdate()

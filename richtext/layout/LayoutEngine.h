@@ -13,9 +13,9 @@
 //
 // The lines are kept per block of elements with what their measure read
 // (TLineCache): every walk first brings them up to the document, comparing
-// elements and measuring again only the blocks an edit changed, so the
-// content size, the paint's first visible line and the hit tests all come
-// from kept lines. The hit tests answer from the lines of the document as
+// and measuring again only the blocks around the elements the document
+// reports changed, so the content size, the paint's first visible line and
+// the hit tests all come from kept lines. The hit tests answer from the lines of the document as
 // it is, not from the positions a paint left in the elements.
 #include "richtext/engine/ContentView.h"
 #include "richtext/engine/EditorSettings.h"
@@ -134,10 +134,6 @@ public:
     // Sets the host's scroll range to the content size (UpdateScrollRange's
     // work), unless the update bracket holds it back.
     void UpdateScrollRange();
-    // While set, a bring-up of the lines after exactly one element added at
-    // the end of the list takes the elements before it as unchanged (see
-    // TLineCache::TrustAppend).
-    void TrustAppend(bool AValue);
     void ScrollToCaret();
     int LineCount() const;
     void SetPageSize(TPageSize APageSize);

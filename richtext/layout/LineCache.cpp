@@ -129,12 +129,77 @@ void TMeasuredElement::Restore(const TREElement &AElement, double ADPIratio) con
 
 // ---- the blocks ---------------------------------------------------------------------------
 
+struct TLineCache::TWalk {
+    const TQxRichEditorBase &Host;
+    const TEditorSettings &Settings;
+    const TContentView &Content;
+    TRunFinder &Finder;
+    TLineMeasure &Measure;
+};
+
 void TLineCache::Clear()
 {
     FBlocks.clear();
-    FSpare.clear();
     FKey = TKey();
+    FShiftFrom = FShiftFirst = FShiftTop = 0;
+    FCount = 0;
     FBottom = FWidest = FLastHeight = 0;
+    FWidths.clear();
+    FGreatest = INT_MIN;
+    FPictures.clear();
+    FTabs.clear();
+}
+
+int TLineCache::FirstOf(int ABlock) const
+{
+    const int first = FBlocks[size_t(ABlock)]->First;
+    return ABlock >= FShiftFrom ? first + FShiftFirst : first;
+}
+
+int TLineCache::TopOf(int ABlock) const
+{
+    const int top = FBlocks[size_t(ABlock)]->Top;
+    return ABlock >= FShiftFrom ? LayoutAdd(top, FShiftTop) : top;
+}
+
+void TLineCache::MoveShiftTo(int AFrom)
+{
+    if (FShiftFirst == 0 && FShiftTop == 0) {
+        FShiftFrom = AFrom;
+        return;
+    }
+    // Blocks between the two points take the move, or give it back; a
+    // block already taken out (being replaced) has nothing to take.
+    for (int b = FShiftFrom; b < AFrom; ++b)
+        if (TLayoutBlock *block = FBlocks[size_t(b)].get()) {
+            block->First += FShiftFirst;
+            block->Top = LayoutAdd(block->Top, FShiftTop);
+        }
+    for (int b = AFrom; b < FShiftFrom; ++b)
+        if (TLayoutBlock *block = FBlocks[size_t(b)].get()) {
+            block->First -= FShiftFirst;
+            block->Top = LayoutAdd(block->Top, -FShiftTop);
+        }
+    FShiftFrom = AFrom;
+}
+
+void TLineCache::CountWidth(int AWidth, int AStep)
+{
+    int &count = FWidths[AWidth];
+    count += AStep;
+    if (AStep > 0) {
+        FGreatest = std::max(FGreatest, AWidth);
+        return;
+    }
+    if (count > 0)
+        return;
+    FWidths.erase(AWidth);
+    if (AWidth == FGreatest) {
+        // Extents are few and repeat: the next greatest is found among them.
+        FGreatest = INT_MIN;
+        for (const auto &[width, blocks] : FWidths)
+            FGreatest = std::max(FGreatest, width);
+    }
 }
 
 bool TLineCache::Fits(const TLayoutBlock &ABlock, int AIndex, const TQxRichEditorBase &AHost,
@@ -264,134 +329,288 @@ std::unique_ptr<TLayoutBlock> TLineCache::Measure(int AIndex, int ATop, TLineMea
     return made;
 }
 
-int TLineCache::KeptAfterAppend(int AKnown) const
+void TLineCache::RememberOutsideReads(const TLayoutBlock &ABlock, int AFirst, const TContentView &AContent)
 {
-    // Walking back from the end, the first block that the new element
-    // cannot reach: it lies among the known elements, ends with a break,
-    // does not read the element after it, and has a run in it or found one
-    // after it, so that no block before it looks past it for the run its
-    // lines take their height from.
-    for (int keep = int(FBlocks.size()); keep > 0; --keep) {
-        const TLayoutBlock &block = *FBlocks[size_t(keep - 1)];
-        const int end = block.First + int(block.Elements.size());
-        if (end > AKnown || !block.Terminated || block.ReadsMore || (block.ReadsNext && end == AKnown))
-            continue;
-        if (block.Outside == TLayoutBlock::RunAfter || (block.Outside == TLayoutBlock::NoneOutside && block.HasRun))
-            return keep;
+    if (!ABlock.ReadsMore)
+        return;
+    for (int j = 0; j < int(ABlock.Elements.size()); ++j) {
+        const TMeasuredElement &m = ABlock.Elements[size_t(j)];
+        const TREElement *element = AContent.Item(AFirst + j);
+        if (m.Kind == TMeasuredElement::kNamedPicture)
+            FPictures[element] = {m.Width, m.Height};
+        else if (m.Kind == TMeasuredElement::kTab)
+            FTabs[element] = {m.TabWidth, m.TextHeight};
     }
-    return 0;
+}
+
+void TLineCache::NoteResizedPictures(TChangedRange &AChanges, const TQxRichEditorBase &AHost,
+                                     const TContentView &AContent)
+{
+    for (auto it = FPictures.begin(); it != FPictures.end();) {
+        const int index = AContent.IndexOf(it->first);
+        const auto *named = ElementAs<TNamedPictureElement>(AContent.Item(index));
+        if (!named) {
+            it = FPictures.erase(it);
+            continue;
+        }
+        const QSize size = measuredSize(*named, AHost);
+        if (size.width() != it->second.Width || size.height() != it->second.Height)
+            AChanges.Note(index, 1, 1);
+        ++it;
+    }
+}
+
+void TLineCache::RestoreTabs(const TContentView &AContent)
+{
+    for (auto it = FTabs.begin(); it != FTabs.end();) {
+        const auto *tab = ElementAs<TTabElement>(AContent.Item(AContent.IndexOf(it->first)));
+        if (!tab) {
+            it = FTabs.erase(it);
+            continue;
+        }
+        if (tab->Width != it->second.Width)
+            tab->Width = it->second.Width;
+        if (tab->TH != it->second.TextHeight)
+            tab->TH = it->second.TextHeight;
+        ++it;
+    }
 }
 
 void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQxRichEditorBase &AHost,
                         const TEditorSettings &ASettings, const TContentView &AContent)
 {
-    if (!(AKey == FKey))
-        FBlocks.clear();
-    FKey = AKey;
-    const int count = AContent.Count();
-    const quint64 changes = AContent.Context().Changes();
-    // Elements before this index are the ones the last update measured,
-    // where it measured them.
-    const int known = FTrustAppend && count == FCount + 1 && changes == FChanges + 1 ? FCount : 0;
-    FTrustAppend = false;
-    FCount = count;
-    FChanges = changes;
-
-    std::vector<std::unique_ptr<TLayoutBlock>> &made = FSpare;
-    made.clear();
-    int y = AKey.TopMargin;
-    int widest = 0;
-    int lastHeight = 0;
-    int first = 0; // the first element the walk below looks at
-    // After an append the blocks it cannot reach stay where they are, and
-    // only those after them are matched and measured.
-    const int keep = known > 0 ? KeptAfterAppend(known) : 0;
-    if (keep > 0) {
-        FTail.assign(std::make_move_iterator(FBlocks.begin() + keep), std::make_move_iterator(FBlocks.end()));
-        FBlocks.resize(size_t(keep));
-        made.swap(FBlocks);
-        const TLayoutBlock &kept = *made.back();
-        y = LayoutAdd(kept.Top, kept.Height);
-        widest = kept.WidestSoFar;
-        lastHeight = kept.Lines.back().Height;
-        first = kept.First + int(kept.Elements.size());
+    TChangedRange changes;
+    if (FWatcher >= 0)
+        changes = AContent.Context().TakeChanges(FWatcher);
+    else
+        changes.NoteAll();
+    if (!(AKey == FKey)) {
+        Clear();
+        changes.NoteAll();
     }
-    std::vector<std::unique_ptr<TLayoutBlock>> &old = keep > 0 ? FTail : FBlocks;
-    made.reserve(made.size() + old.size() + 1);
+    FKey = AKey;
 
     TRunFinder finder(AContent);
     TLineMeasure measure(ALayout, AHost, ASettings, AContent, AKey.Width, finder);
+    TWalk walk{AHost, ASettings, AContent, finder, measure};
+    if (!changes.All)
+        NoteResizedPictures(changes, AHost, AContent);
+    if (changes.Any)
+        Rework(changes, walk);
+    RestoreTabs(AContent);
+
+    if (FBlocks.empty()) {
+        FBottom = AKey.TopMargin;
+        FLastHeight = 0;
+    } else {
+        const int last = int(FBlocks.size()) - 1;
+        FBottom = LayoutAdd(TopOf(last), FBlocks.back()->Height);
+        FLastHeight = FBlocks.back()->Lines.back().Height;
+    }
+    FWidest = std::max(0, FGreatest);
+#ifndef NDEBUG
+    CheckKept(AHost, AContent);
+#endif
+}
+
+#ifndef NDEBUG
+void TLineCache::CheckKept(const TQxRichEditorBase &AHost, const TContentView &AContent) const
+{
+    // Every block must still fit the document where it stands. A block
+    // that does not was changed by a writer that did not report it.
+    if (AContent.Count() > CheckedUpTo)
+        return;
+    TRunFinder finder(AContent);
+    int at = 0;
+    int top = FKey.TopMargin;
+    int widest = 0;
+    for (int b = 0; b < BlockCount(); ++b) {
+        const TLayoutBlock &block = *FBlocks[size_t(b)];
+        if (FirstOf(b) != at || !Fits(block, at, AHost, AContent, finder))
+            qFatal("The lines kept for element %d were not brought up to a change of the document: "
+                   "an element was changed in place without being reported",
+                   at);
+        if (TopOf(b) != top)
+            qFatal("The lines kept for element %d stand at %d instead of %d", at, TopOf(b), top);
+        at += int(block.Elements.size());
+        top = LayoutAdd(top, block.Height);
+        widest = std::max(widest, block.Widest);
+    }
+    if (at != AContent.Count() || top != FBottom || widest != FWidest)
+        qFatal("The lines kept hold %d elements of %d; they end at %d, not %d, and are %d wide, not %d", at,
+               AContent.Count(), FBottom, top, FWidest, widest);
+}
+#endif
+
+void TLineCache::Rework(const TChangedRange &AChanges, TWalk &AWalk)
+{
+    const TContentView &content = AWalk.Content;
+    const int count = content.Count();
+    const int oldCount = FCount;
+    const int blocks = int(FBlocks.size());
+    // The changed stretch, now [changedFrom, changedTo) and before in the
+    // blocks [oldFrom, oldTo); everything when the list cannot say.
+    int changedFrom = 0;
+    int changedTo = count;
+    int delta = count - oldCount;
+    if (!AChanges.All) {
+        changedFrom = std::clamp(AChanges.From, 0, count);
+        changedTo = std::clamp(AChanges.To, changedFrom, count);
+        delta = AChanges.Delta;
+    }
+    const int oldFrom = changedFrom;
+    const int oldTo = changedTo - delta;
+    if (oldTo < oldFrom || oldTo > oldCount) {
+        // Out of step with the list: measure against all of it.
+        TChangedRange all;
+        all.NoteAll();
+        if (!AChanges.All)
+            Rework(all, AWalk);
+        return;
+    }
+
+    // The old blocks the change reaches: those holding its elements, the
+    // one before them when it reads what follows it, and those before that
+    // looked past themselves for the run their lines take their height
+    // from (up to one that has a run of its own, which ends every such
+    // search from before it).
+    int first = oldFrom < oldCount ? BlockOf(oldFrom) : blocks;
+    int reached = oldTo > oldFrom ? BlockOf(oldTo - 1) + 1 : first;
+    if (first < 0 || (reached <= 0 && oldTo > oldFrom)) {
+        first = 0;
+        reached = blocks;
+    }
+    while (first > 0 && (!FBlocks[size_t(first - 1)]->Terminated || FBlocks[size_t(first - 1)]->ReadsNext))
+        --first;
+    for (int b = first - 1; b >= 0; --b) {
+        const TLayoutBlock &block = *FBlocks[size_t(b)];
+        if (block.Outside != TLayoutBlock::NoneOutside)
+            first = b;
+        if (block.HasRun)
+            break;
+    }
+
+    const int start = first < blocks ? FirstOf(first) : oldCount;
+    int y = first < blocks ? TopOf(first)
+            : first > 0    ? LayoutAdd(TopOf(first - 1), FBlocks[size_t(first - 1)]->Height)
+                           : FKey.TopMargin;
+    std::vector<std::unique_ptr<TLayoutBlock>> made;
     // Blocks by the element they started with, made when the blocks stop
     // following each other in order.
     std::unordered_map<const TREElement *, int> byHead;
     bool headsKnown = false;
+    auto take = [&](int ABlock) {
+        std::unique_ptr<TLayoutBlock> block = std::move(FBlocks[size_t(ABlock)]);
+        CountWidth(block->Widest, -1);
+        return block;
+    };
 
-    int next = 0; // the old block expected next
-    for (int i = first; i < count;) {
-        int reuse = -1;
-        auto tryBlock = [&](int ABlock) {
-            if (reuse < 0 && ABlock >= next && ABlock < int(old.size())
-                && Fits(*old[size_t(ABlock)], i, AHost, AContent, finder))
-                reuse = ABlock;
-        };
-        // A block of the known elements, found where it was.
-        bool unchanged = false;
-        if (next < int(old.size())) {
-            const TLayoutBlock &expected = *old[size_t(next)];
-            if (expected.First == i && !expected.ReadsMore && i + int(expected.Elements.size()) <= known
-                && Fits(expected, i, AHost, AContent, finder, true)) {
+    int next = first; // the old block expected next
+    int kept = blocks; // the first old block kept as it is
+    for (int i = start; i < count;) {
+        std::unique_ptr<TLayoutBlock> block;
+        if (i >= changedTo) {
+            // Past the change, where an old block starts: its elements are
+            // the ones it was measured from. From the first of them that has
+            // a run of its own on, nothing the change did reaches the blocks;
+            // one without a run may have looked back into the change.
+            while (next < blocks && FirstOf(next) + delta < i)
+                ++next;
+            if (next < blocks && FirstOf(next) + delta == i) {
+                const TLayoutBlock &old = *FBlocks[size_t(next)];
+                if (old.HasRun) {
+                    kept = next;
+                    break;
+                }
+                if (Fits(old, i, AWalk.Host, content, AWalk.Finder, true)) {
+                    block = take(next);
+                    ++next;
+                }
+            }
+        }
+        if (!block) {
+            int reuse = -1;
+            bool unchanged = false;
+            auto tryBlock = [&](int ABlock) {
+                if (reuse < 0 && ABlock >= next && ABlock < blocks && FBlocks[size_t(ABlock)]
+                    && Fits(*FBlocks[size_t(ABlock)], i, AWalk.Host, content, AWalk.Finder))
+                    reuse = ABlock;
+            };
+            // A block before the change, found where it was.
+            if (next < blocks && FirstOf(next) == i
+                && i + int(FBlocks[size_t(next)]->Elements.size()) <= oldFrom
+                && Fits(*FBlocks[size_t(next)], i, AWalk.Host, content, AWalk.Finder, true)) {
                 reuse = next;
                 unchanged = true;
             }
-        }
-        tryBlock(next);
-        if (reuse < 0 && next < int(old.size())) {
-            if (!headsKnown) {
-                // Blocks before the one expected next have been taken.
-                for (int b = next; b < int(old.size()); ++b)
-                    byHead.emplace(old[size_t(b)]->Head, b);
-                headsKnown = true;
+            tryBlock(next);
+            if (reuse < 0 && next < blocks) {
+                if (!headsKnown) {
+                    // Blocks before the one expected next have been taken.
+                    for (int b = next; b < std::max(reached, next + 1) && b < blocks; ++b)
+                        byHead.emplace(FBlocks[size_t(b)]->Head, b);
+                    headsKnown = true;
+                }
+                if (const auto it = byHead.find(content.Item(i)); it != byHead.end())
+                    tryBlock(it->second);
+                // A paragraph or two taken out, whose elements are new objects
+                // (after an undo).
+                for (int b = next + 1; b <= next + 3; ++b)
+                    tryBlock(b);
             }
-            if (const auto it = byHead.find(AContent.Item(i)); it != byHead.end())
-                tryBlock(it->second);
-            // A paragraph or two taken out, whose elements are new objects
-            // (after an undo).
-            for (int b = next + 1; b <= next + 3; ++b)
-                tryBlock(b);
+            if (reuse >= 0) {
+                block = take(reuse);
+                next = reuse + 1;
+                if (!unchanged)
+                    for (int j = 0; j < int(block->Elements.size()); ++j)
+                        block->Elements[size_t(j)].Restore(*content.Item(i + j), AWalk.Settings.FDPIratio);
+            } else {
+                block = Measure(i, y, AWalk.Measure, AWalk.Host, content);
+            }
         }
-        std::unique_ptr<TLayoutBlock> block;
-        if (reuse >= 0) {
-            block = std::move(old[size_t(reuse)]);
-            next = reuse + 1;
-            block->First = i;
-            block->Top = y;
-            block->Head = AContent.Item(i);
-            if (!unchanged)
-                for (int j = 0; j < int(block->Elements.size()); ++j)
-                    block->Elements[size_t(j)].Restore(*AContent.Item(i + j), ASettings.FDPIratio);
-        } else {
-            block = Measure(i, y, measure, AHost, AContent);
-        }
+        block->First = i;
+        block->Top = y;
+        block->Head = content.Item(i);
+        RememberOutsideReads(*block, i, content);
+        CountWidth(block->Widest, 1);
         y = LayoutAdd(y, block->Height);
-        widest = std::max(widest, block->Widest);
-        block->WidestSoFar = widest;
-        lastHeight = block->Lines.back().Height;
         i += int(block->Elements.size());
         made.push_back(std::move(block));
     }
-    FBlocks.swap(FSpare);
-    FSpare.clear();
-    FTail.clear();
-    FBottom = y;
-    FWidest = widest;
-    FLastHeight = lastHeight;
+
+    // The old blocks [first, kept) give way to those made; those from kept
+    // on move by the change.
+    const int moveTop = kept < blocks ? LayoutAdd(y, -TopOf(kept)) : 0;
+    MoveShiftTo(kept);
+    for (int b = first; b < kept; ++b)
+        if (FBlocks[size_t(b)])
+            CountWidth(FBlocks[size_t(b)]->Widest, -1);
+    // The blocks after the change are moved along the list once (an Enter
+    // near the start of a long document moves all of them), then the made
+    // ones take the slots in front of them.
+    const int placed = int(made.size());
+    const int replaced = kept - first;
+    if (placed > replaced) {
+        FBlocks.insert(FBlocks.begin() + kept, std::make_move_iterator(made.begin() + replaced),
+                       std::make_move_iterator(made.end()));
+        made.resize(size_t(replaced));
+    } else if (placed < replaced) {
+        FBlocks.erase(FBlocks.begin() + first + placed, FBlocks.begin() + kept);
+    }
+    std::move(made.begin(), made.end(), FBlocks.begin() + first);
+    FShiftFrom = first + placed;
+    FShiftFirst += delta;
+    FShiftTop = LayoutAdd(FShiftTop, moveTop);
+    if (FShiftFrom >= int(FBlocks.size()))
+        FShiftFirst = FShiftTop = 0;
+    FCount = count;
 }
 
 const std::vector<TLineMetrics> &TLineCache::Lines(int ABlock) const
 {
     TLayoutBlock &block = *FBlocks[size_t(ABlock)];
-    const int top = block.Top - block.LinesTop;
-    const int first = block.First - block.LinesFirst;
+    const int top = TopOf(ABlock) - block.LinesTop;
+    const int first = FirstOf(ABlock) - block.LinesFirst;
     if (top != 0 || first != 0) {
         for (TLineMetrics &line : block.Lines) {
             line.Top += top;
@@ -400,29 +619,42 @@ const std::vector<TLineMetrics> &TLineCache::Lines(int ABlock) const
             for (TLinePiece &piece : line.Pieces)
                 piece.Element += first;
         }
-        block.LinesTop = block.Top;
-        block.LinesFirst = block.First;
+        block.LinesTop += top;
+        block.LinesFirst += first;
     }
     return block.Lines;
 }
 
 int TLineCache::BlockOf(int AIndex) const
 {
-    const auto it = std::upper_bound(FBlocks.begin(), FBlocks.end(), AIndex,
-                                     [](int AValue, const auto &ABlock) { return AValue < ABlock->First; });
-    if (it == FBlocks.begin())
+    // The last block that starts at or before AIndex.
+    int low = 0;
+    int high = int(FBlocks.size());
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (FirstOf(middle) <= AIndex)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == 0)
         return -1;
-    const int b = int(it - FBlocks.begin()) - 1;
-    const TLayoutBlock &block = *FBlocks[size_t(b)];
-    return AIndex < block.First + int(block.Elements.size()) ? b : -1;
+    const int b = low - 1;
+    return AIndex < FirstOf(b) + int(FBlocks[size_t(b)]->Elements.size()) ? b : -1;
 }
 
 int TLineCache::FirstBlockReaching(int AY) const
 {
-    const auto it = std::partition_point(FBlocks.begin(), FBlocks.end(), [&](const auto &ABlock) {
-        return LayoutAdd(ABlock->Top, ABlock->Height) < AY;
-    });
-    return int(it - FBlocks.begin());
+    int low = 0;
+    int high = int(FBlocks.size());
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (LayoutAdd(TopOf(middle), FBlocks[size_t(middle)]->Height) < AY)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 } // namespace qx::richtext

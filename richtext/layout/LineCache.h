@@ -4,18 +4,29 @@
 // no line crosses. Each block keeps what its measure read, of its own
 // elements and of the few things beyond them a line may read (the run a
 // line without text takes its height from, the indent after a list end), so
-// that bringing the lines up to the document after an edit costs one pass
-// comparing elements and the measure of the blocks that changed only.
+// that bringing the lines up to the document after an edit costs the
+// blocks the edit reached: the document notes the stretch of elements each
+// change touched (TContext::Changed and its list changes), and only the
+// blocks around that stretch are compared and measured again. Everything
+// else the measure read lies outside the elements (the host's named
+// pictures, the tab widths another width wrote): it is kept per element
+// and checked on each update, at a cost of the pictures and tabs, not of
+// the document.
 //
 // Lines keep the element indexes and tops they were measured with; a block
-// that moved gets them shifted when it is next visited.
+// that moved gets them shifted when it is next visited. The blocks after an
+// edit move together: the cache notes how far, and applies it to a block
+// when it is asked for it, so an edit moves no block. Moving that note to
+// another edit point costs the blocks between the two points.
 #include "richtext/engine/ContentView.h"
 #include "richtext/engine/EditorSettings.h"
 #include "richtext/engine/LayoutLine.h"
 
 #include <QString>
+#include <climits>
 #include <memory>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace qx::richtext {
@@ -54,6 +65,8 @@ struct TMeasuredElement {
     bool ContainerSized = false;
 };
 
+// A block's First and Top are where it stood when it was last placed; the
+// cache that holds it answers where it stands now (TLineCache::FirstOf).
 struct TLayoutBlock {
     // What a line of the block without text of its own read beyond the
     // block to find the run it takes its height from: the first run after
@@ -75,8 +88,6 @@ struct TLayoutBlock {
     // what depends on the width: never taken as unchanged unchecked.
     bool ReadsMore = false;
     bool HasRun = false;
-    // The greatest Widest of this block and those before it.
-    int WidestSoFar = 0;
     std::vector<TLineMetrics> Lines;
     int LinesFirst = 0;
     int LinesTop = 0;
@@ -108,19 +119,19 @@ public:
     };
 
     const TKey &Key() const { return FKey; }
+    // The content whose changes the cache follows; its lines are brought up
+    // to no other.
+    void Watch(const TContext &AContext) { FWatcher = AContext.Watch(); }
     // Brings the lines up to the document for AKey.
     void Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQxRichEditorBase &AHost,
                 const TEditorSettings &ASettings, const TContentView &AContent);
-    // The next update may take the elements it last measured as unchanged
-    // when the list has since changed by exactly one element added at its
-    // end: an append outside an update bracket then costs the blocks, not a
-    // compare of every element. Any other change makes the update compare
-    // as always.
-    void TrustAppend(bool AValue) { FTrustAppend = AValue; }
     void Clear();
 
     int BlockCount() const { return int(FBlocks.size()); }
     const TLayoutBlock &Block(int ABlock) const { return *FBlocks[size_t(ABlock)]; }
+    // Where a block stands now: its first element and its top.
+    int FirstOf(int ABlock) const;
+    int TopOf(int ABlock) const;
     // The lines of a block with the indexes and tops of now.
     const std::vector<TLineMetrics> &Lines(int ABlock) const;
 
@@ -137,28 +148,65 @@ public:
     int FirstBlockReaching(int AY) const;
 
 private:
+    struct TWalk;
     // AKnown: the block's own elements are known unchanged.
     bool Fits(const TLayoutBlock &ABlock, int AIndex, const TQxRichEditorBase &AHost,
               const TContentView &AContent, class TRunFinder &AFinder, bool AKnown = false) const;
-    // How many leading blocks an element appended after the first AKnown
-    // elements leaves as they are.
-    int KeptAfterAppend(int AKnown) const;
     std::unique_ptr<TLayoutBlock> Measure(int AIndex, int ATop, class TLineMeasure &AMeasure,
                                           const TQxRichEditorBase &AHost, const TContentView &AContent) const;
+    // Measures again, or matches with old blocks, the blocks that AChanges
+    // can have reached; the others stay and move.
+    void Rework(const TChangedRange &AChanges, TWalk &AWalk);
+    // The elements of a block placed at AFirst whose measure read or wrote
+    // what lies outside them: kept for the checks of later updates.
+    void RememberOutsideReads(const TLayoutBlock &ABlock, int AFirst, const TContentView &AContent);
+    // Notes in AChanges the named pictures whose bitmaps changed size in
+    // the host since they were measured.
+    void NoteResizedPictures(TChangedRange &AChanges, const TQxRichEditorBase &AHost,
+                             const TContentView &AContent);
+    // Puts back the tab widths this width measured where another width
+    // wrote its own.
+    void RestoreTabs(const TContentView &AContent);
+    // Applies the pending move to the blocks before AFrom, or takes it back
+    // from those at and after it, so that it starts at block AFrom.
+    void MoveShiftTo(int AFrom);
+    void CountWidth(int AWidth, int AStep);
+#ifndef NDEBUG
+    // Debug builds compare the kept lines of documents up to this size with
+    // the whole document after every update.
+    static constexpr int CheckedUpTo = 4096;
+    void CheckKept(const TQxRichEditorBase &AHost, const TContentView &AContent) const;
+#endif
 
     TKey FKey;
+    int FWatcher = -1;
     std::vector<std::unique_ptr<TLayoutBlock>> FBlocks;
-    // The list the next update builds, kept for its room.
-    std::vector<std::unique_ptr<TLayoutBlock>> FSpare;
-    // The blocks after those an append leaves, while an update matches them.
-    std::vector<std::unique_ptr<TLayoutBlock>> FTail;
+    // The blocks from FShiftFrom on stand FShiftFirst elements and FShiftTop
+    // pixels further on than their First and Top say.
+    int FShiftFrom = 0;
+    int FShiftFirst = 0;
+    int FShiftTop = 0;
+    // Elements in the blocks as the last update found them.
+    int FCount = 0;
     int FBottom = 0;
     int FWidest = 0;
     int FLastHeight = 0;
-    // The list as the last update found it, for TrustAppend.
-    int FCount = 0;
-    quint64 FChanges = 0;
-    bool FTrustAppend = false;
+    // How many blocks reach each extent, for the greatest.
+    std::unordered_map<int, int> FWidths;
+    int FGreatest = INT_MIN;
+    // The named pictures measured, with the size they had then; the tabs,
+    // with the width and height measured here. Keyed by address and checked
+    // against the list before use, so an element that has gone is dropped.
+    struct TPictureRead {
+        int Width = 0;
+        int Height = 0;
+    };
+    std::unordered_map<const TREElement *, TPictureRead> FPictures;
+    struct TTabWrite {
+        int Width = 0;
+        int TextHeight = 0;
+    };
+    std::unordered_map<const TREElement *, TTabWrite> FTabs;
 };
 
 } // namespace qx::richtext

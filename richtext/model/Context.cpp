@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <iterator>
+#include <utility>
 
 namespace qx::richtext {
 
@@ -21,6 +23,73 @@ size_t slotOf(const TREElement *AElement, size_t AMask)
 }
 
 } // namespace
+
+// ---- what changed --------------------------------------------------------------------
+
+void TChangedRange::Note(int AAt, int ARemoved, int AInserted)
+{
+    if (All)
+        return;
+    if (!Any) {
+        Any = true;
+        From = AAt;
+        To = AAt + AInserted;
+        Delta = AInserted - ARemoved;
+        return;
+    }
+    // Both stretches as they stood before this change, then what follows
+    // them moved by it.
+    From = std::min(From, AAt);
+    To = std::max(To, AAt + ARemoved) + AInserted - ARemoved;
+    Delta += AInserted - ARemoved;
+}
+
+int TContext::Watch() const
+{
+    TChangedRange range;
+    range.NoteAll();
+    FWatchers.push_back(range);
+    return int(FWatchers.size()) - 1;
+}
+
+TChangedRange TContext::TakeChanges(int AWatcher) const
+{
+    TChangedRange range = std::exchange(FWatchers[size_t(AWatcher)], TChangedRange());
+    if (FUntracked > 0)
+        range.NoteAll();
+    return range;
+}
+
+TChangedRange TContext::PendingChanges(int AWatcher) const
+{
+    TChangedRange range = FWatchers[size_t(AWatcher)];
+    if (FUntracked > 0)
+        range.NoteAll();
+    return range;
+}
+
+void TContext::EndUntracked()
+{
+    if (FUntracked > 0 && --FUntracked == 0)
+        ChangedAll();
+}
+
+void TContext::Changed(int AFrom, int ATo)
+{
+    AFrom = std::max(AFrom, 0);
+    ATo = std::min(ATo, Count());
+    if (AFrom >= ATo)
+        return;
+    ++FChanges;
+    NoteChange(AFrom, ATo - AFrom, ATo - AFrom);
+}
+
+void TContext::ChangedAll()
+{
+    ++FChanges;
+    for (TChangedRange &range : FWatchers)
+        range.NoteAll();
+}
 
 TContext::TContext(const QRect &ARect)
     : ClientRect(ARect), FCaret(std::make_unique<TCaret>()), FSelection(std::make_unique<TSelection>())
@@ -40,9 +109,11 @@ void TContext::Clear()
     FCaret->Element = nullptr;
     FSelection->SetFromElement(nullptr);
     FSelection->SetToElement(nullptr);
+    const int before = Count();
     FContent.clear();
     FMarkers = 0;
     Touched(0);
+    NoteChange(0, before, 0);
 }
 
 void TContext::Entered(const TREElement *AElement)
@@ -198,6 +269,7 @@ TREElement *TContext::Insert(int AIndex, std::unique_ptr<TREElement> AElement)
     Entered(el);
     Shifted(AIndex, 1);
     Note(AIndex, 1);
+    NoteChange(AIndex, 0, 1);
     return el;
 }
 
@@ -215,6 +287,7 @@ void TContext::InsertRange(int AIndex, std::vector<std::unique_ptr<TREElement>> 
         return;
     Shifted(AIndex, n);
     Note(AIndex, n);
+    NoteChange(AIndex, 0, n);
 }
 
 void TContext::Note(int AIndex, int ACount)
@@ -242,6 +315,7 @@ std::unique_ptr<TREElement> TContext::Extract(int AIndex)
     FContent.erase(FContent.begin() + AIndex);
     Left(el.get());
     Shifted(AIndex, -1);
+    NoteChange(AIndex, 1, 0);
     return el;
 }
 
@@ -255,14 +329,20 @@ void TContext::Move(int AFrom, int ATo)
     else if (AFrom > ATo)
         std::rotate(FContent.begin() + ATo, FContent.begin() + AFrom, FContent.begin() + AFrom + 1);
     Touched(std::min(AFrom, ATo));
+    const int span = std::abs(AFrom - ATo) + 1;
+    NoteChange(std::min(AFrom, ATo), span, span);
 }
 
 void TContext::SwapContent(TContext &AOther)
 {
+    const int mine = Count();
+    const int theirs = AOther.Count();
     FContent.swap(AOther.FContent);
     std::swap(FMarkers, AOther.FMarkers);
     Touched(0);
     AOther.Touched(0);
+    NoteChange(0, mine, theirs);
+    AOther.NoteChange(0, theirs, mine);
 }
 
 } // namespace qx::richtext

@@ -11,15 +11,42 @@
 // to date lazily from the first place they touched. Every answer is checked
 // against the list and the table never follows an address, so a link to an
 // element that has gone is answered -1 as before.
+//
+// What changed is also kept for those who keep something made from the
+// document (the kept lines, the undo snapshot of the live document): each
+// watcher collects the stretch of the list changed since it last looked.
+// Elements put in, taken out or moved are noted here; a change of an
+// element's fields in place is noted by whoever makes it (Changed).
 #include "richtext/model/Caret.h"
 #include "richtext/model/REElement.h"
 #include "richtext/model/Selection.h"
 
 #include <QRect>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 namespace qx::richtext {
+
+// A stretch of a list that changed: the elements [From, To) of now stand
+// where [From, To - Delta) stood. Those before From are the ones that were
+// there, and each one from To on is the one that stood Delta places before
+// (Delta < 0: after). With All set anything may have changed.
+struct TChangedRange {
+    bool Any = false;
+    bool All = false;
+    int From = 0;
+    int To = 0;
+    int Delta = 0;
+
+    // ARemoved elements at AAt were replaced by AInserted others.
+    void Note(int AAt, int ARemoved, int AInserted);
+    void NoteAll()
+    {
+        Any = true;
+        All = true;
+    }
+};
 
 class TContext {
 public:
@@ -67,8 +94,28 @@ public:
 
     TCaret *Caret() const { return FCaret.get(); }
     TSelection *Selection() const { return FSelection.get(); }
-    // Counts the changes to the list (elements in, out or moved).
+    // Counts the changes to the list (elements in, out or moved, or noted
+    // as changed in place).
     quint64 Changes() const { return FChanges; }
+
+    // The fields of the elements [AFrom, ATo) were changed in place. Every
+    // writer of an element of a watched content notes it here: what is kept
+    // from the document is brought up to it from these notes alone.
+    void Changed(int AFrom, int ATo);
+    // Anything may have changed: watchers compare all they keep.
+    void ChangedAll();
+    // Between these (they nest), writers need not note what they change in
+    // place: watchers take everything as changed until the last one ends,
+    // and once more after it. For compound changes made by code that does
+    // not note its writes (readers).
+    void BeginUntracked() { ++FUntracked; }
+    void EndUntracked();
+    // A new watcher; it has seen nothing yet (its first range is All).
+    int Watch() const;
+    // What changed since the watcher last took its range; it starts afresh.
+    TChangedRange TakeChanges(int AWatcher) const;
+    // The same, left in place.
+    TChangedRange PendingChanges(int AWatcher) const;
     // List markers in the list: without any, no element is in a list item,
     // which the list queries know without walking the document.
     bool HasMarkers() const { return FMarkers > 0; }
@@ -82,6 +129,12 @@ private:
         ++FChanges;
         if (AIndex < FIndexed)
             FIndexed = AIndex;
+    }
+    // For every watcher: ARemoved elements at AIndex gave way to AInserted.
+    void NoteChange(int AIndex, int ARemoved, int AInserted)
+    {
+        for (TChangedRange &range : FWatchers)
+            range.Note(AIndex, ARemoved, AInserted);
     }
     // ACount elements came in at AIndex (less than 0: went out from there).
     void Shifted(int AIndex, int ACount);
@@ -125,12 +178,16 @@ private:
     mutable quint32 FShiftCount = 0;
     quint64 FChanges = 0;
     int FMarkers = 0;
+    mutable std::vector<TChangedRange> FWatchers;
+    int FUntracked = 0;
 };
 
 template <class TKeep>
 std::vector<std::unique_ptr<TREElement>> TContext::ExtractUnless(TKeep AKeep)
 {
     std::vector<std::unique_ptr<TREElement>> taken;
+    const int before = Count();
+    int first = before; // the first element taken out
     size_t kept = 0;
     for (size_t i = 0; i < FContent.size(); ++i) {
         if (AKeep(FContent[i].get())) {
@@ -143,9 +200,12 @@ std::vector<std::unique_ptr<TREElement>> TContext::ExtractUnless(TKeep AKeep)
             Touched(int(kept));
             Left(FContent[i].get());
             taken.push_back(std::move(FContent[i]));
+            first = std::min(first, int(i));
         }
     }
     FContent.resize(kept);
+    if (!taken.empty())
+        NoteChange(first, before - first, int(kept) - first);
     return taken;
 }
 

@@ -372,6 +372,7 @@ void TNavigator::DropCompositionChar()
     const int at = Caret().CharIndex();
     if (run && at > 0 && at <= run->Text.size()) {
         run->Text.remove(at - 1, 1);
+        Core().Changed(run);
         Caret().SetCharIndex(at - 1);
         FEditor.CaretToSelection();
     }

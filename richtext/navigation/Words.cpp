@@ -157,6 +157,7 @@ void TWords::UpdateWordAndIndexAtCaret(const QString &AValue, int AIndex, bool S
             if (!FEditor.DoModified())
                 return;
             first->Text += AValue;
+            Core().Changed(first);
         } else {
             first = FEditor.IsEmpty() ? FEditor.AddText(AValue) : FEditor.InsertText(0, AValue);
         }
@@ -170,6 +171,7 @@ void TWords::UpdateWordAndIndexAtCaret(const QString &AValue, int AIndex, bool S
                 return;
             const int at = std::clamp(Caret().CharIndex(), 0, int(run->Text.size()));
             run->Text.insert(at, AValue);
+            Core().Changed(run);
             Core().PlaceCaret(run, std::clamp(at + AIndex, 0, int(run->Text.size())));
         }
     } else {

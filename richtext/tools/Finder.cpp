@@ -115,6 +115,7 @@ bool TFinder::ReplaceMatch(const QString &AReplacement)
         if (!edit.Accepted())
             return false;
         startRun->Text = AReplacement;
+        Core().Changed(startRun);
         Core().PlaceCaret(startRun, int(AReplacement.size()));
         FEditor.CaretToSelection();
         FEditor.DoChange();
@@ -148,6 +149,7 @@ bool TFinder::ReplaceMatch(const QString &AReplacement)
         target = static_cast<TTextElement *>(Core().Insert(index, std::move(style)));
     }
     target->Text.insert(at, AReplacement);
+    Core().Changed(target);
     History().SetModified(true);
     const int end = at + int(AReplacement.size());
     Core().PlaceCaret(target, end);
@@ -260,8 +262,14 @@ bool TFinder::Highlight(const QString &AText, bool MatchCase)
 
 void TFinder::UnHighlight()
 {
-    for (const auto &element : Core().Context().Content())
-        element->Highlight = false;
+    const TContext &content = Core().Context();
+    for (int i = 0; i < content.Count(); ++i) {
+        TREElement *element = content.Items(i);
+        if (element->Highlight) {
+            element->Highlight = false;
+            Core().Changed(i, i + 1);
+        }
+    }
     FEditor.TidyElements();
     FEditor.RefreshContent();
 }

@@ -53,6 +53,7 @@ void TMergeFields::SetSelectionMergeField(const QString &AMergeName)
             text += element->Text;
         field->MergeRef = AMergeName;
         field->Text = text;
+        Core().Changed(field);
         for (auto it = collected.rbegin(); it + 1 != collected.rend(); ++it)
             FEditor.DeleteElement(*it);
         FEditor.SelectWordAtCaret();
@@ -95,6 +96,7 @@ void TMergeFields::Merge(const TQxRichEditorBase::TMergeList &NamesAndValues)
                 ++i;
             }
             element->MergeRef.clear();
+            Core().Changed(element);
             continue;
         }
         QString value;
@@ -108,6 +110,7 @@ void TMergeFields::Merge(const TQxRichEditorBase::TMergeList &NamesAndValues)
         if (doMerge) {
             element->Text = value;
             element->MergeRef.clear();
+            Core().Changed(i, i + 1);
         }
     }
     FIsMerged = true;

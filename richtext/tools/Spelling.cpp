@@ -34,7 +34,10 @@ int TSpelling::ErrorCount() const
 void TSpelling::ClearErrors()
 {
     TEditTransaction edit(FEditor, {.UpdateBracket = true});
-    forEachErrorRun(Core().Context(), [](TTextElement &ARun) { ARun.Error = false; });
+    forEachErrorRun(Core().Context(), [this](TTextElement &ARun) {
+        ARun.Error = false;
+        Core().Changed(&ARun);
+    });
     // Joining the runs that are now alike is no change of the document.
     const bool modified = History().Modified();
     FEditor.TidyElements();
@@ -72,16 +75,20 @@ void TSpelling::SelectError(TErrorSelection ErrorSelection)
 
 void TSpelling::IgnoreSelectedError(const QString &ErrorWord)
 {
-    if (auto *run = ElementAs<TTextElement>(liveElement(FEditor, Core().CurrErr())))
+    if (auto *run = ElementAs<TTextElement>(liveElement(FEditor, Core().CurrErr()))) {
         run->Error = false;
+        Core().Changed(run);
+    }
     FEditor.RefreshContent();
 }
 
 void TSpelling::IgnoreAllErrors(const QString &ErrorWord)
 {
     forEachErrorRun(Core().Context(), [&](TTextElement &ARun) {
-        if (ARun.Text == ErrorWord)
+        if (ARun.Text == ErrorWord) {
             ARun.Error = false;
+            Core().Changed(&ARun);
+        }
     });
     FEditor.RefreshContent();
 }
@@ -103,6 +110,7 @@ void TSpelling::CorrectSelectedError(const QString &NewWord)
         if (edit.Accepted()) {
             run->Text = NewWord;
             run->Error = false;
+            Core().Changed(run);
         }
     }
     FEditor.RefreshContent();
@@ -121,6 +129,7 @@ void TSpelling::CorrectAllErrors(const QString &ErrorWord, const QString &NewWor
             for (TTextElement *run : runs) {
                 run->Text = NewWord;
                 run->Error = false;
+                Core().Changed(run);
             }
         }
     }
@@ -253,6 +262,7 @@ void TSpelling::SplitRun(TTextElement &ARun, const std::vector<TRunPiece> &APiec
     for (size_t i = 0; i < APieces.size(); ++i) {
         runs[i]->Text = text.mid(APieces[i].From, APieces[i].To - APieces[i].From);
         runs[i]->Error = APieces[i].Error;
+        Core().Changed(runs[i]);
     }
     // A position at a cut stays at the end of the piece before it.
     const auto place = [&](TREElement *&AElement, int &AChar) {
@@ -299,8 +309,10 @@ void TSpelling::FireCorrectWord(TTextElement *ARun, const QString &AText)
         FEditor.OnAutoCorrectWord(&FEditor, word, error);
     if (FEditor.OnCorrectWord)
         FEditor.OnCorrectWord(&FEditor, word, error);
-    if (auto *run = ElementAs<TTextElement>(Core().Live(ARun)); run && !error)
+    if (auto *run = ElementAs<TTextElement>(Core().Live(ARun)); run && !error) {
         run->Error = false;
+        Core().Changed(run);
+    }
 }
 
 TTextElement *TSpelling::WordBeforeCaret(int &APosition) const
@@ -352,8 +364,10 @@ void TSpelling::CorrectWordAtCaret()
     if (!Core().Live(word.Element))
         return;
     auto *wordRun = ElementAs<TTextElement>(word.Element);
-    if (word.WasError && !error)
+    if (word.WasError && !error) {
         wordRun->Error = false;
+        Core().Changed(wordRun);
+    }
     if (word.Text == corrected && !error)
         return;
     Core().PlaceCaret(word.Element, word.Position);

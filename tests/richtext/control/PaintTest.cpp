@@ -212,6 +212,7 @@ TEST(Paint, PicturesScaledSelectedAndWithHandles)
     // A stored size scales the bitmap into the element's box shrunk by 2.
     picture->SetPictureWidth(60);
     picture->SetPictureHeight(30);
+    ed.ElementChanged(picture);
     ed.Paint();
     EXPECT_EQ(at(ed.Buffer(), 63, 29), Red);
     EXPECT_EQ(at(ed.Buffer(), 4, 3), White) << "above the box";

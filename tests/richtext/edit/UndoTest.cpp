@@ -210,6 +210,7 @@ TEST(Undo, MarkerTypesAndPicturesAreChangesToo)
     auto *picture = ElementAs<TPictureElement>(ed.LastElement());
     ed.PushUndo();
     picture->Picture().setPixel(0, 0, 0xFF0000FFu);
+    ed.ElementChanged(picture);
 
     ed.Undo();
     EXPECT_EQ(ElementAs<TPictureElement>(ed.LastElement())->Picture().pixel(0, 0), 0xFFFF0000u);
@@ -263,4 +264,70 @@ TEST(Undo, RepeatedPushesOfOneStateMakeOneStep)
     ed.GetElement(0)->Text = "changed";
     ed.RestoreUndo();
     EXPECT_EQ(DumpDocument(ed), "T\"|a\"");
+}
+
+// Many steps at places all over a longer document, each pushing its own
+// snapshot: every state comes back on the way down and on the way up again,
+// however the snapshots share what they have in common.
+TEST(Undo, StepsAllOverALongDocumentComeBackBothWays)
+{
+    FakeRichEditor ed;
+    DocBuilder b(ed);
+    for (int p = 0; p < 40; ++p)
+        b.T(QString("paragraph %1 with words").arg(p)).LB();
+    // Every attribute the steps change: the structure, texts, indents and
+    // font sizes.
+    auto content = [&] {
+        QString dump = DumpElements(*ed.Context());
+        for (int i = 0; i < ed.ElementCount(); ++i)
+            dump += QString(" %1/%2").arg(ed.GetElement(i)->Indent).arg(ed.GetElement(i)->FontSize());
+        return dump;
+    };
+    unsigned seed = 11;
+    auto next = [&](int AUpTo) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(AUpTo));
+    };
+    std::vector<QString> states{content()};
+    for (int step = 0; step < 60; ++step) {
+        TREElement *run = ed.GetElement(next(ed.ElementCount()));
+        const int at = ElementIs<TTextElement>(run) ? next(int(run->Text.size()) + 1) : 0;
+        ed.Caret()->Element = run;
+        ed.Caret()->SetCharIndex(at);
+        ed.CaretToSelection();
+        navigate(ed);
+        switch (step % 5) {
+        case 0:
+            ed.InsertChar(QStringLiteral("typed"));
+            break;
+        case 1:
+            ed.InsertParagraphBreak(false, 0, true);
+            break;
+        case 2:
+            ed.DeleteBackward();
+            break;
+        case 3:
+            ed.SetSelectionIndent(10 + step);
+            break;
+        default:
+            // A setter that saves the state before it splits the runs at the
+            // selection's ends.
+            ed.Selection()->SetToChar(std::min(at + 3, run->IndexAtEnd()));
+            ed.SetSelectionFontSize(9 + step % 7);
+            break;
+        }
+        if (content() != states.back())
+            states.push_back(content());
+    }
+    ASSERT_GT(states.size(), 40u);
+    for (size_t k = states.size() - 1; k-- > 0;) {
+        ed.Undo();
+        ASSERT_EQ(content(), states[k]) << "undone to state " << k;
+    }
+    EXPECT_FALSE(ed.CanUndo());
+    for (size_t k = 1; k < states.size(); ++k) {
+        ed.Redo();
+        ASSERT_EQ(content(), states[k]) << "redone to state " << k;
+    }
+    EXPECT_FALSE(ed.CanRedo());
 }

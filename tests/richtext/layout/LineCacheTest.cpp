@@ -125,20 +125,40 @@ TEST(LineCache, EditsLayOutAsAFullRelayoutDoes)
              e.DeleteSelection();
          }},
         {"a run changed in place", mixed,
-         [](FakeRichEditor &e) { static_cast<TTextElement *>(element(e, 4))->Text = "short"; }},
-        {"an indent changed in place", mixed, [](FakeRichEditor &e) { element(e, 4)->Indent = 40; }},
-        {"alignment changed in place", mixed, [](FakeRichEditor &e) { element(e, 4)->Alignment = taCenter; }},
+         [](FakeRichEditor &e) {
+             static_cast<TTextElement *>(element(e, 4))->Text = "short";
+             e.ElementChanged(element(e, 4));
+         }},
+        {"an indent changed in place", mixed,
+         [](FakeRichEditor &e) {
+             element(e, 4)->Indent = 40;
+             e.ElementChanged(element(e, 4));
+         }},
+        {"alignment changed in place", mixed,
+         [](FakeRichEditor &e) {
+             element(e, 4)->Alignment = taCenter;
+             e.ElementChanged(element(e, 4));
+         }},
         {"the run an empty line takes its height from", mixed,
-         [](FakeRichEditor &e) { element(e, 9)->Baseline = tbSuperScript; }},
+         [](FakeRichEditor &e) {
+             element(e, 9)->Baseline = tbSuperScript;
+             e.ElementChanged(element(e, 9));
+         }},
         {"empty lines after the last run look back",
          [](DocBuilder &b) { b.T("text").LB().LB().LB(); },
-         [](FakeRichEditor &e) { element(e, 0)->Baseline = tbSuperScript; }},
+         [](FakeRichEditor &e) {
+             element(e, 0)->Baseline = tbSuperScript;
+             e.ElementChanged(element(e, 0));
+         }},
         {"a run appears after empty lines that looked back",
          [](DocBuilder &b) { b.T("text", superscript).LB().LB().LB(); },
          [](FakeRichEditor &e) { e.AddText("tail"); }},
         {"the text after a list end that opens a line is indented",
          [](DocBuilder &b) { b.BS().Bullet().T("item").LB().BE().T("after"); },
-         [](FakeRichEditor &e) { element(e, 5)->Indent = 30; }},
+         [](FakeRichEditor &e) {
+             element(e, 5)->Indent = 30;
+             e.ElementChanged(element(e, 5));
+         }},
         {"appending to the last paragraph", mixed, [](FakeRichEditor &e) { e.AddText(" appended words"); }},
         {"a named picture's bitmap changes size",
          [](DocBuilder &b) { b.T("logo").NPic("logo", 5, 5).T("after").LB().T("next"); },
@@ -180,3 +200,164 @@ TEST(LineCache, ContentWiderThanTheControlKeepsBothWidths)
     ed.InsertChar(QString(" more words to wrap"));
     expectSameAsFullRelayout(ed);
 }
+
+// Edits one after another at places far apart, each followed by the walks a
+// key makes (the content size, a hit test, the caret's place): the lines
+// kept through all of them, which move the blocks after each edit point and
+// take the widest line away and back, must answer as a full relayout does.
+TEST(LineCache, EditsFarApartKeepEveryLineInPlace)
+{
+    FakeRichEditor ed;
+    ed.SetPageWidth(122);
+    DocBuilder b(ed);
+    for (int p = 0; p < 30; ++p) {
+        if (p % 7 == 3)
+            b.T("tab").Tab().T("after");
+        else if (p == 12)
+            b.T("thewidestwordofthemall");
+        else
+            b.T(QString("p%1 some words").arg(p));
+        b.LB();
+    }
+    layoutAnswers(ed);
+    const int places[] = {50, 2, 40, 6, 58, 24, 26, 0, 33, 45};
+    for (int step = 0; step < 20; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const int index = std::min(places[step % 10], ed.ElementCount() - 1);
+        caretAt(ed, index, 0);
+        if (step % 4 == 0)
+            ed.InsertChar(QString("wide words"));
+        else if (step % 4 == 1)
+            ed.InsertParagraphBreak(false, 0, true);
+        else if (step % 4 == 2)
+            ed.DeleteBackward();
+        else
+            ed.InsertChar(QChar('x'));
+        ed.CalcContentSize(false);
+        TREElement *hit = nullptr;
+        ed.XYToElement(30, 40, hit);
+        ed.LayoutContent();
+        if (step == 9) {
+            // The widest paragraph goes, and comes back with Undo.
+            int widest = 0;
+            while (!ed.GetElement(widest)->Text.startsWith("thewidest"))
+                ++widest;
+            ed.CalcContentSize(false);
+            const int wide = ed.TextWidth();
+            caretAt(ed, widest, 0);
+            ed.Selection()->SetToElement(ed.GetElement(widest));
+            ed.Selection()->SetToChar(ed.GetElement(widest)->IndexAtEnd());
+            ed.DeleteSelection();
+            ed.CalcContentSize(false);
+            EXPECT_LT(ed.TextWidth(), wide);
+            ed.Undo();
+            ed.CalcContentSize(false);
+            EXPECT_EQ(ed.TextWidth(), wide);
+        }
+    }
+    expectSameAsFullRelayout(ed);
+}
+
+// Several edits at places far apart before the lines are next brought up to
+// the document (one update bracket, or one operation that writes many
+// elements): the stretches they report are joined into one, which each
+// later edit widens or moves. However they fall (one inside another, the
+// later one before the earlier, one that takes back what another put in),
+// the lines kept must answer as a full relayout does.
+TEST(LineCache, SeveralEditsInOneStepLayOutAsAFullRelayoutDoes)
+{
+    const auto paragraphs = [](DocBuilder &b) {
+        for (int p = 0; p < 24; ++p) {
+            if (p == 9)
+                b.T("thewidestwordofthemall");
+            else if (p % 6 == 4)
+                b.T("tab").Tab().T(QString("after %1").arg(p));
+            else
+                b.T(QString("p%1 some words here").arg(p));
+            b.LB();
+        }
+        b.BS().Bullet().T("item one").LB().Bullet().T("item two").BE().T("last words");
+    };
+    const auto typeAt = [](FakeRichEditor &e, int AIndex, const QString &AText) {
+        caretAt(e, std::min(AIndex, e.ElementCount() - 1), 0);
+        e.InsertChar(AText);
+    };
+    const auto enterAt = [](FakeRichEditor &e, int AIndex, int AChar) {
+        caretAt(e, std::min(AIndex, e.ElementCount() - 1), AChar);
+        e.InsertParagraphBreak(false, 0, true);
+    };
+    const auto backspaceAt = [](FakeRichEditor &e, int AIndex) {
+        caretAt(e, std::min(AIndex, e.ElementCount() - 1), 0);
+        e.DeleteBackward();
+    };
+    const auto setText = [](FakeRichEditor &e, int AIndex, const QString &AText) {
+        TREElement *run = element(e, AIndex);
+        run->Text = AText;
+        e.ElementChanged(run);
+    };
+    struct Case {
+        const char *name;
+        Edit edits;
+    };
+    const Case cases[] = {
+        {"the end, then the start, then the middle",
+         [&](FakeRichEditor &e) {
+             typeAt(e, e.ElementCount() - 1, "more words at the end ");
+             enterAt(e, 0, 2);
+             backspaceAt(e, 20);
+         }},
+        {"a later edit before an earlier one moves it",
+         [&](FakeRichEditor &e) {
+             setText(e, 40, "changed in place to a longer text that wraps");
+             enterAt(e, 10, 3);
+             enterAt(e, 2, 1);
+             backspaceAt(e, 30);
+         }},
+        {"one edit inside the stretch of another",
+         [&](FakeRichEditor &e) {
+             e.ElementsChanged(6, 30);
+             setText(e, 12, "x");
+             backspaceAt(e, 18);
+         }},
+        {"paragraphs split, then joined again",
+         [&](FakeRichEditor &e) {
+             enterAt(e, 14, 2);
+             enterAt(e, 14, 1);
+             backspaceAt(e, 16);
+             backspaceAt(e, 15);
+         }},
+        {"the widest line goes far from the other edits",
+         [&](FakeRichEditor &e) {
+             typeAt(e, 1, "a ");
+             setText(e, 18, "narrow");
+             typeAt(e, e.ElementCount() - 1, "b ");
+         }},
+        {"a list item's text and a paragraph before the list",
+         [&](FakeRichEditor &e) {
+             setText(e, e.ElementCount() - 3, "item two now wraps over more than one line");
+             element(e, 3)->Indent = 30;
+             e.ElementChanged(element(e, 3));
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const bool bracket : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (bracket ? ", in an update bracket" : ", in one undo group"));
+            FakeRichEditor ed;
+            ed.SetPageWidth(122);
+            DocBuilder b(ed);
+            paragraphs(b);
+            layoutAnswers(ed);
+            if (bracket) {
+                ed.BeginUpdate();
+                c.edits(ed);
+                ed.EndUpdate();
+            } else {
+                ed.BeginUndoGroup();
+                c.edits(ed);
+                ed.EndUndoGroup();
+            }
+            expectSameAsFullRelayout(ed);
+        }
+    }
+}
+

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace qx::richtext;
 
 TEST(Caret, CharIndexFiresOnlyOnChangeAndAssignIsSilent)
@@ -175,9 +177,23 @@ TEST(Context, ListPrimitivesClipInsteadOfIndexingPastTheEnds)
 // after each of a long run of mixed changes, every element is found where it
 // is, every element that left is found nowhere (also while its memory is
 // still held), and the count of markers is the one a walk finds.
-TEST(Context, PositionsAndMarkersFollowEveryChange)
+TEST(Context, PositionsMarkersAndWatchersFollowEveryChange)
 {
     TContext context;
+    // A watcher's range, whenever it is taken, must account for every
+    // difference between the list (with its elements' versions: a change in
+    // place bumps one) as it was at the last take and as it is now.
+    const int watcher = context.Watch();
+    std::map<const TREElement *, int> versions;
+    using TSeen = std::vector<std::pair<const TREElement *, int>>;
+    auto look = [&] {
+        TSeen seen;
+        for (int i = 0; i < context.Count(); ++i)
+            seen.emplace_back(context.Items(i), versions[context.Items(i)]);
+        return seen;
+    };
+    EXPECT_TRUE(context.TakeChanges(watcher).All);
+    TSeen seen = look();
     TContext other;
     other.Append(std::make_unique<TBulletElement>());
     std::vector<std::unique_ptr<TREElement>> gone;
@@ -211,8 +227,15 @@ TEST(Context, PositionsAndMarkersFollowEveryChange)
                 gone.push_back(context.Extract(next(count)));
             break;
         case 5:
-            if (count > 0)
+            if (count > 0 && next(2) == 0) {
                 context.Move(next(count), next(count));
+            } else if (count > 0) {
+                const int from = next(count);
+                const int to = from + 1 + next(3);
+                for (int i = from; i < std::min(to, count); ++i)
+                    ++versions[context.Items(i)];
+                context.Changed(from, to);
+            }
             break;
         case 6:
             if (next(8) == 0) {
@@ -244,6 +267,24 @@ TEST(Context, PositionsAndMarkersFollowEveryChange)
         }
         for (const auto &left : gone)
             ASSERT_EQ(context.IndexOf(left.get()), -1);
+        if (next(3) == 0) {
+            const TChangedRange range = context.TakeChanges(watcher);
+            const TSeen now = look();
+            if (!range.Any) {
+                ASSERT_EQ(now, seen);
+            } else {
+                ASSERT_FALSE(range.All);
+                ASSERT_LE(0, range.From);
+                ASSERT_LE(range.From, range.To);
+                ASSERT_LE(range.To, int(now.size()));
+                ASSERT_EQ(int(now.size()) - int(seen.size()), range.Delta);
+                for (int i = 0; i < range.From; ++i)
+                    ASSERT_EQ(now[size_t(i)], seen[size_t(i)]) << "before the range, at " << i;
+                for (int i = range.To; i < int(now.size()); ++i)
+                    ASSERT_EQ(now[size_t(i)], seen[size_t(i - range.Delta)]) << "after the range, at " << i;
+            }
+            seen = now;
+        }
         if (gone.size() > 40)
             gone.erase(gone.begin(), gone.begin() + 20);
     }
