@@ -7,6 +7,8 @@
 #include "app/HelpWin1.h"
 #include "app/SetOptions1.h"
 #include "app/ShippedFiles.h"
+#include "app/tabs/AskToSave.h"
+#include "app/tabs/DocumentsTab.h"
 #include "platform/core/Error.h"
 #include "platform/database/Database.h" // the spreadsheet tab's sources, for the destructor
 #include "platform/database/DatabaseOpener.h"
@@ -161,7 +163,6 @@ void TQuillex1::FormCreate()
 
     InitFileTypeTables();
     setWindowTitle(HLDCAPTION);
-    CURR_EDITDOC.clear();
     CURR_PICTURE.clear();
     CURR_DATABASE.clear();
     NODE_MODE = QStringLiteral("A");
@@ -264,7 +265,7 @@ void TQuillex1::TabControl1Change()
 {
     QWidget *tab = TabControl1->currentWidget();
     if (tab == TabDocuments)
-        Label1->setText(CURR_EDITDOC);
+        Label1->setText(FDocumentsTab->CurrentFile());
     else if (tab == TabDrawings)
         Label1->setText(CURR_PICTURE);
     else if (tab == TabSprdShts)
@@ -317,11 +318,6 @@ void TQuillex1::ShowHelp(const QString &APage, bool AModal)
     }
 }
 
-void TQuillex1::DCHelpBtnClick()
-{
-    ShowHelp(QStringLiteral("create_maint_Documents.htm"), false);
-}
-
 void TQuillex1::SPHelpBtnClick()
 {
     ShowHelp(QStringLiteral("creating_and_editing_spread_shee.htm"), false);
@@ -360,22 +356,13 @@ void TQuillex1::showEvent(QShowEvent *AEvent)
 
 bool TQuillex1::AskToSaveChanges(const QString &AName, const QString &AUnnamed, const std::function<bool()> &ASave)
 {
-    const QString name = AName.isEmpty() ? AUnnamed : QFileInfo(AName).fileName();
-    switch (services().questionYesNoCancel(this, QStringLiteral("Save changes to %1?").arg(name))) {
-    case desktop::Answer::Yes:
-        return ASave();
-    case desktop::Answer::No:
-        return true;
-    case desktop::Answer::Cancel:
-        break;
-    }
-    return false;
+    return app::AskToSaveChanges(services(), this, AName, AUnnamed, ASave);
 }
 
 void TQuillex1::closeEvent(QCloseEvent *AEvent)
 {
     // Work not saved is asked about first; Cancel keeps the window open.
-    if (!MaySetAsideDocument() || !MaySetAsidePicture()) {
+    if (!FDocumentsTab->MaySetAsideDocument() || !MaySetAsidePicture()) {
         AEvent->ignore();
         return;
     }

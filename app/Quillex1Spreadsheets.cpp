@@ -23,6 +23,7 @@
 #include "platform/desktop/DesktopServices.h"
 #include "platform/workbook/SheetModel.h"
 #include "platform/workbook/Workbook.h"
+#include "app/tabs/DocumentsTab.h"
 #include "richtext/control/RichEditor.h"
 
 #include <QApplication>
@@ -610,8 +611,7 @@ void TQuillex1::SPSaveBtnClick()
     Image1->setBitmap(paintablePicture(Image10->bitmap()));
     PictureIsNow(fileName);
     Label1->setText(QDir::toNativeSeparators(fileName));
-    RichEditor1->InsertImage(fileName, shot.width(), shot.height());
-    RichEditor1->AddText(QStringLiteral("\n\r"));
+    FDocumentsTab->InsertPicture(fileName, shot.width(), shot.height());
     TabControl1->setCurrentWidget(TabDocuments);
 }
 
