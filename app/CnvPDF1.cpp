@@ -1,9 +1,9 @@
 #include "app/CnvPDF1.h"
 
 #include "app/Forms.h"
-#include "app/Quillex1.h"
 #include "platform/cloud/CloudConvert.h"
 #include "platform/core/Error.h"
+#include "platform/desktop/DesktopServices.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -65,12 +65,20 @@ void TCnvPDF1::showEvent(QShowEvent *AEvent)
     QDialog::showEvent(AEvent);
     if (AEvent->spontaneous())
         return;
-    // This showing owes the main window an end, however it closes. The
+    // This showing owes its host an end, however it closes. The
     // conversion starts once the window is up: it may ask questions first,
     // or end at once.
     FRunning = true;
-    FPdfFile = FForms.Quillex1->Label1->text();
     QMetaObject::invokeMethod(this, &TCnvPDF1::FormShow, Qt::QueuedConnection);
+}
+
+void TCnvPDF1::Convert(const QString &APdfFile, IPdfConversionHost &AHost)
+{
+    FPdfFile = APdfFile;
+    FHost = &AHost;
+    show();
+    raise();
+    activateWindow();
 }
 
 void TCnvPDF1::reject()
@@ -84,7 +92,6 @@ void TCnvPDF1::FormShow()
 {
     if (!FRunning || QxCloudConvert1->Busy())
         return;
-    TQuillex1 &main = *FForms.Quillex1;
     desktop::DesktopServices &services = FForms.Services;
     const QString output = OutputFileName(FPdfFile);
     Label1->setText(QStringLiteral("Convert ") + QDir::toNativeSeparators(FPdfFile) + QStringLiteral(" to "));
@@ -94,8 +101,8 @@ void TCnvPDF1::FormShow()
 
     // The service and the program's key for it are settings; none is built in.
     cloud::TConvertSettings settings;
-    {
-        const std::unique_ptr<QSettings> ini = main.ProgramSettings();
+    if (FHost) {
+        const std::unique_ptr<QSettings> ini = FHost->ProgramSettings();
         settings.Address = QUrl(ini->value(QStringLiteral("Conversion/Address")).toString());
         settings.CAFile = ini->value(QStringLiteral("Conversion/CAFile")).toString();
         settings.Key = ini->value(QStringLiteral("Conversion/Key")).toString();
@@ -156,7 +163,8 @@ void TCnvPDF1::Finish(const QString &AConverted)
         return;
     FRunning = false;
     hide();
-    FForms.Quillex1->PdfConversionEnded(FPdfFile, AConverted);
+    if (FHost)
+        FHost->PdfConversionEnded(FPdfFile, AConverted);
 }
 
 } // namespace qx::app

@@ -8,6 +8,8 @@
 #include "app/HelpWin1.h"
 #include "app/SetOptions1.h"
 #include "app/ShippedFiles.h"
+#include "app/tabs/AskToSave.h"
+#include "app/tabs/DocumentsTab.h"
 #include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/desktop/DesktopServices.h"
@@ -158,7 +160,6 @@ void TQuillex1::FormCreate()
 
     InitFileTypeTables();
     setWindowTitle(HLDCAPTION);
-    CURR_EDITDOC.clear();
     CURR_PICTURE.clear();
     FSpreadsheetsTab->FormCreate();
     NODE_MODE = QStringLiteral("A");
@@ -261,7 +262,7 @@ void TQuillex1::TabControl1Change()
 {
     QWidget *tab = TabControl1->currentWidget();
     if (tab == TabDocuments)
-        Label1->setText(CURR_EDITDOC);
+        Label1->setText(FDocumentsTab->CurrentFile());
     else if (tab == TabDrawings)
         Label1->setText(CURR_PICTURE);
     else if (tab == TabSprdShts)
@@ -314,11 +315,6 @@ void TQuillex1::ShowHelp(const QString &APage, bool AModal)
     }
 }
 
-void TQuillex1::DCHelpBtnClick()
-{
-    ShowHelp(QStringLiteral("create_maint_Documents.htm"), false);
-}
-
 void TQuillex1::DOptionsBtnClick()
 {
     if (TSetOptions1 *options = FForms.SetOptions1) {
@@ -352,22 +348,13 @@ void TQuillex1::showEvent(QShowEvent *AEvent)
 
 bool TQuillex1::AskToSaveChanges(const QString &AName, const QString &AUnnamed, const std::function<bool()> &ASave)
 {
-    const QString name = AName.isEmpty() ? AUnnamed : QFileInfo(AName).fileName();
-    switch (services().questionYesNoCancel(this, QStringLiteral("Save changes to %1?").arg(name))) {
-    case desktop::Answer::Yes:
-        return ASave();
-    case desktop::Answer::No:
-        return true;
-    case desktop::Answer::Cancel:
-        break;
-    }
-    return false;
+    return app::AskToSaveChanges(services(), this, AName, AUnnamed, ASave);
 }
 
 void TQuillex1::closeEvent(QCloseEvent *AEvent)
 {
     // Work not saved is asked about first; Cancel keeps the window open.
-    if (!MaySetAsideDocument() || !MaySetAsidePicture()) {
+    if (!FDocumentsTab->MaySetAsideDocument() || !MaySetAsidePicture()) {
         AEvent->ignore();
         return;
     }

@@ -21,6 +21,7 @@
 #include "app/Helpers.h"
 #include "app/TabHost.h"
 #include "app/tabs/SpreadsheetsTabHost.h"
+#include "app/tabs/DocumentsTabHost.h"
 #include "platform/desktop/DesktopServices.h"
 
 #include "sharing/EMailAccount.h"
@@ -146,11 +147,13 @@ class PhotoBox;
 class CloudPicture;
 class TCloudAuthForm;
 class TSpreadsheetsTab;
+class TDocumentsTab;
 
 class TQuillex1 : public QMainWindow,
                   public TQuillexOptions,
                   public ITabHost,
                   public ISpreadsheetsTabHost,
+                  public IDocumentsTabHost,
                   public sharing::IEMailSetupHost,
                   public sharing::IEMailContactsHost,
                   public sharing::IFtpWindowHost {
@@ -178,7 +181,6 @@ public:
     QString WKFOLDER;
 
     // State the window's concerns share.
-    QString CURR_EDITDOC;
     QString CURR_PICTURE;
     QString LAST_PICTURE;
     QString HLDPATH2;
@@ -224,50 +226,7 @@ public:
     void FormResize();
     void TabControl1Change();
     void Timer1Timer();
-    void DCHelpBtnClick();
     void DOptionsBtnClick();
-
-    // ======== "Edit Document" tab (Quillex1Documents.cpp) ========
-    richtext::TQxRichEditor *RichEditor1 = nullptr;
-    QToolButton *DCHelpBtn = nullptr;
-    QToolButton *DOptionsBtn = nullptr;
-    QToolButton *DCOpenBtn = nullptr;
-    QToolButton *DCSaveBtn = nullptr;
-    QToolButton *DCSendBtn = nullptr;
-    // The tab's work area: the document favorites tree goes in front of the
-    // editor (insertWidget(0, ...)).
-    QSplitter *DCSplitter = nullptr;
-    richtext::TQxRichEditorEditToolBar *QxRichEditorEditToolBar1 = nullptr;
-    richtext::TQxRichEditorFormatToolBar *QxRichEditorFormatToolBar1 = nullptr;
-    richtext::TQxRichEditorProofingToolBar *QxRichEditorProofingToolBar1 = nullptr;
-    richtext::TRichEditorSpellCheckPanel *RichEditorSpellCheckPanel1 = nullptr;
-    richtext::TRichEditorSpellCheck *RichEditorSpellCheck1 = nullptr;
-    formats::TQxRichEditorRTFIO *QxRichEditorRTFIO1 = nullptr;
-    formats::TQxRichEditorHTMLIO *QxRichEditorHTMLIO1 = nullptr;
-    pdf::TQxRichEditorPDFIO *QxRichEditorPDFIO1 = nullptr;
-
-    void DCOpenBtnClick();
-    void DCSaveBtnClick();
-    void DCSendBtnClick();
-    // The save of DCSaveBtnClick with its dialog starting from AStartName;
-    // false when nothing was saved.
-    bool SaveDocument(const QString &AStartName);
-    // Before the document is replaced or the window closes: when it has
-    // changes since it was opened or saved, asks whether to save them. True
-    // when it may go (saved, or the user said No); false on Cancel or a save
-    // that did not happen, and then nothing may change.
-    bool MaySetAsideDocument();
-    // Shows the conversion window, which converts the PDF named by Label1.
-    void ShowPdfConverter();
-    // The end of a conversion: AConverted is the RTF file made from APdfFile,
-    // empty when nothing was made. It replaces the document only when it
-    // reads whole; otherwise a message says why and everything stays as it
-    // was before the open.
-    void PdfConversionEnded(const QString &APdfFile, const QString &AConverted);
-    void RichEditor1CorrectWord(QString &AWord, bool &Error);
-    void RichEditorSpellCheck1RequestsProcessed();
-    void QxRichEditorProofingToolBar1Cancel();
-    void QxRichEditorEditToolBar1Paste();
 
     // ======== "Drawings/Images" tab (Quillex1Drawings.cpp, Quillex1DrawingTools.cpp) ========
     // The picture being edited, and its hidden copies: the undo copy (changed
@@ -865,18 +824,11 @@ private:
     void StartLanSharing(const QString &AProfileText); // show: profile text, enable, discover
     void BuildLanArea();                               // creation: photo panel, LAN bar, manager and profile
 
-    // The document tab's own files: a companion copy of one of them is
-    // written without asking.
-    bool IsDocumentsOwnFile(const QString &AFileName) const;
-    bool MayWriteCompanion(const QString &AFileName);
-    QString FLastSavedDocument;      // the document tab's last save
-    QString FLastSavedCompanion;     // and the native copy it wrote, if any
-    QString FStatusBeforeConversion; // Label1 before a PDF was chosen
-    // The document in the editor: its file (opened from or last saved to;
-    // empty for a new one) and whether it changed since.
-    QString FDocumentName;
-    bool FDocumentChanged = false;
-    void DocumentIsNow(const QString &AName);
+    // "Edit Document" tab.
+    TDocumentsTab *FDocumentsTab = nullptr;
+    void SendDocumentToPeer() override;
+    void ShowOptionsWindow() override;
+
     // "Save changes to <name>?": Yes runs ASave, which must succeed.
     bool AskToSaveChanges(const QString &AName, const QString &AUnnamed, const std::function<bool()> &ASave);
 

@@ -12,6 +12,7 @@
 #include "platform/core/Error.h"
 #include "platform/desktop/DesktopServices.h"
 #include "platform/imaging/PictureKinds.h"
+#include "app/tabs/DocumentsTab.h"
 #include "richtext/control/RichEditor.h"
 
 #include <QDir>
@@ -243,13 +244,12 @@ void TQuillex1::DAddBtnClick()
     // The file on disk goes into the document, at most 1400 pixels a side.
     const QSize size = Image1->bitmap().size();
     try {
-        RichEditor1->InsertImage(Label1->text(), std::min(size.width(), MaxInsertedSide),
-                                 std::min(size.height(), MaxInsertedSide));
+        FDocumentsTab->InsertPicture(Label1->text(), std::min(size.width(), MaxInsertedSide),
+                                     std::min(size.height(), MaxInsertedSide));
     } catch (const Error &e) {
         services().warningOk(this, e.message());
         return;
     }
-    RichEditor1->AddText(QStringLiteral("\n\r"));
     TabControl1->setCurrentWidget(TabDocuments);
 }
 

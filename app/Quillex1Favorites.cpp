@@ -13,6 +13,7 @@
 #include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/imaging/PictureKinds.h"
+#include "app/tabs/DocumentsTab.h"
 #include "richtext/control/RichEditor.h"
 
 #include <QBoxLayout>
@@ -115,9 +116,9 @@ void TQuillex1::BuildFavorites()
         connect(tree, &QTreeWidget::itemDoubleClicked, this, [this, ADblClick] { (this->*ADblClick)(); });
         return tree;
     };
-    TreeView1 = makeTree(DCSplitter, "TreeView1", &TQuillex1::TreeView1KeyDown, &TQuillex1::TreeView1DblClick);
-    DCSplitter->insertWidget(0, TreeView1);
-    DCSplitter->setStretchFactor(0, 0);
+    TreeView1 = makeTree(FDocumentsTab->DCSplitter, "TreeView1", &TQuillex1::TreeView1KeyDown, &TQuillex1::TreeView1DblClick);
+    FDocumentsTab->DCSplitter->insertWidget(0, TreeView1);
+    FDocumentsTab->DCSplitter->setStretchFactor(0, 0);
     TreeView2 = makeTree(TabDrawings, "TreeView2", &TQuillex1::TreeView2KeyDown, &TQuillex1::TreeView2DblClick);
     if (QBoxLayout *work = layoutHolding(TabDrawings->layout(), Image1))
         work->insertWidget(0, TreeView2);
@@ -133,7 +134,7 @@ void TQuillex1::BuildFavorites()
         ABar->addWidget(AButton);
         connect(AButton, &QToolButton::clicked, this, AHandler);
     };
-    if (auto *documentBar = TabDocuments->findChild<QToolBar *>(QStringLiteral("DCToolBar"))) {
+    if (QToolBar *documentBar = FDocumentsTab->DCToolBar) {
         button(documentBar, DCGroupBtn, "DCGroupBtn", "Group", "Add and Maintain Groups for Favorites",
                &TQuillex1::DCGroupBtnClick);
         button(documentBar, DCMaintBtn, "DCMaintBtn", "Favorite", "Add and Maintain Detail for Document File Favorites",
@@ -399,26 +400,14 @@ QString TQuillex1::FocusedFavoritePath(QTreeWidget *ATree) const
 void TQuillex1::TreeView1DblClick()
 {
     const QString path = FocusedFavoritePath(TreeView1);
-    if (path.isEmpty() || !MaySetAsideDocument())
+    if (path.isEmpty() || !FDocumentsTab->MaySetAsideDocument())
         return;
     NODE_PATH = path;
     NODE_MODE = QStringLiteral("E");
     ShowOrganizer();
     // Read whole by its kind before the editor changes: a file that cannot
     // be read leaves the document as it was.
-    try {
-        const QString name = QFileInfo(path).fileName();
-        const qsizetype dot = name.lastIndexOf(u'.');
-        const QString ext = dot < 0 ? QString() : name.mid(dot).toUpper();
-        std::unique_ptr<TScratchDocument> document = ReadDocumentFile(*RichEditor1, path, DocumentKindOf(ext));
-        AdoptDocument(*RichEditor1, *document);
-    } catch (const Error &e) {
-        services().warningOk(this, QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(path), e.message()));
-        return;
-    }
-    Label1->setText(path);
-    CURR_EDITDOC = Label1->text();
-    DocumentIsNow(path);
+    FDocumentsTab->LoadDocument(path);
 }
 
 void TQuillex1::TreeView2DblClick()

@@ -12,6 +12,7 @@
 #include "platform/tethering/TetheringManager.h"
 #include "platform/text/ByteOrderMark.h"
 #include "platform/text/Windows1252.h"
+#include "app/tabs/DocumentsTab.h"
 #include "richtext/control/RichEditor.h"
 #include "sharing/SharingConfig.h"
 
@@ -262,8 +263,7 @@ void TQuillex1::CAddAlbBtnClick()
         return;
     }
     Label1->setText(QDir::toNativeSeparators(path));
-    RichEditor1->InsertImage(path, picture.width(), picture.height());
-    RichEditor1->AddText(QStringLiteral("\n\r"));
+    FDocumentsTab->InsertPicture(path, picture.width(), picture.height());
     TabControl1->setCurrentWidget(TabDocuments);
 }
 
@@ -376,7 +376,7 @@ void TQuillex1::ListLanProfiles()
 
 QAbstractButton *TQuillex1::DocumentSendButton() const
 {
-    return TabDocuments->findChild<QAbstractButton *>(QStringLiteral("DCSendBtn"));
+    return FDocumentsTab->DCSendBtn;
 }
 
 QPlainTextEdit *TQuillex1::LanTextField() const
@@ -460,7 +460,7 @@ void TQuillex1::SendTextToPeer(const QString &AKind)
     QBuffer stream(&data);
     stream.open(QIODevice::WriteOnly);
     try {
-        RichEditor1->SaveToStream(stream);
+        FDocumentsTab->RichEditor1->SaveToStream(stream);
     } catch (const Error &e) {
         services().warningOk(this, e.message());
         return;
@@ -567,8 +567,8 @@ void TQuillex1::TetheringAppProfile1ResourceReceived(tethering::TTetheringAppPro
             richtext::TQxRichEditorBase scratch;
             scratch.LoadFromStream(stream);
             stream.seek(0);
-            RichEditor1->Clear();
-            RichEditor1->LoadFromStream(stream);
+            FDocumentsTab->RichEditor1->Clear();
+            FDocumentsTab->RichEditor1->LoadFromStream(stream);
         } catch (const std::exception &) {
             Label1->setText(QStringLiteral("Text Not Received from Device."));
             return;

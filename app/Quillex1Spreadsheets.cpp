@@ -2,9 +2,9 @@
 // the picture and document tabs that a grid snapshot goes into.
 #include "app/PictureView.h"
 #include "app/Quillex1.h"
+#include "app/tabs/DocumentsTab.h"
 #include "app/tabs/SpreadsheetsTab.h"
 
-#include "richtext/control/RichEditor.h"
 
 #include <QDir>
 #include <QLabel>
@@ -49,8 +49,7 @@ void TQuillex1::PlaceGridSnapshot(const QString &AFileName, const QImage &AShot)
     Image1->setBitmap(paintablePicture(Image10->bitmap()));
     PictureIsNow(AFileName);
     Label1->setText(QDir::toNativeSeparators(AFileName));
-    RichEditor1->InsertImage(AFileName, AShot.width(), AShot.height());
-    RichEditor1->AddText(QStringLiteral("\n\r"));
+    FDocumentsTab->InsertPicture(AFileName, AShot.width(), AShot.height());
     TabControl1->setCurrentWidget(TabDocuments);
 }
 

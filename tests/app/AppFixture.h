@@ -6,6 +6,7 @@
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
 #include "platform/tethering/TetheringManager.h"
+#include "TabsOf.h"
 
 #include "support/FakeDesktopServices.h"
 #include "support/QtPrinters.h"
@@ -50,6 +51,7 @@ protected:
 
     qx::app::TQuillex1 &main() const { return *forms->Quillex1; }
     qx::app::TSetOptions1 &options() const { return *forms->SetOptions1; }
+    qx::app::TDocumentsTab &documents() const { return DocumentsOf(main()); }
 
     QTemporaryDir FRoot;
     FakeDesktopServices services;

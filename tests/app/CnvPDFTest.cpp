@@ -24,9 +24,11 @@ struct PdfConversion : AppFixture {
     void SetUp() override
     {
         start();
-        main().RichEditor1->AddText(QStringLiteral("the document before"));
-        main().Label1->setText(QStringLiteral("before.rte"));
-        main().CURR_EDITDOC = QStringLiteral("before.rte");
+        documents().RichEditor1->AddText(QStringLiteral("the document before"));
+        documents().RichEditor1->SaveToFile(before);
+        services.fileChoices.push_back(FakeDesktopServices::FileChoice{before, 0});
+        documents().DCOpenBtnClick();
+        ASSERT_EQ(text(), "the document before");
         qx::WriteFileAtomically(pdf, QByteArrayLiteral("%PDF-1.4\n1 0 obj<<>>endobj\ntrailer<<>>\n%%EOF\n"));
         setUpService(mock.convertKey);
         QObject::connect(converter().ProgressBar1, &QProgressBar::valueChanged,
@@ -41,7 +43,7 @@ struct PdfConversion : AppFixture {
     }
 
     TCnvPDF1 &converter() const { return *forms->CnvPDF1; }
-    QString text() const { return main().RichEditor1->ContentAsPlainText(); }
+    QString text() const { return documents().RichEditor1->ContentAsPlainText(); }
 
     // Opens scan.pdf with the given answers and waits for the conversion
     // window to close.
@@ -49,7 +51,7 @@ struct PdfConversion : AppFixture {
     {
         services.answers = std::move(AAnswers);
         services.fileChoices.push_back(FakeDesktopServices::FileChoice{pdf, 0});
-        main().DCOpenBtnClick();
+        documents().DCOpenBtnClick();
         ASSERT_TRUE(converter().isVisible());
         ASSERT_TRUE(QTest::qWaitFor([this] { return !converter().isVisible(); }, 30000));
     }
@@ -57,11 +59,12 @@ struct PdfConversion : AppFixture {
     void expectDocumentKept()
     {
         EXPECT_EQ(text(), "the document before");
-        EXPECT_EQ(main().Label1->text(), "before.rte");
-        EXPECT_EQ(main().CURR_EDITDOC, "before.rte");
+        EXPECT_EQ(main().Label1->text(), before);
+        EXPECT_EQ(documents().CurrentFile(), before);
     }
 
     MockCloudServer mock;
+    const QString before = file("before.rte");
     const QString pdf = file("scan.pdf");
     const QString rtf = file("scan.RTF");
     QList<int> progress;
@@ -85,7 +88,7 @@ TEST_F(PdfConversion, ConvertedDocumentReplacesTheOneInTheEditor)
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
     EXPECT_EQ(text(), "converted text\r\n");
     EXPECT_EQ(main().Label1->text(), pdf);
-    EXPECT_EQ(main().CURR_EDITDOC, pdf);
+    EXPECT_EQ(documents().CurrentFile(), pdf);
     EXPECT_EQ(qx::ReadWholeFile(rtf, 1000), mock.convertResult);
     EXPECT_EQ(converter().Label1->text(), "Convert " + QDir::toNativeSeparators(pdf) + " to ");
     EXPECT_EQ(converter().Label2->text(), QDir::toNativeSeparators(rtf));
@@ -163,7 +166,7 @@ TEST_F(PdfConversion, ClosingTheWindowStopsTheConversion)
     // The next conversion is a whole one of its own.
     openPdf({Answer::Yes});
     EXPECT_EQ(text(), "converted text\r\n");
-    EXPECT_EQ(main().CURR_EDITDOC, pdf);
+    EXPECT_EQ(documents().CurrentFile(), pdf);
 }
 
 TEST(PdfConversionOutput, TheRTFGoesBesideThePDF)

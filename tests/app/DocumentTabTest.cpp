@@ -3,9 +3,11 @@
 // risking the document, the correction of typed words and the spelling
 // check with its panel.
 #include "AppFixture.h"
+#include "FakeTabHost.h"
 
 #include "app/CnvPDF1.h"
 #include "app/DocumentReader.h"
+#include "app/tabs/DocumentsTabHost.h"
 #include "pdf/PDFCoreModules.h"
 #include "pdf/QxRichEditorPDFIO.h"
 #include "platform/core/Limits.h"
@@ -31,7 +33,7 @@ using qx::richtext::TQxRichEditor;
 namespace {
 
 struct DocumentTab : AppFixture {
-    TQxRichEditor &editor() const { return *main().RichEditor1; }
+    TQxRichEditor &editor() const { return *documents().RichEditor1; }
 
     // The document every save and open test starts from: accented text, a
     // euro sign and two lines.
@@ -46,14 +48,14 @@ struct DocumentTab : AppFixture {
     void saveAs(const QString &AFileName, int AFilterIndex = 0)
     {
         services.fileChoices.push_back(FakeDesktopServices::FileChoice{AFileName, AFilterIndex});
-        main().DCSaveBtnClick();
+        documents().DCSaveBtnClick();
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is gone";
     }
 
     void open(const QString &AFileName)
     {
         services.fileChoices.push_back(FakeDesktopServices::FileChoice{AFileName, 0});
-        main().DCOpenBtnClick();
+        documents().DCOpenBtnClick();
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the busy cursor is gone";
     }
 
@@ -95,18 +97,18 @@ TEST_F(DocumentTab, HasItsControlsAndComponentsSetUp)
           "RichEditorSpellCheckPanel1", "RichEditorSpellCheck1", "QxRichEditorRTFIO1", "QxRichEditorHTMLIO1",
           "QxRichEditorPDFIO1", "DCOpenBtn", "DCSaveBtn", "DCSendBtn", "DCSplitter"})
         EXPECT_NE(w.findChild<QObject *>(name), nullptr) << name;
-    EXPECT_EQ(w.DCOpenBtn->toolTip(), "Open RTE files for editing.");
-    EXPECT_EQ(w.DCSaveBtn->toolTip(), "Save Document File as RTE, RTF, HTML or PDF");
-    EXPECT_EQ(w.DCSendBtn->toolTip(), "Send Document to other PC or Device on the LAN");
-    EXPECT_TRUE(w.DCSplitter->isAncestorOf(w.RichEditor1));
-    EXPECT_FALSE(w.RichEditorSpellCheckPanel1->isVisible());
+    EXPECT_EQ(DocumentsOf(w).DCOpenBtn->toolTip(), "Open RTE files for editing.");
+    EXPECT_EQ(DocumentsOf(w).DCSaveBtn->toolTip(), "Save Document File as RTE, RTF, HTML or PDF");
+    EXPECT_EQ(DocumentsOf(w).DCSendBtn->toolTip(), "Send Document to other PC or Device on the LAN");
+    EXPECT_TRUE(DocumentsOf(w).DCSplitter->isAncestorOf(DocumentsOf(w).RichEditor1));
+    EXPECT_FALSE(DocumentsOf(w).RichEditorSpellCheckPanel1->isVisible());
     EXPECT_EQ(editor().GetFont().Size, 14);
     EXPECT_TRUE(editor().WantTab());
-    EXPECT_EQ(w.QxRichEditorRTFIO1->RichEditor(), w.RichEditor1);
-    EXPECT_EQ(w.QxRichEditorHTMLIO1->RichEditor(), w.RichEditor1);
-    EXPECT_EQ(w.RichEditorSpellCheck1->RichEditor(), w.RichEditor1);
-    EXPECT_EQ(w.QxRichEditorPDFIO1->RichEditor(), w.RichEditor1);
-    const qx::pdf::TQxPDFIOOptions &pdf = w.QxRichEditorPDFIO1->Options();
+    EXPECT_EQ(DocumentsOf(w).QxRichEditorRTFIO1->RichEditor(), DocumentsOf(w).RichEditor1);
+    EXPECT_EQ(DocumentsOf(w).QxRichEditorHTMLIO1->RichEditor(), DocumentsOf(w).RichEditor1);
+    EXPECT_EQ(DocumentsOf(w).RichEditorSpellCheck1->RichEditor(), DocumentsOf(w).RichEditor1);
+    EXPECT_EQ(DocumentsOf(w).QxRichEditorPDFIO1->RichEditor(), DocumentsOf(w).RichEditor1);
+    const qx::pdf::TQxPDFIOOptions &pdf = DocumentsOf(w).QxRichEditorPDFIO1->Options();
     EXPECT_EQ(pdf.Header(), "PDF Header");
     EXPECT_EQ(pdf.Footer(), "PDF Footer");
     EXPECT_EQ(pdf.PageNumberFormat(), "%d");
@@ -152,7 +154,7 @@ TEST_F(DocumentTab, SavesTheFormatTheNameOrFilterSaysWithANativeCompanionFirst)
         }
     }
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-    EXPECT_EQ(main().CURR_EDITDOC, QString()) << "a save leaves the current document alone";
+    EXPECT_EQ(documents().CurrentFile(), QString()) << "a save leaves the current document alone";
 
     // Each format reads back: RTF and HTML in our readers, the PDF in the
     // PDF tools, plain text as Windows-1252 with CR LF.
@@ -238,8 +240,8 @@ TEST_F(DocumentTab, OpensByExtensionAndKeepsTheDocumentWhenTheFileCannotBeRead)
     typeDocument();
     const QString source = file("source.rte");
     editor().SaveToFile(source);
-    main().QxRichEditorRTFIO1->Save(file("source.rtf"));
-    main().QxRichEditorHTMLIO1->Save(file("source.htm"), QString());
+    documents().QxRichEditorRTFIO1->Save(file("source.rtf"));
+    documents().QxRichEditorHTMLIO1->Save(file("source.htm"), QString());
     qx::WriteFileAtomically(file("source.txt"), "Gr\xFC\xDF" "e \x80 5\r\nsecond line");
     qx::WriteFileAtomically(file("source.log"), "Gr\xFC\xDF" "e \x80 5\nsecond line\n");
     for (const char *name : {"source.rte", "source.txt", "source.rtf", "source.htm", "source.log"}) {
@@ -247,7 +249,7 @@ TEST_F(DocumentTab, OpensByExtensionAndKeepsTheDocumentWhenTheFileCannotBeRead)
         open(file(name));
         EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText) << name;
         EXPECT_EQ(main().Label1->text(), file(name));
-        EXPECT_EQ(main().CURR_EDITDOC, file(name));
+        EXPECT_EQ(documents().CurrentFile(), file(name));
     }
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
 
@@ -258,7 +260,7 @@ TEST_F(DocumentTab, OpensByExtensionAndKeepsTheDocumentWhenTheFileCannotBeRead)
         open(file(name));
         EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText) << name;
         EXPECT_EQ(main().Label1->text(), file("source.log"));
-        EXPECT_EQ(main().CURR_EDITDOC, file("source.log"));
+        EXPECT_EQ(documents().CurrentFile(), file("source.log"));
     }
     ASSERT_EQ(services.warnings().size(), 2);
     EXPECT_TRUE(services.warnings().at(0).contains("damaged.rte"));
@@ -274,13 +276,13 @@ TEST_F(DocumentTab, AnRTFFileTheReaderRefusesIsReadAsText)
     open(file("many.rtf"));
     EXPECT_TRUE(services.warnings().isEmpty());
     EXPECT_EQ(editor().ContentAsPlainText().left(8 + line.size()), "{\\rtf1\r\n" + QString::fromLatin1(line));
-    EXPECT_EQ(main().CURR_EDITDOC, file("many.rtf"));
+    EXPECT_EQ(documents().CurrentFile(), file("many.rtf"));
 }
 
 TEST_F(DocumentTab, ATypedWordIsLeftCorrectedOrMarked)
 {
     start();
-    qx::richtext::TRichEditorSpellCheck &spelling = *main().RichEditorSpellCheck1;
+    qx::richtext::TRichEditorSpellCheck &spelling = *documents().RichEditorSpellCheck1;
     const QString helo = spelling.FirstSuggestion("helo", true);
     ASSERT_FALSE(helo.isEmpty());
     const struct {
@@ -310,20 +312,20 @@ TEST_F(DocumentTab, SpellingCheckSelectsTheFirstErrorAndIgnoredWordsStayIgnored)
 {
     start();
     const auto check = [this] {
-        main().QxRichEditorProofingToolBar1->CheckBtn->trigger();
-        return QTest::qWaitFor([this] { return main().RichEditorSpellCheckPanel1->isVisible(); }, 30000);
+        documents().QxRichEditorProofingToolBar1->CheckBtn->trigger();
+        return QTest::qWaitFor([this] { return documents().RichEditorSpellCheckPanel1->isVisible(); }, 30000);
     };
     editor().AddText("A sentnce about Quillexx and Quillexx.");
     ASSERT_TRUE(check());
     EXPECT_EQ(editor().SelectedText(), "sentnce");
-    EXPECT_EQ(main().RichEditorSpellCheckPanel1->ErrorWord(), "sentnce");
+    EXPECT_EQ(documents().RichEditorSpellCheckPanel1->ErrorWord(), "sentnce");
     EXPECT_EQ(errorWords(), (QStringList{"sentnce", "Quillexx", "Quillexx"}));
-    main().RichEditorSpellCheckPanel1->IgnoreBtnClick();
-    EXPECT_EQ(main().RichEditorSpellCheckPanel1->ErrorWord(), "Quillexx");
-    main().RichEditorSpellCheckPanel1->IgnoreAllBtnClick();
+    documents().RichEditorSpellCheckPanel1->IgnoreBtnClick();
+    EXPECT_EQ(documents().RichEditorSpellCheckPanel1->ErrorWord(), "Quillexx");
+    documents().RichEditorSpellCheckPanel1->IgnoreAllBtnClick();
     EXPECT_EQ(errorWords(), QStringList());
-    main().QxRichEditorProofingToolBar1->CancelBtn->trigger();
-    EXPECT_FALSE(main().RichEditorSpellCheckPanel1->isVisible());
+    documents().QxRichEditorProofingToolBar1->CancelBtn->trigger();
+    EXPECT_FALSE(documents().RichEditorSpellCheckPanel1->isVisible());
 
     stop();
     start();
@@ -331,6 +333,67 @@ TEST_F(DocumentTab, SpellingCheckSelectsTheFirstErrorAndIgnoredWordsStayIgnored)
     ASSERT_TRUE(check());
     EXPECT_EQ(errorWords(), QStringList{"sentnce"});
     EXPECT_TRUE(QFileInfo::exists(file("QXSPELLCHECK.SPLX")));
+}
+
+// The tab on its own: what lies outside it goes through its hosts, and the
+// status bar only shows its file.
+struct DocumentTabAlone : ::testing::Test {
+    struct Host : IDocumentsTabHost {
+        void SendDocumentToPeer() override { ++sends; }
+        void ShowOptionsWindow() override { ++optionShows; }
+        std::unique_ptr<QSettings> ProgramSettings() const override { return {}; }
+        int sends = 0;
+        int optionShows = 0;
+    };
+
+    QString file(const QString &AName) const { return QDir(root.path()).filePath(AName); }
+
+    void open(const QString &AFileName)
+    {
+        services.fileChoices.push_back(FakeDesktopServices::FileChoice{AFileName, 0});
+        tab.DCOpenBtnClick();
+    }
+
+    QTemporaryDir root;
+    FakeDesktopServices services;
+    FakeTabHost host{services, root.path()};
+    Host documentsHost;
+    TDocumentsTab tab{host, documentsHost};
+};
+
+TEST_F(DocumentTabAlone, HandsWhatLiesOutsideItToItsHosts)
+{
+    tab.DCHelpBtnClick();
+    EXPECT_EQ(host.helpPages, QStringList{"create_maint_Documents.htm"});
+    tab.DOptionsBtnClick();
+    EXPECT_EQ(documentsHost.optionShows, 1);
+    tab.DCSendBtnClick();
+    EXPECT_EQ(documentsHost.sends, 0) << "an empty document is not sent";
+    tab.RichEditor1->AddText("a letter");
+    tab.DCSendBtnClick();
+    EXPECT_EQ(documentsHost.sends, 1);
+}
+
+TEST_F(DocumentTabAlone, TheCurrentFileIsTheTabsOwnNotTheStatusText)
+{
+    const QString letter = file("letter.txt");
+    qx::WriteFileAtomically(letter, "Dear Ann");
+    open(letter);
+    EXPECT_EQ(tab.CurrentFile(), letter);
+    EXPECT_EQ(host.statusTexts.last(), letter);
+
+    // A file that cannot be read changes neither.
+    open(file("missing.rtf"));
+    EXPECT_EQ(tab.CurrentFile(), letter);
+    EXPECT_EQ(services.warnings().size(), 1);
+
+    // Whatever the status bar shows meanwhile, the save starts from the
+    // document's file.
+    host.ShowStatusText("Text Successfully Sent.");
+    services.fileChoices.push_back(std::nullopt);
+    tab.DCSaveBtnClick();
+    ASSERT_FALSE(services.dialogs.isEmpty());
+    EXPECT_EQ(services.dialogs.last().fileName, letter);
 }
 
 } // namespace

@@ -104,10 +104,10 @@ protected:
 
     QString makeDocument(const QString &AName, const QString &AText)
     {
-        main().RichEditor1->Clear();
-        main().RichEditor1->AddText(AText);
-        main().QxRichEditorRTFIO1->Save(file(AName));
-        main().RichEditor1->Clear();
+        documents().RichEditor1->Clear();
+        documents().RichEditor1->AddText(AText);
+        documents().QxRichEditorRTFIO1->Save(file(AName));
+        documents().RichEditor1->Clear();
         return file(AName);
     }
 
@@ -139,7 +139,7 @@ TEST_F(Favorites, ControlsFirstStartSeedingAndASecondStart)
         EXPECT_EQ(t->columnWidth(1), 150);
         EXPECT_EQ(t->columnWidth(2), 100);
     }
-    EXPECT_EQ(main().DCSplitter->widget(0), main().TreeView1);
+    EXPECT_EQ(documents().DCSplitter->widget(0), main().TreeView1);
     EXPECT_EQ(main().TreeView1->width(), 300);
     for (const char *name : {"CMBGROUP", "DCGroupBtn", "CornerButton6", "SPGroupBtn", "DCMaintBtn", "DFavorteBtn",
                              "SFavorteBtn", "Image4"})
@@ -303,8 +303,8 @@ TEST_F(Favorites, DoubleClickOpensTheFavoriteInItsTab)
     main().TabControl1->setCurrentIndex(0);
     main().TreeView1->setCurrentItem(node(main().TreeView1, letter));
     main().TreeView1DblClick();
-    EXPECT_EQ(main().RichEditor1->ContentAsPlainText().trimmed(), "Dear Ann");
-    EXPECT_EQ(main().CURR_EDITDOC, letter);
+    EXPECT_EQ(documents().RichEditor1->ContentAsPlainText().trimmed(), "Dear Ann");
+    EXPECT_EQ(documents().CurrentFile(), letter);
     EXPECT_EQ(main().NODE_MODE, "E");
     EXPECT_TRUE(forms->Organize1->isVisible());
     EXPECT_EQ(forms->Organize1->Edit3->text(), letter);
@@ -315,8 +315,8 @@ TEST_F(Favorites, DoubleClickOpensTheFavoriteInItsTab)
     main().TreeView1DblClick();
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings().first().contains("damaged.rte"));
-    EXPECT_EQ(main().RichEditor1->ContentAsPlainText().trimmed(), "Dear Ann");
-    EXPECT_EQ(main().CURR_EDITDOC, letter);
+    EXPECT_EQ(documents().RichEditor1->ContentAsPlainText().trimmed(), "Dear Ann");
+    EXPECT_EQ(documents().CurrentFile(), letter);
     forms->Organize1->close();
 
     main().TabControl1->setCurrentIndex(1);

@@ -39,7 +39,7 @@ protected:
 
 TEST_F(HelpAndAbout, TopicSearchSelectsTheFirstTopicStartingWithTheText)
 {
-    start().DCHelpBtnClick();
+    DocumentsOf(start()).DCHelpBtnClick();
     ASSERT_TRUE(help().isVisible());
     EXPECT_EQ(shownPage(), "create_maint_Documents.htm");
     EXPECT_EQ(help().CMBINDEX->count(), 40);
@@ -189,7 +189,7 @@ TEST_F(HelpAndAbout, PagesThatBreakABoundShowTheMissingPagePage)
 
 TEST_F(HelpAndAbout, SearchPanelTogglesBesideTheBrowser)
 {
-    start().DCHelpBtnClick();
+    DocumentsOf(start()).DCHelpBtnClick();
     EXPECT_FALSE(help().SEARCHON_FLG);
     help().FindBtn->click();
     EXPECT_TRUE(help().SEARCHON_FLG);
@@ -213,7 +213,7 @@ TEST_F(HelpAndAbout, SearchPanelTogglesBesideTheBrowser)
 
 TEST_F(HelpAndAbout, CubeTurnsAndWearsTheChosenPicture)
 {
-    start().DCHelpBtnClick();
+    DocumentsOf(start()).DCHelpBtnClick();
     help().About->click();
     EXPECT_EQ(services.asked.last(), "modal: About1");
     ASSERT_TRUE(about().isVisible());

@@ -278,7 +278,7 @@ TEST_F(ImageTab, UndoReturnsToTheLastPictureOpenedOrSaved)
 TEST_F(ImageTab, AddPutsTheFileIntoTheDocument)
 {
     TQuillex1 &w = startOnImageTab();
-    qx::richtext::TQxRichEditor &editor = *w.RichEditor1;
+    qx::richtext::TQxRichEditor &editor = *DocumentsOf(w).RichEditor1;
     const auto pictureSizes = [&editor] {
         QList<QSize> sizes;
         for (int i = 0; i < editor.ElementCount(); ++i)

@@ -5,6 +5,7 @@
 #include "app/Forms.h"
 #include "app/PhotoBox.h"
 #include "app/Quillex1.h"
+#include "TabsOf.h"
 #include "platform/tethering/TetheringAppProfile.h"
 #include "platform/tethering/TetheringManager.h"
 #include "richtext/control/RichEditor.h"
@@ -75,8 +76,8 @@ struct Program {
 
     TQuillex1 &w() const { return *forms->Quillex1; }
     QPlainTextEdit &memo() const { return *w().TabDrawings->findChild<QPlainTextEdit *>("Memo2"); }
-    QAbstractButton &documentSend() const { return *w().TabDocuments->findChild<QAbstractButton *>("DCSendBtn"); }
-    QString elements() const { return qx::test::DumpElements(*w().RichEditor1->Context()); }
+    QAbstractButton &documentSend() const { return *DocumentsOf(w()).DCSendBtn; }
+    QString elements() const { return qx::test::DumpElements(*DocumentsOf(w()).RichEditor1->Context()); }
     QStringList peers() const
     {
         QStringList out;
@@ -146,10 +147,8 @@ protected:
         p->forms = std::make_unique<Forms>(p->services, p->root.path());
         p->forms->CreateForms();
         TQuillex1 &w = p->w();
-        // The document tab's send button and the picture tab's text field
-        // stand in here until those tabs carry them.
-        if (!w.TabDocuments->findChild<QAbstractButton *>("DCSendBtn"))
-            (new QToolButton(w.TabDocuments))->setObjectName("DCSendBtn");
+        // The picture tab's text field stands in here until that tab
+        // carries it.
         if (!w.TabDrawings->findChild<QPlainTextEdit *>("Memo2"))
             (new QPlainTextEdit(w.TabItem9))->setObjectName("Memo2");
         Program *self = p.get();
@@ -303,10 +302,10 @@ TEST_F(LanSharing, APictureArrivesOnlyWhenTheReceiverSaysYes)
 TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
 {
     auto [a, b] = pair();
-    a->w().RichEditor1->AddText("Hallo ");
-    a->w().RichEditor1->AddText("Welt", 0xFFFF0000);
+    DocumentsOf(a->w()).RichEditor1->AddText("Hallo ");
+    DocumentsOf(a->w()).RichEditor1->AddText("Welt", 0xFFFF0000);
     a->memo().setPlainText(QStringLiteral("Gr\u00fc\u00dfe\nzwei"));
-    b->w().RichEditor1->AddText("old text");
+    DocumentsOf(b->w()).RichEditor1->AddText("old text");
     b->services.answers = {Answer::Yes};
 
     a->w().SendTextToPeer("R");
@@ -319,7 +318,7 @@ TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
 
     // The document alone when the text field is empty; it empties B's field.
     a->memo().clear();
-    a->w().RichEditor1->AddText(" again");
+    DocumentsOf(a->w()).RichEditor1->AddText(" again");
     b->services.answers = {Answer::Yes};
     b->w().Label1->clear();
     a->w().SendTextToPeer("R");
@@ -330,7 +329,7 @@ TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
 
     // Refused: B keeps its document, A reports it and keeps its status.
     const QString kept = b->elements();
-    a->w().RichEditor1->AddText(" refused");
+    DocumentsOf(a->w()).RichEditor1->AddText(" refused");
     a->w().SendTextToPeer("R");
     ASSERT_TRUE(waitUntil([&] { return !a->services.warnings().isEmpty(); }));
     EXPECT_EQ(a->services.warnings(), QStringList{"Text did not Send.\nThe receiver declined the resource."});
@@ -345,7 +344,7 @@ TEST_F(LanSharing, ResourcesFromACompanionFollowTheReceiveRules)
     Companion &c = companion("Mirelle", {"MirelleApp1:companion"});
     const auto toB = reach(c, "MirelleApp1:2");
     ASSERT_TRUE(toB);
-    b.w().RichEditor1->AddText("kept");
+    DocumentsOf(b.w()).RichEditor1->AddText("kept");
     const QString document = b.elements();
     const QStringList rootFiles = QDir(b.root.path()).entryList(QDir::Files);
 
@@ -459,7 +458,7 @@ TEST_F(LanSharing, ALargeDocumentShowsProgressOnBothSidesWhileTimersRun)
             line[x] = 0xFF000000u | (state >> 8);
         }
     }
-    a->w().RichEditor1->InsertImage(noise, 320, 320);
+    DocumentsOf(a->w()).RichEditor1->InsertImage(noise, 320, 320);
     for (Program *p : {a, b})
         p->w().TabControl1->setCurrentWidget(p->w().TabShare);
 
@@ -473,7 +472,7 @@ TEST_F(LanSharing, ALargeDocumentShowsProgressOnBothSidesWhileTimersRun)
     {
         QBuffer buffer(&sent);
         buffer.open(QIODevice::WriteOnly);
-        a->w().RichEditor1->SaveToStream(buffer);
+        DocumentsOf(a->w()).RichEditor1->SaveToStream(buffer);
     }
     ASSERT_GT(sent.size(), 25'000'000);
 

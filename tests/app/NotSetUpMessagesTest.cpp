@@ -41,8 +41,8 @@ TEST_F(NotSetUp, EachActionSaysWhatIsMissingAndWhatToDo)
         {"LAN photo send without a peer", [](TQuillex1 &w) { w.SendBtnClick(); }, {"Connect"}},
         {"LAN document send without a peer",
          [](TQuillex1 &w) {
-             w.RichEditor1->AddText("a document");
-             w.DCSendBtnClick();
+             DocumentsOf(w).RichEditor1->AddText("a document");
+             DocumentsOf(w).DCSendBtnClick();
          },
          {"Connect"}},
         {"LAN connect finding nobody", [](TQuillex1 &w) { w.ConnectBtn->click(); }, {"No other computer", "Connect again"}},

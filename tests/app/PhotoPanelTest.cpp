@@ -115,8 +115,8 @@ TEST_F(PhotoPanel, TheReceivedPhotoMovesOverAndGoesIntoTheDocument)
     const QString saved = file("a.jpg");
     EXPECT_EQ(QImage(saved).size(), QSize(13, 7));
     // The picture goes in at its own size, followed by LF CR.
-    EXPECT_EQ(qx::test::DumpElements(*w.RichEditor1->Context()), "PIC T\"\n\r\"");
-    const auto *picture = dynamic_cast<const qx::richtext::TPictureElement *>(w.RichEditor1->Context()->Items(0));
+    EXPECT_EQ(qx::test::DumpElements(*DocumentsOf(w).RichEditor1->Context()), "PIC T\"\n\r\"");
+    const auto *picture = dynamic_cast<const qx::richtext::TPictureElement *>(DocumentsOf(w).RichEditor1->Context()->Items(0));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(QSize(picture->PictureWidth(), picture->PictureHeight()), QSize(13, 7));
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);

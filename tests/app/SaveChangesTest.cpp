@@ -20,7 +20,7 @@ using qx::desktop::Answer;
 namespace {
 
 struct SaveChanges : ImageTabFixture {
-    qx::richtext::TQxRichEditor &editor() const { return *main().RichEditor1; }
+    qx::richtext::TQxRichEditor &editor() const { return *documents().RichEditor1; }
     QString text() const { return editor().ContentAsPlainText(); }
 
     void type(const char *AText)
@@ -103,13 +103,13 @@ TEST_F(SaveChanges, TypedTextIsAskedAboutBeforeTheDocumentGoes)
         {"open",
          [this] {
              services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("other.rte")});
-             main().DCOpenBtnClick();
+             documents().DCOpenBtnClick();
          },
          [this] { return text() == "the other document"; }},
         {"open a PDF",
          [this] {
              services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("scan.pdf")});
-             main().DCOpenBtnClick();
+             documents().DCOpenBtnClick();
              EXPECT_TRUE(QTest::qWaitFor([this] { return !converterRunning(); }, 10000));
          },
          [this] {
@@ -139,9 +139,9 @@ TEST_F(SaveChanges, OnlyChangesSinceTheLastOpenOrSaveAreAskedAbout)
     const QString first = documentFile("first.rte", "first");
     const QString second = documentFile("second.rte", "second");
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{first});
-    main().DCOpenBtnClick();
+    documents().DCOpenBtnClick();
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{second});
-    main().DCOpenBtnClick();
+    documents().DCOpenBtnClick();
     EXPECT_EQ(text(), "second");
     EXPECT_TRUE(questions().isEmpty()) << "opened, not changed";
 
@@ -150,21 +150,21 @@ TEST_F(SaveChanges, OnlyChangesSinceTheLastOpenOrSaveAreAskedAbout)
     // the name opened.
     type("x");
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("kept.rte")});
-    main().DCSaveBtnClick();
+    documents().DCSaveBtnClick();
     EXPECT_TRUE(QFileInfo::exists(file("kept.rte")));
     type("z");
     services.threeWayAnswers = {Answer::Cancel};
-    main().DCOpenBtnClick();
+    documents().DCOpenBtnClick();
     EXPECT_EQ(questions(), QStringList{"yesnocancel: Save changes to kept.rte?"});
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("kept.rte")});
-    main().DCSaveBtnClick();
+    documents().DCSaveBtnClick();
     services.asked.clear();
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{first});
-    main().DCOpenBtnClick();
+    documents().DCOpenBtnClick();
     EXPECT_TRUE(questions().isEmpty());
     type("y");
     services.threeWayAnswers = {Answer::Cancel};
-    main().DCOpenBtnClick();
+    documents().DCOpenBtnClick();
     EXPECT_EQ(questions(), QStringList{"yesnocancel: Save changes to first.rte?"});
 
     // A save that does not happen keeps the document as well.

@@ -636,7 +636,7 @@ TEST_F(SpreadsheetTab, SnapshotGoesIntoThePictureTabAndTheDocument)
     EXPECT_EQ(w.Image1->bitmap().size(), gridSize);
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
 
-    qx::richtext::TQxRichEditor &editor = *w.RichEditor1;
+    qx::richtext::TQxRichEditor &editor = *DocumentsOf(w).RichEditor1;
     QList<QSize> pictures;
     for (int i = 0; i < editor.ElementCount(); ++i)
         if (auto *p = dynamic_cast<qx::richtext::TPictureElement *>(editor.GetElement(i)))

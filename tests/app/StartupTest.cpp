@@ -166,14 +166,17 @@ TEST_F(StartUp, FoldersThatCannotBeMadeAreReportedAndTheProgramStillStarts)
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
 
     // The shipped help still shows.
-    w.DCHelpBtnClick();
+    DocumentsOf(w).DCHelpBtnClick();
     EXPECT_TRUE(forms->HelpWin1->WebBrowser1->toPlainText().contains("Create and Maintain Documents"));
 }
 
 TEST_F(StartUp, TabSwitchShowsEachTabsCurrentFile)
 {
     TQuillex1 &w = start();
-    w.CURR_EDITDOC = "/docs/letter.rte";
+    const QString letter = file("letter.txt");
+    qx::WriteFileAtomically(letter, "Dear Ann");
+    services.fileChoices.push_back(FakeDesktopServices::FileChoice{letter, 0});
+    DocumentsOf(w).DCOpenBtnClick();
     w.CURR_PICTURE = "/pics/beach.jpg";
     // The spreadsheet tab's file is the one it opened last.
     const QString budget = file("budget.cds");
@@ -193,7 +196,7 @@ TEST_F(StartUp, TabSwitchShowsEachTabsCurrentFile)
         {w.TabSprdShts, budget},
         {w.TabShare, budget}, // left as it was
         {w.TabDrawings, "/pics/beach.jpg"},
-        {w.TabDocuments, "/docs/letter.rte"},
+        {w.TabDocuments, letter},
     };
     for (const auto &s : steps) {
         w.TabControl1->setCurrentWidget(s.tab);

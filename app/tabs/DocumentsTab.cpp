@@ -1,0 +1,432 @@
+// The "Edit Document" tab: the document's open, save, send and spelling,
+// and its hand-over to and from the PDF conversion window.
+#include "app/tabs/DocumentsTab.h"
+
+#include "app/DocumentReader.h"
+#include "app/Forms.h"
+#include "app/Helpers.h"
+#include "app/TabHost.h"
+#include "app/tabs/AskToSave.h"
+#include "app/tabs/DocumentsTabHost.h"
+#include "pdf/QxRichEditorPDFIO.h"
+#include "platform/core/Error.h"
+#include "richtext/control/RichEditor.h"
+#include "richtext/control/RichEditorSpellCheck.h"
+#include "richtext/control/RichEditorSpellCheckPanel.h"
+#include "richtext/control/RichEditorToolBars.h"
+#include "richtext_formats/RichEditorIO.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QScopeGuard>
+#include <QSplitter>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace qx::app {
+
+namespace {
+
+// The extension of a file name with its dot, in upper case; empty when the
+// name (not its folder) has no dot.
+QString extensionOf(const QString &AFileName)
+{
+    const QString name = QFileInfo(AFileName).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 ? QString() : name.mid(dot).toUpper();
+}
+
+// The native copy that goes with a document saved in another format: the
+// same folder and base name, extension ".RTE".
+QString companionOf(const QString &AFolder, const QString &ABase)
+{
+    const qsizetype dot = ABase.lastIndexOf(u'.');
+    return AFolder + (dot < 0 ? ABase : ABase.left(dot)) + QStringLiteral(".RTE");
+}
+
+bool sameFile(const QString &A, const QString &B)
+{
+    return !A.isEmpty() && !B.isEmpty()
+           && QDir::cleanPath(QFileInfo(A).absoluteFilePath()) == QDir::cleanPath(QFileInfo(B).absoluteFilePath());
+}
+
+// Shows the busy cursor until it goes out of scope, whichever way.
+class TBusyCursor {
+public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor &) = delete;
+    TBusyCursor &operator=(const TBusyCursor &) = delete;
+};
+
+const spell::TWordValidationOptions kTypedWordOptions = spell::wlcCaseInsensitive | spell::wlcAllCapitalWords;
+
+} // namespace
+
+TDocumentsTab::TDocumentsTab(ITabHost &AHost, IDocumentsTabHost &ADocumentsHost, QWidget *AParent)
+    : QWidget(AParent), FHost(AHost), FDocumentsHost(ADocumentsHost)
+{
+    setObjectName(QStringLiteral("DocumentsTab"));
+    auto *layout = new QVBoxLayout(this);
+    auto *tools = new QToolBar(this);
+    DCToolBar = tools;
+    tools->setObjectName(QStringLiteral("DCToolBar"));
+    const auto button = [tools](QToolButton *&AButton, const char *AName, const char *AText, const char *AHint) {
+        AButton = new QToolButton(tools);
+        AButton->setObjectName(QLatin1String(AName));
+        AButton->setText(QLatin1String(AText));
+        AButton->setToolTip(QLatin1String(AHint));
+        tools->addWidget(AButton);
+    };
+    button(DCOpenBtn, "DCOpenBtn", "Open", "Open RTE files for editing.");
+    button(DCSaveBtn, "DCSaveBtn", "Save", "Save Document File as RTE, RTF, HTML or PDF");
+    button(DCSendBtn, "DCSendBtn", "Send", "Send Document to other PC or Device on the LAN");
+    tools->addSeparator();
+    button(DOptionsBtn, "DOptionsBtn", "Options", "Set Options for Quillex");
+    button(DCHelpBtn, "DCHelpBtn", "Help", "Help with Quillex");
+    layout->addWidget(tools);
+
+    auto *editorBars = new QHBoxLayout;
+    QxRichEditorEditToolBar1 = new richtext::TQxRichEditorEditToolBar(this);
+    QxRichEditorEditToolBar1->setObjectName(QStringLiteral("QxRichEditorEditToolBar1"));
+    QxRichEditorProofingToolBar1 = new richtext::TQxRichEditorProofingToolBar(this);
+    QxRichEditorProofingToolBar1->setObjectName(QStringLiteral("QxRichEditorProofingToolBar1"));
+    QxRichEditorFormatToolBar1 = new richtext::TQxRichEditorFormatToolBar(this);
+    QxRichEditorFormatToolBar1->setObjectName(QStringLiteral("QxRichEditorFormatToolBar1"));
+    editorBars->addWidget(QxRichEditorEditToolBar1);
+    editorBars->addWidget(QxRichEditorProofingToolBar1);
+    editorBars->addStretch(1);
+    layout->addLayout(editorBars);
+    layout->addWidget(QxRichEditorFormatToolBar1);
+
+    DCSplitter = new QSplitter(Qt::Horizontal, this);
+    DCSplitter->setObjectName(QStringLiteral("DCSplitter"));
+    auto *editorArea = new QWidget(DCSplitter);
+    editorArea->setObjectName(QStringLiteral("DCEditorArea"));
+    auto *areaLayout = new QHBoxLayout(editorArea);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    RichEditor1 = new richtext::TQxRichEditor(editorArea);
+    RichEditor1->setObjectName(QStringLiteral("RichEditor1"));
+    RichEditorSpellCheckPanel1 = new richtext::TRichEditorSpellCheckPanel(editorArea);
+    RichEditorSpellCheckPanel1->setObjectName(QStringLiteral("RichEditorSpellCheckPanel1"));
+    RichEditorSpellCheckPanel1->hide();
+    areaLayout->addWidget(RichEditor1, 1);
+    areaLayout->addWidget(RichEditorSpellCheckPanel1);
+    DCSplitter->addWidget(editorArea);
+    DCSplitter->setStretchFactor(DCSplitter->indexOf(editorArea), 1);
+    layout->addWidget(DCSplitter, 1);
+
+    richtext::TFont font = RichEditor1->GetFont();
+    font.Size = 14;
+    RichEditor1->SetFont(font);
+    RichEditor1->SetWantTab(true);
+    RichEditor1->SetSelectionColorProperty(0xFF2A96FF);
+    RichEditor1->SetAdaptToStyle(true);
+    RichEditor1->OnCorrectWord = [this](richtext::TQxRichEditorBase *, QString &AWord, bool &AError) {
+        RichEditor1CorrectWord(AWord, AError);
+    };
+    // Every edit asks the modification gate or reports a change; formats set
+    // from the tool bar on a selection do neither, so its actions count too.
+    RichEditor1->OnModified = [this](richtext::TQxRichEditorBase *) { FDocumentChanged = true; };
+    RichEditor1->OnChange = [this](richtext::TQxRichEditorBase *) { FDocumentChanged = true; };
+
+    RichEditorSpellCheck1 = new richtext::TRichEditorSpellCheck(this);
+    RichEditorSpellCheck1->setObjectName(QStringLiteral("RichEditorSpellCheck1"));
+    RichEditorSpellCheck1->SetRichEditor(RichEditor1);
+    RichEditorSpellCheck1->OnRequestsProcessed = [this](QObject *) { RichEditorSpellCheck1RequestsProcessed(); };
+    const QString ignoreList = QDir::cleanPath(FHost.forms().RootFolder) + QStringLiteral("/QXSPELLCHECK.SPLX");
+    try {
+        RichEditorSpellCheck1->LoadIgnoreList(ignoreList);
+    } catch (const Error &e) {
+        FHost.services().warningOk(this, QStringLiteral("The spelling ignore list %1 cannot be read: %2\n"
+                                                  "Words ignored now are kept until the program ends.")
+                                       .arg(QDir::toNativeSeparators(ignoreList), e.message()));
+    }
+    RichEditorSpellCheckPanel1->SetRichEditor(RichEditor1);
+    RichEditorSpellCheckPanel1->SetSpellCheck(RichEditorSpellCheck1);
+    RichEditorSpellCheckPanel1->SetErrorDisplay(
+        [this](QWidget *, const QString &AMessage) { FHost.services().warningOk(this, AMessage); });
+
+    QxRichEditorEditToolBar1->SetRichEditor(RichEditor1);
+    QxRichEditorEditToolBar1->OnPaste = [this](QObject *) { QxRichEditorEditToolBar1Paste(); };
+    QxRichEditorFormatToolBar1->SetRichEditor(RichEditor1);
+    connect(QxRichEditorFormatToolBar1, &QToolBar::actionTriggered, this, [this] { FDocumentChanged = true; });
+    QxRichEditorProofingToolBar1->SetRichEditor(RichEditor1);
+    QxRichEditorProofingToolBar1->SetSpellCheck(RichEditorSpellCheck1);
+    QxRichEditorProofingToolBar1->OnCancel = [this](QObject *) { QxRichEditorProofingToolBar1Cancel(); };
+
+    QxRichEditorRTFIO1 = new formats::TQxRichEditorRTFIO(this);
+    QxRichEditorRTFIO1->setObjectName(QStringLiteral("QxRichEditorRTFIO1"));
+    QxRichEditorRTFIO1->SetRichEditor(RichEditor1);
+    QxRichEditorHTMLIO1 = new formats::TQxRichEditorHTMLIO(this);
+    QxRichEditorHTMLIO1->setObjectName(QStringLiteral("QxRichEditorHTMLIO1"));
+    QxRichEditorHTMLIO1->SetRichEditor(RichEditor1);
+    QxRichEditorPDFIO1 = new pdf::TQxRichEditorPDFIO(this);
+    QxRichEditorPDFIO1->setObjectName(QStringLiteral("QxRichEditorPDFIO1"));
+    QxRichEditorPDFIO1->SetRichEditor(RichEditor1);
+    pdf::TQxPDFIOOptions &pdfOptions = QxRichEditorPDFIO1->Options();
+    pdfOptions.SetHeader(QStringLiteral("PDF Header"));
+    pdfOptions.SetFooter(QStringLiteral("PDF Footer"));
+    pdfOptions.SetPageNumberFormat(QStringLiteral("%d"));
+    for (pdf::TQxPDFGraphicsLibFont *pdfFont : {&pdfOptions.DefaultFont(), &pdfOptions.HeaderFont(),
+                                                &pdfOptions.FooterFont(), &pdfOptions.PageNumberFont()})
+        pdfFont->SetName(QStringLiteral("Arial"));
+
+    connect(DCOpenBtn, &QToolButton::clicked, this, &TDocumentsTab::DCOpenBtnClick);
+    connect(DCSaveBtn, &QToolButton::clicked, this, &TDocumentsTab::DCSaveBtnClick);
+    connect(DCSendBtn, &QToolButton::clicked, this, &TDocumentsTab::DCSendBtnClick);
+    connect(DOptionsBtn, &QToolButton::clicked, this, &TDocumentsTab::DOptionsBtnClick);
+    connect(DCHelpBtn, &QToolButton::clicked, this, &TDocumentsTab::DCHelpBtnClick);
+}
+
+TDocumentsTab::~TDocumentsTab() = default;
+
+void TDocumentsTab::ApplyEditorFontColor(TAlphaColor AColor)
+{
+    RichEditor1->SetFontColor(AColor);
+}
+
+// ---- open --------------------------------------------------------------------------------------
+
+void TDocumentsTab::DocumentIsNow(const QString &AName)
+{
+    FDocumentName = AName;
+    FDocumentChanged = false;
+}
+
+bool TDocumentsTab::MaySetAsideDocument()
+{
+    if (!FDocumentChanged)
+        return true;
+    return AskToSaveChanges(FHost.services(), this, FDocumentName, QStringLiteral("the document"),
+                            [this] { return SaveDocument(FDocumentName); });
+}
+
+void TDocumentsTab::DCOpenBtnClick()
+{
+    // Asked before the choice, a PDF's conversion included: Cancel leaves
+    // everything as it is.
+    if (!MaySetAsideDocument())
+        return;
+    FHost.OpenDialog().title = QStringLiteral("Open RTF, RTE, HTML, or Text Files");
+    FHost.OpenDialog().filter =
+        QStringLiteral("Rich Edit Files|*.rte|Rich Text Files|*.RTF|Web Pages Files|*.Htm|Text Files|*.Txt");
+    FHost.OpenDialog().defaultExt = QStringLiteral("RTE");
+    if (!FHost.services().openFileDialog(this, FHost.OpenDialog()))
+        return;
+    RichEditor1->SetFontColor(0xFF000000);
+    // The name as chosen: blanks belong to it, and trimming them could name
+    // another file.
+    const QString name = FHost.OpenDialog().fileName;
+    if (extensionOf(name) == QLatin1String(".PDF")) {
+        // The status shows the PDF while it converts, and goes back to the
+        // current file when no document comes of it.
+        FHost.ShowStatusText(name);
+        ShowPdfConverter(name);
+        return;
+    }
+    LoadDocument(name);
+}
+
+bool TDocumentsTab::LoadDocument(const QString &AName)
+{
+    TBusyCursor busy;
+    try {
+        // Read whole before the editor changes: a file that cannot be read
+        // leaves the document, the status and the current file as they were.
+        std::unique_ptr<TScratchDocument> document =
+            ReadDocumentFile(*RichEditor1, AName, DocumentKindOf(extensionOf(AName)));
+        AdoptDocument(*RichEditor1, *document);
+    } catch (const Error &e) {
+        FHost.services().warningOk(
+            this, QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(AName), e.message()));
+        return false;
+    }
+    FHost.ShowStatusText(AName);
+    CURR_EDITDOC = AName;
+    DocumentIsNow(AName);
+    return true;
+}
+
+void TDocumentsTab::ShowPdfConverter(const QString &APdfFile)
+{
+    TCnvPDF1 *converter = FHost.forms().CnvPDF1;
+    if (!converter || converter->isVisible())
+        return;
+    converter->Convert(APdfFile, *this);
+}
+
+std::unique_ptr<QSettings> TDocumentsTab::ProgramSettings() const
+{
+    return FDocumentsHost.ProgramSettings();
+}
+
+void TDocumentsTab::PdfConversionEnded(const QString &APdfFile, const QString &AConverted)
+{
+    if (!AConverted.isEmpty()) {
+        TBusyCursor busy;
+        try {
+            std::unique_ptr<TScratchDocument> document =
+                ReadDocumentFile(*RichEditor1, AConverted, TDocumentKind::StrictRTF);
+            AdoptDocument(*RichEditor1, *document);
+            FHost.ShowStatusText(APdfFile);
+            CURR_EDITDOC = APdfFile;
+            DocumentIsNow(APdfFile);
+            return;
+        } catch (const Error &e) {
+            FHost.services().warningOk(this, QStringLiteral("Cannot read the converted document %1: %2")
+                                           .arg(QDir::toNativeSeparators(AConverted), e.message()));
+        }
+    }
+    FHost.ShowStatusText(CURR_EDITDOC);
+}
+
+// ---- save --------------------------------------------------------------------------------------
+
+bool TDocumentsTab::IsDocumentsOwnFile(const QString &AFileName) const
+{
+    // The file opened and its native copy, the file last saved and the copy
+    // that save wrote: a copy the user declined to write is not the
+    // document's.
+    const QFileInfo opened(CURR_EDITDOC);
+    const QString openedCopy =
+        CURR_EDITDOC.isEmpty() ? QString() : companionOf(opened.path() + FHost.Options().FILE_DELIM, opened.fileName().trimmed());
+    for (const QString &own : {CURR_EDITDOC, openedCopy, FLastSavedDocument, FLastSavedCompanion})
+        if (sameFile(AFileName, own))
+            return true;
+    return false;
+}
+
+bool TDocumentsTab::MayWriteCompanion(const QString &AFileName)
+{
+    if (!QFileInfo::exists(AFileName) || IsDocumentsOwnFile(AFileName))
+        return true;
+    return FHost.services().warningYesNo(this, QStringLiteral("%1 already exists and does not belong to this document.\n"
+                                                        "Do you want to replace it with the document's RTE copy?")
+                                             .arg(QDir::toNativeSeparators(AFileName)))
+           == desktop::Answer::Yes;
+}
+
+void TDocumentsTab::DCSaveBtnClick()
+{
+    SaveDocument(FDocumentName);
+}
+
+bool TDocumentsTab::SaveDocument(const QString &AStartName)
+{
+    FHost.SaveDialog().fileName = AStartName;
+    FHost.SaveDialog().title = QStringLiteral("Select Rich Text Edit Files for Enhancement Save. Please Include File Extension.");
+    FHost.SaveDialog().filter = QStringLiteral(
+        "Rich Text Files|*.RTF|Rich Text Edit Files|*.RTE|Web Pages Files|*.Htm|Text Files|*.Txt|PDF Files|*.Pdf");
+    // A name typed without an extension is saved as typed.
+    FHost.SaveDialog().defaultExt.clear();
+    if (FHost.SaveDialog().filterIndex == 0)
+        FHost.SaveDialog().filterIndex = 2;
+    if (!FHost.services().saveFileDialog(this, FHost.SaveDialog()))
+        return false;
+    const QString full = FHost.SaveDialog().fileName;
+    QString ext = extensionOf(full);
+    const int delimiter = InStrRev(full, FHost.Options().FILE_DELIM2);
+    const QString folder = delimiter > 0 ? full.left(delimiter) : FHost.Options().ROOTPATH + FHost.Options().FILE_DELIM;
+    const QString base = delimiter > 0 ? full.mid(delimiter).trimmed() : full;
+    if (ext.isEmpty()) {
+        static const char *const byFilter[] = {".RTF", ".RTE", ".HTML", ".TXT", ".PDF"};
+        if (FHost.SaveDialog().filterIndex >= 1 && FHost.SaveDialog().filterIndex <= 5)
+            ext = QLatin1String(byFilter[FHost.SaveDialog().filterIndex - 1]);
+    }
+
+    // Every format but the native one gets a native copy beside it, written
+    // first.
+    const QString companion = ext == QLatin1String(".RTE") ? QString() : companionOf(folder, base);
+    const bool writeCompanion = !companion.isEmpty() && MayWriteCompanion(companion);
+
+    TBusyCursor busy;
+    try {
+        if (writeCompanion)
+            RichEditor1->SaveToFile(companion);
+        if (ext == QLatin1String(".RTF"))
+            QxRichEditorRTFIO1->Save(full);
+        else if (ext == QLatin1String(".PDF"))
+            QxRichEditorPDFIO1->Save(full);
+        else if (ext == QLatin1String(".HTM") || ext == QLatin1String(".HTML"))
+            QxRichEditorHTMLIO1->Save(full, QString());
+        else if (ext == QLatin1String(".RTE"))
+            RichEditor1->SaveToFile(full);
+        else
+            RichEditor1->SaveToText(full);
+    } catch (const Error &e) {
+        FHost.services().warningOk(this, QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(full), e.message()));
+        return false;
+    }
+    FHost.ShowStatusText(full);
+    FLastSavedDocument = full;
+    FLastSavedCompanion = writeCompanion ? companion : QString();
+    DocumentIsNow(full);
+    // A picture the PDF could not hold is named, not lost without a word.
+    if (ext == QLatin1String(".PDF") && !QxRichEditorPDFIO1->LeftOutPictures().isEmpty())
+        FHost.services().warningOk(this, QStringLiteral("%1 was saved without these pictures, which a PDF cannot hold:\n%2")
+                                       .arg(QDir::toNativeSeparators(full),
+                                            QxRichEditorPDFIO1->LeftOutPictures().join(QLatin1Char('\n'))));
+    return true;
+}
+
+// ---- send, spelling, paste ---------------------------------------------------------------------
+
+void TDocumentsTab::DCSendBtnClick()
+{
+    if (RichEditor1->PlainText().isEmpty())
+        return;
+    FDocumentsHost.SendDocumentToPeer();
+}
+
+void TDocumentsTab::DCHelpBtnClick()
+{
+    FHost.ShowHelp(QStringLiteral("create_maint_Documents.htm"), false);
+}
+
+void TDocumentsTab::DOptionsBtnClick()
+{
+    FDocumentsHost.ShowOptionsWindow();
+}
+
+void TDocumentsTab::InsertPicture(const QString &AFileName, int AWidth, int AHeight)
+{
+    RichEditor1->InsertImage(AFileName, AWidth, AHeight);
+    RichEditor1->AddText(QStringLiteral("\n\r"));
+}
+
+void TDocumentsTab::RichEditor1CorrectWord(QString &AWord, bool &Error)
+{
+    // A word the dictionary knows stays as typed and unmarked; a misspelt one
+    // takes the first suggestion, or is marked when there is none.
+    Error = RichEditorSpellCheck1->Validate(AWord, kTypedWordOptions) == spell::wvrNotValidated;
+    if (!Error)
+        return;
+    const QString suggestion = RichEditorSpellCheck1->FirstSuggestion(AWord, true);
+    if (!suggestion.isEmpty() && suggestion != AWord) {
+        AWord = suggestion;
+        Error = false;
+    }
+}
+
+void TDocumentsTab::RichEditorSpellCheck1RequestsProcessed()
+{
+    RichEditor1->SelectError(richtext::esFirst);
+    RichEditorSpellCheckPanel1->RefreshPanel();
+    RichEditorSpellCheckPanel1->show();
+}
+
+void TDocumentsTab::QxRichEditorProofingToolBar1Cancel()
+{
+    RichEditorSpellCheckPanel1->hide();
+}
+
+void TDocumentsTab::QxRichEditorEditToolBar1Paste()
+{
+    RichEditor1->PasteFromClipboard();
+}
+
+} // namespace qx::app

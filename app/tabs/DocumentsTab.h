@@ -1,0 +1,123 @@
+#pragma once
+// The "Edit Document" tab: the editor with its tool bars, spell check and
+// correction panel, the RTF, HTML and PDF components bound to it, and the
+// open, save, send and spelling handlers. It owns the document: its file,
+// whether it changed, and the question before it is set aside.
+#include "app/CnvPDF1.h"
+
+#include <QString>
+#include <QWidget>
+
+class QSplitter;
+class QToolBar;
+class QToolButton;
+
+namespace qx::richtext {
+class TQxRichEditor;
+class TQxRichEditorEditToolBar;
+class TQxRichEditorFormatToolBar;
+class TQxRichEditorProofingToolBar;
+class TRichEditorSpellCheck;
+class TRichEditorSpellCheckPanel;
+}
+namespace qx::formats {
+class TQxRichEditorRTFIO;
+class TQxRichEditorHTMLIO;
+}
+namespace qx::pdf {
+class TQxRichEditorPDFIO;
+}
+
+namespace qx::app {
+
+class ITabHost;
+class IDocumentsTabHost;
+using TAlphaColor = quint32;
+
+class TDocumentsTab : public QWidget, private IPdfConversionHost {
+    Q_OBJECT
+public:
+    TDocumentsTab(ITabHost &AHost, IDocumentsTabHost &ADocumentsHost, QWidget *AParent = nullptr);
+    ~TDocumentsTab() override;
+
+    // The file the document was opened from (empty for a new one); a save
+    // under another name leaves it as it is.
+    const QString &CurrentFile() const { return CURR_EDITDOC; }
+
+    richtext::TQxRichEditor *RichEditor1 = nullptr;
+    // The tab's tool bar: the favorites concern adds its buttons to it.
+    QToolBar *DCToolBar = nullptr;
+    QToolButton *DCHelpBtn = nullptr;
+    QToolButton *DOptionsBtn = nullptr;
+    QToolButton *DCOpenBtn = nullptr;
+    QToolButton *DCSaveBtn = nullptr;
+    QToolButton *DCSendBtn = nullptr;
+    // The tab's work area: the document favorites tree goes in front of the
+    // editor (insertWidget(0, ...)).
+    QSplitter *DCSplitter = nullptr;
+    richtext::TQxRichEditorEditToolBar *QxRichEditorEditToolBar1 = nullptr;
+    richtext::TQxRichEditorFormatToolBar *QxRichEditorFormatToolBar1 = nullptr;
+    richtext::TQxRichEditorProofingToolBar *QxRichEditorProofingToolBar1 = nullptr;
+    richtext::TRichEditorSpellCheckPanel *RichEditorSpellCheckPanel1 = nullptr;
+    richtext::TRichEditorSpellCheck *RichEditorSpellCheck1 = nullptr;
+    formats::TQxRichEditorRTFIO *QxRichEditorRTFIO1 = nullptr;
+    formats::TQxRichEditorHTMLIO *QxRichEditorHTMLIO1 = nullptr;
+    pdf::TQxRichEditorPDFIO *QxRichEditorPDFIO1 = nullptr;
+
+    void DCOpenBtnClick();
+    void DCSaveBtnClick();
+    void DCSendBtnClick();
+    void DCHelpBtnClick();
+    void DOptionsBtnClick();
+    // Reads AName whole by its extension and makes it the document; a file
+    // that cannot be read is named in a warning and changes nothing. False
+    // then.
+    bool LoadDocument(const QString &AName);
+    // The save of DCSaveBtnClick with its dialog starting from AStartName;
+    // false when nothing was saved.
+    bool SaveDocument(const QString &AStartName);
+    // Before the document is replaced or the window closes: when it has
+    // changes since it was opened or saved, asks whether to save them. True
+    // when it may go (saved, or the user said No); false on Cancel or a save
+    // that did not happen, and then nothing may change.
+    bool MaySetAsideDocument();
+    // A picture file handed from another tab goes into the document at the
+    // caret, AWidth by AHeight, followed by a line break; raises qx::Error
+    // when the picture cannot be read, and then the document is as it was.
+    void InsertPicture(const QString &AFileName, int AWidth, int AHeight);
+    // The options' text colour.
+    void ApplyEditorFontColor(TAlphaColor AColor);
+    void RichEditor1CorrectWord(QString &AWord, bool &Error);
+    void RichEditorSpellCheck1RequestsProcessed();
+    void QxRichEditorProofingToolBar1Cancel();
+    void QxRichEditorEditToolBar1Paste();
+
+private:
+    // IPdfConversionHost
+    std::unique_ptr<QSettings> ProgramSettings() const override;
+    // The end of a conversion: AConverted is the RTF file made from APdfFile,
+    // empty when nothing was made. It replaces the document only when it
+    // reads whole; otherwise a message says why and everything stays as it
+    // was before the open.
+    void PdfConversionEnded(const QString &APdfFile, const QString &AConverted) override;
+
+    // Shows the conversion window for APdfFile.
+    void ShowPdfConverter(const QString &APdfFile);
+    // The document tab's own files: a companion copy of one of them is
+    // written without asking.
+    bool IsDocumentsOwnFile(const QString &AFileName) const;
+    bool MayWriteCompanion(const QString &AFileName);
+    void DocumentIsNow(const QString &AName);
+
+    ITabHost &FHost;
+    IDocumentsTabHost &FDocumentsHost;
+    QString CURR_EDITDOC;
+    QString FLastSavedDocument;  // the tab's last save
+    QString FLastSavedCompanion; // and the native copy it wrote, if any
+    // The document in the editor: its file (opened from or last saved to;
+    // empty for a new one) and whether it changed since.
+    QString FDocumentName;
+    bool FDocumentChanged = false;
+};
+
+} // namespace qx::app

@@ -1,0 +1,9 @@
+#pragma once
+// The tabs of a whole main window, for tests whose workflow crosses tabs.
+#include "app/Quillex1.h"
+#include "app/tabs/DocumentsTab.h"
+
+inline qx::app::TDocumentsTab &DocumentsOf(const qx::app::TQuillex1 &AWindow)
+{
+    return *AWindow.findChild<qx::app::TDocumentsTab *>();
+}
