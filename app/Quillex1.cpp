@@ -7,6 +7,7 @@
 #include "app/HelpWin1.h"
 #include "app/SetOptions1.h"
 #include "app/ShippedFiles.h"
+#include "app/tabs/ShareTab.h"
 #include "platform/core/Error.h"
 #include "platform/database/Database.h" // the spreadsheet tab's sources, for the destructor
 #include "platform/database/DatabaseOpener.h"
@@ -169,18 +170,13 @@ void TQuillex1::FormCreate()
     FONT_SIZE = 18;
     GRIDFONT_COLOR = 0xFF000000;
     USETOEMAIL_FLG = false;
-    EMSETUP_FLG = false;
     FROM_EMAIL.clear();
-    REPLYFORWRD_FLG.clear();
-    SELECT_EMAILADDR.clear();
     PRINT_PATH.clear();
     HLDPATH2.clear();
-    EMAIL_MODE = QStringLiteral("R");
     OpenFavoritesFile();
     WkPathData.clear();
     InitPasswordTables();
-    OpenEmailConfig();
-    OpenEmailAddressFile();
+    FShareTab->FormCreate();
     SetDefaultSettings();
     LOCAL_USER.clear();
     HELP_FILE.clear();
@@ -252,12 +248,12 @@ void TQuillex1::FormClose()
     } catch (const Error &e) {
         services().warningOk(this, e.message());
     }
-    CloseEmailFiles();
+    FShareTab->FormClose();
 }
 
 void TQuillex1::FormResize()
 {
-    LayoutEmailPanel();
+    FShareTab->FormResize();
 }
 
 void TQuillex1::TabControl1Change()
