@@ -41,7 +41,7 @@ std::function<QWidget *(Forms &)> creator(TWindow *Forms::*AField)
 // The FTP window lives below the program; the main window is its host.
 QWidget *createFtpWindow(Forms &AForms)
 {
-    auto *window = new sharing::TFTPFM1(*AForms.Quillex1, AForms.Services);
+    auto *window = new sharing::TFTPFM1(AForms.Quillex1->FtpWindowHost(), AForms.Services);
     AForms.FTPFM1 = window;
     return window;
 }
@@ -60,7 +60,7 @@ const std::vector<Registration> &registrations()
         {"EMailAddr1",
          [](Forms &AForms) -> QWidget * {
              // Its host is the main window, created first.
-             auto *window = new sharing::TEMailAddr1(*AForms.Quillex1);
+             auto *window = new sharing::TEMailAddr1(AForms.Quillex1->EMailContactsHost());
              AForms.EMailAddr1 = window;
              return window;
          }},

@@ -10,6 +10,7 @@
 #include "app/ShippedFiles.h"
 #include "app/tabs/AskToSave.h"
 #include "app/tabs/DocumentsTab.h"
+#include "app/tabs/ShareTab.h"
 #include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/desktop/DesktopServices.h"
@@ -167,18 +168,13 @@ void TQuillex1::FormCreate()
     FONT_SIZE = 18;
     GRIDFONT_COLOR = 0xFF000000;
     USETOEMAIL_FLG = false;
-    EMSETUP_FLG = false;
     FROM_EMAIL.clear();
-    REPLYFORWRD_FLG.clear();
-    SELECT_EMAILADDR.clear();
     PRINT_PATH.clear();
     HLDPATH2.clear();
-    EMAIL_MODE = QStringLiteral("R");
     OpenFavoritesFile();
     WkPathData.clear();
     InitPasswordTables();
-    OpenEmailConfig();
-    OpenEmailAddressFile();
+    FShareTab->FormCreate();
     SetDefaultSettings();
     LOCAL_USER.clear();
     HELP_FILE.clear();
@@ -250,12 +246,12 @@ void TQuillex1::FormClose()
     } catch (const Error &e) {
         services().warningOk(this, e.message());
     }
-    CloseEmailFiles();
+    FShareTab->FormClose();
 }
 
 void TQuillex1::FormResize()
 {
-    LayoutEmailPanel();
+    FShareTab->FormResize();
 }
 
 void TQuillex1::TabControl1Change()

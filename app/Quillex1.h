@@ -11,9 +11,7 @@
 //   Quillex1DrawingTools.cpp  "Drawings/Images" tab: drawing tools, shapes, merge
 //   Quillex1Spreadsheets.cpp  "Spread Sheets" tab
 //   Quillex1Favorites.cpp     favorites and groups trees
-//   Quillex1Email.cpp         e-mail area of the "LAN / Cloud / EMail" tab
-//   Quillex1Sharing.cpp       LAN and cloud sharing
-//   Quillex1Ftp.cpp           what the FTP window needs of the main window
+//   Quillex1Sharing.cpp       LAN and cloud sharing; the "LAN / Cloud / EMail" tab (tabs/ShareTab) and its host
 //   Quillex1Cloud.cpp         cloud photo services
 //
 // A concern adds its controls and handlers in its own section below and its
@@ -22,15 +20,10 @@
 #include "app/TabHost.h"
 #include "app/tabs/SpreadsheetsTabHost.h"
 #include "app/tabs/DocumentsTabHost.h"
+#include "app/tabs/ShareTabHost.h"
+#include "sharing/EMailAccount.h"
 #include "platform/desktop/DesktopServices.h"
 
-#include "sharing/EMailAccount.h"
-#include "sharing/EMailAddr1.h"
-#include "sharing/EMailSet1.h"
-#include "sharing/FtpWindowHost.h"
-#include "sharing/MailDraft.h"
-#include "sharing/MailMessage.h"
-#include "sharing/MailServer.h"
 #include "platform/tethering/LanSettings.h"
 #include "platform/tethering/TetheringTypes.h"
 
@@ -128,9 +121,8 @@ class TQxCloudDropBox;
 struct TCloudItem;
 }
 namespace qx::sharing {
-class Pop3Session;
-class SmtpSender;
-struct MailListRow;
+class IEMailContactsHost;
+class IFtpWindowHost;
 struct SharingConfig;
 }
 
@@ -148,15 +140,14 @@ class CloudPicture;
 class TCloudAuthForm;
 class TSpreadsheetsTab;
 class TDocumentsTab;
+class TShareTab;
 
 class TQuillex1 : public QMainWindow,
                   public TQuillexOptions,
                   public ITabHost,
                   public ISpreadsheetsTabHost,
                   public IDocumentsTabHost,
-                  public sharing::IEMailSetupHost,
-                  public sharing::IEMailContactsHost,
-                  public sharing::IFtpWindowHost {
+                  public IShareTabHost {
     Q_OBJECT
 public:
     explicit TQuillex1(Forms &AForms);
@@ -176,8 +167,6 @@ public:
     QString NODE_PATH;
     bool CANCEL_FLG = false;
     QString FRMEDIT_FLG;
-    QString SELECT_EMAILADDR;
-    bool EMSETUP_FLG = false;
     QString WKFOLDER;
 
     // State the window's concerns share.
@@ -186,8 +175,6 @@ public:
     QString HLDPATH2;
     QString WKFILTER;
     int HLDFILTER_INDEX2 = 3;
-    QString EMAIL_MODE;
-    QString REPLYFORWRD_FLG;
     bool WKCONNECTED_FLG = false;
     imaging::PathData WkPathData; // working path of the drawing tools' shapes
 
@@ -205,6 +192,20 @@ public:
     // filter last chosen from one use to the next.
     desktop::FileDialogOptions OpenDialog1;
     desktop::FileDialogOptions SaveDialog1;
+
+    // IShareTabHost
+    QString FromEMail() const override { return FROM_EMAIL; }
+    void SetFromEMailOption(const QString &AAddress) override { FROM_EMAIL = AAddress; }
+    QString StatusText() const override;
+    // ShowOptionsWindow: below, for the document tab as well.
+    void ShowPictureInImageTab(const QString &AFileName) override;
+
+    // The share tab's hosts of the FTP window and the contacts window.
+    sharing::IFtpWindowHost &FtpWindowHost();
+    sharing::IEMailContactsHost &EMailContactsHost();
+    // The e-mail area's account and contacts tables, which the backup copies.
+    dataset::ClientDataSet *EMailAccountsTable() const;
+    dataset::ClientDataSet *EMailContactsTable() const;
 
     // ---- Public operations for the dialogs ----
     void UpDateOptionsFile();
@@ -482,127 +483,6 @@ public:
     bool RestoreDatabase();
     QStringList FBackupProblems;
 
-    // ======== E-mail area (Quillex1Email.cpp) ========
-    // The current account (POP_SERVER ... SMTP_AUTHTYPE) for this run.
-    sharing::TEMailAccount EMailAccount;
-    int FMsgCount = 0; // messages in the mailbox at the last receive
-    dataset::ClientDataSet *ClientDataSet6 = nullptr; // EMailCfg.cds, by account name
-    dataset::ClientDataSet *ClientDataSet8 = nullptr; // EMailAddr.cds
-    std::unique_ptr<sharing::TEMailSet1> EMailSet1;   // created on first use
-    // A new contacts window per click of EMAddress (the one made at start
-    // is Forms::EMailAddr1).
-    std::vector<std::unique_ptr<sharing::TEMailAddr1>> EMailAddrWindows;
-
-    // The headers of the message viewed last (a reply answers them) and the
-    // attachments the message being written carries: one per ListBox6 entry,
-    // a local file or the bytes of a viewed message's attachment.
-    sharing::MailMessage Msg;
-    QList<sharing::OutgoingAttachment> MsgAttachments;
-    // Sessions, made anew when the settings in Sharing.ini change.
-    sharing::Pop3Session *POP = nullptr; // child
-    sharing::SmtpSender *SMTP = nullptr; // child
-
-    QWidget *EMailArea = nullptr; // the e-mail part of the tab: tool bar, list, Panel7
-    QWidget *EMToolBar = nullptr;
-    QToolButton *EMSetupBtn = nullptr;
-    QToolButton *EMAddress = nullptr;
-    QToolButton *EMRecvBtn = nullptr;
-    QToolButton *EMSendBtn = nullptr;
-    QToolButton *EMReplyBtn = nullptr;
-    QToolButton *EMFrwdBtn = nullptr;
-    QToolButton *EMEMCBtn = nullptr;
-    QToolButton *EMFTP = nullptr;
-    QToolButton *EMGMailBtn = nullptr; // hidden and disabled
-    QToolButton *EMOptnsBtn = nullptr;
-    QToolButton *EMHelpBtn = nullptr;
-    QComboBox *CMBEMADDR = nullptr;
-    QTableWidget *StringGrid4 = nullptr;
-    QFrame *Panel7 = nullptr;
-    QLineEdit *Edit15 = nullptr; // "From"
-    QLineEdit *Edit18 = nullptr; // "To" addresses of the message being composed
-    QLineEdit *Edit16 = nullptr; // "Cc"
-    QLineEdit *Edit17 = nullptr; // "Subject"
-    QPlainTextEdit *Memo4 = nullptr;
-    QListWidget *ListBox6 = nullptr;
-    QPushButton *AttachBtn = nullptr;
-    QPushButton *DellAttBtn = nullptr;
-    QPushButton *SaveAttBtn = nullptr;
-    QPushButton *ViewBtn = nullptr;
-    QPushButton *DellMsgBtn = nullptr;
-    QLabel *Label24 = nullptr; // date of the viewed message
-    QLabel *Label25 = nullptr; // mode
-    QProgressBar *AniIndicator1 = nullptr;
-
-    void LoadEmailAccount();
-    void EMSetupBtnClick();
-    void EMAddressClick();
-    void EMRecvBtnClick();
-    void ConnectPop3();
-    void ListPop3Headers();
-    void StringGrid4SelChanged();
-    void StringGrid4Click();
-    void DellMsgBtnClick();
-    void EMSendBtnClick();
-    void EMReplyBtnClick();
-    void EMFrwdBtnClick();
-    // Builds the message from the panel and hands it to the SMTP session;
-    // false when it was refused before anything was sent.
-    bool SendSmtpMessage();
-    void AttachBtnClick();
-    void DellAttBtnClick();
-    void SaveAttBtnClick();
-    void ListBox6DblClick();
-    void ViewBtnClick();
-    void WriteMessageFile(const QString &AFileName);
-    void ShellOpenFile(const QString &AFileName);
-    void EMEMCBtnClick();
-    // Both replace the text of Memo4; false (after telling the user) when
-    // they cannot.
-    bool EncryptMessageText();
-    bool DecryptMessageText();
-    void EMFTPClick();
-    void EMHelpBtnClick();
-    void StringGrid4Resize();
-    // Shows a fetched message in the panel.
-    void ShowMailMessage(const sharing::MailMessage &AMessage);
-    // Loads a picture file for the image tab and makes that tab active.
-    void ShowPictureInImageTab(const QString &AFileName);
-
-    // What the e-mail windows use of the main window.
-    dataset::ClientDataSet &EMailAccounts() override;
-    sharing::TEMailAccount &CurrentEMailAccount() override;
-    void SetFromEMail(const QString &AAddress) override;
-    void ShowEMailHelp() override;
-    dataset::ClientDataSet &EMailContacts() override;
-    QLineEdit *EMailRecipientsBox() override;
-    void SetSelectedEMailAddr(const QString &AAddress) override;
-
-private:
-    // Sharing.ini of the root folder; false (after telling the user) when
-    // it cannot be used.
-    bool LoadMailConfig(sharing::SharingConfig &AConfig);
-    sharing::Pop3Session &Pop3For(const net::SharingSettings &ASettings);
-    sharing::SmtpSender &SmtpFor(const net::SharingSettings &ASettings);
-    void Pop3RowListed(const sharing::MailListRow &ARow);
-    void Pop3Failed(int AOperation, const QString &AMessage);
-    void MailProgress(bool ABytes, qint64 ADone, qint64 ATotal);
-    void SmtpSent();
-    // A request starts: the busy indicator runs until no session is busy.
-    void BeginMailWork();
-    void UpdateMailBusy();
-    void ClearViewedMessage();
-    // The saved file of the selected attachment entry (empty when it is a
-    // local file added for sending); raises qx::Error when it cannot be written.
-    QString SaveSelectedAttachment();
-    void AddAttachmentEntry(const QString &AText, const sharing::OutgoingAttachment &AAttachment);
-    void CloseEmailFiles();
-
-    quint64 FViewRequest = 0;      // the view whose result the panel waits for
-    QQueue<quint64> FPendingViews; // the views asked of the session, in order
-    sharing::SmtpAuth FSmtpAuth = sharing::SmtpAuth::Login;
-
-public:
-
     // ======== LAN and cloud sharing (Quillex1Sharing.cpp) ========
     // The LAN manager and the program's profile (children of the window).
     tethering::TTetheringManager *TethMangr1 = nullptr;
@@ -654,6 +534,9 @@ public:
                                               const tethering::TRemoteResource &AResource);
 
 private:
+    // Sharing.ini of the root folder; false (after telling the user) when
+    // it cannot be used.
+    bool LoadMailConfig(sharing::SharingConfig &AConfig);
     // The controls of other tabs the LAN sends work with, found by their
     // names: the document tab's send button and the picture tab's text field.
     QAbstractButton *DocumentSendButton() const;
@@ -767,17 +650,6 @@ private:
     // The Dropbox download under way: the item's name for the message.
     QString FDownloadName;
 
-public:
-
-    // ======== FTP window host (Quillex1Ftp.cpp) ========
-    // Shows the FTP window, not modally (the e-mail tool bar's FTP button).
-    void ShowFtpWindow();
-    QString FtpRootFolder() const override;
-    QString FtpDownloadFolder() const override;
-    QString FtpStatusText() const override;
-    sharing::FtpFileKinds FtpFileKindTables() const override;
-    void ShowFtpHelp(const QString &APage) override;
-
 signals:
     // The window was closed: the program ends.
     void Closed();
@@ -818,9 +690,6 @@ private:
     QString FocusedFavoritePath(QTreeWidget *ATree) const;
     void ShowOrganizer();
     void DeleteFavoriteNode(QTreeWidget *ATree, const QString &ARecordType, bool AFavoritesOnly);
-    void OpenEmailConfig();                        // creation
-    void OpenEmailAddressFile();                   // creation
-    void LayoutEmailPanel();                       // resize
     void StartLanSharing(const QString &AProfileText); // show: profile text, enable, discover
     void BuildLanArea();                               // creation: photo panel, LAN bar, manager and profile
 
@@ -865,6 +734,7 @@ private:
     TSpreadsheetsTab *FSpreadsheetsTab = nullptr;
 
     Forms &FForms;
+    TShareTab *FShareTab = nullptr;
 };
 
 } // namespace qx::app

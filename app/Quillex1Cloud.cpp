@@ -6,6 +6,8 @@
 // photo. Every service call returns at once; its answer comes back as an
 // event of the client.
 #include "app/Quillex1.h"
+#include "app/tabs/EMailArea.h"
+#include "app/tabs/ShareTab.h"
 
 #include "app/CloudAuthForm.h"
 #include "app/CloudPicture.h"
@@ -112,7 +114,7 @@ private:
 
 void TQuillex1::BuildCloudArea()
 {
-    auto *area = TabShare->findChild<QWidget *>(QStringLiteral("LanCloudArea"), Qt::FindDirectChildrenOnly);
+    auto *area = FShareTab->LanCloudArea();
     auto *areaLayout = qobject_cast<QVBoxLayout *>(area->layout());
     // The cloud services take the room that was left below the LAN bar.
     if (areaLayout->count() > 0 && areaLayout->itemAt(areaLayout->count() - 1)->spacerItem())
@@ -277,7 +279,7 @@ void TQuillex1::BuildCloudArea()
     });
     connect(QxCloudImage1, &CloudPicture::Loaded, this, [this] {
         Edit14->setText(FPhotoSummary);
-        Label24->setText(FPhotoFileName);
+        FShareTab->EMail().Label24->setText(FPhotoFileName);
         Image14->setBitmap(QxCloudImage1->bitmap());
         Image14->setVisible(true);
     });
@@ -572,7 +574,7 @@ void TQuillex1::GDownloadBtnClick()
         services().warningOk(this, e.message());
         return;
     }
-    Label24->setText(QDir::toNativeSeparators(name));
+    FShareTab->EMail().Label24->setText(QDir::toNativeSeparators(name));
 }
 
 void TQuillex1::CldHelpBtnClick()

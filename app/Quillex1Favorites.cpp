@@ -520,9 +520,9 @@ static std::vector<DataFile> dataFiles(TQuillex1 &AMain)
     return {
         {AMain.ClientDataSet1, QStringLiteral("Favorites.cds"), QStringLiteral("Favorites.cds"), -1},
         {AMain.ClientDataSet7, QStringLiteral("Options.cds"), QStringLiteral("Options.CDS"), -1},
-        {AMain.ClientDataSet6, QLatin1String(sharing::EMailCfgFileName), QStringLiteral("EMailCfg.CDS"),
+        {AMain.EMailAccountsTable(), QLatin1String(sharing::EMailCfgFileName), QStringLiteral("EMailCfg.CDS"),
          sharing::EMailFilePermissions},
-        {AMain.ClientDataSet8, QLatin1String(sharing::EMailAddrFileName), QStringLiteral("EMailAddr.CDS"),
+        {AMain.EMailContactsTable(), QLatin1String(sharing::EMailAddrFileName), QStringLiteral("EMailAddr.CDS"),
          sharing::EMailFilePermissions},
         {AMain.ClientDataSet3, QStringLiteral("Groups.cds"), QStringLiteral("Groups.CDS"), -1},
     };

@@ -3,6 +3,8 @@
 // and in part (window bounds, last picture, user name) at closing.
 #include "app/Quillex1.h"
 #include "app/tabs/SpreadsheetsTab.h"
+#include "app/tabs/EMailArea.h"
+#include "app/tabs/ShareTab.h"
 
 #include "app/Forms.h"
 #include "app/SetOptions1.h"
@@ -328,18 +330,7 @@ void TQuillex1::FillOptionsWindow()
 
 void TQuillex1::LoadDefaultRecipients(const QStringList &AAddresses)
 {
-    if (!Edit18)
-        return;
-    QString to = Edit18->text();
-    for (int i = 0; i < AAddresses.size(); ++i) {
-        if (AAddresses[i].trimmed().isEmpty())
-            continue;
-        if (i == 0)
-            to = AAddresses[i] + QLatin1Char(';');
-        else
-            to += AAddresses[i] + QLatin1Char(';');
-    }
-    Edit18->setText(to);
+    FShareTab->EMail().LoadDefaultRecipients(AAddresses);
 }
 
 void TQuillex1::UpDateOptionsFile()

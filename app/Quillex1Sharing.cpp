@@ -4,6 +4,11 @@
 #include "app/Quillex1.h"
 
 #include "app/PhotoBox.h"
+#include "app/PictureView.h"
+#include "app/tabs/EMailArea.h"
+#include "app/tabs/ShareTab.h"
+#include "platform/core/Limits.h"
+#include "platform/core/SafeFile.h"
 #include "platform/core/Error.h"
 #include "platform/core/PictureDecode.h"
 #include "platform/desktop/DesktopServices.h"
@@ -68,11 +73,64 @@ QStringList textLines(const QString &AText)
 
 // ---- Building ----
 
+void TQuillex1::BuildShareTab()
+{
+    // The tab takes the place of the one the constructor made for it.
+    const int index = TabControl1->indexOf(TabShare);
+    const QString caption = TabControl1->tabText(index);
+    FShareTab = new TShareTab(*this, *this, TabControl1);
+    TabControl1->removeTab(index);
+    delete TabShare;
+    TabShare = FShareTab;
+    TabControl1->insertTab(index, FShareTab, caption);
+}
+
+sharing::IFtpWindowHost &TQuillex1::FtpWindowHost()
+{
+    return FShareTab->FtpHost();
+}
+
+sharing::IEMailContactsHost &TQuillex1::EMailContactsHost()
+{
+    return FShareTab->EMail();
+}
+
+bool TQuillex1::LoadMailConfig(sharing::SharingConfig &AConfig)
+{
+    return LoadSharingFile(*this, this, AConfig);
+}
+
+dataset::ClientDataSet *TQuillex1::EMailAccountsTable() const
+{
+    return FShareTab->EMail().ClientDataSet6;
+}
+
+dataset::ClientDataSet *TQuillex1::EMailContactsTable() const
+{
+    return FShareTab->EMail().ClientDataSet8;
+}
+
+QString TQuillex1::StatusText() const
+{
+    return Label1->text();
+}
+
+void TQuillex1::ShowPictureInImageTab(const QString &AFileName)
+{
+    // The picture on the image tab stays until the new one has decoded.
+    if (!MaySetAsidePicture())
+        return;
+    const QImage picture = DecodePicture(ReadWholeFile(AFileName, limits::MaxPictureFileBytes));
+    Image1->setBitmap(picture);
+    PictureIsNow(AFileName);
+    TabControl1->setCurrentWidget(TabDrawings);
+}
+
 void TQuillex1::BuildLanArea()
 {
     // The left part of the sharing tab: the photo panel and the LAN bar on
     // top; the cloud services take the room below.
-    auto *area = TabShare->findChild<QWidget *>(QStringLiteral("LanCloudArea"), Qt::FindDirectChildrenOnly);
+    auto *area = FShareTab->LanCloudArea();
     auto *areaLayout = qobject_cast<QVBoxLayout *>(area->layout());
     areaLayout->setContentsMargins(0, 0, 0, 0);
 

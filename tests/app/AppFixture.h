@@ -5,6 +5,8 @@
 #include "app/Forms.h"
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
+#include "app/tabs/EMailArea.h"
+#include "app/tabs/ShareTab.h"
 #include "platform/tethering/TetheringManager.h"
 #include "TabsOf.h"
 
@@ -52,6 +54,8 @@ protected:
     qx::app::TQuillex1 &main() const { return *forms->Quillex1; }
     qx::app::TSetOptions1 &options() const { return *forms->SetOptions1; }
     qx::app::TDocumentsTab &documents() const { return DocumentsOf(main()); }
+    qx::app::TShareTab &shareTab() const { return *qobject_cast<qx::app::TShareTab *>(main().TabShare); }
+    qx::app::TEMailArea &mail() const { return shareTab().EMail(); }
 
     QTemporaryDir FRoot;
     FakeDesktopServices services;

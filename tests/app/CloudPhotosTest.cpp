@@ -430,7 +430,7 @@ TEST_F(CloudPhotos, APickedPhotoBecomesTheReceivedPhotoAndCanBeSaved)
     ASSERT_TRUE(waitUntil([&] { return w.Image14->hasBitmap(); })) << said();
     EXPECT_EQ(w.Image14->bitmap().convertToFormat(QImage::Format_RGB32), picture);
     EXPECT_EQ(w.Edit14->text(), "../Sun\\set/ at sea");
-    EXPECT_EQ(w.Label24->text(), "beach.png");
+    EXPECT_EQ(mail().Label24->text(), "beach.png");
     // The picture's address lies outside the service: no token went with it.
     EXPECT_TRUE(mock.requestsTo("/pictures/m1").last().header("Authorization").isEmpty());
 
@@ -450,7 +450,7 @@ TEST_F(CloudPhotos, APickedPhotoBecomesTheReceivedPhotoAndCanBeSaved)
     w.GDownloadBtn->click();
     EXPECT_TRUE(QFile::exists(root() + "/saved/photo.jpg"));
     EXPECT_EQ(w.WKDWNLD_PATH, root() + "/saved/");
-    EXPECT_EQ(w.Label24->text(), QDir::toNativeSeparators(root() + "/saved/photo.jpg"));
+    EXPECT_EQ(mail().Label24->text(), QDir::toNativeSeparators(root() + "/saved/photo.jpg"));
 }
 
 TEST_F(CloudPhotos, DropBoxItemsShowTheirDetailsAndPicturesComeByLink)

@@ -58,21 +58,21 @@ protected:
 TEST_F(EMailAccounts, AnEmptyStartHasNoAccountAndTheSetupOpensOnANewRecord)
 {
     TQuillex1 &w = start();
-    EXPECT_EQ(w.CMBEMADDR->count(), 0);
-    EXPECT_TRUE(w.EMailAccount.POP_SERVER.isEmpty());
+    EXPECT_EQ(mail().CMBEMADDR->count(), 0);
+    EXPECT_TRUE(mail().EMailAccount.POP_SERVER.isEmpty());
     EXPECT_TRUE(w.FROM_EMAIL.isEmpty());
-    EXPECT_EQ(w.CMBEMADDR->toolTip(), "Select EMail Account");
+    EXPECT_EQ(mail().CMBEMADDR->toolTip(), "Select EMail Account");
 
-    w.EMSetupBtn->click();
-    ASSERT_TRUE(w.EMSETUP_FLG);
-    qx::sharing::TEMailSet1 *setup = w.EMailSet1.get();
+    mail().EMSetupBtn->click();
+    ASSERT_TRUE(mail().EMSETUP_FLG);
+    qx::sharing::TEMailSet1 *setup = mail().EMailSet1.get();
     ASSERT_NE(setup, nullptr);
     EXPECT_TRUE(setup->isVisible());
     EXPECT_EQ(setup->windowTitle(), "EMail Setup");
-    EXPECT_EQ(w.ClientDataSet6->state(), ClientDataSet::State::Insert);
+    EXPECT_EQ(mail().ClientDataSet6->state(), ClientDataSet::State::Insert);
     setup->close();
-    w.EMSetupBtn->click();
-    EXPECT_EQ(w.EMailSet1.get(), setup) << "made once, then shown again";
+    mail().EMSetupBtn->click();
+    EXPECT_EQ(mail().EMailSet1.get(), setup) << "made once, then shown again";
     EXPECT_TRUE(setup->isVisible());
 
     // Closing writes both files, the record left unposted not among them.
@@ -92,7 +92,7 @@ TEST_F(EMailAccounts, TheFirstAccountByNameIsCurrentAndAllAreListed)
                    {"Home", "pop.home.test", "h0me#", "None", "me@home.test"}});
     TQuillex1 &w = start();
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-    const qx::sharing::TEMailAccount &a = w.EMailAccount;
+    const qx::sharing::TEMailAccount &a = mail().EMailAccount;
     EXPECT_EQ(a.POP_SERVER, "pop.home.test");
     EXPECT_EQ(a.POP_PORT, 995);
     EXPECT_EQ(a.POP_PASSWORD, "h0me#");
@@ -101,16 +101,16 @@ TEST_F(EMailAccounts, TheFirstAccountByNameIsCurrentAndAllAreListed)
     EXPECT_EQ(a.SMTP_PASSWORD, "h0me#");
     EXPECT_EQ(a.SMTP_AUTHTYPE, 0);
     EXPECT_EQ(w.FROM_EMAIL, "me@home.test");
-    ASSERT_EQ(w.CMBEMADDR->count(), 2);
-    EXPECT_EQ(w.CMBEMADDR->itemText(0), "Home");
-    EXPECT_EQ(w.CMBEMADDR->itemText(1), "Work");
+    ASSERT_EQ(mail().CMBEMADDR->count(), 2);
+    EXPECT_EQ(mail().CMBEMADDR->itemText(0), "Home");
+    EXPECT_EQ(mail().CMBEMADDR->itemText(1), "Work");
     // Choosing in the list leaves the current account alone.
-    w.CMBEMADDR->setCurrentIndex(1);
+    mail().CMBEMADDR->setCurrentIndex(1);
     EXPECT_EQ(a.POP_SERVER, "pop.home.test");
 
     // The setup window opens on that account; its OK makes the shown one current.
-    w.EMSetupBtnClick();
-    qx::sharing::TEMailSet1 &setup = *w.EMailSet1;
+    mail().EMSetupBtnClick();
+    qx::sharing::TEMailSet1 &setup = *mail().EMailSet1;
     EXPECT_EQ(setup.AccountName->text(), "Home");
     setup.NextBtnClick();
     setup.OKBtnClick();
@@ -130,7 +130,7 @@ TEST_F(EMailAccounts, ADamagedAccountFileIsReportedAndLeftAsItIs)
     TQuillex1 &w = start();
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings()[0].endsWith("No e-mail account is loaded.")) << services.warnings()[0].toStdString();
-    EXPECT_TRUE(w.EMailAccount.POP_SERVER.isEmpty());
+    EXPECT_TRUE(mail().EMailAccount.POP_SERVER.isEmpty());
     stop();
     EXPECT_EQ(qx::ReadWholeFile(file("EMailCfg.cds"), 1 << 20), damaged);
 }
@@ -138,45 +138,45 @@ TEST_F(EMailAccounts, ADamagedAccountFileIsReportedAndLeftAsItIs)
 TEST_F(EMailAccounts, EachAddressesClickOpensAContactsWindow)
 {
     TQuillex1 &w = start();
-    w.Edit18->setText("first@example.test");
-    w.EMAddress->click();
-    ASSERT_EQ(w.EMailAddrWindows.size(), 1u);
-    qx::sharing::TEMailAddr1 &contacts = *w.EMailAddrWindows[0];
+    mail().Edit18->setText("first@example.test");
+    mail().EMAddress->click();
+    ASSERT_EQ(mail().EMailAddrWindows.size(), 1u);
+    qx::sharing::TEMailAddr1 &contacts = *mail().EMailAddrWindows[0];
     EXPECT_TRUE(contacts.isVisible());
     EXPECT_EQ(contacts.windowTitle(), "EMail Contacts");
     QTest::keyClicks(contacts.Edit2, "ann@example.test");
     contacts.SaveBtnClick();
     contacts.SelectBtnClick();
-    EXPECT_EQ(w.Edit18->text(), "first@example.test;ann@example.test");
-    EXPECT_EQ(w.SELECT_EMAILADDR, "ann@example.test");
+    EXPECT_EQ(mail().Edit18->text(), "first@example.test;ann@example.test");
+    EXPECT_EQ(mail().SELECT_EMAILADDR, "ann@example.test");
     EXPECT_FALSE(contacts.isVisible());
 
-    w.EMAddress->click();
-    w.EMAddress->click();
-    ASSERT_EQ(w.EMailAddrWindows.size(), 3u);
-    EXPECT_NE(w.EMailAddrWindows[1].get(), w.EMailAddrWindows[2].get());
-    EXPECT_TRUE(w.EMailAddrWindows[1]->isVisible()) << "an earlier window stays";
-    EXPECT_TRUE(w.EMailAddrWindows[2]->isVisible());
+    mail().EMAddress->click();
+    mail().EMAddress->click();
+    ASSERT_EQ(mail().EMailAddrWindows.size(), 3u);
+    EXPECT_NE(mail().EMailAddrWindows[1].get(), mail().EMailAddrWindows[2].get());
+    EXPECT_TRUE(mail().EMailAddrWindows[1]->isVisible()) << "an earlier window stays";
+    EXPECT_TRUE(mail().EMailAddrWindows[2]->isVisible());
 
     // The contacts file keeps the new contact, read by its key at the next start.
     stop();
     start();
-    EXPECT_EQ(main().ClientDataSet8->recordCount(), 1);
-    EXPECT_EQ(main().ClientDataSet8->indexFieldNames(), "ID");
-    EXPECT_EQ(main().ClientDataSet8->asString("EMailAddr"), "ann@example.test");
+    EXPECT_EQ(mail().ClientDataSet8->recordCount(), 1);
+    EXPECT_EQ(mail().ClientDataSet8->indexFieldNames(), "ID");
+    EXPECT_EQ(mail().ClientDataSet8->asString("EMailAddr"), "ann@example.test");
 }
 
 TEST_F(EMailAccounts, HelpButtonsShowTheMailPage)
 {
     TQuillex1 &w = start();
-    w.EMHelpBtn->click();
+    mail().EMHelpBtn->click();
     EXPECT_EQ(w.HELP_FILE, "sending_and_recieving_email.htm");
     w.HELP_FILE.clear();
-    w.EMSetupBtnClick();
-    w.EMailSet1->HelpBtn->click();
+    mail().EMSetupBtnClick();
+    mail().EMailSet1->HelpBtn->click();
     EXPECT_EQ(w.HELP_FILE, "sending_and_recieving_email.htm");
     w.HELP_FILE.clear();
-    w.EMAddressClick();
-    w.EMailAddrWindows.back()->HelpBtn->click();
+    mail().EMAddressClick();
+    mail().EMailAddrWindows.back()->HelpBtn->click();
     EXPECT_EQ(w.HELP_FILE, "sending_and_recieving_email.htm");
 }

@@ -75,38 +75,38 @@ TEST_F(EMailPanel, ToolBarAndPanelAsDesigned)
         const char *text;
         const char *hint;
     } tools[] = {
-        {w.EMSetupBtn, "Setup", "Setup EMail Account"},
-        {w.EMAddress, "Addresses", "EMail Addresses"},
-        {w.EMRecvBtn, "Receive", "Receive EMail from Account"},
-        {w.EMSendBtn, "New", "Create New EMail"},
-        {w.EMReplyBtn, "Reply", "Reply to EMail"},
-        {w.EMFrwdBtn, "Forward", "Forward EMail"},
-        {w.EMEMCBtn, "Encrypt", "Encrypt Message to Send or Decrypt Selected Text in Message"},
-        {w.EMFTP, "FTP", "Access a Web Site using FTP"},
-        {w.EMOptnsBtn, "Options", "Set Options for Quillex"},
-        {w.EMHelpBtn, "Help", "Help with Quillex"},
+        {mail().EMSetupBtn, "Setup", "Setup EMail Account"},
+        {mail().EMAddress, "Addresses", "EMail Addresses"},
+        {mail().EMRecvBtn, "Receive", "Receive EMail from Account"},
+        {mail().EMSendBtn, "New", "Create New EMail"},
+        {mail().EMReplyBtn, "Reply", "Reply to EMail"},
+        {mail().EMFrwdBtn, "Forward", "Forward EMail"},
+        {mail().EMEMCBtn, "Encrypt", "Encrypt Message to Send or Decrypt Selected Text in Message"},
+        {mail().EMFTP, "FTP", "Access a Web Site using FTP"},
+        {mail().EMOptnsBtn, "Options", "Set Options for Quillex"},
+        {mail().EMHelpBtn, "Help", "Help with Quillex"},
     };
     for (const auto &t : tools) {
         EXPECT_EQ(t.button->text(), t.text);
         EXPECT_EQ(t.button->toolTip(), t.hint) << t.text;
     }
-    EXPECT_TRUE(w.EMGMailBtn->isHidden());
-    EXPECT_FALSE(w.EMGMailBtn->isEnabled());
-    EXPECT_EQ(w.EMGMailBtn->text(), "GMail");
-    EXPECT_EQ(w.DellMsgBtn->toolTip(), "Delete Selected EMail Message");
-    EXPECT_EQ(w.Label25->text(), " - Receive Mode - ");
-    EXPECT_TRUE(w.Label24->isHidden());
-    for (QPushButton *b : {w.AttachBtn, w.DellAttBtn, w.SaveAttBtn})
+    EXPECT_TRUE(mail().EMGMailBtn->isHidden());
+    EXPECT_FALSE(mail().EMGMailBtn->isEnabled());
+    EXPECT_EQ(mail().EMGMailBtn->text(), "GMail");
+    EXPECT_EQ(mail().DellMsgBtn->toolTip(), "Delete Selected EMail Message");
+    EXPECT_EQ(mail().Label25->text(), " - Receive Mode - ");
+    EXPECT_TRUE(mail().Label24->isHidden());
+    for (QPushButton *b : {mail().AttachBtn, mail().DellAttBtn, mail().SaveAttBtn})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     QStringList headers;
-    for (int c = 0; c < w.StringGrid4->columnCount(); ++c)
-        headers << w.StringGrid4->horizontalHeaderItem(c)->text();
+    for (int c = 0; c < mail().StringGrid4->columnCount(); ++c)
+        headers << mail().StringGrid4->horizontalHeaderItem(c)->text();
     EXPECT_EQ(headers, (QStringList{"Date", "From", "Subject"}));
-    EXPECT_EQ(w.StringGrid4->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(w.EMAIL_MODE, "R");
+    EXPECT_EQ(mail().StringGrid4->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(mail().EMAIL_MODE, "R");
     EXPECT_EQ(w.NUMEMAIL_READ, 10);
 
-    w.EMOptnsBtn->click();
+    mail().EMOptnsBtn->click();
     EXPECT_TRUE(options().isVisible());
 }
 
@@ -120,27 +120,27 @@ TEST_F(EMailPanel, LayoutFollowsThePanelAndTheList)
         int memoHeight;
     } sizes[] = {{600, 400, 140}, {800, 700, 440}, {500, 200, -1}};
     for (const auto &s : sizes) {
-        const int memoBefore = w.Memo4->height();
-        w.Panel7->setFixedSize(s.width, s.height);
+        const int memoBefore = mail().Memo4->height();
+        mail().Panel7->setFixedSize(s.width, s.height);
         // The boxes start beside their captions and end 15 short of the
         // panel's right edge (the width less 115 with the captions at their
         // design width).
-        for (QWidget *box : {static_cast<QWidget *>(w.Edit15), static_cast<QWidget *>(w.Edit18),
-                             static_cast<QWidget *>(w.Edit16), static_cast<QWidget *>(w.Edit17),
-                             static_cast<QWidget *>(w.Memo4), static_cast<QWidget *>(w.ListBox6)}) {
-            EXPECT_EQ(box->x(), w.Edit15->x()) << box->objectName().toStdString();
+        for (QWidget *box : {static_cast<QWidget *>(mail().Edit15), static_cast<QWidget *>(mail().Edit18),
+                             static_cast<QWidget *>(mail().Edit16), static_cast<QWidget *>(mail().Edit17),
+                             static_cast<QWidget *>(mail().Memo4), static_cast<QWidget *>(mail().ListBox6)}) {
+            EXPECT_EQ(box->x(), mail().Edit15->x()) << box->objectName().toStdString();
             EXPECT_EQ(box->x() + box->width(), s.width - 15) << box->objectName().toStdString();
         }
-        EXPECT_GE(w.Edit15->x(), 100);
+        EXPECT_GE(mail().Edit15->x(), 100);
         // Up to 260 high the text keeps the height it had.
-        EXPECT_EQ(w.Memo4->height(), s.memoHeight < 0 ? memoBefore : s.memoHeight);
-        EXPECT_EQ(w.ListBox6->y(), w.Memo4->y() + w.Memo4->height() + 2);
-        EXPECT_EQ(w.Label24->y(), w.ListBox6->y() + w.ListBox6->height() + 1);
+        EXPECT_EQ(mail().Memo4->height(), s.memoHeight < 0 ? memoBefore : s.memoHeight);
+        EXPECT_EQ(mail().ListBox6->y(), mail().Memo4->y() + mail().Memo4->height() + 2);
+        EXPECT_EQ(mail().Label24->y(), mail().ListBox6->y() + mail().ListBox6->height() + 1);
     }
-    EXPECT_EQ(w.EMHelpBtn->x(), w.EMToolBar->width() - w.EMHelpBtn->width() - 26);
-    EXPECT_EQ(w.EMOptnsBtn->x() + w.EMOptnsBtn->width() + 3, w.EMHelpBtn->x());
-    w.StringGrid4->setFixedWidth(700);
-    EXPECT_EQ(w.StringGrid4->columnWidth(2), 700 - 235);
+    EXPECT_EQ(mail().EMHelpBtn->x(), mail().EMToolBar->width() - mail().EMHelpBtn->width() - 26);
+    EXPECT_EQ(mail().EMOptnsBtn->x() + mail().EMOptnsBtn->width() + 3, mail().EMHelpBtn->x());
+    mail().StringGrid4->setFixedWidth(700);
+    EXPECT_EQ(mail().StringGrid4->columnWidth(2), 700 - 235);
 }
 
 TEST_F(EMailPanel, ModesCaptionsAndTheFieldsOfReplyAndForward)
@@ -148,69 +148,69 @@ TEST_F(EMailPanel, ModesCaptionsAndTheFieldsOfReplyAndForward)
     TQuillex1 &w = start();
     w.FROM_EMAIL = "me@example.test";
     // New: an empty message from the account's address.
-    w.Edit17->setText("old subject");
-    w.EMSendBtn->click();
-    EXPECT_EQ(w.EMAIL_MODE, "N");
-    EXPECT_EQ(w.EMSendBtn->text(), "Send");
-    EXPECT_EQ(w.Label25->text(), " - Compose New - ");
-    EXPECT_EQ(w.Edit15->text(), "me@example.test");
-    EXPECT_TRUE(w.Edit17->text().isEmpty());
-    EXPECT_TRUE(w.AttachBtn->isEnabled());
-    EXPECT_TRUE(w.DellAttBtn->isEnabled());
+    mail().Edit17->setText("old subject");
+    mail().EMSendBtn->click();
+    EXPECT_EQ(mail().EMAIL_MODE, "N");
+    EXPECT_EQ(mail().EMSendBtn->text(), "Send");
+    EXPECT_EQ(mail().Label25->text(), " - Compose New - ");
+    EXPECT_EQ(mail().Edit15->text(), "me@example.test");
+    EXPECT_TRUE(mail().Edit17->text().isEmpty());
+    EXPECT_TRUE(mail().AttachBtn->isEnabled());
+    EXPECT_TRUE(mail().DellAttBtn->isEnabled());
     // Reply and Forward outside receive mode only change the addresses.
-    w.ShowMailMessage(viewed());
-    w.EMReplyBtnClick();
-    EXPECT_EQ(w.Label25->text(), " - Compose New - ");
-    EXPECT_EQ(w.Edit18->text(), "Sender 15 <s15@example.test>");
-    w.EMFrwdBtnClick();
-    EXPECT_TRUE(w.Edit18->text().isEmpty());
-    EXPECT_TRUE(w.REPLYFORWRD_FLG.isEmpty());
+    mail().ShowMailMessage(viewed());
+    mail().EMReplyBtnClick();
+    EXPECT_EQ(mail().Label25->text(), " - Compose New - ");
+    EXPECT_EQ(mail().Edit18->text(), "Sender 15 <s15@example.test>");
+    mail().EMFrwdBtnClick();
+    EXPECT_TRUE(mail().Edit18->text().isEmpty());
+    EXPECT_TRUE(mail().REPLYFORWRD_FLG.isEmpty());
 
     // After a sent message the button returns to receive mode.
-    w.EMAIL_MODE = "S";
-    w.EMSendBtnClick();
-    EXPECT_EQ(w.EMAIL_MODE, "R");
-    EXPECT_EQ(w.EMSendBtn->text(), "New");
-    EXPECT_EQ(w.Label25->text(), " - Receive Mode - ");
-    EXPECT_EQ(w.Label24->text(), QLocale().toString(services.clock.date(), QLocale::ShortFormat));
+    mail().EMAIL_MODE = "S";
+    mail().EMSendBtnClick();
+    EXPECT_EQ(mail().EMAIL_MODE, "R");
+    EXPECT_EQ(mail().EMSendBtn->text(), "New");
+    EXPECT_EQ(mail().Label25->text(), " - Receive Mode - ");
+    EXPECT_EQ(mail().Label24->text(), QLocale().toString(services.clock.date(), QLocale::ShortFormat));
 
     // Reply to the viewed message: its recipients become the sender field,
     // its sender the recipient; subject and text stay.
-    w.ShowMailMessage(viewed());
-    EXPECT_FALSE(w.Label24->isHidden());
-    EXPECT_EQ(w.Edit16->text(), "cc@example.test");
-    EXPECT_TRUE(w.SaveAttBtn->isEnabled());
-    w.EMReplyBtn->click();
-    EXPECT_EQ(w.EMAIL_MODE, "N");
-    EXPECT_EQ(w.REPLYFORWRD_FLG, "R");
-    EXPECT_EQ(w.Label25->text(), " - Compose Reply - ");
-    EXPECT_EQ(w.EMSendBtn->text(), "Send");
-    EXPECT_EQ(w.Edit15->text(), "me@example.test");
-    EXPECT_EQ(w.Edit18->text(), "Sender 15 <s15@example.test>");
-    EXPECT_EQ(w.Edit17->text(), "Message 15 of 25");
-    EXPECT_EQ(w.Memo4->toPlainText(), "Body of message 15.\n");
+    mail().ShowMailMessage(viewed());
+    EXPECT_FALSE(mail().Label24->isHidden());
+    EXPECT_EQ(mail().Edit16->text(), "cc@example.test");
+    EXPECT_TRUE(mail().SaveAttBtn->isEnabled());
+    mail().EMReplyBtn->click();
+    EXPECT_EQ(mail().EMAIL_MODE, "N");
+    EXPECT_EQ(mail().REPLYFORWRD_FLG, "R");
+    EXPECT_EQ(mail().Label25->text(), " - Compose Reply - ");
+    EXPECT_EQ(mail().EMSendBtn->text(), "Send");
+    EXPECT_EQ(mail().Edit15->text(), "me@example.test");
+    EXPECT_EQ(mail().Edit18->text(), "Sender 15 <s15@example.test>");
+    EXPECT_EQ(mail().Edit17->text(), "Message 15 of 25");
+    EXPECT_EQ(mail().Memo4->toPlainText(), "Body of message 15.\n");
 
     // Forward: no recipient yet; the viewed attachments stay with the message.
-    w.EMAIL_MODE = "R";
-    w.ShowMailMessage(viewed());
-    w.EMFrwdBtn->click();
-    EXPECT_EQ(w.EMAIL_MODE, "N");
-    EXPECT_EQ(w.REPLYFORWRD_FLG, "F");
-    EXPECT_EQ(w.Label25->text(), " - Forward Message - ");
-    EXPECT_TRUE(w.Edit18->text().isEmpty());
-    EXPECT_EQ(w.Edit17->text(), "Message 15 of 25");
-    ASSERT_EQ(w.ListBox6->count(), 1);
-    EXPECT_EQ(w.ListBox6->item(0)->text(), "report.bin");
-    ASSERT_EQ(w.MsgAttachments.size(), 1);
-    EXPECT_EQ(w.MsgAttachments[0].data, "abc");
+    mail().EMAIL_MODE = "R";
+    mail().ShowMailMessage(viewed());
+    mail().EMFrwdBtn->click();
+    EXPECT_EQ(mail().EMAIL_MODE, "N");
+    EXPECT_EQ(mail().REPLYFORWRD_FLG, "F");
+    EXPECT_EQ(mail().Label25->text(), " - Forward Message - ");
+    EXPECT_TRUE(mail().Edit18->text().isEmpty());
+    EXPECT_EQ(mail().Edit17->text(), "Message 15 of 25");
+    ASSERT_EQ(mail().ListBox6->count(), 1);
+    EXPECT_EQ(mail().ListBox6->item(0)->text(), "report.bin");
+    ASSERT_EQ(mail().MsgAttachments.size(), 1);
+    EXPECT_EQ(mail().MsgAttachments[0].data, "abc");
 }
 
 TEST_F(EMailPanel, BadAddressesAndSettingsAreRefusedBeforeAnyConnection)
 {
     TQuillex1 &w = start();
-    w.EMailAccount.POP_SERVER = "127.0.0.1";
-    w.EMailAccount.SMTP_SERVER = "127.0.0.1";
-    w.EMailAccount.SMTP_PORT = 9;
+    mail().EMailAccount.POP_SERVER = "127.0.0.1";
+    mail().EMailAccount.SMTP_SERVER = "127.0.0.1";
+    mail().EMailAccount.SMTP_PORT = 9;
     const struct {
         const char *from;
         QString to;
@@ -222,27 +222,27 @@ TEST_F(EMailPanel, BadAddressesAndSettingsAreRefusedBeforeAnyConnection)
         {"", "a@b.test", "Invalid e-mail address"},
     };
     for (const auto &c : cases) {
-        w.EMAIL_MODE = "N";
+        mail().EMAIL_MODE = "N";
         w.FROM_EMAIL = c.from;
-        w.Edit18->setText(c.to);
+        mail().Edit18->setText(c.to);
         services.asked.clear();
-        w.EMSendBtnClick();
+        mail().EMSendBtnClick();
         ASSERT_EQ(services.warnings().size(), 1) << c.to.toStdString();
         EXPECT_TRUE(services.warnings()[0].startsWith(QLatin1String(c.error))) << services.warnings()[0].toStdString();
-        EXPECT_EQ(w.EMAIL_MODE, "N") << "the message stays";
-        EXPECT_EQ(w.SMTP, nullptr) << "no server was asked";
+        EXPECT_EQ(mail().EMAIL_MODE, "N") << "the message stays";
+        EXPECT_EQ(mail().SMTP, nullptr) << "no server was asked";
     }
 
     // An unusable Sharing.ini stops a receive before it connects.
     writeFile("Sharing.ini", "[General]\nPop3TlsPorts=pop\n");
     services.asked.clear();
-    w.EMRecvBtnClick();
+    mail().EMRecvBtnClick();
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings()[0].contains("Pop3TlsPorts"));
-    EXPECT_EQ(w.POP, nullptr);
+    EXPECT_EQ(mail().POP, nullptr);
     // Deleting without a connection says so.
     services.asked.clear();
-    w.DellMsgBtnClick();
+    mail().DellMsgBtnClick();
     EXPECT_EQ(services.warnings(), QStringList{"Not connected to the POP3 server."});
 }
 
@@ -251,17 +251,17 @@ TEST_F(EMailPanel, AttachmentsAreAddedDeletedAndSavedInsideTheAttachmentFolder)
     TQuillex1 &w = start();
     writeFile("local.txt", "local");
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("local.txt")});
-    w.AttachBtnClick();
+    mail().AttachBtnClick();
     EXPECT_EQ(services.dialogs.last().filter, "All Files|*.*");
-    ASSERT_EQ(w.ListBox6->count(), 1);
-    EXPECT_EQ(w.ListBox6->item(0)->text(), file("local.txt"));
-    EXPECT_EQ(w.MsgAttachments[0].filePath, file("local.txt"));
-    w.ListBox6->setCurrentRow(0);
-    w.SaveAttBtnClick(); // a local file has nothing to save
+    ASSERT_EQ(mail().ListBox6->count(), 1);
+    EXPECT_EQ(mail().ListBox6->item(0)->text(), file("local.txt"));
+    EXPECT_EQ(mail().MsgAttachments[0].filePath, file("local.txt"));
+    mail().ListBox6->setCurrentRow(0);
+    mail().SaveAttBtnClick(); // a local file has nothing to save
     EXPECT_FALSE(QDir(file("EmailAttm")).exists());
-    w.DellAttBtnClick();
-    EXPECT_EQ(w.ListBox6->count(), 0);
-    EXPECT_TRUE(w.MsgAttachments.isEmpty());
+    mail().DellAttBtnClick();
+    EXPECT_EQ(mail().ListBox6->count(), 0);
+    EXPECT_TRUE(mail().MsgAttachments.isEmpty());
 
     // Names from a message never leave the attachment folder.
     qx::sharing::MailMessage m;
@@ -273,11 +273,11 @@ TEST_F(EMailPanel, AttachmentsAreAddedDeletedAndSavedInsideTheAttachmentFolder)
     };
     for (const auto &n : names)
         m.attachments.append({n.name, n.name.toUtf8() + "!"});
-    w.ShowMailMessage(m);
-    ASSERT_EQ(w.ListBox6->count(), int(std::size(names)));
+    mail().ShowMailMessage(m);
+    ASSERT_EQ(mail().ListBox6->count(), int(std::size(names)));
     for (int i = 0; i < int(std::size(names)); ++i) {
-        w.ListBox6->setCurrentRow(i);
-        w.SaveAttBtn->click();
+        mail().ListBox6->setCurrentRow(i);
+        mail().SaveAttBtn->click();
         const QString saved = file("EmailAttm/") + names[i].savedAs;
         EXPECT_EQ(qx::ReadWholeFile(saved, 1 << 10), names[i].name.toUtf8() + "!") << names[i].savedAs;
     }
@@ -289,15 +289,15 @@ TEST_F(EMailPanel, AttachmentsAreAddedDeletedAndSavedInsideTheAttachmentFolder)
     // A double click saves a picture and opens the image tab; anything else
     // fails as a picture that cannot be read.
     m.attachments = {{"pic.png", pngBytes()}, {"notes.txt", "plain words"}};
-    w.ShowMailMessage(m);
-    w.ListBox6->setCurrentRow(0);
-    w.ListBox6DblClick();
+    mail().ShowMailMessage(m);
+    mail().ListBox6->setCurrentRow(0);
+    mail().ListBox6DblClick();
     EXPECT_TRUE(QFile::exists(file("EmailAttm/pic.png")));
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDrawings);
     const QImage shown = w.Image1->bitmap();
     EXPECT_EQ(shown.size(), QImage::fromData(pngBytes()).size());
-    w.ListBox6->setCurrentRow(1);
-    EXPECT_THROW(w.ListBox6DblClick(), qx::Error);
+    mail().ListBox6->setCurrentRow(1);
+    EXPECT_THROW(mail().ListBox6DblClick(), qx::Error);
     EXPECT_EQ(w.Image1->bitmap(), shown);
 }
 
@@ -308,8 +308,8 @@ TEST_F(EMailPanel, ViewWritesTheTextAsAnsiLinesAndOpensIt)
     ASSERT_TRUE(QFile::setPermissions(file("a.htm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                                           | QFile::ReadOther));
     TQuillex1 &w = start();
-    w.Memo4->setPlainText(QStringLiteral("<b>Gr\u00fc\u00dfe \u20ac</b>\nzweite Zeile"));
-    w.ViewBtn->click();
+    mail().Memo4->setPlainText(QStringLiteral("<b>Gr\u00fc\u00dfe \u20ac</b>\nzweite Zeile"));
+    mail().ViewBtn->click();
     EXPECT_EQ(qx::ReadWholeFile(file("a.htm"), 1 << 10),
               qx::text::toWindows1252(QStringLiteral("<b>Gr\u00fc\u00dfe \u20ac</b>\r\nzweite Zeile\r\n")));
     EXPECT_EQ(QFile::permissions(file("a.htm")),
@@ -329,7 +329,7 @@ TEST_F(EMailPanel, TextsFromOutsideShowAsPlainText)
         QLabel *label;
     } labels[] = {
         {"status", w.Label1},
-        {"mail date or photo name", w.Label24},
+        {"mail date or photo name", mail().Label24},
         {"conversion file", forms->CnvPDF1->Label1},
         {"conversion result", forms->CnvPDF1->Label2},
         {"organizer file", forms->Organize1->Label1},
@@ -351,35 +351,35 @@ TEST_F(EMailPanel, EncryptAndDecryptWithTheConfiguredKey)
         int digits;
     } cases[] = {{"", 64}, {"sixteen bytes!!!", 96}, {QStringLiteral("T\u00f6kyo \u6771\u4eac"), 64}};
     for (const auto &c : cases) {
-        w.Memo4->setPlainText(c.text);
-        w.EMEMCBtn->click();
-        const QString hex = w.Memo4->toPlainText();
+        mail().Memo4->setPlainText(c.text);
+        mail().EMEMCBtn->click();
+        const QString hex = mail().Memo4->toPlainText();
         EXPECT_EQ(hex.size(), c.digits) << c.text.toStdString();
-        EXPECT_EQ(w.EMEMCBtn->text(), "Decrypt");
+        EXPECT_EQ(mail().EMEMCBtn->text(), "Decrypt");
         EXPECT_EQ(qx::sharing::DecryptMessageText(hex, key), c.text);
-        w.EMEMCBtn->click();
-        EXPECT_EQ(w.Memo4->toPlainText(), c.text);
-        EXPECT_EQ(w.EMEMCBtn->text(), "Encrypt");
+        mail().EMEMCBtn->click();
+        EXPECT_EQ(mail().Memo4->toPlainText(), c.text);
+        EXPECT_EQ(mail().EMEMCBtn->text(), "Encrypt");
     }
 
     // A selection is decrypted and replaces the whole text.
     const QString hex = qx::sharing::EncryptMessageText("the secret", key);
-    w.Memo4->setPlainText("Read this: " + hex + " (sent by Ann)");
-    QTextCursor cursor = w.Memo4->textCursor();
+    mail().Memo4->setPlainText("Read this: " + hex + " (sent by Ann)");
+    QTextCursor cursor = mail().Memo4->textCursor();
     cursor.setPosition(11);
     cursor.setPosition(11 + int(hex.size()), QTextCursor::KeepAnchor);
-    w.Memo4->setTextCursor(cursor);
-    w.EMEMCBtn->setText("Decrypt");
-    w.EMEMCBtn->click();
-    EXPECT_EQ(w.Memo4->toPlainText(), "the secret");
-    EXPECT_EQ(w.EMEMCBtn->text(), "Encrypt");
+    mail().Memo4->setTextCursor(cursor);
+    mail().EMEMCBtn->setText("Decrypt");
+    mail().EMEMCBtn->click();
+    EXPECT_EQ(mail().Memo4->toPlainText(), "the secret");
+    EXPECT_EQ(mail().EMEMCBtn->text(), "Encrypt");
 
     // Text that is no cipher text is reported; the caption stays.
-    w.Memo4->setPlainText("not hex at all");
-    w.EMEMCBtn->setText("Decrypt");
+    mail().Memo4->setPlainText("not hex at all");
+    mail().EMEMCBtn->setText("Decrypt");
     services.asked.clear();
-    w.EMEMCBtn->click();
+    mail().EMEMCBtn->click();
     EXPECT_EQ(services.warnings().size(), 1);
-    EXPECT_EQ(w.Memo4->toPlainText(), "not hex at all");
-    EXPECT_EQ(w.EMEMCBtn->text(), "Decrypt");
+    EXPECT_EQ(mail().Memo4->toPlainText(), "not hex at all");
+    EXPECT_EQ(mail().EMEMCBtn->text(), "Decrypt");
 }

@@ -70,7 +70,7 @@ protected:
 
     void account(const QString &ABox, const char *APopPort = "POP3_PORT", const char *ASmtpPort = "SMTP_STARTTLS_PORT")
     {
-        qx::sharing::TEMailAccount &a = main().EMailAccount;
+        qx::sharing::TEMailAccount &a = mail().EMailAccount;
         a.POP_SERVER = QStringLiteral("localhost");
         a.POP_PORT = servers().port(APopPort);
         a.POP_ACCOUNT = ABox;
@@ -84,35 +84,35 @@ protected:
 
     bool idle() const
     {
-        return (!main().POP || !main().POP->IsBusy()) && (!main().SMTP || !main().SMTP->IsBusy());
+        return (!mail().POP || !mail().POP->IsBusy()) && (!mail().SMTP || !mail().SMTP->IsBusy());
     }
 
     // Receive, and wait until the list is complete.
     void receive()
     {
-        main().EMRecvBtn->click();
+        mail().EMRecvBtn->click();
         ASSERT_TRUE(WaitUntil([&] { return idle(); }));
     }
 
     // Selects a row, and waits until the message shows.
     void view(int ARow)
     {
-        main().StringGrid4->selectRow(ARow);
+        mail().StringGrid4->selectRow(ARow);
         ASSERT_TRUE(WaitUntil([&] { return idle(); }));
     }
 
     // Sends what the panel holds, and waits for the server's answer.
     void send()
     {
-        main().EMSendBtnClick();
+        mail().EMSendBtnClick();
         ASSERT_TRUE(WaitUntil([&] { return idle(); }));
     }
 
     QStringList column(int AColumn) const
     {
         QStringList texts;
-        for (int r = 0; r < main().StringGrid4->rowCount(); ++r)
-            texts << main().StringGrid4->item(r, AColumn)->text();
+        for (int r = 0; r < mail().StringGrid4->rowCount(); ++r)
+            texts << mail().StringGrid4->item(r, AColumn)->text();
         return texts;
     }
 
@@ -154,7 +154,7 @@ TEST_F(EMailReceiveSend, ListsTheNewestMessagesAndShowsTheSelectedOne)
         account(c.box);
         receive();
         ASSERT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-        EXPECT_EQ(w.FMsgCount, c.count) << c.box;
+        EXPECT_EQ(mail().FMsgCount, c.count) << c.box;
         QStringList subjects;
         for (int n = c.first; c.count > 0 && n <= c.count; ++n)
             subjects << subject(n, c.count);
@@ -163,35 +163,35 @@ TEST_F(EMailReceiveSend, ListsTheNewestMessagesAndShowsTheSelectedOne)
 
     account("big");
     receive();
-    ASSERT_EQ(w.StringGrid4->rowCount(), 11);
+    ASSERT_EQ(mail().StringGrid4->rowCount(), 11);
     const QDateTime sent15 = QDateTime::fromSecsSinceEpoch(1700000000 + 15 * 3600);
-    EXPECT_EQ(w.StringGrid4->item(0, 0)->text(), QLocale().toString(sent15.toLocalTime(), "dd MMM yyyy hh:mm:ss"));
-    EXPECT_EQ(w.StringGrid4->item(0, 1)->text(), "Sender 15 <s15@example.test>");
+    EXPECT_EQ(mail().StringGrid4->item(0, 0)->text(), QLocale().toString(sent15.toLocalTime(), "dd MMM yyyy hh:mm:ss"));
+    EXPECT_EQ(mail().StringGrid4->item(0, 1)->text(), "Sender 15 <s15@example.test>");
     view(0);
-    EXPECT_EQ(w.Edit17->text(), subject(15, 25));
-    EXPECT_EQ(w.Memo4->toPlainText(), "Body of message 15.\n");
-    EXPECT_EQ(w.Edit15->text(), "Sender 15 <s15@example.test>");
-    EXPECT_EQ(w.Edit18->text(), "big@example.test");
-    EXPECT_EQ(w.Label24->text(), w.StringGrid4->item(0, 0)->text());
+    EXPECT_EQ(mail().Edit17->text(), subject(15, 25));
+    EXPECT_EQ(mail().Memo4->toPlainText(), "Body of message 15.\n");
+    EXPECT_EQ(mail().Edit15->text(), "Sender 15 <s15@example.test>");
+    EXPECT_EQ(mail().Edit18->text(), "big@example.test");
+    EXPECT_EQ(mail().Label24->text(), mail().StringGrid4->item(0, 0)->text());
     view(10);
-    EXPECT_EQ(w.Edit17->text(), subject(25, 25));
+    EXPECT_EQ(mail().Edit17->text(), subject(25, 25));
 }
 
 TEST_F(EMailReceiveSend, DeleteRemovesTheMessageTheRowShowed)
 {
     TQuillex1 &w = startOn("uideleter");
     receive();
-    ASSERT_EQ(w.StringGrid4->rowCount(), 11);
+    ASSERT_EQ(mail().StringGrid4->rowCount(), 11);
     view(0);
-    ASSERT_EQ(w.Edit17->text(), subject(15, 25));
-    w.DellMsgBtn->click();
+    ASSERT_EQ(mail().Edit17->text(), subject(15, 25));
+    mail().DellMsgBtn->click();
     ASSERT_TRUE(WaitUntil([&] { return idle(); }));
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-    EXPECT_EQ(w.StringGrid4->rowCount(), 11) << "the list is not refreshed";
+    EXPECT_EQ(mail().StringGrid4->rowCount(), 11) << "the list is not refreshed";
 
     // The next receive ends the connection, and with it the message.
     receive();
-    EXPECT_EQ(w.FMsgCount, 24);
+    EXPECT_EQ(mail().FMsgCount, 24);
     EXPECT_FALSE(column(2).contains(subject(15, 25)));
     EXPECT_EQ(column(2).first(), subject(14, 25));
 }
@@ -200,24 +200,24 @@ TEST_F(EMailReceiveSend, RefusedLoginsAndUntrustedServersAreReported)
 {
     TQuillex1 &w = startOn("small");
     // A wrong POP3 password lists nothing.
-    w.EMailAccount.POP_PASSWORD = "wrong password";
+    mail().EMailAccount.POP_PASSWORD = "wrong password";
     receive();
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings()[0].startsWith("POP3 login failed: ")) << services.warnings()[0].toStdString();
     EXPECT_FALSE(services.warnings()[0].contains("wrong password"));
-    EXPECT_EQ(w.StringGrid4->rowCount(), 0);
+    EXPECT_EQ(mail().StringGrid4->rowCount(), 0);
 
     // A wrong SMTP password sends nothing and keeps the message.
-    w.EMailAccount.SMTP_PASSWORD = "wrong password";
-    w.EMSendBtnClick(); // New
-    w.Edit18->setText("uirefused@example.test");
-    w.Edit17->setText("refused");
+    mail().EMailAccount.SMTP_PASSWORD = "wrong password";
+    mail().EMSendBtnClick(); // New
+    mail().Edit18->setText("uirefused@example.test");
+    mail().Edit17->setText("refused");
     services.asked.clear();
     send();
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings()[0].startsWith("SMTP login failed: ")) << services.warnings()[0].toStdString();
-    EXPECT_EQ(w.EMAIL_MODE, "N");
-    EXPECT_EQ(w.Edit17->text(), "refused");
+    EXPECT_EQ(mail().EMAIL_MODE, "N");
+    EXPECT_EQ(mail().Edit17->text(), "refused");
 
     // Without the fixture's CA nothing is trusted, before any login.
     writeSettings(false);
@@ -239,8 +239,8 @@ TEST_F(EMailReceiveSend, RefusedLoginsAndUntrustedServersAreReported)
         ASSERT_EQ(services.warnings().size(), 1) << c.name;
         EXPECT_TRUE(services.warnings()[0].startsWith("Server certificate not trusted: "))
             << c.name << ": " << services.warnings()[0].toStdString();
-        EXPECT_EQ(w.StringGrid4->rowCount(), 0) << c.name;
-        EXPECT_EQ(w.EMAIL_MODE, "N") << c.name;
+        EXPECT_EQ(mail().StringGrid4->rowCount(), 0) << c.name;
+        EXPECT_EQ(mail().EMAIL_MODE, "N") << c.name;
     }
     EXPECT_TRUE(deliveriesTo("uirefused@example.test").isEmpty());
 }
@@ -269,28 +269,28 @@ TEST_F(EMailReceiveSend, ComposedMessageArrivesWholeOverEachKindOfConnection)
     for (const auto &c : cases) {
         const QString box = QString::fromLatin1(c.box);
         account(box, "POP3_PORT", c.smtpPort);
-        ASSERT_EQ(w.EMAIL_MODE, "R");
-        w.EMSendBtn->click();
+        ASSERT_EQ(mail().EMAIL_MODE, "R");
+        mail().EMSendBtn->click();
         // New keeps the attachment list: what the last round viewed goes
         // unless it is deleted.
-        EXPECT_EQ(w.ListBox6->count(), w.MsgAttachments.size());
-        while (w.ListBox6->count() > 0) {
-            w.ListBox6->setCurrentRow(0);
-            w.DellAttBtnClick();
+        EXPECT_EQ(mail().ListBox6->count(), mail().MsgAttachments.size());
+        while (mail().ListBox6->count() > 0) {
+            mail().ListBox6->setCurrentRow(0);
+            mail().DellAttBtnClick();
         }
-        w.Edit18->setText(box + "@example.test");
-        w.Edit17->setText(QStringLiteral("Grüße – 東京"));
-        w.Memo4->setPlainText(body);
+        mail().Edit18->setText(box + "@example.test");
+        mail().Edit17->setText(QStringLiteral("Grüße – 東京"));
+        mail().Memo4->setPlainText(body);
         services.fileChoices.push_back(FakeDesktopServices::FileChoice{file(QStringLiteral("Übersicht.bin"))});
-        w.AttachBtn->click();
+        mail().AttachBtn->click();
         const qsizetype before = deliveriesTo(box + "@example.test").size();
         send();
         ASSERT_TRUE(services.warnings().isEmpty()) << c.box << ": " << services.warnings().join('\n').toStdString();
-        EXPECT_EQ(w.EMAIL_MODE, "S");
-        EXPECT_EQ(w.Label25->text(), " - New Message Sent - ");
-        w.EMSendBtn->click();
-        EXPECT_EQ(w.EMAIL_MODE, "R");
-        EXPECT_EQ(w.EMSendBtn->text(), "New");
+        EXPECT_EQ(mail().EMAIL_MODE, "S");
+        EXPECT_EQ(mail().Label25->text(), " - New Message Sent - ");
+        mail().EMSendBtn->click();
+        EXPECT_EQ(mail().EMAIL_MODE, "R");
+        EXPECT_EQ(mail().EMSendBtn->text(), "New");
 
         const QList<Delivery> deliveries = deliveriesTo(box + "@example.test");
         ASSERT_EQ(deliveries.size(), before + 1) << c.box;
@@ -300,14 +300,14 @@ TEST_F(EMailReceiveSend, ComposedMessageArrivesWholeOverEachKindOfConnection)
 
         // Read back through the panel and save the attachment.
         receive();
-        ASSERT_GE(w.StringGrid4->rowCount(), 1) << c.box;
-        view(w.StringGrid4->rowCount() - 1);
-        EXPECT_EQ(w.Edit17->text(), QStringLiteral("Grüße – 東京")) << c.box;
-        EXPECT_EQ(w.Memo4->toPlainText(), body) << c.box;
-        ASSERT_EQ(w.ListBox6->count(), 1) << c.box;
-        EXPECT_EQ(w.ListBox6->item(0)->text(), QStringLiteral("Übersicht.bin"));
-        w.ListBox6->setCurrentRow(0);
-        w.SaveAttBtnClick();
+        ASSERT_GE(mail().StringGrid4->rowCount(), 1) << c.box;
+        view(mail().StringGrid4->rowCount() - 1);
+        EXPECT_EQ(mail().Edit17->text(), QStringLiteral("Grüße – 東京")) << c.box;
+        EXPECT_EQ(mail().Memo4->toPlainText(), body) << c.box;
+        ASSERT_EQ(mail().ListBox6->count(), 1) << c.box;
+        EXPECT_EQ(mail().ListBox6->item(0)->text(), QStringLiteral("Übersicht.bin"));
+        mail().ListBox6->setCurrentRow(0);
+        mail().SaveAttBtnClick();
         EXPECT_EQ(qx::ReadWholeFile(file(QStringLiteral("EmailAttm/Übersicht.bin")), 1024), allBytes) << c.box;
         QFile::remove(file(QStringLiteral("EmailAttm/Übersicht.bin")));
     }
@@ -323,17 +323,17 @@ TEST_F(EMailReceiveSend, WhatGoesOutIsWhatThePanelShows)
     // A new message: of two added attachments one is deleted again; with
     // authentication "None" no login is sent.
     TQuillex1 &w = startOn("uiforward", "POP3_PORT", "SMTP_PORT");
-    w.EMailAccount.SMTP_AUTHTYPE = 0;
-    w.EMSendBtn->click();
-    w.Edit18->setText("uiforward@example.test");
-    w.Edit17->setText("Hi\r\nBcc: x@y.test");
-    w.Memo4->setPlainText("Original text");
+    mail().EMailAccount.SMTP_AUTHTYPE = 0;
+    mail().EMSendBtn->click();
+    mail().Edit18->setText("uiforward@example.test");
+    mail().Edit17->setText("Hi\r\nBcc: x@y.test");
+    mail().Memo4->setPlainText("Original text");
     for (const char *name : {"keep.bin", "drop.bin"}) {
         services.fileChoices.push_back(FakeDesktopServices::FileChoice{file(name)});
-        w.AttachBtnClick();
+        mail().AttachBtnClick();
     }
-    w.ListBox6->setCurrentRow(1);
-    w.DellAttBtn->click();
+    mail().ListBox6->setCurrentRow(1);
+    mail().DellAttBtn->click();
     const qsizetype before = deliveriesTo("uiforward@example.test").size();
     send();
     ASSERT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
@@ -344,34 +344,34 @@ TEST_F(EMailReceiveSend, WhatGoesOutIsWhatThePanelShows)
     const QByteArray head = deliveries.last().message.left(deliveries.last().message.indexOf("\r\n\r\n") + 2);
     EXPECT_EQ(head.count("\r\nSubject:") + (head.startsWith("Subject:") ? 1 : 0), 1);
     EXPECT_FALSE(head.contains("\r\nBcc:"));
-    w.EMSendBtnClick(); // back to receive mode
+    mail().EMSendBtnClick(); // back to receive mode
 
     receive();
-    ASSERT_GE(w.StringGrid4->rowCount(), 1);
-    view(w.StringGrid4->rowCount() - 1);
-    ASSERT_EQ(w.ListBox6->count(), 1);
-    EXPECT_EQ(w.ListBox6->item(0)->text(), "keep.bin");
+    ASSERT_GE(mail().StringGrid4->rowCount(), 1);
+    view(mail().StringGrid4->rowCount() - 1);
+    ASSERT_EQ(mail().ListBox6->count(), 1);
+    EXPECT_EQ(mail().ListBox6->item(0)->text(), "keep.bin");
 
     // Forward: the viewed attachment goes along, the text is what Memo4 says.
-    w.EMFrwdBtn->click();
-    EXPECT_TRUE(w.Edit18->text().isEmpty());
-    w.Edit18->setText("uiforward2@example.test");
-    w.Memo4->setPlainText("Forwarded text");
+    mail().EMFrwdBtn->click();
+    EXPECT_TRUE(mail().Edit18->text().isEmpty());
+    mail().Edit18->setText("uiforward2@example.test");
+    mail().Memo4->setPlainText("Forwarded text");
     const qsizetype forwardedBefore = deliveriesTo("uiforward2@example.test").size();
     send();
     ASSERT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-    EXPECT_EQ(w.Label25->text(), " - Forward Message Sent - ");
-    EXPECT_EQ(w.EMAIL_MODE, "R");
-    EXPECT_EQ(w.EMSendBtn->text(), "Send");
+    EXPECT_EQ(mail().Label25->text(), " - Forward Message Sent - ");
+    EXPECT_EQ(mail().EMAIL_MODE, "R");
+    EXPECT_EQ(mail().EMSendBtn->text(), "Send");
 
     account("uiforward2");
     receive();
-    ASSERT_GE(w.StringGrid4->rowCount(), 1);
-    view(w.StringGrid4->rowCount() - 1);
-    EXPECT_EQ(w.Memo4->toPlainText(), "Forwarded text");
-    ASSERT_EQ(w.MsgAttachments.size(), 1);
-    EXPECT_EQ(w.MsgAttachments[0].name, "keep.bin");
-    EXPECT_EQ(w.MsgAttachments[0].data, "keep.bin content");
+    ASSERT_GE(mail().StringGrid4->rowCount(), 1);
+    view(mail().StringGrid4->rowCount() - 1);
+    EXPECT_EQ(mail().Memo4->toPlainText(), "Forwarded text");
+    ASSERT_EQ(mail().MsgAttachments.size(), 1);
+    EXPECT_EQ(mail().MsgAttachments[0].name, "keep.bin");
+    EXPECT_EQ(mail().MsgAttachments[0].data, "keep.bin content");
     deliveries = deliveriesTo("uiforward2@example.test");
     ASSERT_EQ(deliveries.size(), forwardedBefore + 1);
     EXPECT_FALSE(deliveries.last().message.contains("Original text")) << "no hidden part of the viewed message";
@@ -381,23 +381,23 @@ TEST_F(EMailReceiveSend, ProgressShowsWhileTheWindowKeepsRunning)
 {
     TQuillex1 &w = startOn("big");
     QList<int> values;
-    QObject::connect(w.AniIndicator1, &QProgressBar::valueChanged, [&](int AValue) { values.append(AValue); });
+    QObject::connect(mail().AniIndicator1, &QProgressBar::valueChanged, [&](int AValue) { values.append(AValue); });
     int ticks = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(0);
 
     // 25 messages: the eleven headers are counted.
-    w.EMRecvBtn->click();
-    EXPECT_TRUE(w.EMRecvBtn->isEnabled()) << "receiving again stops a listing";
-    EXPECT_FALSE(w.AniIndicator1->isHidden());
+    mail().EMRecvBtn->click();
+    EXPECT_TRUE(mail().EMRecvBtn->isEnabled()) << "receiving again stops a listing";
+    EXPECT_FALSE(mail().AniIndicator1->isHidden());
     ASSERT_TRUE(WaitUntil([&] { return idle(); }));
     EXPECT_GT(ticks, 0);
-    EXPECT_EQ(w.AniIndicator1->maximum(), 11);
+    EXPECT_EQ(mail().AniIndicator1->maximum(), 11);
     ASSERT_FALSE(values.isEmpty());
     EXPECT_EQ(values.last(), 11);
-    EXPECT_TRUE(w.AniIndicator1->isHidden()) << "stopped at the end";
-    EXPECT_TRUE(w.EMRecvBtn->isEnabled());
+    EXPECT_TRUE(mail().AniIndicator1->isHidden()) << "stopped at the end";
+    EXPECT_TRUE(mail().EMRecvBtn->isEnabled());
 
     // A 5 MB attachment: the bytes are counted, in order.
     account("large");
@@ -410,9 +410,9 @@ TEST_F(EMailReceiveSend, ProgressShowsWhileTheWindowKeepsRunning)
     ASSERT_FALSE(values.isEmpty());
     EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
     EXPECT_EQ(values.last(), 1000);
-    ASSERT_EQ(w.ListBox6->count(), 1);
-    EXPECT_EQ(w.ListBox6->item(0)->text(), "large.bin");
-    EXPECT_EQ(w.MsgAttachments[0].data.size(), servers().value("LARGE_ATTACHMENT_BYTES").toInt());
+    ASSERT_EQ(mail().ListBox6->count(), 1);
+    EXPECT_EQ(mail().ListBox6->item(0)->text(), "large.bin");
+    EXPECT_EQ(mail().MsgAttachments[0].data.size(), servers().value("LARGE_ATTACHMENT_BYTES").toInt());
 }
 
 TEST_F(EMailReceiveSend, AHostileMailboxCannotHoldThePanelOrTheClose)
@@ -423,23 +423,23 @@ TEST_F(EMailReceiveSend, AHostileMailboxCannotHoldThePanelOrTheClose)
     ASSERT_TRUE(drip.ok() && oversized.ok());
     TQuillex1 &w = startOn("small");
     const auto useServer = [&](const HostileServer &AServer) {
-        w.EMailAccount.POP_SERVER = QStringLiteral("127.0.0.1");
-        w.EMailAccount.POP_PORT = AServer.port();
+        mail().EMailAccount.POP_SERVER = QStringLiteral("127.0.0.1");
+        mail().EMailAccount.POP_PORT = AServer.port();
     };
 
     // A listing that never ends is stopped by receiving again.
     useServer(drip);
-    w.EMRecvBtn->click();
+    mail().EMRecvBtn->click();
     ASSERT_TRUE(WaitUntil([&] { return drip.told(QStringLiteral("LIST")); }));
     useServer(oversized);
-    w.EMRecvBtn->click();
+    mail().EMRecvBtn->click();
     ASSERT_TRUE(WaitUntil([&] { return idle(); }, 30000));
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
 
     // The message with the oversized header has its row, saying why.
     EXPECT_EQ(column(2), (QStringList{"Message 1 of 3", "The header of this message is larger than 1 MB and is not shown.",
                                       "Message 3 of 3"}));
-    EXPECT_EQ(w.FMsgCount, 3);
+    EXPECT_EQ(mail().FMsgCount, 3);
 
     // This server never answers QUIT: the program still ends at once.
     QElapsedTimer clock;

@@ -26,16 +26,16 @@ TEST_F(NotSetUp, EachActionSaysWhatIsMissingAndWhatToDo)
         std::function<void(TQuillex1 &)> act;
         QStringList says;
     } cases[] = {
-        {"mail receive", [](TQuillex1 &w) { w.EMRecvBtn->click(); }, {"No e-mail account is set up", "Setup"}},
+        {"mail receive", [this](TQuillex1 &) { mail().EMRecvBtn->click(); }, {"No e-mail account is set up", "Setup"}},
         {"mail send with From filled in",
-         [](TQuillex1 &w) {
-             w.EMSendBtn->click();
-             w.Edit15->setText("me@example.test");
-             w.Edit18->setText("you@example.test");
-             w.Memo4->setPlainText("hello");
-             w.EMSendBtn->click();
-             EXPECT_EQ(w.EMAIL_MODE, "N") << "the message stays";
-             EXPECT_EQ(w.Memo4->toPlainText(), "hello");
+         [this](TQuillex1 &) {
+             mail().EMSendBtn->click();
+             mail().Edit15->setText("me@example.test");
+             mail().Edit18->setText("you@example.test");
+             mail().Memo4->setPlainText("hello");
+             mail().EMSendBtn->click();
+             EXPECT_EQ(mail().EMAIL_MODE, "N") << "the message stays";
+             EXPECT_EQ(mail().Memo4->toPlainText(), "hello");
          },
          {"No e-mail account is set up", "Setup"}},
         {"LAN photo send without a peer", [](TQuillex1 &w) { w.SendBtnClick(); }, {"Connect"}},

@@ -232,7 +232,7 @@ TEST_F(Options, DefaultRecipientsFillTheToBox)
     stop();
 
     start();
-    EXPECT_EQ(main().Edit18->text(), "a;c;");
+    EXPECT_EQ(mail().Edit18->text(), "a;c;");
 }
 
 TEST_F(Options, EmptyCloudFolderKeepsTheDownloadFolder)

@@ -50,12 +50,13 @@ TEST_F(FtpWindowHost, ShownNotModallyWithTheMainWindowsFoldersAndHelp)
     TQuillex1 &window = start();
     qx::sharing::TFTPFM1 &ftp = *forms->FTPFM1;
     EXPECT_FALSE(ftp.isVisible()) << "created at start, shown on demand";
-    EXPECT_EQ(window.FtpRootFolder(), window.ROOTPATH);
-    EXPECT_EQ(window.FtpDownloadFolder(), window.DWNLDPICTPATH);
+    qx::sharing::IFtpWindowHost &host = window.FtpWindowHost();
+    EXPECT_EQ(host.FtpRootFolder(), window.ROOTPATH);
+    EXPECT_EQ(host.FtpDownloadFolder(), window.DWNLDPICTPATH);
     window.Label1->setText("/some/file.rte");
-    EXPECT_EQ(window.FtpStatusText(), "/some/file.rte");
+    EXPECT_EQ(host.FtpStatusText(), "/some/file.rte");
 
-    window.EMFTP->click();
+    mail().EMFTP->click();
     EXPECT_TRUE(ftp.isVisible());
     EXPECT_FALSE(ftp.isModal());
     EXPECT_EQ(ftp.windowTitle(), "Send and Receive using FTP");

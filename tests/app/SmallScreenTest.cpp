@@ -279,11 +279,11 @@ TEST_F(SmallScreen, EveryTabAndWindowFitsWithItsCaptions)
         // The main window as wide and high as the screen lets it be.
         w.resize(Room);
         checkWindow(&w);
-        w.EMSetupBtnClick(); // made on first use
-        ASSERT_TRUE(w.EMailSet1);
+        mail().EMSetupBtnClick(); // made on first use
+        ASSERT_TRUE(mail().EMailSet1);
         QWidget *const dialogs[] = {forms->SetOptions1, forms->About1,    forms->DBLogin1,  forms->EMailAddr1,
                                     forms->FTPFM1,      forms->Group1,    forms->HelpWin1,  forms->Organize1,
-                                    forms->PictPrmt1,   forms->PrintFle1, w.EMailSet1.get()};
+                                    forms->PictPrmt1,   forms->PrintFle1, mail().EMailSet1.get()};
         for (QWidget *dialog : dialogs) {
             checkWindow(dialog);
             dialog->close();

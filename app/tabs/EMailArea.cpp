@@ -5,13 +5,13 @@
 // order the requests were made, so the window stays usable while a server
 // answers; each handler does its part up to the request, and the answer
 // (a listed row, a fetched message, a sent message, a failure) does the rest.
-#include "app/Quillex1.h"
+#include "app/tabs/EMailArea.h"
 
 #include "app/Forms.h"
-#include "app/PictureView.h"
+#include "app/tabs/ShareTab.h"
+#include "app/tabs/ShareTabHost.h"
+#include "sharing/FTPFm.h"
 #include "platform/core/Error.h"
-#include "platform/core/Limits.h"
-#include "platform/core/PictureDecode.h"
 #include "platform/core/SafeFile.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/desktop/DesktopServices.h"
@@ -98,25 +98,16 @@ int editLeftFor(const QFontMetrics &AMetrics, const QStringList &ACaptions)
 
 // ---- Building ----
 
-void TQuillex1::BuildShareTab()
+TEMailArea::TEMailArea(ITabHost &ATabHost, IShareTabHost &AHost, QWidget *AParent)
+    : QWidget(AParent), FTabHost(ATabHost), FHost(AHost)
 {
-    auto *tabLayout = new QHBoxLayout(TabShare);
-    tabLayout->setContentsMargins(2, 2, 2, 2);
-    // The LAN and cloud areas share the left part of the tab.
-    auto *lanCloudArea = new QWidget(TabShare);
-    lanCloudArea->setObjectName(QStringLiteral("LanCloudArea"));
-    new QVBoxLayout(lanCloudArea);
-    tabLayout->addWidget(lanCloudArea, 2);
-
-    EMailArea = new QWidget(TabShare);
-    EMailArea->setObjectName(QStringLiteral("EMailArea"));
-    tabLayout->addWidget(EMailArea, 3);
-    auto *areaLayout = new QVBoxLayout(EMailArea);
+    setObjectName(QStringLiteral("EMailArea"));
+    auto *areaLayout = new QVBoxLayout(this);
     areaLayout->setContentsMargins(0, 0, 0, 0);
 
     // Tool bar: buttons in a row from the left, Options and Help kept at the
     // right end by LayoutEmailPanel.
-    EMToolBar = new QWidget(EMailArea);
+    EMToolBar = new QWidget(this);
     EMToolBar->setObjectName(QStringLiteral("EMToolBar"));
     EMToolBar->setFixedHeight(ToolRowHeight);
     areaLayout->addWidget(EMToolBar);
@@ -150,7 +141,7 @@ void TQuillex1::BuildShareTab()
     tool(EMOptnsBtn, "EMOptnsBtn", "Options", "Set Options for Quillex");
     tool(EMHelpBtn, "EMHelpBtn", "Help", "Help with Quillex");
 
-    StringGrid4 = new QTableWidget(0, 3, EMailArea);
+    StringGrid4 = new QTableWidget(0, 3, this);
     StringGrid4->setObjectName(QStringLiteral("StringGrid4"));
     StringGrid4->setHorizontalHeaderLabels({QStringLiteral("Date"), QStringLiteral("From"), QStringLiteral("Subject")});
     StringGrid4->verticalHeader()->setVisible(false);
@@ -161,7 +152,7 @@ void TQuillex1::BuildShareTab()
     StringGrid4->setColumnWidth(1, 110);
     areaLayout->addWidget(StringGrid4, 2);
 
-    Panel7 = new QFrame(EMailArea);
+    Panel7 = new QFrame(this);
     Panel7->setObjectName(QStringLiteral("Panel7"));
     areaLayout->addWidget(Panel7, 5);
     const int editLeft =
@@ -226,26 +217,49 @@ void TQuillex1::BuildShareTab()
     ClientDataSet8 = new dataset::ClientDataSet(this);
     ClientDataSet8->setObjectName(QStringLiteral("ClientDataSet8"));
 
-    connect(EMSetupBtn, &QToolButton::clicked, this, &TQuillex1::EMSetupBtnClick);
-    connect(EMAddress, &QToolButton::clicked, this, &TQuillex1::EMAddressClick);
-    connect(EMRecvBtn, &QToolButton::clicked, this, &TQuillex1::EMRecvBtnClick);
-    connect(EMSendBtn, &QToolButton::clicked, this, &TQuillex1::EMSendBtnClick);
-    connect(EMReplyBtn, &QToolButton::clicked, this, &TQuillex1::EMReplyBtnClick);
-    connect(EMFrwdBtn, &QToolButton::clicked, this, &TQuillex1::EMFrwdBtnClick);
-    connect(EMEMCBtn, &QToolButton::clicked, this, &TQuillex1::EMEMCBtnClick);
-    connect(EMFTP, &QToolButton::clicked, this, &TQuillex1::EMFTPClick);
-    connect(EMOptnsBtn, &QToolButton::clicked, this, &TQuillex1::DOptionsBtnClick);
-    connect(EMHelpBtn, &QToolButton::clicked, this, &TQuillex1::EMHelpBtnClick);
-    connect(StringGrid4, &QTableWidget::itemSelectionChanged, this, &TQuillex1::StringGrid4SelChanged);
-    connect(AttachBtn, &QPushButton::clicked, this, &TQuillex1::AttachBtnClick);
-    connect(DellAttBtn, &QPushButton::clicked, this, &TQuillex1::DellAttBtnClick);
-    connect(SaveAttBtn, &QPushButton::clicked, this, &TQuillex1::SaveAttBtnClick);
-    connect(ListBox6, &QListWidget::itemDoubleClicked, this, &TQuillex1::ListBox6DblClick);
-    connect(ViewBtn, &QPushButton::clicked, this, &TQuillex1::ViewBtnClick);
-    connect(DellMsgBtn, &QPushButton::clicked, this, &TQuillex1::DellMsgBtnClick);
+    connect(EMSetupBtn, &QToolButton::clicked, this, &TEMailArea::EMSetupBtnClick);
+    connect(EMAddress, &QToolButton::clicked, this, &TEMailArea::EMAddressClick);
+    connect(EMRecvBtn, &QToolButton::clicked, this, &TEMailArea::EMRecvBtnClick);
+    connect(EMSendBtn, &QToolButton::clicked, this, &TEMailArea::EMSendBtnClick);
+    connect(EMReplyBtn, &QToolButton::clicked, this, &TEMailArea::EMReplyBtnClick);
+    connect(EMFrwdBtn, &QToolButton::clicked, this, &TEMailArea::EMFrwdBtnClick);
+    connect(EMEMCBtn, &QToolButton::clicked, this, &TEMailArea::EMEMCBtnClick);
+    connect(EMFTP, &QToolButton::clicked, this, &TEMailArea::EMFTPClick);
+    connect(EMOptnsBtn, &QToolButton::clicked, this, [this] { FHost.ShowOptionsWindow(); });
+    connect(EMHelpBtn, &QToolButton::clicked, this, &TEMailArea::EMHelpBtnClick);
+    connect(StringGrid4, &QTableWidget::itemSelectionChanged, this, &TEMailArea::StringGrid4SelChanged);
+    connect(AttachBtn, &QPushButton::clicked, this, &TEMailArea::AttachBtnClick);
+    connect(DellAttBtn, &QPushButton::clicked, this, &TEMailArea::DellAttBtnClick);
+    connect(SaveAttBtn, &QPushButton::clicked, this, &TEMailArea::SaveAttBtnClick);
+    connect(ListBox6, &QListWidget::itemDoubleClicked, this, &TEMailArea::ListBox6DblClick);
+    connect(ViewBtn, &QPushButton::clicked, this, &TEMailArea::ViewBtnClick);
+    connect(DellMsgBtn, &QPushButton::clicked, this, &TEMailArea::DellMsgBtnClick);
 }
 
-void TQuillex1::LayoutEmailPanel()
+TEMailArea::~TEMailArea() = default;
+
+void TEMailArea::FormCreate()
+{
+    OpenEmailConfig();
+    OpenEmailAddressFile();
+}
+
+void TEMailArea::FormClose()
+{
+    CloseEmailFiles();
+}
+
+desktop::DesktopServices &TEMailArea::services() const
+{
+    return FTabHost.services();
+}
+
+QString TEMailArea::RootFile(const QString &AName) const
+{
+    return FTabHost.Options().ROOTPATH + FTabHost.Options().FILE_DELIM + AName;
+}
+
+void TEMailArea::LayoutEmailPanel()
 {
     if (!Panel7)
         return;
@@ -297,7 +311,7 @@ void TQuillex1::LayoutEmailPanel()
     EMToolBar->setFixedHeight((row + 1) * ToolRowHeight);
 }
 
-void TQuillex1::StringGrid4Resize()
+void TEMailArea::StringGrid4Resize()
 {
     if (StringGrid4)
         StringGrid4->setColumnWidth(2, StringGrid4->width() - 235);
@@ -305,12 +319,12 @@ void TQuillex1::StringGrid4Resize()
 
 // ---- Account and contacts files ----
 
-void TQuillex1::OpenEmailConfig()
+void TEMailArea::OpenEmailConfig()
 {
     dataset::ClientDataSet &ds = *ClientDataSet6;
     ds.setFieldDefs(sharing::EMailCfgFields());
     ds.setFilePermissions(sharing::EMailFilePermissions);
-    ds.setFileName(ROOTPATH + FILE_DELIM + QLatin1String(sharing::EMailCfgFileName));
+    ds.setFileName(RootFile(QLatin1String(sharing::EMailCfgFileName)));
     try {
         ds.openOrCreate();
     } catch (const Error &e) {
@@ -334,7 +348,7 @@ void TQuillex1::OpenEmailConfig()
         CMBEMADDR->addItem(ds.valueAt(i, nameField).toString());
 }
 
-void TQuillex1::LoadEmailAccount()
+void TEMailArea::LoadEmailAccount()
 {
     const dataset::ClientDataSet &ds = *ClientDataSet6;
     sharing::TEMailAccount &a = EMailAccount;
@@ -353,15 +367,15 @@ void TQuillex1::LoadEmailAccount()
         a.SMTP_AUTHTYPE = 0;
     else if (type == QLatin1String("Simple Login"))
         a.SMTP_AUTHTYPE = 1;
-    FROM_EMAIL = ds.asString(QStringLiteral("EMailAddress"));
+    FHost.SetFromEMailOption(ds.asString(QStringLiteral("EMailAddress")));
 }
 
-void TQuillex1::OpenEmailAddressFile()
+void TEMailArea::OpenEmailAddressFile()
 {
     dataset::ClientDataSet &ds = *ClientDataSet8;
     ds.setFieldDefs(sharing::EMailAddrFields());
     ds.setFilePermissions(sharing::EMailFilePermissions);
-    ds.setFileName(ROOTPATH + FILE_DELIM + QLatin1String(sharing::EMailAddrFileName));
+    ds.setFileName(RootFile(QLatin1String(sharing::EMailAddrFileName)));
     try {
         if (QFileInfo::exists(ds.fileName())) {
             ds.open();
@@ -374,7 +388,21 @@ void TQuillex1::OpenEmailAddressFile()
     }
 }
 
-void TQuillex1::CloseEmailFiles()
+void TEMailArea::LoadDefaultRecipients(const QStringList &AAddresses)
+{
+    QString to = Edit18->text();
+    for (int i = 0; i < AAddresses.size(); ++i) {
+        if (AAddresses[i].trimmed().isEmpty())
+            continue;
+        if (i == 0)
+            to = AAddresses[i] + QLatin1Char(';');
+        else
+            to += AAddresses[i] + QLatin1Char(';');
+    }
+    Edit18->setText(to);
+}
+
+void TEMailArea::CloseEmailFiles()
 {
     for (dataset::ClientDataSet *ds : {ClientDataSet6, ClientDataSet8}) {
         try {
@@ -387,7 +415,7 @@ void TQuillex1::CloseEmailFiles()
 
 // ---- The e-mail windows ----
 
-void TQuillex1::EMSetupBtnClick()
+void TEMailArea::EMSetupBtnClick()
 {
     if (!EMSETUP_FLG) {
         EMailSet1 = std::make_unique<sharing::TEMailSet1>(*this);
@@ -398,71 +426,69 @@ void TQuillex1::EMSetupBtnClick()
     EMailSet1->activateWindow();
 }
 
-void TQuillex1::EMAddressClick()
+void TEMailArea::EMAddressClick()
 {
     EMailAddrWindows.push_back(std::make_unique<sharing::TEMailAddr1>(*this));
     EMailAddrWindows.back()->show();
 }
 
-dataset::ClientDataSet &TQuillex1::EMailAccounts()
+dataset::ClientDataSet &TEMailArea::EMailAccounts()
 {
     return *ClientDataSet6;
 }
 
-sharing::TEMailAccount &TQuillex1::CurrentEMailAccount()
+sharing::TEMailAccount &TEMailArea::CurrentEMailAccount()
 {
     return EMailAccount;
 }
 
-void TQuillex1::SetFromEMail(const QString &AAddress)
+void TEMailArea::SetFromEMail(const QString &AAddress)
 {
-    FROM_EMAIL = AAddress;
+    FHost.SetFromEMailOption(AAddress);
 }
 
-void TQuillex1::ShowEMailHelp()
+void TEMailArea::ShowEMailHelp()
 {
-    ShowHelp(QStringLiteral("sending_and_recieving_email.htm"), false);
+    FTabHost.ShowHelp(QStringLiteral("sending_and_recieving_email.htm"), false);
 }
 
-dataset::ClientDataSet &TQuillex1::EMailContacts()
+dataset::ClientDataSet &TEMailArea::EMailContacts()
 {
     return *ClientDataSet8;
 }
 
-QLineEdit *TQuillex1::EMailRecipientsBox()
+QLineEdit *TEMailArea::EMailRecipientsBox()
 {
     return Edit18;
 }
 
-void TQuillex1::SetSelectedEMailAddr(const QString &AAddress)
+void TEMailArea::SetSelectedEMailAddr(const QString &AAddress)
 {
     SELECT_EMAILADDR = AAddress;
 }
 
-void TQuillex1::EMHelpBtnClick()
+void TEMailArea::EMHelpBtnClick()
 {
     ShowEMailHelp();
 }
 
-void TQuillex1::EMFTPClick()
+void TEMailArea::EMFTPClick()
 {
-    ShowFtpWindow();
+    if (sharing::TFTPFM1 *ftp = FTabHost.forms().FTPFM1) {
+        ftp->show();
+        ftp->raise();
+        ftp->activateWindow();
+    }
 }
 
 // ---- Sessions ----
 
-bool TQuillex1::LoadMailConfig(sharing::SharingConfig &AConfig)
+bool TEMailArea::LoadMailConfig(sharing::SharingConfig &AConfig)
 {
-    try {
-        AConfig = sharing::LoadSharingConfig(ROOTPATH + FILE_DELIM + QLatin1String(net::SharingSettingsFileName));
-        return true;
-    } catch (const Error &e) {
-        services().warningOk(this, e.message());
-        return false;
-    }
+    return LoadSharingFile(FTabHost, this, AConfig);
 }
 
-Pop3Session &TQuillex1::Pop3For(const net::SharingSettings &ASettings)
+Pop3Session &TEMailArea::Pop3For(const net::SharingSettings &ASettings)
 {
     if (POP && POP->Settings() == ASettings)
         return *POP;
@@ -485,35 +511,35 @@ Pop3Session &TQuillex1::Pop3For(const net::SharingSettings &ASettings)
     connect(POP, &Pop3Session::Progress, this, [this](Pop3Session::Operation AOperation, qint64 ADone, qint64 ATotal) {
         MailProgress(AOperation != Pop3Session::Operation::Receive, ADone, ATotal);
     });
-    connect(POP, &Pop3Session::BusyChanged, this, &TQuillex1::UpdateMailBusy);
+    connect(POP, &Pop3Session::BusyChanged, this, &TEMailArea::UpdateMailBusy);
     UpdateMailBusy();
     return *POP;
 }
 
-SmtpSender &TQuillex1::SmtpFor(const net::SharingSettings &ASettings)
+SmtpSender &TEMailArea::SmtpFor(const net::SharingSettings &ASettings)
 {
     if (SMTP && SMTP->Settings() == ASettings)
         return *SMTP;
     delete SMTP;
     SMTP = new SmtpSender(ASettings, this);
-    connect(SMTP, &SmtpSender::Sent, this, &TQuillex1::SmtpSent);
+    connect(SMTP, &SmtpSender::Sent, this, &TEMailArea::SmtpSent);
     connect(SMTP, &SmtpSender::Failed, this, [this](const QString &AMessage) {
         // The message being written stays as it is, to be sent again.
         services().warningOk(this, AMessage);
     });
     connect(SMTP, &SmtpSender::Progress, this,
             [this](qint64 ADone, qint64 ATotal) { MailProgress(true, ADone, ATotal); });
-    connect(SMTP, &SmtpSender::BusyChanged, this, &TQuillex1::UpdateMailBusy);
+    connect(SMTP, &SmtpSender::BusyChanged, this, &TEMailArea::UpdateMailBusy);
     return *SMTP;
 }
 
-void TQuillex1::BeginMailWork()
+void TEMailArea::BeginMailWork()
 {
     AniIndicator1->setRange(0, 0);
     AniIndicator1->setVisible(true);
 }
 
-void TQuillex1::UpdateMailBusy()
+void TEMailArea::UpdateMailBusy()
 {
     const bool popBusy = POP && POP->IsBusy();
     const bool smtpBusy = SMTP && SMTP->IsBusy();
@@ -532,7 +558,7 @@ void TQuillex1::UpdateMailBusy()
         AniIndicator1->setVisible(false);
 }
 
-void TQuillex1::MailProgress(bool ABytes, qint64 ADone, qint64 ATotal)
+void TEMailArea::MailProgress(bool ABytes, qint64 ADone, qint64 ATotal)
 {
     if (ATotal <= 0)
         return;
@@ -547,7 +573,7 @@ void TQuillex1::MailProgress(bool ABytes, qint64 ADone, qint64 ATotal)
     }
 }
 
-void TQuillex1::Pop3Failed(int AOperation, const QString &AMessage)
+void TEMailArea::Pop3Failed(int AOperation, const QString &AMessage)
 {
     switch (Pop3Session::Operation(AOperation)) {
     case Pop3Session::Operation::Fetch: {
@@ -555,7 +581,7 @@ void TQuillex1::Pop3Failed(int AOperation, const QString &AMessage)
         const quint64 view = FPendingViews.isEmpty() ? 0 : FPendingViews.dequeue();
         if (view == FViewRequest) {
             ClearViewedMessage();
-            Label1->setText(AMessage);
+            FTabHost.ShowStatusText(AMessage);
         }
         break;
     }
@@ -570,7 +596,7 @@ void TQuillex1::Pop3Failed(int AOperation, const QString &AMessage)
 
 // ---- Receiving and viewing ----
 
-void TQuillex1::EMRecvBtnClick()
+void TEMailArea::EMRecvBtnClick()
 {
     REPLYFORWRD_FLG.clear();
     ConnectPop3();
@@ -583,7 +609,7 @@ const QString kNoMailAccount =
 
 } // namespace
 
-void TQuillex1::ConnectPop3()
+void TEMailArea::ConnectPop3()
 {
     AttachBtn->setEnabled(false);
     DellAttBtn->setEnabled(false);
@@ -602,21 +628,21 @@ void TQuillex1::ConnectPop3()
     ++FViewRequest;
     ListPop3Headers();
     BeginMailWork();
-    pop.Receive(EMailAccount.PopServer(), NUMEMAIL_READ);
+    pop.Receive(EMailAccount.PopServer(), FTabHost.Options().NUMEMAIL_READ);
 }
 
-void TQuillex1::ListPop3Headers()
+void TEMailArea::ListPop3Headers()
 {
     // The rows come in one by one as the session reads their headers
     // (Pop3RowListed), the oldest listed message first.
     QPalette palette = StringGrid4->palette();
-    palette.setColor(QPalette::Text, QColor::fromRgba(GRIDFONT_COLOR));
+    palette.setColor(QPalette::Text, QColor::fromRgba(FTabHost.Options().GRIDFONT_COLOR));
     StringGrid4->setPalette(palette);
     StringGrid4->clearSelection();
     StringGrid4->setRowCount(0);
 }
 
-void TQuillex1::Pop3RowListed(const sharing::MailListRow &ARow)
+void TEMailArea::Pop3RowListed(const sharing::MailListRow &ARow)
 {
     const int row = StringGrid4->rowCount();
     StringGrid4->insertRow(row);
@@ -626,14 +652,14 @@ void TQuillex1::Pop3RowListed(const sharing::MailListRow &ARow)
     StringGrid4->setItem(row, 2, new QTableWidgetItem(ARow.problem.isEmpty() ? ARow.subject : ARow.problem));
 }
 
-void TQuillex1::StringGrid4SelChanged()
+void TEMailArea::StringGrid4SelChanged()
 {
     if (StringGrid4->selectionModel()->selectedRows().isEmpty())
         return;
     StringGrid4Click();
 }
 
-void TQuillex1::StringGrid4Click()
+void TEMailArea::StringGrid4Click()
 {
     const QModelIndexList selected = StringGrid4->selectionModel()->selectedRows();
     if (selected.isEmpty() || !POP)
@@ -647,7 +673,7 @@ void TQuillex1::StringGrid4Click()
     POP->Fetch(selected.first().row());
 }
 
-void TQuillex1::ShowMailMessage(const sharing::MailMessage &AMessage)
+void TEMailArea::ShowMailMessage(const sharing::MailMessage &AMessage)
 {
     Msg = AMessage;
     Msg.attachments.clear(); // they live on in MsgAttachments
@@ -666,7 +692,7 @@ void TQuillex1::ShowMailMessage(const sharing::MailMessage &AMessage)
     Label24->setVisible(true);
 }
 
-void TQuillex1::ClearViewedMessage()
+void TEMailArea::ClearViewedMessage()
 {
     Msg = {};
     for (QLineEdit *box : {Edit15, Edit16, Edit17, Edit18})
@@ -678,7 +704,7 @@ void TQuillex1::ClearViewedMessage()
     Label24->clear();
 }
 
-void TQuillex1::DellMsgBtnClick()
+void TEMailArea::DellMsgBtnClick()
 {
     if (!POP) {
         services().warningOk(this, QStringLiteral("Not connected to the POP3 server."));
@@ -691,7 +717,7 @@ void TQuillex1::DellMsgBtnClick()
 
 // ---- Composing and sending ----
 
-void TQuillex1::EMSendBtnClick()
+void TEMailArea::EMSendBtnClick()
 {
     if (EMAIL_MODE == QLatin1String("R")) {
         REPLYFORWRD_FLG.clear();
@@ -701,7 +727,7 @@ void TQuillex1::EMSendBtnClick()
         DellAttBtn->setEnabled(true);
         EMAIL_MODE = QStringLiteral("N");
         Label25->setText(QStringLiteral(" - Compose New - "));
-        Edit15->setText(FROM_EMAIL);
+        Edit15->setText(FHost.FromEMail());
         for (QLineEdit *box : {Edit16, Edit17, Edit18})
             box->clear();
         Memo4->clear();
@@ -722,7 +748,7 @@ void TQuillex1::EMSendBtnClick()
     }
 }
 
-void TQuillex1::SmtpSent()
+void TEMailArea::SmtpSent()
 {
     EMAIL_MODE = QStringLiteral("S");
     if (REPLYFORWRD_FLG.isEmpty()) {
@@ -736,7 +762,7 @@ void TQuillex1::SmtpSent()
     }
 }
 
-bool TQuillex1::SendSmtpMessage()
+bool TEMailArea::SendSmtpMessage()
 {
     if (SMTP && SMTP->IsBusy())
         return false;
@@ -756,7 +782,8 @@ bool TQuillex1::SendSmtpMessage()
     // address; a reply or a forward, whose box shows the viewed message's
     // addresses, from the account's address while there is one.
     const QString fromBox = Edit15->text().trimmed();
-    draft.from = (REPLYFORWRD_FLG.isEmpty() || FROM_EMAIL.isEmpty()) && !fromBox.isEmpty() ? fromBox : FROM_EMAIL;
+    const QString fromEMail = FHost.FromEMail();
+    draft.from = (REPLYFORWRD_FLG.isEmpty() || fromEMail.isEmpty()) && !fromBox.isEmpty() ? fromBox : fromEMail;
     draft.to = Edit18->text();
     draft.subject = Edit17->text();
     draft.cc = Edit16->text();
@@ -783,7 +810,7 @@ bool TQuillex1::SendSmtpMessage()
     return true;
 }
 
-void TQuillex1::EMReplyBtnClick()
+void TEMailArea::EMReplyBtnClick()
 {
     Edit15->setText(Msg.to);
     Edit18->setText(Msg.from);
@@ -797,7 +824,7 @@ void TQuillex1::EMReplyBtnClick()
     }
 }
 
-void TQuillex1::EMFrwdBtnClick()
+void TEMailArea::EMFrwdBtnClick()
 {
     Edit18->clear();
     if (EMAIL_MODE == QLatin1String("R")) {
@@ -812,13 +839,13 @@ void TQuillex1::EMFrwdBtnClick()
 
 // ---- Attachments ----
 
-void TQuillex1::AddAttachmentEntry(const QString &AText, const sharing::OutgoingAttachment &AAttachment)
+void TEMailArea::AddAttachmentEntry(const QString &AText, const sharing::OutgoingAttachment &AAttachment)
 {
     ListBox6->addItem(AText);
     MsgAttachments.append(AAttachment);
 }
 
-void TQuillex1::AttachBtnClick()
+void TEMailArea::AttachBtnClick()
 {
     desktop::FileDialogOptions options;
     options.title = QStringLiteral("Attach a File");
@@ -828,7 +855,7 @@ void TQuillex1::AttachBtnClick()
     AddAttachmentEntry(options.fileName, {options.fileName, QString(), QByteArray()});
 }
 
-void TQuillex1::DellAttBtnClick()
+void TEMailArea::DellAttBtnClick()
 {
     const int row = ListBox6->currentRow();
     if (row < 0 || row >= MsgAttachments.size())
@@ -837,7 +864,7 @@ void TQuillex1::DellAttBtnClick()
     MsgAttachments.removeAt(row);
 }
 
-QString TQuillex1::SaveSelectedAttachment()
+QString TEMailArea::SaveSelectedAttachment()
 {
     const int row = ListBox6->currentRow();
     if (row < 0 || row >= MsgAttachments.size())
@@ -848,47 +875,35 @@ QString TQuillex1::SaveSelectedAttachment()
     // The name comes from the sender: it becomes a plain file name inside
     // the attachment folder, whatever it holds.
     return sharing::SaveAttachment({attachment.name, attachment.data},
-                                   ROOTPATH + FILE_DELIM + QStringLiteral("EmailAttm"));
+                                   RootFile(QStringLiteral("EmailAttm")));
 }
 
-void TQuillex1::SaveAttBtnClick()
+void TEMailArea::SaveAttBtnClick()
 {
     SaveSelectedAttachment();
 }
 
-void TQuillex1::ListBox6DblClick()
+void TEMailArea::ListBox6DblClick()
 {
     const int row = ListBox6->currentRow();
     if (row < 0 || row >= MsgAttachments.size())
         return;
     const QString saved = SaveSelectedAttachment();
-    ShowPictureInImageTab(saved.isEmpty() ? MsgAttachments[row].filePath : saved);
-}
-
-void TQuillex1::ShowPictureInImageTab(const QString &AFileName)
-{
-    // Raises the picture error for a file that is no picture; the picture on
-    // the image tab stays until the new one has decoded.
-    if (!MaySetAsidePicture())
-        return;
-    const QImage picture = DecodePicture(ReadWholeFile(AFileName, limits::MaxPictureFileBytes));
-    Image1->setBitmap(picture);
-    PictureIsNow(AFileName);
-    TabControl1->setCurrentWidget(TabDrawings);
+    FHost.ShowPictureInImageTab(saved.isEmpty() ? MsgAttachments[row].filePath : saved);
 }
 
 // ---- Viewing in the browser, encryption ----
 
-void TQuillex1::ViewBtnClick()
+void TEMailArea::ViewBtnClick()
 {
     setCursor(Qt::BusyCursor);
-    const QString file = ROOTPATH + FILE_DELIM + QStringLiteral("a.htm");
+    const QString file = RootFile(QStringLiteral("a.htm"));
     WriteMessageFile(file);
     ShellOpenFile(file);
     unsetCursor();
 }
 
-void TQuillex1::WriteMessageFile(const QString &AFileName)
+void TEMailArea::WriteMessageFile(const QString &AFileName)
 {
     const QString text = Memo4->toPlainText();
     QByteArray bytes;
@@ -903,12 +918,12 @@ void TQuillex1::WriteMessageFile(const QString &AFileName)
     }
 }
 
-void TQuillex1::ShellOpenFile(const QString &AFileName)
+void TEMailArea::ShellOpenFile(const QString &AFileName)
 {
     services().openFile(AFileName);
 }
 
-void TQuillex1::EMEMCBtnClick()
+void TEMailArea::EMEMCBtnClick()
 {
     if (EMEMCBtn->text() == QLatin1String("Encrypt")) {
         if (EncryptMessageText())
@@ -920,7 +935,7 @@ void TQuillex1::EMEMCBtnClick()
     }
 }
 
-bool TQuillex1::EncryptMessageText()
+bool TEMailArea::EncryptMessageText()
 {
     sharing::SharingConfig config;
     if (!LoadMailConfig(config))
@@ -934,7 +949,7 @@ bool TQuillex1::EncryptMessageText()
     }
 }
 
-bool TQuillex1::DecryptMessageText()
+bool TEMailArea::DecryptMessageText()
 {
     sharing::SharingConfig config;
     if (!LoadMailConfig(config))
