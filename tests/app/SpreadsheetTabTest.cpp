@@ -734,15 +734,17 @@ TEST_F(SpreadsheetTab, LongReadsShowProgressAndCanBeStopped)
     const QByteArray sum = checksumOf(sdb);
     TQuillex1 &w = startOnTab();
 
-    // Stops each progress dialog as soon as it shows.
+    // Stops each progress dialog as soon as it shows, while armed.
     struct Stopper : QObject {
         QStringList seen;
+        bool armed = true;
         bool eventFilter(QObject *AObject, QEvent *AEvent) override
         {
             if (AEvent->type() == QEvent::Show)
                 if (auto *p = qobject_cast<QProgressDialog *>(AObject)) {
                     seen << p->objectName();
-                    QTimer::singleShot(0, p, &QProgressDialog::cancel);
+                    if (armed)
+                        QTimer::singleShot(0, p, &QProgressDialog::cancel);
                 }
             return false;
         }
@@ -754,9 +756,13 @@ TEST_F(SpreadsheetTab, LongReadsShowProgressAndCanBeStopped)
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
     EXPECT_EQ(shown(), (Shown{"", "", sdb, sdb, {"a_sorted", "b_endless", "c_slow"}}));
 
+    // The slow view's first rows may take long enough on a busy machine to
+    // show the dialog; that read is left to finish, the "Last" one is stopped.
+    stopper.armed = false;
     sheets().CMBDATATBL->setCurrentIndex(2);
     ASSERT_EQ(shown().grid, "Grid2");
     stopper.seen.clear();
+    stopper.armed = true;
     sheets().BindNavigator2->button(qx::app::GridNavigator::Last)->click();
     EXPECT_FALSE(stopper.seen.isEmpty());
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
