@@ -108,7 +108,7 @@ void TGroup1::OpenDataFile()
         ClientDataSet1->openOrCreate();
         ClientDataSet1->setIndexFieldNames(QStringLiteral("Name"));
         if (ClientDataSet1->isEmpty()) {
-            SeedDefaultGroups(*ClientDataSet1, main.DateTimeText(main.services().now()));
+            SeedDefaultGroups(*ClientDataSet1, DateTimeText(main.services().now()));
             for (const auto &group : DefaultGroups())
                 main.CMBGROUP->addItem(group.first);
             ClientDataSet1->first();
@@ -204,7 +204,7 @@ void TGroup1::SavBtnClick()
 void TGroup1::ClientDataSet1BeforePost()
 {
     TQuillex1 &main = *FForms.Quillex1;
-    ClientDataSet1->setValue(QStringLiteral("DateCreated"), main.DateTimeText(main.services().now()));
+    ClientDataSet1->setValue(QStringLiteral("DateCreated"), DateTimeText(main.services().now()));
 }
 
 void TGroup1::DeltBtnClick()

@@ -219,7 +219,7 @@ void TOrganize1::AddCurrentFile()
         type = QStringLiteral("Database");
     else if (RDTEXT->isChecked())
         type = QStringLiteral("Text");
-    const qsizetype slash = main.InStrRev(current, main.FILE_DELIM2);
+    const qsizetype slash = InStrRev(current, main.FILE_DELIM2);
     const QString name = (slash > 0 ? current.mid(slash) : current).trimmed();
     if (LocateByPath(current))
         return;
@@ -238,7 +238,7 @@ void TOrganize1::AddCurrentFile()
         ClientDataSet1->setValue(QStringLiteral("Type"), type);
         ClientDataSet1->setValue(QStringLiteral("SearchWord"), name);
         ClientDataSet1->setValue(QStringLiteral("Comments"), name + QStringLiteral(" Comments Here"));
-        ClientDataSet1->setValue(QStringLiteral("LastUpdated"), main.DateTimeText(main.services().now()));
+        ClientDataSet1->setValue(QStringLiteral("LastUpdated"), DateTimeText(main.services().now()));
         ClientDataSet1->post();
     } catch (const Error &e) {
         // A name or path too long for its field: nothing half-made is kept.

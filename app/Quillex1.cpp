@@ -1,5 +1,8 @@
 #include "app/Quillex1.h"
 
+#include "app/Helpers.h"
+#include "platform/text/PasswordScramble.h"
+
 #include "app/Forms.h"
 #include "app/HelpWin1.h"
 #include "app/SetOptions1.h"
@@ -114,6 +117,23 @@ TQuillex1::~TQuillex1() = default;
 desktop::DesktopServices &TQuillex1::services() const
 {
     return FForms.Services;
+}
+
+void TQuillex1::InitPasswordTables()
+{
+    ALPHA_ARR[0].clear();
+    ALPHCNV_ARR[0].clear();
+    const QString alpha = text::PasswordTableCharacters();
+    const QString converted = text::PasswordSubstituteCharacters();
+    for (int i = 1; i <= 92; ++i) {
+        ALPHA_ARR[size_t(i)] = alpha[i - 1];
+        ALPHCNV_ARR[size_t(i)] = converted[i - 1];
+    }
+}
+
+void TQuillex1::ShowStatusText(const QString &AText)
+{
+    Label1->setText(AText);
 }
 
 void TQuillex1::FormCreate()
@@ -249,13 +269,6 @@ void TQuillex1::TabControl1Change()
         Label1->setText(CURR_PICTURE);
     else if (tab == TabSprdShts)
         Label1->setText(CURR_DATABASE);
-}
-
-QString TQuillex1::DateTimeText(const QDateTime &AWhen) const
-{
-    const QLocale locale;
-    return locale.toString(AWhen.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-           + locale.toString(AWhen.time(), QLocale::ShortFormat);
 }
 
 namespace {

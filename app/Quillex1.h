@@ -6,7 +6,6 @@
 //   Quillex1.cpp              creation, showing, closing, resizing, tab switch, clock, help and options buttons
 //   Quillex1FileTypes.cpp     the file-type extension and file-dialog tables
 //   Quillex1Options.cpp       the options record in Options.cds and the settings file
-//   Quillex1Helpers.cpp       InStrRev, FlopDate, UnFlopDate, password scrambling
 //   Quillex1Documents.cpp     "Edit Document" tab
 //   Quillex1Drawings.cpp      "Drawings/Images" tab: the picture, its filters
 //   Quillex1DrawingTools.cpp  "Drawings/Images" tab: drawing tools, shapes, merge
@@ -19,6 +18,8 @@
 //
 // A concern adds its controls and handlers in its own section below and its
 // code in its own file; the hooks the life cycle calls are already in place.
+#include "app/Helpers.h"
+#include "app/TabHost.h"
 #include "platform/desktop/DesktopServices.h"
 
 #include "sharing/EMailAccount.h"
@@ -144,10 +145,9 @@ class PhotoBox;
 class CloudPicture;
 class TCloudAuthForm;
 
-// 32-bit colour: alpha in bits 24-31, then red, green, blue.
-using TAlphaColor = quint32;
-
 class TQuillex1 : public QMainWindow,
+                  public TQuillexOptions,
+                  public ITabHost,
                   public sharing::IEMailSetupHost,
                   public sharing::IEMailContactsHost,
                   public sharing::IFtpWindowHost {
@@ -156,29 +156,16 @@ public:
     explicit TQuillex1(Forms &AForms);
     ~TQuillex1() override;
 
-    Forms &forms() const { return FForms; }
-    desktop::DesktopServices &services() const;
+    // ITabHost
+    Forms &forms() const override { return FForms; }
+    desktop::DesktopServices &services() const override;
+    const TQuillexOptions &Options() const override { return *this; }
+    void ShowStatusText(const QString &AText) override;
+    desktop::FileDialogOptions &OpenDialog() override { return OpenDialog1; }
+    desktop::FileDialogOptions &SaveDialog() override { return SaveDialog1; }
 
     // ---- Shared state: set and read by the window and the dialogs ----
-    QString ROOTPATH;
-    QString FILE_DELIM;
-    QChar FILE_DELIM2;
-    QString HELPPATH;
-    QString STYLE_PATH;
-    QString STYLE_NAME;
-    QString HLDCAPTION;
-    QString DWNLDPICTPATH;
-    QString WKDWNLD_PATH;
-    QString SAVETOFLDR;
-    QString LOCAL_USER;
-    QString FROM_EMAIL;
-    bool USETOEMAIL_FLG = false;
-    bool HGRIDLINES_FLG = false;
-    bool VGRIDLINES_FLG = false;
-    TAlphaColor GRIDFONT_COLOR = 0xFF000000;
-    int FONT_SIZE = 18;
     QString HELP_FILE;
-    QString PRINT_PATH;
     QString NODE_MODE;
     QString NODE_PATH;
     QString PASSWORD;
@@ -188,42 +175,18 @@ public:
     bool EMSETUP_FLG = false;
     QString WKFOLDER;
 
-    // File-type extension tables (upper case, no dot) and the last index
-    // used in each; lookups stop at that index.
-    std::array<QString, 71> EXT_PICT_ARR;
-    std::array<QString, 71> EXT_MULT_ARR;
-    std::array<QString, 71> EXT_TEXT_ARR;
-    std::array<QString, 11> EXT_DATA_ARR;
-    int LASTPICTURE = 0;
-    int LASTMEDIA = 0;
-    int LASTTEXT = 0;
-    int LASTDATA = 0;
-    // File-dialog labels and patterns; the first TOTAL_FILTERS pairs make
-    // the start value of WKFILTER.
-    std::array<QString, 51> FILELABEL_ARR;
-    std::array<QString, 51> FILEFILTR_ARR;
-    int TOTAL_FILTERS = 0;
-
     // State the window's concerns share.
     QString CURR_EDITDOC;
     QString CURR_PICTURE;
     QString CURR_DATABASE;
-    QString FONT_NAME;
     QString LAST_PICTURE;
     QString HLDPATH2;
     QString WKFILTER;
     int HLDFILTER_INDEX2 = 3;
-    int WINLEFT = 100;
-    int WINTOP = 100;
-    int WINHEIGHT = 755;
-    int WINWIDTH = 1350;
     QString EMAIL_MODE;
     QString REPLYFORWRD_FLG;
-    int NUMEMAIL_READ = 10;
     bool WKCONNECTED_FLG = false;
     imaging::PathData WkPathData; // working path of the drawing tools' shapes
-    std::array<QString, 93> ALPHA_ARR;
-    std::array<QString, 93> ALPHCNV_ARR;
 
     // ---- Controls ----
     QLabel *Label1 = nullptr; // status: the current file of the active tab
@@ -242,19 +205,12 @@ public:
 
     // ---- Public operations for the dialogs ----
     void UpDateOptionsFile();
-    int InStrRev(const QString &WrkString, QChar WrkChar) const;
-    QString FlopDate(const QDateTime &pDate) const;
-    QString UnFlopDate(const QString &pDate) const;
-    QString ConvertPassword(const QString &WrkPass) const;
-    QString UnConvertPassword(const QString &WrkPass) const;
 
     // Sets HELP_FILE and shows the help window, modally or not.
-    void ShowHelp(const QString &APage, bool AModal);
+    void ShowHelp(const QString &APage, bool AModal) override;
     // Settings the options record has no field for (Quillex.ini in the root
     // folder, readable by its owner only).
     std::unique_ptr<QSettings> ProgramSettings() const;
-    // The date and time as the window shows and stores it.
-    QString DateTimeText(const QDateTime &AWhen) const;
     // Makes the style sheet file AName (a plain file name) the program's
     // style. False when there is no such style (AFound false) or it cannot
     // be read (AFound true).

@@ -125,18 +125,24 @@ public:
         : FTable(AOutput.FontCharWidthsValid ? AOutput.FontCharTable.get() : nullptr),
           FSize(AOutput.FontSize),
           FCharSpacing(static_cast<float>(AOutput.FontCharSpacing)),
-          FWordSpacing(AOutput.FontWordSpacing)
+          FWordSpacing(AOutput.FontWordSpacing),
+          FAscii(AOutput.AsciiAdvances())
     {
     }
 
     float Width(QStringView AText, qsizetype AIndex) const
     {
         const char16_t code = AText[AIndex].unicode();
-        const TQxPDFGraphicsLibFontCharWidth *entry = FTable ? FTable->Find(code) : nullptr;
-        const int width = entry ? entry->w : 600;
-        float result = static_cast<float>(width) * FSize / 1000;
-        if (width > 0)
-            result += FCharSpacing;
+        float result;
+        if (code < FAscii.size()) {
+            result = FAscii[code];
+        } else {
+            const TQxPDFGraphicsLibFontCharWidth *entry = FTable ? FTable->Find(code) : nullptr;
+            const int width = entry ? entry->w : 600;
+            result = static_cast<float>(width) * FSize / 1000;
+            if (width > 0)
+                result += FCharSpacing;
+        }
         if (code == u' ' && AIndex + 1 != AText.size() && FWordSpacing > 0)
             result += static_cast<float>(FWordSpacing);
         return result;
@@ -149,6 +155,7 @@ private:
     float FSize;
     float FCharSpacing;
     int32_t FWordSpacing;
+    const std::array<float, 128> &FAscii;
 };
 
 // Whether a line at this baseline would end below the rectangle; compared

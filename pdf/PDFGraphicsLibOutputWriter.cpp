@@ -487,6 +487,41 @@ int TQxPDFGraphicsLibOutputWriter::GetFontCharWidth(const QString &AText, int AP
     return entry ? entry->w : 600;
 }
 
+const std::array<float, 128> &TQxPDFGraphicsLibOutputWriter::AsciiAdvances() const
+{
+    const TQxPDFGraphicsLibFontCharTable *table = FontCharWidthsValid ? FontCharTable.get() : nullptr;
+    const auto matches = [&](const TAsciiAdvances &AEntry) {
+        return AEntry.Known && AEntry.Table.get() == table && AEntry.Size == FontSize
+               && AEntry.CharSpacing == FontCharSpacing;
+    };
+    if (matches(FAscii[FAsciiLast]))
+        return FAscii[FAsciiLast].Advances;
+    for (std::size_t i = 0; i < FAscii.size(); ++i) {
+        if (matches(FAscii[i])) {
+            FAsciiLast = i;
+            return FAscii[i].Advances;
+        }
+    }
+    TAsciiAdvances &entry = FAscii[FAsciiNext];
+    FAsciiLast = FAsciiNext;
+    FAsciiNext = (FAsciiNext + 1) % FAscii.size();
+    const float size = FontSize;
+    const float charSpacing = static_cast<float>(FontCharSpacing);
+    for (char16_t code = 0; code < 128; ++code) {
+        const TQxPDFGraphicsLibFontCharWidth *found = table ? table->Find(code) : nullptr;
+        const int width = found ? found->w : 600;
+        float advance = static_cast<float>(width) * size / 1000;
+        if (width > 0)
+            advance += charSpacing;
+        entry.Advances[code] = advance;
+    }
+    entry.Table = table ? FontCharTable : nullptr;
+    entry.Size = size;
+    entry.CharSpacing = FontCharSpacing;
+    entry.Known = true;
+    return entry.Advances;
+}
+
 bool TQxPDFGraphicsLibOutputWriter::FontCharArrayContainsValue(int32_t ACharValue) const
 {
     if (!FontUsedCharArray || ACharValue < 32)

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QStringList>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -153,6 +154,10 @@ public:
     {
         return FontCharWidthsValid && FontCharTable ? FontCharTable->Find(ACode) : nullptr;
     }
+    // The advance of each code below 128 at the selected font's size, its
+    // character spacing included where the width is above 0: what measuring
+    // adds up for most text, worked out once per font, size and spacing.
+    const std::array<float, 128> &AsciiAdvances() const;
     bool FontCharArrayContainsValue(int32_t ACharValue) const;
     void FontCharArrayAddValue(int32_t ACharValue);
     float TextHeight() const;
@@ -244,6 +249,19 @@ private:
     std::vector<TPendingStream> FPending;
     // The operator line being put together.
     std::string FLine;
+    // AsciiAdvances for the last few fonts, sizes and spacings met: a
+    // document's runs switch between a handful of them. Each table is held
+    // so that no other table can take its address while it is compared.
+    struct TAsciiAdvances {
+        std::array<float, 128> Advances{};
+        std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> Table;
+        float Size = 0;
+        int32_t CharSpacing = 0;
+        bool Known = false;
+    };
+    mutable std::array<TAsciiAdvances, 8> FAscii;
+    mutable std::size_t FAsciiLast = 0;
+    mutable std::size_t FAsciiNext = 0;
     // Made on first use; cancelled (its workers ended) with the streams.
     std::unique_ptr<TQxPDFDeflateQueue> FDeflateQueue;
 };

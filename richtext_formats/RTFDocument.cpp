@@ -1,67 +1,32 @@
-// The RTF reader's first two stages: cutting the bytes into objects, and
-// reading the objects (tables first, then the body). The scan of one piece
-// of text is in RTFDocumentScan.cpp.
+// The RTF reader's object table and its walk: the tables, the groups that
+// are dropped, kept or scanned, fields and list markers. The cutting is in
+// RTFObjectCutter.cpp, the scan of one piece of text in RTFDocumentScan.cpp.
 #include "richtext_formats/RTFDocument.h"
 
 #include "richtext_formats/RTFControlWords.h"
+#include "richtext_formats/RTFObjectCutter.h"
 
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
 
+#include <QScopeGuard>
 #include <QSet>
+
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
+#include <string_view>
 #include <utility>
 
 namespace qx::formats {
 
 namespace {
 
-struct TFrame {
-    int Group = -1;
-    int Object = -1;
-    TQxRTFParseState State = psObject;
-    // Braces of groups nested deeper than the limit: their text stays here.
-    int Overflow = 0;
-    // A nested group closed while the opening words were still being read;
-    // text after it starts a continuation, so that it stays after the group.
-    bool PendingContinuation = false;
-};
-
-// After a line end inside the opening words: the words go on when the next
-// byte starts a word or a group; otherwise the line end ends them like a blank.
-bool wordsContinue(const char *AData, qsizetype AFrom, qsizetype ASize)
-{
-    qsizetype k = AFrom;
-    while (k < ASize && (AData[k] == '\r' || AData[k] == '\n'))
-        ++k;
-    return k < ASize && (AData[k] == '\\' || AData[k] == '{' || AData[k] == '}');
-}
-
-// Whether the blank that ends a group's opening words is text: it is the
-// delimiter of a control word, but a hexadecimal escape or a control symbol
-// takes none ("\\u35486\\'3f }" is a character, its fallback and a blank).
-bool blankIsText(const TQxRTFObject &AObject)
-{
-    const QByteArray &words = AObject.FRTFAttr.isEmpty() ? AObject.FRTFType : AObject.FRTFAttr;
-    const qsizetype last = words.lastIndexOf('\\');
-    const qsizetype from = last < 0 ? 0 : last + 1;
-    return from >= words.size() || !rtf::isLetter(words[from]);
-}
-
-bool isBinWord(const char *AData, qsizetype AAt, qsizetype ASize)
-{
-    // AAt is the backslash: "\bin" and a number.
-    if (AAt + 4 >= ASize || AData[AAt + 1] != 'b' || AData[AAt + 2] != 'i' || AData[AAt + 3] != 'n')
-        return false;
-    const char next = AData[AAt + 4];
-    return rtf::isDigit(next) || (next == '-' && AAt + 5 < ASize && rtf::isDigit(AData[AAt + 5]));
-}
-
 // Groups whose content is not document text.
-bool isSkippedDestination(const QByteArray &AType)
+bool isSkippedDestination(QByteArrayView AType)
 {
-    static const QSet<QByteArray> names = {
+    static constexpr std::string_view names[] = {
         "info",        "stylesheet",         "listtable",    "listoverridetable", "rsidtbl",
         "generator",   "xmlnstbl",           "themedata",    "colorschememapping", "latentstyles",
         "datastore",   "pgdsctbl",           "footnote",     "annotation",        "bkmkstart",
@@ -69,43 +34,46 @@ bool isSkippedDestination(const QByteArray &AType)
         "pntxta",      "pntxtb",             "xe",           "tc",                "txe",
         "rxe",
     };
-    return AType.startsWith("fonttbl") || AType.startsWith("colortbl") || AType.startsWith("header")
-           || names.contains(AType);
+    if (AType.startsWith("fonttbl") || AType.startsWith("colortbl") || AType.startsWith("header"))
+        return true;
+    const std::string_view type(AType.data(), size_t(AType.size()));
+    return std::find(std::begin(names), std::end(names), type) != std::end(names);
+}
+
+// The font and colour tables: read wherever they stand.
+bool isTable(QByteArrayView AType)
+{
+    return AType.startsWith("fonttbl") || AType == "colortbl" || AType == "colortbl;";
 }
 
 enum class TGroupKind { Text, Skip, Instruction, Picture, Marker, Field, Result };
 
-TGroupKind classify(const TQxRTFObject &AObject)
+// AType is the group's first word; for "\*", which marks a destination that
+// a reader may ignore, AStarName is the name of the word after it.
+TGroupKind classify(QByteArrayView AType, QByteArrayView AStarName)
 {
-    const QByteArray &type = AObject.FRTFType;
-    if (type == "*") {
-        // "\*" marks a destination that a reader may ignore; its name is the
-        // next word.
-        qsizetype end = 0;
-        while (end < AObject.FRTFAttr.size() && rtf::isLetter(AObject.FRTFAttr[end]))
-            ++end;
-        const QByteArray name = AObject.FRTFAttr.left(end);
-        if (name == "fldinst")
+    if (AType == "*") {
+        if (AStarName == "fldinst")
             return TGroupKind::Instruction;
         // Some writers star a field's result too; it is still the text the
         // field shows.
-        if (name == "fldrslt")
+        if (AStarName == "fldrslt")
             return TGroupKind::Result;
-        if (name == "shppict")
+        if (AStarName == "shppict")
             return TGroupKind::Text;
         return TGroupKind::Skip;
     }
-    if (isSkippedDestination(type))
+    if (isSkippedDestination(AType))
         return TGroupKind::Skip;
-    if (type == "fldinst")
+    if (AType == "fldinst")
         return TGroupKind::Instruction;
-    if (type == "pict")
+    if (AType == "pict")
         return TGroupKind::Picture;
-    if (type == "listtext" || type == "pntext")
+    if (AType == "listtext" || AType == "pntext")
         return TGroupKind::Marker;
-    if (type == "field")
+    if (AType == "field")
         return TGroupKind::Field;
-    if (type == "fldrslt")
+    if (AType == "fldrslt")
         return TGroupKind::Result;
     return TGroupKind::Text;
 }
@@ -184,212 +152,44 @@ QString switchArgument(const QString &AText, QChar ASwitch)
 
 } // namespace
 
-// ---- stage 1: the object cutter ---------------------------------------------------
+// ---- the object table -----------------------------------------------------------------
+
+namespace {
+
+// Keeps every piece as an object of the table.
+class TObjectTable final : public TRTFCutterReceiver {
+public:
+    explicit TObjectTable(std::vector<TQxRTFObject> &AObjects) : FObjects(AObjects) {}
+    TRTFGroupMode OpenGroup(int, int, QByteArrayView, QByteArrayView) override { return TRTFGroupMode::Materialize; }
+    void Piece(TRTFPiece &APiece) override { FObjects.push_back(std::move(*APiece.Object)); }
+    void CloseGroup(int, int) override {}
+
+private:
+    std::vector<TQxRTFObject> &FObjects;
+};
+
+} // namespace
+
+TQxRTFDocument::TQxRTFDocument() = default;
+TQxRTFDocument::~TQxRTFDocument() = default;
 
 TQxRTFParseState TQxRTFDocument::ParseRTF(const QByteArray &ARTF)
 {
-    const char *p = ARTF.constData();
-    const qsizetype n = ARTF.size();
-    std::vector<TFrame> frames;
-    int backslashes = 0; // backslashes right before the current byte
-
-    auto addObject = [&](TQxRTFObject AObject, qsizetype AAt) {
-        if (qint64(FRTFObjects.size()) >= limits::MaxRtfObjects)
-            throw Error(QStringLiteral("The RTF text has more groups than this program reads."), QString(),
-                        AAt);
-        FRTFObjects.push_back(std::move(AObject));
-        return int(FRTFObjects.size()) - 1;
-    };
-    auto openGroup = [&](qsizetype AAt) {
-        TQxRTFObject object;
-        object.FDepth = int(frames.size());
-        object.FParent = frames.empty() ? -1 : frames.back().Group;
-        const int index = addObject(std::move(object), AAt);
-        FRTFObjects[size_t(index)].FGroup = index;
-        TFrame frame;
-        frame.Group = index;
-        frame.Object = index;
-        frames.push_back(frame);
-        ++FParseDepth;
-    };
-    auto continueGroup = [&](TFrame &AFrame, qsizetype AAt) {
-        const TQxRTFObject &current = FRTFObjects[size_t(AFrame.Object)];
-        TQxRTFObject next;
-        next.FRTFType = current.FRTFType;
-        next.FRTFAttr = current.FRTFAttr;
-        next.FDepth = current.FDepth;
-        next.FGroup = current.FGroup;
-        next.FParent = current.FParent;
-        next.FContinuation = true;
-        AFrame.Object = addObject(std::move(next), AAt);
-        AFrame.PendingContinuation = false;
-        AFrame.State = psData;
-    };
-    auto enterData = [&](TFrame &AFrame, qsizetype AAt) {
-        if (AFrame.PendingContinuation)
-            continueGroup(AFrame, AAt);
-        AFrame.State = psData;
-    };
-    // False once the outermost group has closed.
-    auto closeGroup = [&](qsizetype AAt) {
-        frames.pop_back();
-        --FParseDepth;
-        if (frames.empty())
-            return false;
-        TFrame &parent = frames.back();
-        if (parent.State == psAttr || parent.State == psData)
-            continueGroup(parent, AAt);
-        else
-            parent.PendingContinuation = true;
-        return true;
-    };
-    auto finish = [&] {
-        FParseDepth = 0;
-        return psNone;
-    };
+    FSource = ARTF;
     // Every group gives its object and at most one continuation in the group
     // around it; room for them all is made at once.
     qint64 braces = 0;
+    const char *p = ARTF.constData();
+    const qsizetype n = ARTF.size();
     for (const char *at = p; (at = static_cast<const char *>(std::memchr(at, '{', size_t(p + n - at)))); ++at)
         ++braces;
-    FRTFObjects.reserve(size_t(std::min<qint64>(2 * braces + 1, limits::MaxRtfObjects)));
-
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = p[i];
-        // A brace is escaped by an odd number of backslashes only.
-        const bool escaped = backslashes % 2 == 1;
-        backslashes = c == '\\' ? backslashes + 1 : 0;
-        if (frames.empty()) {
-            if (c == '{' && !escaped)
-                openGroup(i);
-            continue;
-        }
-        TFrame &f = frames.back();
-        if (c == '\n' && f.State != psType && f.State != psAttr) {
-            // Line ends are no text, but they end a control word: writers put
-            // one between a word and the text after it ("\\loch" LF " each"),
-            // so a lone LF stays in the data for the scan, as CR does (the LF
-            // of a CR LF pair adds nothing). After a lone backslash it is a
-            // paragraph mark.
-            if (f.State == psData && (escaped || i == 0 || p[i - 1] != '\r'))
-                FRTFObjects[size_t(f.Object)].FRTFData += c;
-            continue;
-        }
-        if (c == '{' && !escaped) {
-            if (int(frames.size()) > limits::MaxRtfGroupDepth) {
-                ++f.Overflow;
-                enterData(f, i);
-                continue;
-            }
-            openGroup(i);
-            continue;
-        }
-        if (c == '}' && !escaped) {
-            if (f.Overflow > 0) {
-                --f.Overflow;
-                continue;
-            }
-            if (!closeGroup(i))
-                return finish();
-            continue;
-        }
-        if (c == '\\' && !escaped && isBinWord(p, i, n)) {
-            // Binary data: its bytes are passed over unread. A size the input
-            // does not hold ends the group (a negative one) or the reading.
-            const rtf::TWord word = rtf::readWord(QByteArrayView(ARTF), i + 1);
-            backslashes = 0;
-            if (word.Param >= 0 && qint64(word.Param) <= n - word.End) {
-                i = word.End + word.Param - 1;
-                enterData(frames.back(), i);
-                continue;
-            }
-            if (word.Param >= 0)
-                return finish();
-            i = word.End - 1;
-            if (!closeGroup(i))
-                return finish();
-            continue;
-        }
-        switch (f.State) {
-        case psObject:
-            if (c == '\r')
-                break;
-            if (c == '\\' && !f.PendingContinuation) {
-                f.State = psType;
-                break;
-            }
-            // A group that starts with text.
-            enterData(f, i);
-            FRTFObjects[size_t(frames.back().Object)].FRTFData += c;
-            break;
-        case psType:
-        case psAttr:
-            if (c == '\r' || c == '\n') {
-                if (!wordsContinue(p, i + 1, n))
-                    enterData(f, i);
-                break;
-            }
-            if (c == ' ') {
-                const bool isText = !f.PendingContinuation && blankIsText(FRTFObjects[size_t(f.Object)]);
-                enterData(f, i);
-                if (isText)
-                    FRTFObjects[size_t(f.Object)].FRTFData += c;
-                break;
-            }
-            if (f.PendingContinuation) {
-                // The opening words ended at the nested group: what follows
-                // it, text or control words, belongs after it.
-                enterData(f, i);
-                FRTFObjects[size_t(f.Object)].FRTFData += c;
-                break;
-            }
-            if (f.State == psType && c == '\\') {
-                f.State = psAttr;
-                break;
-            }
-            {
-                // This byte and those after it up to the next one with a
-                // meaning of its own go in at once.
-                qsizetype j = i + 1;
-                while (j < n && p[j] != ' ' && p[j] != '\r' && p[j] != '\n' && p[j] != '{' && p[j] != '}'
-                       && p[j] != '\\')
-                    ++j;
-                QByteArray &word = f.State == psType ? FRTFObjects[size_t(f.Object)].FRTFType
-                                                     : FRTFObjects[size_t(f.Object)].FRTFAttr;
-                word.append(p + i, j - i);
-                if (j - i > 1)
-                    backslashes = 0;
-                i = j - 1;
-            }
-            break;
-        default: {
-            // Data: everything up to the next brace or line end goes in at
-            // once, backslashes included; only a \bin word stops it.
-            int run = backslashes; // backslashes right before p[j]
-            qsizetype j = i + 1;
-            for (; j < n; ++j) {
-                const char d = p[j];
-                if (d == '{' || d == '}' || d == '\n')
-                    break;
-                if (d != '\\') {
-                    run = 0;
-                } else if (run % 2 == 0 && isBinWord(p, j, n)) {
-                    break;
-                } else {
-                    ++run;
-                }
-            }
-            FRTFObjects[size_t(f.Object)].FRTFData.append(p + i, j - i);
-            backslashes = run;
-            i = j - 1;
-            break;
-        }
-        }
-    }
-    return finish();
+    FRTFObjects.reserve(FRTFObjects.size() + size_t(std::min<qint64>(2 * braces + 1, limits::MaxRtfObjects)));
+    TObjectTable table(FRTFObjects);
+    CutRTFObjects(ARTF, table);
+    return psNone;
 }
 
-// ---- stage 2: tables -----------------------------------------------------------------
+// ---- tables -----------------------------------------------------------------------------
 
 void TQxRTFDocument::AddFont(const QString &AID, const QString &AName, int ACharset)
 {
@@ -397,7 +197,14 @@ void TQxRTFDocument::AddFont(const QString &AID, const QString &AName, int AChar
     TQxRTFFont *font = const_cast<TQxRTFFont *>(FindFont(AID));
     if (!font) {
         FFontTable.push_back({AID, AName, codePage});
-        FFontIndex.insert(AID, int(FFontTable.size()) - 1);
+        const int index = int(FFontTable.size()) - 1;
+        FFontIndex.insert(AID, index);
+        // Font words name fonts by number: they are looked up without
+        // making the identifier's text.
+        bool isNumber = false;
+        const int number = AID.mid(1).toInt(&isNumber);
+        if (AID.startsWith(u'f') && isNumber && QStringLiteral("f%1").arg(number) == AID)
+            FFontNumbers.insert(number, index);
     } else {
         font->FName = AName;
         font->FCodePage = codePage;
@@ -408,12 +215,11 @@ void TQxRTFDocument::AddFont(const QString &AID, const QString &AName, int AChar
 
 // The document's default font: "\deffN" among the outermost group's words
 // before its first nested group.
-void TQxRTFDocument::ReadDefaultFont()
+void TQxRTFDocument::ReadDefaultFont(const TQxRTFObject &ARoot)
 {
-    if (FRTFObjects.empty())
+    if (FDefaultFontNamed)
         return;
-    const TQxRTFObject &root = FRTFObjects.front();
-    for (const QByteArray *part : {&root.FRTFAttr, &root.FRTFData}) {
+    for (const QByteArray *part : {&ARoot.FRTFAttr, &ARoot.FRTFData}) {
         const QByteArrayView text(*part);
         for (qsizetype at = text.indexOf("\\deff"); at >= 0; at = text.indexOf("\\deff", at + 1)) {
             const rtf::TWord word = rtf::readWord(text, at + 1);
@@ -430,6 +236,12 @@ const TQxRTFFont *TQxRTFDocument::FindFont(const QString &AID) const
 {
     const auto found = FFontIndex.constFind(AID);
     return found == FFontIndex.constEnd() ? nullptr : &FFontTable[size_t(*found)];
+}
+
+const TQxRTFFont *TQxRTFDocument::FindFont(int ANumber) const
+{
+    const auto found = FFontNumbers.constFind(ANumber);
+    return found == FFontNumbers.constEnd() ? nullptr : &FFontTable[size_t(*found)];
 }
 
 void TQxRTFDocument::ParseFont(const QByteArray &attr, const QByteArray &s, QString &name, int &charset)
@@ -483,58 +295,367 @@ void TQxRTFDocument::ParseColors(const QByteArray &s, std::vector<TQxRTFColor> &
     }
 }
 
-void TQxRTFDocument::ReadTables()
+// ---- the walk -------------------------------------------------------------------------
+
+struct TQxRTFDocument::TFieldState {
+    int Group = -1; // the field group this state belongs to
+    QString URL;
+    bool SymbolDone = false;
+};
+
+struct TQxRTFDocument::TCollector {
+    enum TKind { None, Skip, Instruction, Picture } Kind = None;
+    int Group = -1;
+    int Depth = 0;
+    std::vector<TQxRTFObject> Objects;
+    TQxRTFElementAttribute Attr; // the attributes around the group
+};
+
+QByteArray TQxRTFDocument::ObjectText(const TQxRTFObject &AObject)
 {
-    enum TKind { kFontEntry, kInlineFonts, kColors };
-    struct TTable {
-        TKind Kind;
-        QByteArray Data; // the data of the group's own objects, in order
-    };
-    std::map<int, TTable> tables;
-    std::vector<bool> fontTable(FRTFObjects.size(), false);
-    for (size_t k = 0; k < FRTFObjects.size(); ++k) {
-        const TQxRTFObject &o = FRTFObjects[k];
-        if (!o.FContinuation) {
-            const QByteArray &type = o.FRTFType;
-            if (type.startsWith("fonttbl")) {
-                if (o.FRTFAttr.isEmpty())
-                    fontTable[k] = true;
+    if (AObject.FContinuation)
+        return AObject.FRTFData;
+    QByteArray s;
+    s.reserve(AObject.FRTFType.size() + AObject.FRTFAttr.size() + AObject.FRTFData.size() + 3);
+    if (!AObject.FRTFType.isEmpty() || !AObject.FRTFAttr.isEmpty()) {
+        s += '\\';
+        s += AObject.FRTFType;
+        if (!AObject.FRTFAttr.isEmpty()) {
+            s += '\\';
+            s += AObject.FRTFAttr;
+        }
+        // The blank that ended the words; none when no data followed them,
+        // or when the words end in an escape, after which the cutter kept
+        // the blank as text.
+        const QByteArray &words = AObject.FRTFAttr.isEmpty() ? AObject.FRTFType : AObject.FRTFAttr;
+        const qsizetype last = words.lastIndexOf('\\');
+        const qsizetype from = last < 0 ? 0 : last + 1;
+        const bool blankIsText = from >= words.size() || !rtf::isLetter(words[from]);
+        if (!AObject.FRTFData.isEmpty() && !blankIsText)
+            s += ' ';
+    }
+    return s + AObject.FRTFData;
+}
+
+QString TQxRTFDocument::CaptureText(const std::vector<TQxRTFObject> &AObjects, const TQxRTFElementAttribute &AAttr)
+{
+    // A marker being read (a field inside a list marker group) goes on after.
+    const TQxRTFElementAttribute saved = FAttr;
+    const QString marker = std::exchange(FMarker, QString());
+    const QString markerFont = FMarkerFont;
+    const int markerSize = FMarkerSize;
+    const bool markerOpen = std::exchange(FMarkerOpen, false);
+    FAttr = AAttr;
+    for (const TQxRTFObject &object : AObjects)
+        ParseElements(ObjectText(object), true);
+    const QString text = std::exchange(FMarker, marker);
+    FMarkerFont = markerFont;
+    FMarkerSize = markerSize;
+    FMarkerOpen = markerOpen;
+    FAttr = saved;
+    return text;
+}
+
+void TQxRTFDocument::EmitSymbol(const QString &AInstruction, const TQxRTFElementAttribute &AAttr)
+{
+    // SYMBOL code [\f "font"] [\s size]: one character in that font and size.
+    qsizetype at = 6;
+    const long long code = instructionNumber(AInstruction, at);
+    if (code < 0)
+        return;
+    UseTables();
+    FAttr = AAttr;
+    const QString font = switchArgument(AInstruction, u'f');
+    if (!font.isEmpty())
+        FAttr.ref = font;
+    qsizetype sizeAt = 0;
+    const QString size = switchArgument(AInstruction, u's');
+    const long long points = size.isEmpty() ? -1 : instructionNumber(size, sizeAt);
+    if (points > 0)
+        FAttr.refs = int(points);
+    if (code < 256)
+        AddTextElements(FDecoder.Decode(QByteArray(1, char(code)), FAttr.recp));
+    else
+        AddTextElements(QString(QChar(char16_t(code & 0xFFFF))));
+}
+
+// Walks the objects as the cutter hands them over, group by group: what a
+// group is decides how its pieces come (scanned where they lie, kept whole
+// for a field instruction, a picture or a table, or not at all), and the
+// attributes in force follow the groups. The font and colour tables are read
+// when their group closes. Text the tables decide (fonts, colours, code
+// pages, elements) may come only after them; a document that names a table
+// after such text is read again with all its tables known, as they would
+// have been read first.
+class TQxRTFDocument::TWalker final : public TRTFCutterReceiver {
+public:
+    TWalker(TQxRTFDocument &ADocument, bool AReadTables) : D(ADocument), FReadTables(AReadTables)
+    {
+        FInitial = InitialAttributes();
+    }
+
+    bool LateTables() const { return FLateTables; }
+
+    TRTFGroupMode OpenGroup(int AGroup, int ADepth, QByteArrayView AType, QByteArrayView AStarName) override
+    {
+        if (FGroups.size() <= size_t(ADepth))
+            FGroups.resize(size_t(ADepth) + 1);
+        TGroup &group = FGroups[size_t(ADepth)];
+        group.Group = AGroup;
+        group.Kind = TGroupKind::Skip;
+        const TChildren context = ADepth == 0 ? TChildren::Classify : FGroups[size_t(ADepth) - 1].Children;
+        if (context == TChildren::Keep) {
+            // Inside a field instruction or a table: everything is kept.
+            group.Children = TChildren::Keep;
+            return TRTFGroupMode::Materialize;
+        }
+        if (isTable(AType)) {
+            group.Children = TChildren::Keep;
+            return TRTFGroupMode::Materialize;
+        }
+        group.Children = TChildren::OnlyTables;
+        if (context == TChildren::OnlyTables)
+            return TRTFGroupMode::Skip;
+        group.Kind = classify(AType, AStarName);
+        switch (group.Kind) {
+        case TGroupKind::Skip:
+            return TRTFGroupMode::Skip;
+        case TGroupKind::Instruction:
+            group.Children = TChildren::Keep;
+            return TRTFGroupMode::Materialize;
+        case TGroupKind::Picture:
+            // The picture's own pieces; its nested groups are no data.
+            return TRTFGroupMode::Materialize;
+        case TGroupKind::Result:
+            if (ADepth > 0 && size_t(ADepth) <= FFields.size()) {
+                const TFieldState &field = FFields[size_t(ADepth) - 1];
+                // The field's character came from its instruction.
+                if (field.Group == FGroups[size_t(ADepth) - 1].Group && field.SymbolDone) {
+                    group.Kind = TGroupKind::Skip;
+                    return TRTFGroupMode::Skip;
+                }
+            }
+            break;
+        case TGroupKind::Text:
+        case TGroupKind::Marker:
+        case TGroupKind::Field:
+            break;
+        }
+        group.Children = TChildren::Classify;
+        return TRTFGroupMode::View;
+    }
+
+    void Piece(TRTFPiece &APiece) override
+    {
+        if (FReadTables && APiece.Object)
+            NoteTable(*APiece.Object);
+        if (APiece.Index == 0 && APiece.Object)
+            D.ReadDefaultFont(*APiece.Object);
+
+        const size_t depth = size_t(APiece.Depth);
+        if (FCollector.Kind != TCollector::None) {
+            if (APiece.Depth > FCollector.Depth || APiece.Group == FCollector.Group) {
+                // A picture is its own data; field instructions read their
+                // nested groups too.
+                if (APiece.Object
+                    && (FCollector.Kind == TCollector::Instruction
+                        || (FCollector.Kind == TCollector::Picture && APiece.Group == FCollector.Group)))
+                    FCollector.Objects.push_back(std::move(*APiece.Object));
+                return;
+            }
+            FinishCollector();
+        }
+        if (FStates.size() <= depth) {
+            FStates.resize(depth + 1);
+            FFields.resize(depth + 1);
+        }
+        if (APiece.Continuation) {
+            D.FAttr = FStates[depth];
+            ScanPiece(APiece);
+            FStates[depth] = D.FAttr;
+            return;
+        }
+        TQxRTFElementAttribute around = depth == 0 ? FInitial : FStates[depth - 1];
+        auto collect = [&](TCollector::TKind AKind) {
+            FCollector.Kind = AKind;
+            FCollector.Group = APiece.Group;
+            FCollector.Depth = APiece.Depth;
+            FCollector.Objects.clear();
+            if (APiece.Object)
+                FCollector.Objects.push_back(std::move(*APiece.Object));
+            FCollector.Attr = around;
+        };
+        switch (FGroups[depth].Kind) {
+        case TGroupKind::Skip:
+            collect(TCollector::Skip);
+            return;
+        case TGroupKind::Instruction:
+            collect(TCollector::Instruction);
+            return;
+        case TGroupKind::Picture:
+            collect(TCollector::Picture);
+            return;
+        case TGroupKind::Marker:
+            // Read as a group of its own whose text up to the tab is the
+            // marker.
+            D.EndMarker();
+            D.UseTables();
+            D.FMarkerOpen = true;
+            D.FMarkerAttr = around;
+            D.FMarker.clear();
+            D.FMarkerFont = around.ref;
+            D.FMarkerSize = around.refs;
+            FMarkerGroup = APiece.Group;
+            break;
+        case TGroupKind::Field:
+            FFields[depth] = TFieldState{APiece.Group, {}, false};
+            break;
+        case TGroupKind::Result:
+            if (depth > 0 && FFields[depth - 1].Group == APiece.Parent && APiece.Parent >= 0) {
+                const TFieldState &field = FFields[depth - 1];
+                if (!field.URL.isEmpty())
+                    around.reurl = field.URL;
+            }
+            break;
+        case TGroupKind::Text:
+            break;
+        }
+        D.FAttr = around;
+        ScanPiece(APiece);
+        FStates[depth] = D.FAttr;
+    }
+
+    void CloseGroup(int AGroup, int) override
+    {
+        if (FCollector.Kind != TCollector::None && FCollector.Group == AGroup)
+            FinishCollector();
+        // The marker's text ends with its group; what follows is the item.
+        if (D.FMarkerOpen && AGroup == FMarkerGroup)
+            D.EndMarker();
+        if (FReadTables) {
+            if (const auto table = FTables.find(AGroup); table != FTables.end())
+                table->second.Closed = true;
+            // Tables are read in the order they begin, each once it is
+            // complete: one nested in another waits for the one around it.
+            bool read = false;
+            while (!FTables.empty() && FTables.begin()->second.Closed) {
+                ReadTable(FTables.begin()->second);
+                FTables.erase(FTables.begin());
+                read = true;
+            }
+            if (read) {
+                if (D.FTablesUsed)
+                    FLateTables = true;
                 else
-                    tables[int(k)] = {kInlineFonts, {}};
+                    TakeInitialAttributes();
+            }
+        }
+    }
+
+    // The text has ended.
+    void Finish()
+    {
+        if (FCollector.Kind != TCollector::None)
+            FinishCollector();
+        D.EndMarker();
+        D.AddBulletEnd();
+    }
+
+private:
+    // How the groups nested in a group are taken.
+    enum class TChildren { Classify, OnlyTables, Keep };
+    struct TGroup {
+        int Group = -1;
+        TGroupKind Kind = TGroupKind::Text;
+        TChildren Children = TChildren::Classify;
+    };
+    enum TTableKind { kFontEntry, kInlineFonts, kColors };
+    struct TTable {
+        TTableKind Kind;
+        QByteArray Type; // of the group's first object
+        QByteArray Attr;
+        QByteArray Data; // the data of the group's own objects, in order
+        bool Closed = false;
+    };
+
+    // Scans the piece's text with the attributes in force.
+    void ScanPiece(const TRTFPiece &APiece)
+    {
+        if (APiece.HasText)
+            D.Scan(APiece.Text, D.FMarkerOpen);
+        else if (APiece.Object)
+            D.Scan(ObjectText(*APiece.Object), D.FMarkerOpen);
+    }
+
+    // The attributes text starts with: the font the header's \deff names,
+    // and its code page.
+    TQxRTFElementAttribute InitialAttributes() const
+    {
+        TQxRTFElementAttribute initial;
+        initial.recp = D.FDefCP;
+        if (const TQxRTFFont *font = D.FDefaultFontNamed ? D.FindFont(D.FDefaultFont) : nullptr)
+            initial.ref = font->FName;
+        return initial;
+    }
+
+    // A table was read before any text needed one: the attributes so far
+    // all began as the initial ones, and take the font it names now.
+    void TakeInitialAttributes()
+    {
+        FInitial = InitialAttributes();
+        auto take = [&](TQxRTFElementAttribute &AAttr) {
+            AAttr.ref = FInitial.ref;
+            AAttr.recp = FInitial.recp;
+        };
+        for (TQxRTFElementAttribute &state : FStates)
+            take(state);
+        take(D.FAttr);
+        take(FCollector.Attr);
+    }
+
+    void NoteTable(const TQxRTFObject &AObject)
+    {
+        if (!AObject.FContinuation) {
+            const QByteArray &type = AObject.FRTFType;
+            if (type.startsWith("fonttbl")) {
+                if (AObject.FRTFAttr.isEmpty())
+                    FFontTables.insert(AObject.FGroup);
+                else
+                    FTables[AObject.FGroup] = {kInlineFonts, type, AObject.FRTFAttr, {}, false};
             } else if (type == "colortbl" || type == "colortbl;") {
-                tables[int(k)] = {kColors, {}};
-            } else if (o.FParent >= 0 && fontTable[size_t(o.FParent)] && type.startsWith('f')) {
-                tables[int(k)] = {kFontEntry, {}};
+                FTables[AObject.FGroup] = {kColors, type, AObject.FRTFAttr, {}, false};
+            } else if (AObject.FParent >= 0 && FFontTables.contains(AObject.FParent) && type.startsWith('f')) {
+                FTables[AObject.FGroup] = {kFontEntry, type, AObject.FRTFAttr, {}, false};
             }
         }
         // A line end joins the pieces: it ends a word as the nested group
         // between them did, and is no text.
-        if (const auto found = tables.find(o.FGroup); found != tables.end())
-            found->second.Data += o.FRTFData + '\r';
+        if (const auto found = FTables.find(AObject.FGroup); found != FTables.end())
+            found->second.Data += AObject.FRTFData + '\r';
     }
 
-    for (const auto &[group, table] : tables) {
-        const TQxRTFObject &first = FRTFObjects[size_t(group)];
-        switch (table.Kind) {
+    void ReadTable(const TTable &ATable)
+    {
+        switch (ATable.Kind) {
         case kColors: {
             // "colortbl;" took the first entry's ";" into its type, and the
             // attr lost the backslash of its first word.
-            QByteArray text = first.FRTFType.endsWith(';') ? QByteArray(";") : QByteArray();
-            if (!first.FRTFAttr.isEmpty())
-                text += '\\' + first.FRTFAttr;
-            ParseColors(text + table.Data, FColorTable);
+            QByteArray text = ATable.Type.endsWith(';') ? QByteArray(";") : QByteArray();
+            if (!ATable.Attr.isEmpty())
+                text += '\\' + ATable.Attr;
+            ParseColors(text + ATable.Data, D.FColorTable);
             break;
         }
         case kFontEntry: {
-            QString id = QString::fromLatin1(first.FRTFType);
+            QString id = QString::fromLatin1(ATable.Type);
             // Theme fonts ("flomajor", "fhiminor", ...) carry their number in
             // the next word.
             if (id.contains(QLatin1String("MINOR"), Qt::CaseInsensitive)
                 || id.contains(QLatin1String("MAJOR"), Qt::CaseInsensitive))
-                id = QString::fromLatin1(first.FRTFAttr.left(first.FRTFAttr.indexOf('\\')));
+                id = QString::fromLatin1(ATable.Attr.left(ATable.Attr.indexOf('\\')));
             QString name;
             int charset = 0;
-            ParseFont(first.FRTFAttr, table.Data, name, charset);
+            D.ParseFont(ATable.Attr, ATable.Data, name, charset);
             bool isNumber = false;
             const int number = name.toInt(&isNumber);
             if (isNumber) {
@@ -542,14 +663,14 @@ void TQxRTFDocument::ReadTables()
                 charset = number;
             }
             if (!name.isEmpty())
-                AddFont(id, name, charset);
+                D.AddFont(id, name, charset);
             break;
         }
         case kInlineFonts: {
             // "{\fonttbl\f0\fswiss Helvetica;\f1\fnil Monaco;}": the entries
             // follow one another, each ended by ";". The last one may lack
             // its ";" ("{\fonttbl\f0\fswiss Helvetica}").
-            const QByteArray all = first.FRTFAttr + ' ' + table.Data;
+            const QByteArray all = ATable.Attr + ' ' + ATable.Data;
             int sequence = 0;
             qsizetype from = 0;
             while (from < all.size()) {
@@ -570,251 +691,131 @@ void TQxRTFDocument::ReadTables()
                 }
                 QString name;
                 int charset = 0;
-                ParseFont(attr, piece.mid(blank + 1), name, charset);
+                D.ParseFont(attr, piece.mid(blank + 1), name, charset);
                 if (!name.isEmpty())
-                    AddFont(id, name, charset);
+                    D.AddFont(id, name, charset);
             }
             break;
         }
         }
     }
-}
 
-// ---- stage 2: the body -----------------------------------------------------------------
-
-struct TQxRTFDocument::TFieldState {
-    int Group = -1; // the field group this state belongs to
-    QString URL;
-    bool SymbolDone = false;
-};
-
-struct TQxRTFDocument::TCollector {
-    enum TKind { None, Skip, Instruction, Picture } Kind = None;
-    int Group = -1;
-    int Depth = 0;
-    std::vector<int> Objects;
-    TQxRTFElementAttribute Attr; // the attributes around the group
-};
-
-QByteArray TQxRTFDocument::ObjectText(const TQxRTFObject &AObject) const
-{
-    if (AObject.FContinuation)
-        return AObject.FRTFData;
-    QByteArray s;
-    s.reserve(AObject.FRTFType.size() + AObject.FRTFAttr.size() + AObject.FRTFData.size() + 3);
-    if (!AObject.FRTFType.isEmpty() || !AObject.FRTFAttr.isEmpty()) {
-        s += '\\';
-        s += AObject.FRTFType;
-        if (!AObject.FRTFAttr.isEmpty()) {
-            s += '\\';
-            s += AObject.FRTFAttr;
-        }
-        // The blank that ended the words; none when no data followed them,
-        // or when the words end in an escape, after which the cutter kept
-        // the blank as text.
-        if (!AObject.FRTFData.isEmpty() && !blankIsText(AObject))
-            s += ' ';
-    }
-    return s + AObject.FRTFData;
-}
-
-QString TQxRTFDocument::CaptureText(const std::vector<int> &AObjects, const TQxRTFElementAttribute &AAttr)
-{
-    // A marker being read (a field inside a list marker group) goes on after.
-    const TQxRTFElementAttribute saved = FAttr;
-    const QString marker = std::exchange(FMarker, QString());
-    const QString markerFont = FMarkerFont;
-    const int markerSize = FMarkerSize;
-    const bool markerOpen = std::exchange(FMarkerOpen, false);
-    FAttr = AAttr;
-    for (const int index : AObjects)
-        ParseElements(ObjectText(FRTFObjects[size_t(index)]), true);
-    const QString text = std::exchange(FMarker, marker);
-    FMarkerFont = markerFont;
-    FMarkerSize = markerSize;
-    FMarkerOpen = markerOpen;
-    FAttr = saved;
-    return text;
-}
-
-void TQxRTFDocument::EmitSymbol(const QString &AInstruction, const TQxRTFElementAttribute &AAttr)
-{
-    // SYMBOL code [\f "font"] [\s size]: one character in that font and size.
-    qsizetype at = 6;
-    const long long code = instructionNumber(AInstruction, at);
-    if (code < 0)
-        return;
-    FAttr = AAttr;
-    const QString font = switchArgument(AInstruction, u'f');
-    if (!font.isEmpty())
-        FAttr.ref = font;
-    qsizetype sizeAt = 0;
-    const QString size = switchArgument(AInstruction, u's');
-    const long long points = size.isEmpty() ? -1 : instructionNumber(size, sizeAt);
-    if (points > 0)
-        FAttr.refs = int(points);
-    if (code < 256)
-        AddTextElements(FDecoder.Decode(QByteArray(1, char(code)), FAttr.recp));
-    else
-        AddTextElements(QString(QChar(char16_t(code & 0xFFFF))));
-}
-
-void TQxRTFDocument::FinishCollector(TCollector &ACollector, std::vector<TFieldState> &AFields)
-{
-    const TCollector collector = std::move(ACollector);
-    ACollector = TCollector();
-    switch (collector.Kind) {
-    case TCollector::None:
-    case TCollector::Skip:
-        break;
-    case TCollector::Instruction: {
-        const int field = FRTFObjects[size_t(collector.Group)].FParent;
-        const int fieldDepth = collector.Depth - 1;
-        if (field < 0 || fieldDepth < 0 || FRTFObjects[size_t(field)].FRTFType != "field"
-            || AFields[size_t(fieldDepth)].Group != field)
+    void FinishCollector()
+    {
+        const TCollector collector = std::move(FCollector);
+        FCollector = TCollector();
+        switch (collector.Kind) {
+        case TCollector::None:
+        case TCollector::Skip:
             break;
-        TFieldState &state = AFields[size_t(fieldDepth)];
-        const QString instruction = CaptureText(collector.Objects, collector.Attr).trimmed();
-        const QString keyword = instruction.section(u' ', 0, 0).toUpper();
-        if (keyword == QLatin1String("HYPERLINK")) {
-            // Only a quoted target: "HYPERLINK \l "mark"" points inside the
-            // document and gives no link.
-            const QString rest = instruction.mid(9).trimmed();
-            if (rest.startsWith(u'"')) {
-                const qsizetype end = rest.indexOf(u'"', 1);
-                state.URL = rest.mid(1, end < 0 ? -1 : end - 1);
-            }
-        } else if (keyword == QLatin1String("SYMBOL")) {
-            EmitSymbol(instruction, collector.Attr);
-            state.SymbolDone = true;
-        }
-        break;
-    }
-    case TCollector::Picture: {
-        // The picture's words are its opening words and, after a nested
-        // group such as "{\*\picprop ...}", the words at the head of its data.
-        QByteArray words = FRTFObjects[size_t(collector.Group)].FRTFAttr;
-        QByteArray data;
-        for (const int index : collector.Objects) {
-            const QByteArray &piece = FRTFObjects[size_t(index)].FRTFData;
-            if (index != collector.Group)
-                rtf::forEachWord(piece, [&](const rtf::TWord &AWord) {
-                    words += '\\';
-                    words.append(AWord.Name.data(), qsizetype(AWord.Name.size()));
-                    if (AWord.HasParam)
-                        words += QByteArray::number(AWord.Param);
-                });
-            data += piece + '\r';
-        }
-        FAttr = collector.Attr;
-        ParsePicture(words, data);
-        break;
-    }
-    }
-}
-
-void TQxRTFDocument::WalkBody()
-{
-    TQxRTFElementAttribute initial;
-    initial.recp = FDefCP;
-    // Text before any font word is in the default font the header names.
-    if (const TQxRTFFont *font = FDefaultFontNamed ? FindFont(FDefaultFont) : nullptr)
-        initial.ref = font->FName;
-    std::vector<TQxRTFElementAttribute> states; // the open group's at each depth
-    std::vector<TFieldState> fields;            // the open field at each depth
-    TCollector collector;
-    int markerGroup = -1; // the list marker group being read, and its depth
-    int markerDepth = 0;
-
-    for (int k = 0; k < int(FRTFObjects.size()); ++k) {
-        const TQxRTFObject &o = FRTFObjects[size_t(k)];
-        if (collector.Kind != TCollector::None) {
-            if (o.FDepth > collector.Depth || o.FGroup == collector.Group) {
-                // A picture is its own data; field instructions read their
-                // nested groups too.
-                if (collector.Kind == TCollector::Instruction
-                    || (collector.Kind == TCollector::Picture && o.FGroup == collector.Group))
-                    collector.Objects.push_back(k);
-                continue;
-            }
-            FinishCollector(collector, fields);
-        }
-        if (FMarkerOpen && o.FDepth <= markerDepth && o.FGroup != markerGroup)
-            EndMarker();
-        const size_t depth = size_t(o.FDepth);
-        if (states.size() <= depth) {
-            states.resize(depth + 1);
-            fields.resize(depth + 1);
-        }
-        if (o.FContinuation) {
-            FAttr = states[depth];
-            ParseElements(o.FRTFData, FMarkerOpen);
-            states[depth] = FAttr;
-            continue;
-        }
-        TQxRTFElementAttribute around = depth == 0 ? initial : states[depth - 1];
-        auto collect = [&](TCollector::TKind AKind) {
-            collector.Kind = AKind;
-            collector.Group = k;
-            collector.Depth = o.FDepth;
-            collector.Objects = {k};
-            collector.Attr = around;
-        };
-        switch (classify(o)) {
-        case TGroupKind::Skip:
-            collect(TCollector::Skip);
-            continue;
-        case TGroupKind::Instruction:
-            collect(TCollector::Instruction);
-            continue;
-        case TGroupKind::Picture:
-            collect(TCollector::Picture);
-            continue;
-        case TGroupKind::Marker:
-            // Read as a group of its own whose text up to the tab is the
-            // marker.
-            EndMarker();
-            FMarkerOpen = true;
-            FMarkerAttr = around;
-            FMarker.clear();
-            FMarkerFont = around.ref;
-            FMarkerSize = around.refs;
-            markerGroup = k;
-            markerDepth = o.FDepth;
-            break;
-        case TGroupKind::Field:
-            fields[depth] = TFieldState{k, {}, false};
-            break;
-        case TGroupKind::Result:
-            if (depth > 0 && fields[depth - 1].Group == o.FParent && o.FParent >= 0) {
-                const TFieldState &field = fields[depth - 1];
-                if (field.SymbolDone) {
-                    // The field's character came from its instruction.
-                    collect(TCollector::Skip);
-                    continue;
+        case TCollector::Instruction: {
+            if (collector.Objects.empty())
+                break;
+            const int field = collector.Objects.front().FParent;
+            const int fieldDepth = collector.Depth - 1;
+            if (field < 0 || fieldDepth < 0 || size_t(fieldDepth) >= FFields.size()
+                || FFields[size_t(fieldDepth)].Group != field)
+                break;
+            TFieldState &state = FFields[size_t(fieldDepth)];
+            const QString instruction = D.CaptureText(collector.Objects, collector.Attr).trimmed();
+            const QString keyword = instruction.section(u' ', 0, 0).toUpper();
+            if (keyword == QLatin1String("HYPERLINK")) {
+                // Only a quoted target: "HYPERLINK \l "mark"" points inside the
+                // document and gives no link.
+                const QString rest = instruction.mid(9).trimmed();
+                if (rest.startsWith(u'"')) {
+                    const qsizetype end = rest.indexOf(u'"', 1);
+                    state.URL = rest.mid(1, end < 0 ? -1 : end - 1);
                 }
-                if (!field.URL.isEmpty())
-                    around.reurl = field.URL;
+            } else if (keyword == QLatin1String("SYMBOL")) {
+                D.EmitSymbol(instruction, collector.Attr);
+                state.SymbolDone = true;
             }
             break;
-        case TGroupKind::Text:
+        }
+        case TCollector::Picture: {
+            if (collector.Objects.empty())
+                break;
+            // The picture's words are its opening words and, after a nested
+            // group such as "{\*\picprop ...}", the words at the head of its
+            // data.
+            QByteArray words = collector.Objects.front().FRTFAttr;
+            QByteArray data;
+            for (const TQxRTFObject &piece : collector.Objects) {
+                if (piece.FContinuation)
+                    rtf::forEachWord(piece.FRTFData, [&](const rtf::TWord &AWord) {
+                        words += '\\';
+                        words.append(AWord.Name.data(), qsizetype(AWord.Name.size()));
+                        if (AWord.HasParam)
+                            words += QByteArray::number(AWord.Param);
+                    });
+                data += piece.FRTFData + '\r';
+            }
+            D.FAttr = collector.Attr;
+            D.ParsePicture(words, data);
             break;
         }
-        FAttr = around;
-        ParseElements(ObjectText(o), FMarkerOpen);
-        states[depth] = FAttr;
+        }
     }
-    if (collector.Kind != TCollector::None)
-        FinishCollector(collector, fields);
-    EndMarker();
-    AddBulletEnd();
+
+    TQxRTFDocument &D;
+    const bool FReadTables;
+    bool FLateTables = false;
+    TQxRTFElementAttribute FInitial;
+    std::vector<TGroup> FGroups;                 // the open group at each depth
+    std::vector<TQxRTFElementAttribute> FStates; // the open group's attributes at each depth
+    std::vector<TFieldState> FFields;            // the open field at each depth
+    TCollector FCollector;
+    int FMarkerGroup = -1; // the list marker group being read
+    QSet<int> FFontTables;
+    std::map<int, TTable> FTables;
+};
+
+void TQxRTFDocument::ResetBody()
+{
+    FElementTable.clear();
+    FAttr = TQxRTFElementAttribute();
+    FBullets = 0;
+    FPara = false;
+    FListOpen = false;
+    FCapturing = false;
+    FMarker.clear();
+    FMarkerFont.clear();
+    FMarkerSize = -1;
+    FMarkerOpen = false;
+    FMarkerAttr = TQxRTFElementAttribute();
+    FTablesUsed = false;
+    if (FReceiver)
+        FReceiver->Restart();
+}
+
+void TQxRTFDocument::Read(const QByteArray &ARTF, TQxRTFElementReceiver *AReceiver)
+{
+    FReceiver = AReceiver;
+    auto done = qScopeGuard([this] { FReceiver = nullptr; });
+    bool late = false;
+    {
+        TWalker walker(*this, true);
+        CutRTFObjects(ARTF, walker);
+        walker.Finish();
+        late = walker.LateTables();
+    }
+    if (late) {
+        ResetBody();
+        TWalker again(*this, false);
+        CutRTFObjects(ARTF, again);
+        again.Finish();
+    }
+    if (FReceiver) {
+        for (TQxRTFElement &element : FElementTable)
+            FReceiver->Element(element);
+        FElementTable.clear();
+    }
 }
 
 void TQxRTFDocument::ParseObjects()
 {
-    ReadDefaultFont();
-    ReadTables();
-    WalkBody();
+    Read(FSource);
 }
 
 } // namespace qx::formats

@@ -1,21 +1,25 @@
 #pragma once
-// The RTF reader's document. It reads RTF in three stages:
-//   ParseRTF     cuts the bytes into a flat list of objects, one per group or
-//                piece of a group, each knowing its place in the group tree;
-//   ParseObjects reads the font and colour tables, then walks the rest,
-//                dropping destinations and scanning text groups;
-//   ParseElements scans one piece of text: control words, escapes, text.
+// The RTF reader's document. It reads RTF in three stages, which run side by
+// side in one pass over the bytes:
+//   cutting      the bytes into objects, one per group or piece of a group,
+//                each knowing its place in the group tree (RTFObjectCutter.h;
+//                ParseRTF keeps them as a table, for a look at them);
+//   walking      the objects as they are cut: the font and colour tables are
+//                read, destinations dropped, text groups scanned;
+//   scanning     one piece of text: control words, escapes, text
+//                (ParseElements), where the piece lies in the bytes.
 // The result is a table of elements (runs of text with their attributes,
 // line breaks, tabs, pictures and list markers) that InsertAsRTF
-// (RTFReader.h) hands to an editor. The reader knows a fixed vocabulary and
-// drops the rest; nothing it meets is reported, except a document with more
-// groups than limits::MaxRtfObjects.
+// (RTFReader.h) hands to an editor, or a receiver takes as they are made.
+// The reader knows a fixed vocabulary and drops the rest; nothing it meets is
+// reported, except a document with more groups than limits::MaxRtfObjects.
 #include "richtext_formats/FormatsNamespace.h"
 #include "richtext_formats/RTFCodePage.h"
 #include "richtext_formats/RTFPicture.h"
 #include "richtext/model/RichTextTypes.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QImage>
 #include <QString>
@@ -95,21 +99,38 @@ struct TQxRTFElement {
     bool IsLineBreak() const { return FText == QLatin1String("\r"); }
 };
 
+// Takes the elements as the reader makes them, in document order, instead of
+// the element table. An element is handed over once it is complete: runs of
+// text grow until the next element starts.
+class TQxRTFElementReceiver {
+public:
+    virtual ~TQxRTFElementReceiver() = default;
+    virtual void Element(TQxRTFElement &AElement) = 0;
+    // What was handed over is void: the document is read again from its
+    // start (it named fonts or colours only after its text used them).
+    virtual void Restart() = 0;
+};
+
 class TQxRTFDocument {
 public:
-    TQxRTFDocument() = default;
+    TQxRTFDocument();
+    ~TQxRTFDocument();
     TQxRTFDocument(const TQxRTFDocument &) = delete;
     TQxRTFDocument &operator=(const TQxRTFDocument &) = delete;
 
-    // Stage 1: appends the objects of the first group of ARTF and its nested
-    // groups; bytes before that group and after it are not read. Groups
-    // nested deeper than limits::MaxRtfGroupDepth stay in the group around
-    // them as text; "\binN" data is skipped. Raises qx::Error when the text
-    // holds more than limits::MaxRtfObjects objects. Returns psNone.
+    // Stage 1: the object table of the first group of ARTF and its nested
+    // groups (Objects()); bytes before that group and after it are not read.
+    // Groups nested deeper than limits::MaxRtfGroupDepth stay in the group
+    // around them as text; "\binN" data is skipped. Raises qx::Error when the
+    // text holds more than limits::MaxRtfObjects objects. Returns psNone.
     TQxRTFParseState ParseRTF(const QByteArray &ARTF);
-    // Stages 2 and 3 over the objects: fills the font, colour and element
+    // Reads the text ParseRTF was given: fills the font, colour and element
     // tables.
     void ParseObjects();
+    // All three stages in one pass over ARTF, without an object table. With
+    // AReceiver the elements go there instead of the element table. Raises
+    // as ParseRTF does, before any element is handed over.
+    void Read(const QByteArray &ARTF, TQxRTFElementReceiver *AReceiver = nullptr);
     // Scans s with the current attributes (Attributes()). With isBul the text
     // is collected as a list marker's (MarkerText()) instead of becoming
     // elements; in a list marker group of the body the marker ends at its
@@ -140,20 +161,28 @@ public:
 private:
     struct TFieldState;
     struct TCollector;
+    class TWalker;
+    friend class TWalker;
 
-    // Table pass and body walk of ParseObjects.
-    void ReadTables();
-    void ReadDefaultFont();
-    void WalkBody();
-    void FinishCollector(TCollector &ACollector, std::vector<TFieldState> &AFields);
+    void ReadDefaultFont(const TQxRTFObject &ARoot);
     void EmitSymbol(const QString &AInstruction, const TQxRTFElementAttribute &AAttr);
     void AddFont(const QString &AID, const QString &AName, int ACharset);
     const TQxRTFFont *FindFont(const QString &AID) const;
+    const TQxRTFFont *FindFont(int ANumber) const;
     // The text of one object as ParseElements reads it: the opening words of a
     // group's first object, then its data.
-    QByteArray ObjectText(const TQxRTFObject &AObject) const;
+    static QByteArray ObjectText(const TQxRTFObject &AObject);
     // Runs of an object tree as text only: control words dropped.
-    QString CaptureText(const std::vector<int> &AObjects, const TQxRTFElementAttribute &AAttr);
+    QString CaptureText(const std::vector<TQxRTFObject> &AObjects, const TQxRTFElementAttribute &AAttr);
+    // The scan of a piece of text where it lies.
+    void Scan(QByteArrayView s, bool isBul);
+    // Text decoded in the code page in force.
+    QString Decode(QByteArrayView ABytes);
+    // The output so far depends on the tables: a table read after this
+    // point means reading again.
+    void UseTables() { FTablesUsed = true; }
+    // Back to the state before the body was read, the tables kept.
+    void ResetBody();
 
     // What a control word does to the attributes or the element table.
     void ControlWord(std::string_view AWord, bool AHasParam, int AParam, bool &AHighlightSeen);
@@ -171,14 +200,19 @@ private:
     // Content of a paragraph that did not begin with a marker ends the list.
     void BeforeContent();
     TQxRTFElement &NewElement();
+    // Hands every element but the last, which may still grow, to the receiver.
+    void PassElements();
 
     std::vector<TQxRTFColor> FColorTable;
     std::vector<TQxRTFFont> FFontTable;
-    QHash<QString, int> FFontIndex; // position in FFontTable by FID
+    QHash<QString, int> FFontIndex;  // position in FFontTable by FID
+    QHash<int, int> FFontNumbers;    // the same for every FID "f" + a number
     std::vector<TQxRTFElement> FElementTable;
     std::vector<TQxRTFObject> FRTFObjects;
+    QByteArray FSource; // the text ParseRTF was given
+    TQxRTFElementReceiver *FReceiver = nullptr;
+    bool FTablesUsed = false;
     TQxRTFElementAttribute FAttr;
-    int FParseDepth = 0;
     int FBullets = 0;  // items since the list start
     bool FPara = false; // a paragraph ended since the last marker
     bool FListOpen = false;

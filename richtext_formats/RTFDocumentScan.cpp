@@ -115,8 +115,21 @@ const TWordEntry *findWord(std::string_view AWord)
 
 // ---- output ---------------------------------------------------------------------------
 
+void TQxRTFDocument::PassElements()
+{
+    if (!FReceiver || FElementTable.empty())
+        return;
+    // Only the last element may still change: text joins it, or a break
+    // looks at it.
+    for (TQxRTFElement &element : FElementTable)
+        FReceiver->Element(element);
+    FElementTable.clear();
+}
+
 TQxRTFElement &TQxRTFDocument::NewElement()
 {
+    UseTables();
+    PassElements();
     TQxRTFElement &e = FElementTable.emplace_back();
     e.FAlignment = FAttr.real;
     e.FBaseLine = FAttr.rebl;
@@ -140,6 +153,7 @@ void TQxRTFDocument::AddTextElements(const QString &AText)
 {
     if (AText.isEmpty())
         return;
+    UseTables();
     if (FCapturing) {
         if (FMarker.isEmpty()) {
             FMarkerFont = FAttr.ref;
@@ -324,7 +338,10 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
     case TWordKind::Sub: a.rebl = bSubScript; break;
     case TWordKind::Super: a.rebl = bSuperScript; break;
     case TWordKind::NoSuperSub: a.rebl = bNormal; break;
-    case TWordKind::Colour: a.rec = colour(AHasParam ? AParam : 0, claBlack); break;
+    case TWordKind::Colour:
+        UseTables();
+        a.rec = colour(AHasParam ? AParam : 0, claBlack);
+        break;
     case TWordKind::Indent:
         if (AHasParam)
             a.reind = AParam;
@@ -336,7 +353,8 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
     case TWordKind::Font: {
         if (!AHasParam)
             break;
-        if (const TQxRTFFont *font = FindFont(QStringLiteral("f%1").arg(AParam))) {
+        UseTables();
+        if (const TQxRTFFont *font = FindFont(AParam)) {
             a.ref = font->FName;
             a.recp = font->FCodePage;
         } else if (AParam == 0 && !FFontTable.empty()) {
@@ -349,10 +367,12 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
         break;
     }
     case TWordKind::Highlight:
+        UseTables();
         background();
         AHighlightSeen = true;
         break;
     case TWordKind::ShadingPattern:
+        UseTables();
         if (!AHighlightSeen)
             background();
         break;
@@ -366,7 +386,18 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
 
 // ---- the scan ----------------------------------------------------------------------------
 
+QString TQxRTFDocument::Decode(QByteArrayView ABytes)
+{
+    UseTables();
+    return FDecoder.Decode(ABytes, FAttr.recp);
+}
+
 void TQxRTFDocument::ParseElements(const QByteArray &s, bool isBul)
+{
+    Scan(s, isBul);
+}
+
+void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
 {
     const bool capturing = FCapturing;
     FCapturing = isBul;
@@ -375,7 +406,7 @@ void TQxRTFDocument::ParseElements(const QByteArray &s, bool isBul)
     bool highlightSeen = false;
     auto flush = [&] {
         if (!pending.isEmpty())
-            AddTextElements(FDecoder.Decode(pending, FAttr.recp));
+            AddTextElements(Decode(pending));
         pending.clear();
     };
     // One character of text, or one fallback character dropped.

@@ -317,8 +317,7 @@ void InsertAsRTF(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
     AEditor.SetDefaultColor(AEditor.GetColor());
     auto settle = qScopeGuard([&] { AEditor.SetSelectionType(stDefault); });
     TQxRTFDocument document;
-    document.ParseRTF(ARTF);
-    document.ParseObjects();
+    document.Read(ARTF);
     TRTFInserter(AEditor).Insert(document.Elements());
 }
 

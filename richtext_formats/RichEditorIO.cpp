@@ -18,7 +18,9 @@
 #include <QPointer>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 namespace qx::formats {
@@ -72,6 +74,56 @@ QByteArray joinRTFLineBytes(QByteArrayView ABytes)
     }
     addLine(ABytes.sliced(start));
     return joined;
+}
+
+// The same join in the bytes' own buffer, which never grows: the CR a line
+// takes before it goes where the line end before it was. A CR with nothing
+// written before it is left out, as no byte before the document's first
+// brace is read. False, and the bytes as they were, when a line ends with a
+// backslash, whose added "line" would not fit.
+bool joinRTFLineBytesInPlace(QByteArray &ABytes)
+{
+    const qsizetype n = ABytes.size();
+    // The next CR and the next LF are found apart, each with the vectorised
+    // search, and kept until passed.
+    qsizetype nextCR = -1;
+    qsizetype nextLF = -1;
+    auto find = [&](char AChar, qsizetype AFrom) {
+        const char *base = ABytes.constData();
+        const void *at = AFrom < n ? std::memchr(base + AFrom, AChar, size_t(n - AFrom)) : nullptr;
+        return at ? qsizetype(static_cast<const char *>(at) - base) : n;
+    };
+    auto nextEnd = [&](qsizetype AFrom) {
+        if (nextCR < AFrom)
+            nextCR = find('\r', AFrom);
+        if (nextLF < AFrom)
+            nextLF = find('\n', AFrom);
+        return std::min(nextCR, nextLF);
+    };
+    for (qsizetype end = nextEnd(0); end < n; end = nextEnd(end + 1))
+        if (end > 0 && ABytes.at(end - 1) == '\\')
+            return false;
+    if (n > 0 && ABytes.back() == '\\')
+        return false;
+    nextCR = nextLF = -1;
+    char *d = ABytes.data();
+    qsizetype w = 0;
+    qsizetype start = 0;
+    while (start < n) {
+        const qsizetype end = nextEnd(start);
+        if (end > start) {
+            if (d[start] != '\\' && w > 0)
+                d[w++] = '\r';
+            if (w != start)
+                std::memmove(d + w, d + start, size_t(end - start));
+            w += end - start;
+        }
+        if (end >= n)
+            break;
+        start = end + (d[end] == '\r' && end + 1 < n && d[end + 1] == '\n' ? 2 : 1);
+    }
+    ABytes.truncate(w);
+    return true;
 }
 
 // Every line followed by CR LF, in the ANSI code page.
@@ -223,14 +275,17 @@ void TQxRichEditorRTFIO::Load(const QString &FileName)
     TQxRichEditorBase *editor = RichEditor();
     if (!editor)
         throw qx::Error(QStringLiteral("No richeditor assigned"));
-    const QByteArray bytes = qx::ReadWholeFile(FileName, limits::MaxDocumentFileBytes);
+    QByteArray rtf = qx::ReadWholeFile(FileName, limits::MaxDocumentFileBytes);
     // The reader takes the text as the ANSI code page carries it. Without a
     // byte-order mark the file is in that code page already, whose bytes
     // all survive a decode and encode unchanged: its lines are joined as
-    // bytes. A marked file is decoded, joined and brought into the code page.
-    const text::BomInfo bom = text::detectBom(bytes);
-    const QByteArray rtf = bom.length == 0 ? joinRTFLineBytes(bytes)
-                                           : text::toWindows1252(JoinRTFLines(splitLines(text::decodeWithBom(bytes))));
+    // bytes, where they were read unless a line's "line" needs more room. A
+    // marked file is decoded, joined and brought into the code page.
+    const text::BomInfo bom = text::detectBom(rtf);
+    if (bom.length > 0)
+        rtf = text::toWindows1252(JoinRTFLines(splitLines(text::decodeWithBom(rtf))));
+    else if (!joinRTFLineBytesInPlace(rtf))
+        rtf = joinRTFLineBytes(rtf);
     editor->BeginUpdate();
     auto done = qScopeGuard([editor] {
         editor->EndUpdate();

@@ -159,7 +159,7 @@ TEST_F(Favorites, ControlsFirstStartSeedingAndASecondStart)
     EXPECT_EQ(fieldOf(groups, "Name"), seeded);
     EXPECT_EQ(groups.at(2)["Description"], "Family Description");
     EXPECT_EQ(groups.at(3)["Description"], "Doctor Description");
-    const QString seededAt = main().DateTimeText(services.clock);
+    const QString seededAt = qx::app::DateTimeText(services.clock);
     EXPECT_EQ(groups.at(0)["DateCreated"], seededAt);
 
     QStringList sorted = seeded;
@@ -261,7 +261,7 @@ TEST_F(Favorites, AddingTheCurrentFileOfEachTab)
         EXPECT_EQ(r["Type"], c.type);
         EXPECT_EQ(r["SearchWord"], name);
         EXPECT_EQ(r["Comments"], name + " Comments Here");
-        EXPECT_EQ(r["LastUpdated"], main().DateTimeText(services.clock));
+        EXPECT_EQ(r["LastUpdated"], qx::app::DateTimeText(services.clock));
         EXPECT_EQ(favoriteNodes(tree(c.tab)), QStringList{"Associates/" + c.path});
         QTreeWidgetItem *n = node(tree(c.tab), c.path);
         ASSERT_NE(n, nullptr);
@@ -390,7 +390,7 @@ TEST_F(Favorites, GroupsAreKeptAndAUsedGroupCannotGo)
     QList<Record> onFile = onDisk("Groups.cds");
     ASSERT_EQ(onFile.size(), 11);
     EXPECT_EQ(onFile.last()["Name"], "Books");
-    EXPECT_EQ(onFile.last()["DateCreated"], main().DateTimeText(services.clock));
+    EXPECT_EQ(onFile.last()["DateCreated"], qx::app::DateTimeText(services.clock));
     EXPECT_EQ(main().CMBGROUP->itemText(1), "Books");
 
     // Edit: the group is renamed and dated again.
@@ -460,7 +460,7 @@ TEST_F(Favorites, ChosenGroupsPresetsAndDatesReachTheFiles)
     const auto work = std::find_if(stored.begin(), stored.end(), [](const Record &r) { return r["Name"] == "Work"; });
     ASSERT_NE(work, stored.end());
     EXPECT_EQ((*work)["Description"], "Office");
-    EXPECT_EQ((*work)["DateCreated"], main().DateTimeText(services.clock));
+    EXPECT_EQ((*work)["DateCreated"], qx::app::DateTimeText(services.clock));
 }
 
 TEST_F(Favorites, NoWindowUndoesAnotherWindowsSave)

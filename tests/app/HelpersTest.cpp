@@ -11,12 +11,12 @@ using Helpers = AppFixture;
 TEST_F(Helpers, StringAndDateHelpers)
 {
     const TQuillex1 &w = start();
-    EXPECT_EQ(w.InStrRev("C:/a/b.txt", '/'), 5);
-    EXPECT_EQ(w.InStrRev("abc", '/'), -1);
-    EXPECT_EQ(w.InStrRev("", '/'), -1);
+    EXPECT_EQ(InStrRev("C:/a/b.txt", '/'), 5);
+    EXPECT_EQ(InStrRev("abc", '/'), -1);
+    EXPECT_EQ(InStrRev("", '/'), -1);
 
-    EXPECT_EQ(w.FlopDate(QDateTime(QDate(2024, 3, 5), QTime(9, 4, 7))), "20240305090407");
-    EXPECT_EQ(w.FlopDate(QDateTime(QDate(987, 12, 31), QTime(23, 59, 0))), "987123123" "5900");
+    EXPECT_EQ(FlopDate(QDateTime(QDate(2024, 3, 5), QTime(9, 4, 7))), "20240305090407");
+    EXPECT_EQ(FlopDate(QDateTime(QDate(987, 12, 31), QTime(23, 59, 0))), "987123123" "5900");
 
     const struct {
         const char *in;
@@ -29,7 +29,7 @@ TEST_F(Helpers, StringAndDateHelpers)
         {"", "// :"},
     };
     for (const auto &u : unflop)
-        EXPECT_EQ(w.UnFlopDate(u.in), u.out) << u.in;
+        EXPECT_EQ(UnFlopDate(u.in), u.out) << u.in;
 }
 
 TEST_F(Helpers, PasswordsSurviveScramblingOrAreRefused)
@@ -40,14 +40,14 @@ TEST_F(Helpers, PasswordsSurviveScramblingOrAreRefused)
         all += w.ALPHA_ARR[size_t(i)];
     ASSERT_EQ(all.size(), 92);
     EXPECT_EQ(QSet<QChar>(all.begin(), all.end()).size(), 92);
-    const QString scrambled = w.ConvertPassword(all);
+    const QString scrambled = ConvertPassword(all);
     EXPECT_NE(scrambled, all);
-    EXPECT_EQ(w.UnConvertPassword(scrambled), all);
+    EXPECT_EQ(UnConvertPassword(scrambled), all);
     for (const QString &p : {QString("pa$$w0rd!"), QString("~{}|`"), QString()})
-        EXPECT_EQ(w.UnConvertPassword(w.ConvertPassword(p)), p);
+        EXPECT_EQ(UnConvertPassword(ConvertPassword(p)), p);
 
     for (const QString &refused : {QString("a b"), QString::fromUtf8("\u00e9"), QString("a\\b")})
-        EXPECT_THROW(w.ConvertPassword(refused), qx::Error) << refused.toStdString();
+        EXPECT_THROW(ConvertPassword(refused), qx::Error) << refused.toStdString();
 }
 
 } // namespace

@@ -75,7 +75,7 @@ TEST_F(Options, EveryFieldSurvivesASaveAndTheNextStart)
     EXPECT_EQ(record.value("LetterColor"), "2164195328");
     EXPECT_EQ(record.value("ToEMail10"), "to10@example.org");
     EXPECT_EQ(record.value("UseVGrid"), "false");
-    EXPECT_EQ(record.value("LastUpdated"), w.DateTimeText(services.clock));
+    EXPECT_EQ(record.value("LastUpdated"), DateTimeText(services.clock));
     EXPECT_FALSE(record.contains("LastDocument"));
     EXPECT_EQ(xmllintComplaint(optionsBytes()), QString());
     stop();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -279,4 +280,38 @@ TEST(OutputWriter, CharacterTableStaysSortedAndAnswersBySearch)
         table.Insert(code);
     EXPECT_EQ(table.c, 205);
     EXPECT_EQ(table.v.size(), 300u);
+}
+
+// The advances kept for codes below 128 follow every change of the selected
+// font that measuring depends on, and equal the width from the table at the
+// size, plus the character spacing where the width is above 0.
+TEST(OutputWriter, AsciiAdvancesFollowTheSelectedFont)
+{
+    TQxPDFGraphicsLibOutputWriter writer;
+    const auto table = [](uint16_t AWidthOfA) {
+        TQxPDFGraphicsLibFontCharArray chars;
+        chars.Insert(u' ');
+        chars.Insert(u'a');
+        return std::make_shared<TQxPDFGraphicsLibFontCharTable>(
+            chars, TQxPDFGraphicsLibFontCharWidths{{0, 1, 0}, {AWidthOfA, 2, 0}});
+    };
+    const auto expectAdvances = [&](float AOfA, float AOfBlank, float AOfB, const char *AWhat) {
+        const std::array<float, 128> &advances = writer.AsciiAdvances();
+        EXPECT_FLOAT_EQ(advances[u'a'], AOfA) << AWhat;
+        EXPECT_FLOAT_EQ(advances[u' '], AOfBlank) << AWhat;
+        EXPECT_FLOAT_EQ(advances[u'b'], AOfB) << AWhat;
+    };
+    writer.FontSize = 10;
+    expectAdvances(6, 6, 6, "no table: every code 600");
+    writer.FontCharTable = table(500);
+    writer.FontCharWidthsValid = true;
+    expectAdvances(5, 0, 6, "a table");
+    writer.FontSize = 20;
+    expectAdvances(10, 0, 12, "another size");
+    writer.FontCharSpacing = 2;
+    expectAdvances(12, 0, 14, "character spacing, not on a width of 0");
+    writer.FontCharTable = table(250);
+    expectAdvances(7, 0, 14, "another table");
+    writer.FontCharWidthsValid = false;
+    expectAdvances(14, 14, 14, "widths not valid");
 }

@@ -96,6 +96,16 @@ TEST(RichEditorIO, RTFLoadReadsTheFileAsItsJoinedLines)
         {"UTF-8 with its mark; a character the code page lacks",
          QByteArray("\xEF\xBB\xBF{\\rtf1 caf\xC3\xA9 \xC4\x85\r\n}"),
          {"{\\rtf1 caf\u00E9 \u0105", "}"}},
+        // What a line end stands for depends on the line after it: no text
+        // before a word, a blank's place before text.
+        {"blank lines first, a line before the document, words and escapes across lines",
+         QByteArray("\r\n\r\njunk\r\n{\\rtf1\\ansi\r\n\\deff0{\\fonttbl\\f0\\fswiss Helvetica;\r\n\\f5\\fnil caf\xE9;}\r\n"
+                    "\\f5 a\\'e\r\n9 b\\u8364\n?c\r\r{\\b\r\n\\i d}\n e caf\xE9\\par}"),
+         {"", "", "junk", "{\\rtf1\\ansi", "\\deff0{\\fonttbl\\f0\\fswiss Helvetica;", "\\f5\\fnil caf\u00E9;}",
+          "\\f5 a\\'e", "9 b\\u8364", "?c", "", "{\\b", "\\i d}", " e caf\u00E9\\par}"}},
+        {"binary data across a line end",
+         QByteArray("{\\rtf1 caf\xE9 a{\\pict\\bin3 x\r\ny}b\r\nc}"),
+         {"{\\rtf1 caf\u00E9 a{\\pict\\bin3 x", "y}b", "c}"}},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {

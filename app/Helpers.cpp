@@ -1,43 +1,29 @@
-// Small public helpers of the main window: the reverse character search,
-// the compact date texts and the password scrambling of the mail account
-// file.
-#include "app/Quillex1.h"
+#include "app/Helpers.h"
 
 #include "platform/text/PasswordScramble.h"
 
 #include <QDateTime>
+#include <QLocale>
 
 namespace qx::app {
 
-void TQuillex1::InitPasswordTables()
-{
-    ALPHA_ARR[0].clear();
-    ALPHCNV_ARR[0].clear();
-    const QString alpha = text::PasswordTableCharacters();
-    const QString converted = text::PasswordSubstituteCharacters();
-    for (int i = 1; i <= 92; ++i) {
-        ALPHA_ARR[size_t(i)] = alpha[i - 1];
-        ALPHCNV_ARR[size_t(i)] = converted[i - 1];
-    }
-}
-
-QString TQuillex1::ConvertPassword(const QString &WrkPass) const
+QString ConvertPassword(const QString &WrkPass)
 {
     return text::ConvertPassword(WrkPass);
 }
 
-QString TQuillex1::UnConvertPassword(const QString &WrkPass) const
+QString UnConvertPassword(const QString &WrkPass)
 {
     return text::UnConvertPassword(WrkPass);
 }
 
-int TQuillex1::InStrRev(const QString &WrkString, QChar WrkChar) const
+int InStrRev(const QString &WrkString, QChar WrkChar)
 {
     const qsizetype at = WrkString.lastIndexOf(WrkChar);
     return at < 0 ? -1 : int(at) + 1;
 }
 
-QString TQuillex1::FlopDate(const QDateTime &pDate) const
+QString FlopDate(const QDateTime &pDate)
 {
     const QDate d = pDate.date();
     const QTime t = pDate.time();
@@ -50,7 +36,7 @@ QString TQuillex1::FlopDate(const QDateTime &pDate) const
                  .arg(t.second(), 2, 10, QLatin1Char('0'));
 }
 
-QString TQuillex1::UnFlopDate(const QString &pDate) const
+QString UnFlopDate(const QString &pDate)
 {
     // mid() and left() stop at the end of a short text.
     QString text = pDate.mid(4, 2) + QLatin1Char('/') + pDate.mid(6, 2) + QLatin1Char('/') + pDate.left(4)
@@ -62,6 +48,13 @@ QString TQuillex1::UnFlopDate(const QString &pDate) const
     if (hasTime)
         text += pDate.mid(10, 2);
     return text;
+}
+
+QString DateTimeText(const QDateTime &AWhen)
+{
+    const QLocale locale;
+    return locale.toString(AWhen.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+           + locale.toString(AWhen.time(), QLocale::ShortFormat);
 }
 
 } // namespace qx::app
