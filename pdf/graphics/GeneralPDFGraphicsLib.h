@@ -165,9 +165,6 @@ private:
     // Text.
     void NotifyTextComing(const QString &AText);
     bool NeedsUnicode(const QString &AText) const;
-    // Width in points of the character at 0-based AIndex with the spacing it
-    // carries.
-    float CharWidth(QStringView AText, qsizetype AIndex) const;
     float TextWidth(QStringView AText) const;
     // How many characters of AText from the 0-based AFrom fit in AWidth.
     int CharsThatFit(QStringView AText, qsizetype AFrom, float AWidth) const;

@@ -185,14 +185,6 @@ bool TQxGeneralPDFGraphicsLib::NeedsUnicode(const QString &AText) const
     return FOutput && TQxPDFGraphicsLibOutputWriter::IsUnicodeString(AText);
 }
 
-// Widths are looked up in the selected font's table and summed character
-// by character, in this order, so a width comes out the same wherever it is
-// measured.
-float TQxGeneralPDFGraphicsLib::CharWidth(QStringView AText, qsizetype AIndex) const
-{
-    return TCharWidths(*FOutput).Width(AText, AIndex);
-}
-
 float TQxGeneralPDFGraphicsLib::TextWidth(QStringView AText) const
 {
     const TCharWidths widths(*FOutput);

@@ -26,7 +26,6 @@ public:
     const QString &Name() const { return FName; }
     void SetName(const QString &AValue);
     const QString &FileName() const { return FFileName; }
-    void SetFileName(const QString &AValue);
     float Size() const { return FSize; }
     // 0 becomes 12; other sizes are cut to whole points.
     void SetSize(float AValue);

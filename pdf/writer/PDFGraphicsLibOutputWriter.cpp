@@ -173,14 +173,6 @@ QByteArray CompressData(QByteArrayView AData)
     return out;
 }
 
-std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream> CreateOutputWriterStream(const QString &AText)
-{
-    auto stream = std::make_unique<TQxPDFGraphicsLibOutputWriterStream>();
-    stream->WriteString(AText);
-    stream->SetPosition(0);
-    return stream;
-}
-
 // ---------------------------------------------------------------------------
 // Writer: life cycle and streams
 
@@ -329,17 +321,6 @@ void TQxPDFGraphicsLibOutputWriter::SettleCompressedStreams()
     FPending.clear();
 }
 
-qint64 TQxPDFGraphicsLibOutputWriter::StreamPosition() const
-{
-    return FStream ? FStream->Position() : 0;
-}
-
-void TQxPDFGraphicsLibOutputWriter::SetStreamPosition(qint64 APosition)
-{
-    if (FStream)
-        FStream->SetPosition(APosition);
-}
-
 TQxPDFGraphicsLibOutputWriterStream *TQxPDFGraphicsLibOutputWriter::Target() const
 {
     return FContentStream ? FContentStream.get() : FStream;
@@ -425,52 +406,6 @@ bool TQxPDFGraphicsLibOutputWriter::IsUnicodeString(const QString &AValue)
     return std::any_of(AValue.begin(), AValue.end(), [](QChar ch) { return ch.unicode() > 127; });
 }
 
-QString TQxPDFGraphicsLibOutputWriter::EscapeString(const QString &AValue)
-{
-    QString result;
-    result.reserve(AValue.size());
-    for (QChar ch : AValue) {
-        const char16_t code = ch.unicode();
-        if (!FontCharArrayContainsValue(code))
-            FontCharArrayAddValue(code);
-        switch (code) {
-        case 12: result += QStringLiteral("\\f"); break;
-        case 8: result += QStringLiteral("\\b"); break;
-        case 10: result += QStringLiteral("\\n"); break;
-        case 13: result += QStringLiteral("\\r"); break;
-        case 9: result += QStringLiteral("\\t"); break;
-        case u'(': result += QStringLiteral("\\("); break;
-        case u')': result += QStringLiteral("\\)"); break;
-        case u'\\': result += QStringLiteral("\\\\"); break;
-        default: result += ch; break;
-        }
-    }
-    return result;
-}
-
-QString TQxPDFGraphicsLibOutputWriter::ConvertStringToHex(const QString &AValue)
-{
-    static constexpr char16_t digits[] = u"0123456789ABCDEF";
-    QString result(4 * AValue.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (QChar ch : AValue) {
-        const char16_t code = ch.unicode();
-        if (code < 32)
-            continue;
-        if (!FontCharArrayContainsValue(code))
-            FontCharArrayAddValue(code);
-        if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(code)) {
-            const uint16_t glyph = entry->g;
-            *out++ = QChar(digits[glyph >> 12]);
-            *out++ = QChar(digits[(glyph >> 8) & 0xF]);
-            *out++ = QChar(digits[(glyph >> 4) & 0xF]);
-            *out++ = QChar(digits[glyph & 0xF]);
-        }
-    }
-    result.truncate(out - result.constData());
-    return result;
-}
-
 QString TQxPDFGraphicsLibOutputWriter::AddHex4(uint16_t AWordValue)
 {
     static constexpr char16_t digits[] = u"0123456789ABCDEF";
@@ -533,14 +468,6 @@ void TQxPDFGraphicsLibOutputWriter::FontCharArrayAddValue(int32_t ACharValue)
 {
     if (FontUsedCharArray && ACharValue >= 32)
         FontUsedCharArray->Add(ACharValue);
-}
-
-float TQxPDFGraphicsLibOutputWriter::TextHeight() const
-{
-    if (FontUnitsPerEm <= 0)
-        return 0;
-    return static_cast<float>(static_cast<double>(FontCapHeight) * FontSize * 96.0
-                              / (static_cast<double>(FontUnitsPerEm) * 72.0));
 }
 
 // ---------------------------------------------------------------------------

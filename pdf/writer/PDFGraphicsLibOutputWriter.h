@@ -73,9 +73,6 @@ using TQxPDFGraphicsLibOutputWriterNotifyShadingRectEvent =
 // zlib format at the highest compression level.
 QByteArray CompressData(QByteArrayView AData);
 
-// A new stream holding the ANSI bytes of the text, positioned at 0.
-std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream> CreateOutputWriterStream(const QString &AText);
-
 class TQxPDFGraphicsLibOutputWriter {
 public:
     using TStream = TQxPDFGraphicsLibOutputWriterStream;
@@ -126,8 +123,6 @@ public:
     // Makes one of the writer's own streams the current one.
     void SetStream(TStream *AStream) { FStream = AStream; }
     TStream *ContentStream() const { return FContentStream.get(); }
-    qint64 StreamPosition() const;
-    void SetStreamPosition(qint64 APosition);
 
     // Appends to the open content stream, or else to the current stream.
     void WriteString(const QString &AValue);
@@ -143,8 +138,6 @@ public:
     static QString ConvertFloatToString(double AValue);
     static QString ConvertColorToString(TAlphaColor AValue);
     static bool IsUnicodeString(const QString &AValue);
-    QString EscapeString(const QString &AValue);
-    QString ConvertStringToHex(const QString &AValue);
     static QString AddHex4(uint16_t AWordValue);
     // Width in 1/1000 em of the character at 1-based APos; 600 when the
     // selected font does not map it.
@@ -160,7 +153,6 @@ public:
     const std::array<float, 128> &AsciiAdvances() const;
     bool FontCharArrayContainsValue(int32_t ACharValue) const;
     void FontCharArrayAddValue(int32_t ACharValue);
-    float TextHeight() const;
 
     // Operators; each writes one line ending in CR LF.
     void BeginText();
