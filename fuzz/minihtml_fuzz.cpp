@@ -3,8 +3,8 @@
 // Picture sources naming files are left out, so the fuzzer never reads the
 // disk; the parser's own checks of those files are covered by the unit tests.
 // fuzz-link: qx_pdf Qt6::Gui
-#include "pdf/PDFGraphicsLibHTMLEngine.h"
-#include "pdf/PDFLibTypes.h"
+#include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
+#include "pdf/core/PDFLibTypes.h"
 
 #include <cstdint>
 #include <cstdlib>

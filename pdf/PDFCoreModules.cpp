@@ -1,10 +1,10 @@
 #include "pdf/PDFCoreModules.h"
 
-#include "pdf/GeneralPDFGraphicsLibService.h"
-#include "pdf/GeneralPDFLibService.h"
-#include "pdf/PDFGraphicsLibHTMLEngine.h"
-#include "pdf/PDFLibPlatformServices.h"
-#include "pdf/PDFRichTextLib.h"
+#include "pdf/graphics/GeneralPDFGraphicsLibService.h"
+#include "pdf/writer/GeneralPDFLibService.h"
+#include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
+#include "pdf/core/PDFLibPlatformServices.h"
+#include "pdf/core/PDFRichTextLib.h"
 
 namespace qx::pdf {
 

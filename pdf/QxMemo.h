@@ -3,7 +3,7 @@
 // styler that splits each line into coloured parts (keywords in their own
 // colour and style, say). The memo's line-and-part model is rebuilt from the
 // text on request.
-#include "pdf/PDFLibTypes.h"
+#include "pdf/core/PDFLibTypes.h"
 
 #include <QObject>
 #include <QSet>

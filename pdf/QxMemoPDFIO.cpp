@@ -1,6 +1,6 @@
 #include "pdf/QxMemoPDFIO.h"
 
-#include "pdf/PDFGraphicsLibHTMLEngine.h"
+#include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
 #include "platform/core/Error.h"
 #include "richtext/model/RichTextUtils.h"
 

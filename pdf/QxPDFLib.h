@@ -9,8 +9,8 @@
 // The component is the writer's only owner: the registry's factory keeps
 // nothing it made, and the graphics library's link back to the writer does
 // not count, so a writer lives exactly as long as its component.
-#include "pdf/PDFLibInterfaces.h"
-#include "pdf/PDFLibServices.h"
+#include "pdf/core/PDFLibInterfaces.h"
+#include "pdf/core/PDFLibServices.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #include "pdf/QxRichEditorPDFIO.h"
 
-#include "pdf/PDFGraphicsLibHTMLEngine.h"
-#include "pdf/PDFPageNumberFormat.h"
+#include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
+#include "pdf/core/PDFPageNumberFormat.h"
 #include "platform/core/Error.h"
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/BulletElement.h"

@@ -70,7 +70,6 @@ public:
     void EndRow();
     void AddRow();
     void EndTable();
-    void ReDefColWidth();
 
     QString GetText() const;
     void GetBuffer(QString &Buffer, QString &FontTable, QString &ColorTable) const;

@@ -82,11 +82,6 @@ void TCloudServiceClient::SetUrlOpener(TUrlOpener AOpener)
     FOpener = std::move(AOpener);
 }
 
-void TCloudServiceClient::SetClock(TClock AClock)
-{
-    FClock = std::move(AClock);
-}
-
 void TCloudServiceClient::LoadTokens()
 {
     FTokens = FStore.Load();
@@ -163,11 +158,6 @@ void TCloudServiceClient::CancelAuth()
 bool TCloudServiceClient::SigningIn() const
 {
     return FSignIn != nullptr;
-}
-
-QUrl TCloudServiceClient::CallbackUrl() const
-{
-    return FSignIn ? FSignIn->CallbackUrl() : QUrl();
 }
 
 void TCloudServiceClient::Connect()

@@ -61,7 +61,6 @@ public:
     // Opens the sign-in address in the user's browser; by default the
     // desktop's URL handler. Tests record the address instead.
     void SetUrlOpener(TUrlOpener AOpener);
-    void SetClock(TClock AClock);
 
     const TCloudTokens &Tokens() const { return FTokens; }
     // Reads the token store (raises qx::Error when its file cannot be read).
@@ -85,8 +84,6 @@ public:
     // Ends a running sign-in; nothing is reported.
     void CancelAuth();
     bool SigningIn() const;
-    // The listener's address while a sign-in waits for its answer.
-    QUrl CallbackUrl() const;
 
     // The connect pattern: load the tokens; when they do not test valid,
     // refresh them, and when that is refused (or there is no refresh token)

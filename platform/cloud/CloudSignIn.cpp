@@ -150,17 +150,6 @@ void TCloudSignIn::StartRefresh(const QString &ARefreshToken)
     FFlow->refreshAccessToken();
 }
 
-QUrl TCloudSignIn::CallbackUrl() const
-{
-    return Listening() ? QUrl(FHandler->callback()) : QUrl();
-}
-
-bool TCloudSignIn::Listening() const
-{
-    const auto *server = dynamic_cast<const QOAuthHttpServerReplyHandler *>(FHandler.get());
-    return server && server->isListening();
-}
-
 void TCloudSignIn::callbackReceived(const QVariantMap &AData)
 {
     if (FDone)

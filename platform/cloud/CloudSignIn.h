@@ -43,10 +43,6 @@ public:
     // dropped, and nothing more is reported.
     void Abandon();
 
-    // The listener's address (valid while a sign-in waits for its answer).
-    QUrl CallbackUrl() const;
-    bool Listening() const;
-
 signals:
     void AuthorizeWithBrowser(const QUrl &AUrl);
     // The tokens of a finished sign-in or refresh; a refresh whose answer

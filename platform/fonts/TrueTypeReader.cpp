@@ -25,14 +25,6 @@ std::optional<uint16_t> readU16(QByteArrayView data, int64_t offset)
     return static_cast<uint16_t>((byteAt(data, offset) << 8) | byteAt(data, offset + 1));
 }
 
-std::optional<int16_t> readI16(QByteArrayView data, int64_t offset)
-{
-    const auto v = readU16(data, offset);
-    if (!v)
-        return std::nullopt;
-    return static_cast<int16_t>(*v);
-}
-
 std::optional<uint32_t> readU32(QByteArrayView data, int64_t offset)
 {
     if (!fits(data, offset, 4))

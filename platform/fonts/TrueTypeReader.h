@@ -27,7 +27,6 @@ inline constexpr uint32_t kTagTtcf = fontTag('t', 't', 'c', 'f');
 
 // Big-endian fields; nullopt when the field does not lie wholly inside data.
 std::optional<uint16_t> readU16(QByteArrayView data, int64_t offset);
-std::optional<int16_t> readI16(QByteArrayView data, int64_t offset);
 std::optional<uint32_t> readU32(QByteArrayView data, int64_t offset);
 
 // A collection file starts with the tag 'ttcf'.

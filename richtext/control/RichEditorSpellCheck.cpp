@@ -78,11 +78,6 @@ void TRichEditorSpellCheck::Cancel()
     FChecker->Cancel();
 }
 
-bool TRichEditorSpellCheck::Busy() const
-{
-    return FChecker->Busy();
-}
-
 void TRichEditorSpellCheck::Checked(const QString &AText, const std::vector<spell::TWordSpan> &AErrors)
 {
     TQxRichEditorBase *editor = RichEditor();

@@ -48,7 +48,6 @@ public:
     void CheckDocument();
     // Forgets a running check.
     void Cancel();
-    bool Busy() const;
 
     TNotifyEvent OnRequestsProcessed;
 

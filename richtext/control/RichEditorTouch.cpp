@@ -18,11 +18,6 @@ void TQxSelectionPoint::PlaceAt(const QPoint &APoint)
     move(APoint.x() - width() / 2, APoint.y());
 }
 
-QPoint TQxSelectionPoint::Anchor() const
-{
-    return QPoint(x() + width() / 2, y());
-}
-
 void TQxSelectionPoint::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -18,7 +18,6 @@ public:
     // Puts the point's hanging spot at APoint (parent coordinates): the top
     // middle of the handle.
     void PlaceAt(const QPoint &APoint);
-    QPoint Anchor() const;
 
     // APoint in the parent's coordinates.
     std::function<void(const QPoint &APoint)> OnDrag;

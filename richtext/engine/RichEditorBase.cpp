@@ -198,16 +198,6 @@ void TQxRichEditorBase::NewBitmap()
     FParts->Painter.NewBitmap();
 }
 
-int TQxRichEditorBase::DestroyElementAt(int AIndex, bool AEnsureCaret)
-{
-    return FParts->Core.DestroyAt(AIndex, AEnsureCaret);
-}
-
-void TQxRichEditorBase::DestroyAllElements()
-{
-    FParts->Core.DestroyAll();
-}
-
 QRect TQxRichEditorBase::ElementFirstRow(const TREElement *AElement) const
 {
     const int index = FParts->Core.IndexOf(AElement);

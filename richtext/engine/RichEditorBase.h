@@ -147,7 +147,6 @@ public:
     // anything is added.
     TPictureElement *AddImage(const QString &FileName, int AWidth = 0, int AHeight = 0);
     TPictureElement *AddImage(const TPicture &Picture, int AWidth = 0, int AHeight = 0);
-    void AddGraphic(int AWidth, int AHeight, const QString &AID);
     void AddNamedPicture(int AWidth, int AHeight, const QString &AName);
     void AddEmoticonPicture(int AWidth, int AHeight, const QString &AName);
     // CR makes a line break, LF is ignored, TAB makes a tab or a blank.
@@ -191,7 +190,6 @@ public:
     TTextElement *InsertText(int AIndex, const QString &AValue);
     // Straight into the list: no gate, no events.
     TTabElement *InsertTab(int AIndex);
-    TLineBreakElement *InsertLineBreakAt(int AIndex);
 
     // Puts AElement at the caret, splitting a text run when the caret is
     // inside one, and moves the caret after it.
@@ -212,7 +210,6 @@ public:
     TPictureElement *InsertImage(QIODevice &AStream);
     TPictureElement *InsertImage(const TPicture &Picture, int AWidth, int AHeight);
     TGraphicElement *InsertGraphic(const QString &ID, int AWidth, int AHeight);
-    TNamedPictureElement *InsertNamedPicture(const QString &AName, int AWidth, int AHeight);
     TEmoticonPictureElement *InsertEmoticonPicture(const QString &AName, int AWidth, int AHeight);
 
     // Enter outside a list; Shift+Enter passes CopyAlignment true
@@ -220,9 +217,6 @@ public:
     void InsertParagraphBreak(bool CopyAlignment, int AIndent, bool SkipWordCheck);
     // Enter inside a list.
     void ContinueList(TBulletType AType, int AIndent);
-    // The worker of both; the new line break, or nullptr when none was made.
-    TLineBreakElement *BreakParagraph(bool DoBullet, TBulletType BulletType, bool SkipWordCheck,
-                                      bool CopyAlignment, int BulletIndent);
 
     // Formats that new text takes while DefaultChanged is set.
     TAlphaColor GetDefaultFontColor() const;
@@ -317,7 +311,6 @@ public:
     void SetSelectionAttribute(const TFont &AFont, TAlphaColor AColor, TAlphaColor BkColor = 0);
     void SetSelectionAttribute(const QString &AFontName, int AFontSize, TFontStyles AFontStyle,
                                TAlphaColor AColor, TAlphaColor BkColor = 0);
-    void SetDefaultFontColor(TAlphaColor AColor);
 
     // ---- bullets and indentation (edit/Lists) --------------------------------------
     // A list runs from a TBulletStart to its TBulletEnd; each item begins with
@@ -386,8 +379,6 @@ public:
     // Ordered copy of the selection, filled by OrderSelection.
     TSelection *PaintSelection() const;
     TCaret *DragCaret() const;
-    TCaret *TempCaret() const;
-    TSelection *TempSelection() const;
     TCaret *FindPos() const;
     // The picture selected as an object by a click, or nullptr.
     TREElement *Selected() const;
@@ -447,10 +438,6 @@ public:
     int TopMargin() const;
     // The width lines are broken at.
     virtual int GetUsableWidth() const;
-    // Breaks off the line that starts at element AElement, word AWord, for
-    // the usable width AWidth; with AY not -1 the line's first element gets
-    // its position. A line always takes at least one word or element.
-    void MeasureLine(int AElement, int AWord, int AY, int AWidth, TLineMetrics &ALine);
     // The lines from the top at the usable width, each with its Top; AVisit
     // answers false to stop.
     void LayoutLines(const TLineVisitor &AVisit);
@@ -461,11 +448,6 @@ public:
     // it draws and the caret's; the hit tests read the lines, not the
     // positions.)
     bool LayoutContent(bool AStopAtCaret = false, const TLineVisitor &AAfterLine = {});
-    // The steps of LayoutContent, for a paint that walks the lines itself:
-    // BeginPlacing, then PlaceLine for each line in order, then EndPlacing.
-    TPlaceState BeginPlacing();
-    void PlaceLine(const TLineMetrics &ALine, TPlaceState &AState);
-    void EndPlacing(TPlaceState &AState);
     // The content's size from the lines; StopAtHeight ends below the
     // control. It leaves the elements' positions as they are.
     QSize CalcContentSize(bool StopAtHeight);
@@ -487,9 +469,6 @@ public:
     void XYToCaret(double X, double Y, bool TestSelection, bool &IsSelected);
 
     // Measuring primitives, all through MeasureText, all rounded half to even.
-    int SampleHeight(const TFont &AFont) const;
-    int FontLineHeight(const TFont &AFont) const;
-    int DescentAllowance(const TFont &AFont) const;
     int MeasureWidth(const QString &AText, const TFont &AFont) const;
     // Caret index in AText nearest to AOffset pixels from its start.
     int CharAtOffset(const QString &AText, const TFont &AFont, int AOffset) const;
@@ -510,8 +489,6 @@ public:
     // Paints the content into Buffer(). While CaretUpdate is set (a caret
     // blink) the buffer is left as it is.
     virtual void Paint();
-    // Scroll range, one unclipped paint, ScrollToCaret.
-    void RefreshAll();
     // When the document changed since the last call: places the caret now,
     // so that the caller reads its fresh position, and repaints unclipped.
     void RepaintIfModified();
@@ -574,10 +551,6 @@ public:
     void InsertSelectionFromStream(QIODevice &AStream);
     // Moves the stream past one state record.
     void ReadMemoState(QIODevice &AStream);
-    void CaptureMemoState(TMemoState &AState) const;
-    // Indexes outside the content give no element; character indexes and
-    // scroll offsets are kept inside their ranges.
-    void ApplyMemoState(const TMemoState &AState, bool InsertOnly);
     // The stream's bytes as Windows-1252 text, one character a byte.
     QString ContentAsRTE();
     void SetContentAsRTE(const QString &AValue);
@@ -619,8 +592,6 @@ public:
     void SetCaret(int CharPos);
     void GotoLineBegin();
     void GotoLineEnd();
-    void GotoTextBegin();
-    void GotoTextEnd();
     void ScrollToBegin();
     void ScrollToEnd();
     // Nothing on an empty document.
@@ -662,7 +633,6 @@ public:
     virtual QString PasteFromClipboard();
     virtual bool ClipboardHasContent() const;
     // The system clipboard unless another was set.
-    TQxClipBoard &ClipBoard() const;
     void SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard);
     // Inserts an RTF document at the caret through the reader that
     // richtext_formats registers (TClipBoardFormatHooks::InsertAsRTF; see
@@ -689,7 +659,6 @@ public:
     bool LastResult() const;
     QString FindText() const;
     QString ReplaceText() const;
-    bool FindMatchCase() const;
 
     // One "name=value" line of a merge list with the picture it carries, if
     // any.
@@ -746,7 +715,6 @@ public:
     bool Modified() const;
     void SetModified(bool AValue);
     TPageMargin *PageMargin() const;
-    void SetPageMargin(const TPageMargin &AValue);
     qint32 PageWidth() const;
     void SetPageWidth(qint32 AValue);
     qint32 PageHeight() const;
@@ -923,12 +891,6 @@ protected:
     virtual void BeginBuffer();
     virtual void EndBuffer() {}
     virtual void NewBitmap();
-    // DestroyElement by index; AEnsureCaret false leaves re-placing the caret
-    // to a caller that frees many elements at once.
-    int DestroyElementAt(int AIndex, bool AEnsureCaret = true);
-    // Frees the whole live document through DestroyElementAt, then places the
-    // caret once.
-    void DestroyAllElements();
     // Where the element's first row stands in the lines, as a walk from the
     // top places it: its top left and its height (the rectangle is 0
     // wide); an empty rectangle for an element not in the document.

@@ -63,16 +63,6 @@ void TQxRichEditorBase::ReadMemoState(QIODevice &AStream)
     FParts->Stream.ReadMemoState(AStream);
 }
 
-void TQxRichEditorBase::CaptureMemoState(TMemoState &AState) const
-{
-    FParts->Stream.CaptureMemoState(AState);
-}
-
-void TQxRichEditorBase::ApplyMemoState(const TMemoState &AState, bool InsertOnly)
-{
-    FParts->Stream.ApplyMemoState(AState, InsertOnly);
-}
-
 QString TQxRichEditorBase::ContentAsRTE()
 {
     return FParts->Stream.ContentAsRTE();
@@ -153,11 +143,6 @@ bool TQxRichEditorBase::ClipboardHasContent() const
     return FParts->Clipboard.ClipboardHasContent();
 }
 
-TQxClipBoard &TQxRichEditorBase::ClipBoard() const
-{
-    return FParts->Clipboard.ClipBoard();
-}
-
 void TQxRichEditorBase::SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard)
 {
     FParts->Clipboard.SetClipBoard(std::move(AClipBoard));
@@ -231,11 +216,6 @@ QString TQxRichEditorBase::FindText() const
 QString TQxRichEditorBase::ReplaceText() const
 {
     return FParts->Finder.ReplaceText();
-}
-
-bool TQxRichEditorBase::FindMatchCase() const
-{
-    return FParts->Finder.FindMatchCase();
 }
 
 // ---- merge fields -------------------------------------------------------------------------

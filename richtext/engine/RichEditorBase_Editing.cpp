@@ -157,11 +157,6 @@ TPictureElement *TQxRichEditorBase::AddImage(const TPicture &Picture, int AWidth
     return FParts->Insertion.AddImage(Picture, AWidth, AHeight);
 }
 
-void TQxRichEditorBase::AddGraphic(int AWidth, int AHeight, const QString &AID)
-{
-    FParts->Insertion.AddGraphic(AWidth, AHeight, AID);
-}
-
 void TQxRichEditorBase::AddNamedPicture(int AWidth, int AHeight, const QString &AName)
 {
     FParts->Insertion.AddNamedPicture(AWidth, AHeight, AName);
@@ -215,11 +210,6 @@ TTextElement *TQxRichEditorBase::InsertText(int AIndex, const QString &AValue)
 TTabElement *TQxRichEditorBase::InsertTab(int AIndex)
 {
     return FParts->Insertion.InsertTab(AIndex);
-}
-
-TLineBreakElement *TQxRichEditorBase::InsertLineBreakAt(int AIndex)
-{
-    return FParts->Insertion.InsertLineBreakAt(AIndex);
 }
 
 TREElement *TQxRichEditorBase::InsertElementAtCaret(std::unique_ptr<TREElement> AElement)
@@ -277,11 +267,6 @@ TGraphicElement *TQxRichEditorBase::InsertGraphic(const QString &ID, int AWidth,
     return FParts->Insertion.InsertGraphic(ID, AWidth, AHeight);
 }
 
-TNamedPictureElement *TQxRichEditorBase::InsertNamedPicture(const QString &AName, int AWidth, int AHeight)
-{
-    return FParts->Insertion.InsertNamedPicture(AName, AWidth, AHeight);
-}
-
 TEmoticonPictureElement *TQxRichEditorBase::InsertEmoticonPicture(const QString &AName, int AWidth,
                                                                   int AHeight)
 {
@@ -296,14 +281,6 @@ void TQxRichEditorBase::InsertParagraphBreak(bool CopyAlignment, int AIndent, bo
 void TQxRichEditorBase::ContinueList(TBulletType AType, int AIndent)
 {
     FParts->ParagraphBreak.ContinueList(AType, AIndent);
-}
-
-TLineBreakElement *TQxRichEditorBase::BreakParagraph(bool DoBullet, TBulletType BulletType,
-                                                     bool SkipWordCheck, bool CopyAlignment,
-                                                     int BulletIndent)
-{
-    return FParts->ParagraphBreak.BreakParagraph(DoBullet, BulletType, SkipWordCheck, CopyAlignment,
-                                                 BulletIndent);
 }
 
 TAlphaColor TQxRichEditorBase::GetDefaultFontColor() const
@@ -577,11 +554,6 @@ void TQxRichEditorBase::SetSelectionAttribute(const QString &AFontName, int AFon
     SetSelectionAttribute(TFont{AFontName, float(AFontSize), AFontStyle}, AColor, BkColor);
 }
 
-void TQxRichEditorBase::SetDefaultFontColor(TAlphaColor AColor)
-{
-    FParts->Formatting.SetDefaultFontColor(AColor);
-}
-
 // ---- bullets and indentation ----------------------------------------------------------
 
 TBulletType TQxRichEditorBase::GetSelectionBullet() const
@@ -742,16 +714,6 @@ TSelection *TQxRichEditorBase::PaintSelection() const
 TCaret *TQxRichEditorBase::DragCaret() const
 {
     return &FParts->Core.DragCaret();
-}
-
-TCaret *TQxRichEditorBase::TempCaret() const
-{
-    return &FParts->Core.TempCaret();
-}
-
-TSelection *TQxRichEditorBase::TempSelection() const
-{
-    return &FParts->Core.TempSelection();
 }
 
 TCaret *TQxRichEditorBase::FindPos() const

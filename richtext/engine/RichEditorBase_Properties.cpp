@@ -293,12 +293,6 @@ TPageMargin *TQxRichEditorBase::PageMargin() const
     return &FParts->Settings.FPageMargin;
 }
 
-void TQxRichEditorBase::SetPageMargin(const TPageMargin &AValue)
-{
-    FParts->Settings.FPageMargin.Assign(AValue);
-    RefreshContent();
-}
-
 qint32 TQxRichEditorBase::PageWidth() const
 {
     return FParts->Settings.FPageWidth;

@@ -24,11 +24,6 @@ int TQxRichEditorBase::GetUsableWidth() const
     return FParts->Layout.UsableWidth();
 }
 
-void TQxRichEditorBase::MeasureLine(int AElement, int AWord, int AY, int AWidth, TLineMetrics &ALine)
-{
-    FParts->Layout.MeasureLine(AElement, AWord, AY, AWidth, ALine);
-}
-
 void TQxRichEditorBase::LayoutLines(const TLineVisitor &AVisit)
 {
     FParts->Layout.LayoutLines(AVisit);
@@ -37,21 +32,6 @@ void TQxRichEditorBase::LayoutLines(const TLineVisitor &AVisit)
 bool TQxRichEditorBase::LayoutContent(bool AStopAtCaret, const TLineVisitor &AAfterLine)
 {
     return FParts->Layout.LayoutContent(AStopAtCaret, AAfterLine);
-}
-
-TPlaceState TQxRichEditorBase::BeginPlacing()
-{
-    return FParts->Layout.BeginPlacing();
-}
-
-void TQxRichEditorBase::PlaceLine(const TLineMetrics &ALine, TPlaceState &AState)
-{
-    FParts->Layout.PlaceLine(ALine, AState);
-}
-
-void TQxRichEditorBase::EndPlacing(TPlaceState &AState)
-{
-    FParts->Layout.EndPlacing(AState);
 }
 
 QSize TQxRichEditorBase::CalcContentSize(bool StopAtHeight)
@@ -110,21 +90,6 @@ void TQxRichEditorBase::XYToCaret(double X, double Y, bool TestSelection, bool &
     FParts->Navigator.XYToCaret(X, Y, TestSelection, IsSelected);
 }
 
-int TQxRichEditorBase::SampleHeight(const TFont &AFont) const
-{
-    return FParts->Layout.SampleHeight(AFont);
-}
-
-int TQxRichEditorBase::FontLineHeight(const TFont &AFont) const
-{
-    return FParts->Layout.FontLineHeight(AFont);
-}
-
-int TQxRichEditorBase::DescentAllowance(const TFont &AFont) const
-{
-    return FParts->Layout.DescentAllowance(AFont);
-}
-
 int TQxRichEditorBase::MeasureWidth(const QString &AText, const TFont &AFont) const
 {
     return FParts->Layout.MeasureWidth(AText, AFont);
@@ -156,11 +121,6 @@ void TQxRichEditorBase::Paint()
     BeginBuffer();
     painter.PaintContent();
     EndBuffer();
-}
-
-void TQxRichEditorBase::RefreshAll()
-{
-    FParts->Painter.RefreshAll();
 }
 
 void TQxRichEditorBase::RepaintIfModified()
@@ -325,18 +285,6 @@ void TQxRichEditorBase::GotoLineBegin()
 void TQxRichEditorBase::GotoLineEnd()
 {
     FParts->Navigator.GotoLineEnd();
-}
-
-void TQxRichEditorBase::GotoTextBegin()
-{
-    ScrollToBegin();
-    RefreshContent();
-}
-
-void TQxRichEditorBase::GotoTextEnd()
-{
-    ScrollToEnd();
-    RefreshContent();
 }
 
 void TQxRichEditorBase::ScrollToBegin()

@@ -308,14 +308,6 @@ void TPainter::FinishCaret()
     caret.Color = color;
 }
 
-void TPainter::RefreshAll()
-{
-    FEditor.UpdateScrollRange();
-    FClip = false;
-    FEditor.Repaint();
-    FEditor.ScrollToCaret();
-}
-
 void TPainter::RepaintIfModified(qint32 AModifyIndex)
 {
     if (AModifyIndex == FLastModifyIndex)

@@ -64,7 +64,7 @@ TEST(IncludeDirection, APlantedUpwardIncludeIsFound)
         {"richtext/engine/RichEditorBase.cpp", "richtext/control/RichEditor.h", "richtext", "richtext/control"},
         {"richtext/engine/RichEditorBase.h", "richtext_formats/RTFEngine.h", "richtext", "richtext_formats"},
         {"platform/core/Error.h", "richtext/model/Font.h", "platform", "richtext"},
-        {"pdf/PDFLibTypes.h", "richtext_formats/RTFEngine.h", "pdf", "richtext_formats"},
+        {"pdf/core/PDFLibTypes.h", "richtext_formats/RTFEngine.h", "pdf", "richtext_formats"},
         {"richtext_formats/RTFEngine.h", "sharing/Anything.h", "richtext_formats", "sharing"},
         // A tab reaches the main window only through its host interfaces.
         {"app/tabs/SpreadsheetsTab.cpp", "app/Quillex1.h", "app/tabs", "app/Quillex1.h"},
@@ -98,7 +98,7 @@ TEST(IncludeDirection, DownwardAndOutsideIncludesPass)
     const fs::path root = copySources(dir);
     appendLine(root / "app/QxApplication.h", "#include \"richtext/control/RichEditor.h\"");
     appendLine(root / "richtext/control/RichEditor.h", "#include \"richtext/engine/RichEditorBase.h\"");
-    appendLine(root / "pdf/PDFLibTypes.h", "#include \"platform/core/Error.h\"");
+    appendLine(root / "pdf/core/PDFLibTypes.h", "#include \"platform/core/Error.h\"");
     appendLine(root / "richtext/model/Caret.h", "#include <QString>");
     appendLine(root / "richtext/model/Font.h", "#include \"support/FakeRichEditor.h\"");
     // The tabs may use the rest of the program; the window may include its tabs.

@@ -3,8 +3,8 @@
 #include "PDFTestWriter.h"
 #include "PDFToolCheck.h"
 
-#include "pdf/GeneralPDFLibPage.h"
-#include "pdf/PDFAMetadata.h"
+#include "pdf/writer/GeneralPDFLibPage.h"
+#include "pdf/writer/PDFAMetadata.h"
 #include "support/DiskFaults.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 // the real base class, records the text calls it receives, measures text as
 // one line as high as the font, and draws each text as a filled rectangle
 // of its box, so pages get real content.
-#include "pdf/PDFGraphicsLibBase.h"
-#include "pdf/PDFGraphicsLibOutputWriter.h"
-#include "pdf/PDFLibInterfaces.h"
+#include "pdf/graphics/PDFGraphicsLibBase.h"
+#include "pdf/writer/PDFGraphicsLibOutputWriter.h"
+#include "pdf/core/PDFLibInterfaces.h"
 
 #include <vector>
 

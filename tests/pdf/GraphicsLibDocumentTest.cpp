@@ -7,9 +7,9 @@
 #include "PDFTestWriter.h"
 #include "PDFToolCheck.h"
 
-#include "pdf/GeneralPDFGraphicsLibService.h"
+#include "pdf/graphics/GeneralPDFGraphicsLibService.h"
 #include "pdf/PDFCoreModules.h"
-#include "pdf/PDFRichTextLib.h"
+#include "pdf/core/PDFRichTextLib.h"
 
 #include <QScopeGuard>
 

@@ -3,7 +3,7 @@
 // with the writer's notifications recorded and a font whose every printable
 // ASCII character is half an em wide (glyph id = code), so that content
 // streams can be pinned byte for byte without a document writer.
-#include "pdf/GeneralPDFGraphicsLib.h"
+#include "pdf/graphics/GeneralPDFGraphicsLib.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>

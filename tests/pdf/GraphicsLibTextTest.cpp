@@ -5,7 +5,7 @@
 #include "GraphicsLibTest.h"
 #include "PDFTestWriter.h"
 
-#include "pdf/PDFGraphicsLibHTMLEngineInterface.h"
+#include "pdf/graphics/PDFGraphicsLibHTMLEngineInterface.h"
 
 #include <QScopeGuard>
 

@@ -7,7 +7,7 @@
 #include "PDFToolCheck.h"
 
 #include "pdf/PDFCoreModules.h"
-#include "pdf/PDFGraphicsLibHTMLEngine.h"
+#include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
 
 #include <QRegularExpression>
 #include <QScopeGuard>

@@ -2,7 +2,7 @@
 // and the flat item list they produce.
 #include "PictureFiles.h"
 
-#include "pdf/PDFGraphicsLibHTMLEngine.h"
+#include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
 #include "richtext/model/BitmapContainer.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The output writer: number, colour and string forms, operator lines,
 // placeholder replacement, content streams and compression, dates.
-#include "pdf/PDFGraphicsLibOutputWriter.h"
+#include "pdf/writer/PDFGraphicsLibOutputWriter.h"
 
 #include <QLocale>
 

@@ -5,9 +5,9 @@
 #include "PDFTestWriter.h"
 #include "PDFToolCheck.h"
 
-#include "pdf/GeneralPDFGraphicsLib.h"
-#include "pdf/PDFDeflateQueue.h"
-#include "pdf/PDFGraphicsLibOutputWriter.h"
+#include "pdf/graphics/GeneralPDFGraphicsLib.h"
+#include "pdf/writer/PDFDeflateQueue.h"
+#include "pdf/writer/PDFGraphicsLibOutputWriter.h"
 #include "platform/fonts/FontProvider.h"
 
 #include <gtest/gtest.h>

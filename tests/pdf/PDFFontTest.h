@@ -5,7 +5,7 @@
 #include "../platform/fonts/FakeFontProvider.h"
 #include "FakeGraphicsLib.h"
 #include "PDFTestWriter.h"
-#include "pdf/GeneralPDFLibFont.h"
+#include "pdf/fonts/GeneralPDFLibFont.h"
 #include "support/QtPrinters.h"
 
 #include <QRegularExpression>

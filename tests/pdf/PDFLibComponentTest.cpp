@@ -4,7 +4,7 @@
 #include "PDFExportTest.h"
 #include "PDFTestWriter.h"
 
-#include "pdf/PDFLibPlatformServices.h"
+#include "pdf/core/PDFLibPlatformServices.h"
 #include "pdf/QxPDFLib.h"
 #include "platform/core/Error.h"
 

@@ -3,7 +3,7 @@
 // that make nothing.
 #include "PDFResourceTest.h"
 
-#include "pdf/GeneralPDFLibAnnotation.h"
+#include "pdf/writer/GeneralPDFLibAnnotation.h"
 
 #include <QScopeGuard>
 

@@ -4,7 +4,7 @@
 // with the returned names written into the page content.
 #include "PDFFontTest.h"
 
-#include "pdf/GeneralPDFLibImage.h"
+#include "pdf/writer/GeneralPDFLibImage.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Document writers for tests: fixed clock, fixed random sequence, and an
 // opener that only records.
-#include "pdf/GeneralPDFLib.h"
+#include "pdf/writer/GeneralPDFLib.h"
 #include "platform/fonts/FontProvider.h"
 
 

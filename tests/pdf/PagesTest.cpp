@@ -4,7 +4,7 @@
 #include "PDFTestWriter.h"
 #include "PDFToolCheck.h"
 
-#include "pdf/PDFPageNumberFormat.h"
+#include "pdf/core/PDFPageNumberFormat.h"
 
 #include <QRegularExpression>
 

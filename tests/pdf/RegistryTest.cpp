@@ -3,11 +3,11 @@
 #include "FakeGraphicsLib.h"
 #include "PDFToolCheck.h"
 
-#include "pdf/GeneralPDFLib.h"
-#include "pdf/GeneralPDFLibService.h"
+#include "pdf/writer/GeneralPDFLib.h"
+#include "pdf/writer/GeneralPDFLibService.h"
 #include "pdf/PDFCoreModules.h"
-#include "pdf/PDFLibServices.h"
-#include "pdf/PDFRichTextLib.h"
+#include "pdf/core/PDFLibServices.h"
+#include "pdf/core/PDFRichTextLib.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "PDFExportTest.h"
 #include "support/QtPrinters.h"
 
-#include "pdf/PDFGraphicsLibHTMLEngine.h"
+#include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
 #include "pdf/QxRichEditorPDFIO.h"
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"

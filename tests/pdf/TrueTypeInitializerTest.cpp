@@ -1,6 +1,6 @@
 #include "../platform/fonts/FakeFontProvider.h"
 #include "../platform/fonts/SfntBuilder.h"
-#include "pdf/GeneralPDFLibInitializer.h"
+#include "pdf/fonts/GeneralPDFLibInitializer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "../platform/fonts/FakeFontProvider.h"
 #include "../platform/fonts/FontProbe.h"
-#include "pdf/GeneralPDFLibInitializer.h"
+#include "pdf/fonts/GeneralPDFLibInitializer.h"
 #include "platform/fonts/TrueTypeReader.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,304 @@
+// Fonts of the document writer: the PDF font for the graphics font, the
+// switch to a composite font, and subsetting before the document ends.
+#include "pdf/writer/GeneralPDFLib.h"
+
+#include "pdf/fonts/GeneralPDFLibFont.h"
+#include "pdf/writer/GeneralPDFLibPage.h"
+
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <utility>
+
+namespace qx::pdf {
+
+namespace {
+
+// Underline and strike-out are drawn, not part of the face.
+QString StyleSuffix(TFontStyles AStyle)
+{
+    const bool bold = AStyle.testFlag(fsBold);
+    const bool italic = AStyle.testFlag(fsItalic);
+    if (bold && italic)
+        return QStringLiteral(",BoldItalic");
+    if (bold)
+        return QStringLiteral(",Bold");
+    if (italic)
+        return QStringLiteral(",Italic");
+    return {};
+}
+
+QString WithoutBlanks(const QString &AValue)
+{
+    return AValue.contains(u' ') ? QString(AValue).remove(u' ') : AValue;
+}
+
+int StyleIndex(TFontStyles AStyle)
+{
+    return (AStyle.testFlag(fsBold) ? 1 : 0) | (AStyle.testFlag(fsItalic) ? 2 : 0);
+}
+
+} // namespace
+
+QString TQxGeneralPDFLib::ResolveFontName(const QString &AName) const
+{
+    // Asked for on every text drawn and every font change, with a handful
+    // of names: the answers are kept for as long as the fall-back list is
+    // the one they were found with.
+    if (FResolvedFallBackList.constData() != FFontFallBackList.constData()) {
+        // Shared again when the contents are equal, so the next check is a
+        // pointer compare.
+        if (FResolvedFallBackList != FFontFallBackList) {
+            FResolvedFontNames.clear();
+            FLastResolved = {};
+        }
+        FResolvedFallBackList = FFontFallBackList;
+    }
+    if (!FLastResolved.first.isNull() && FLastResolved.first == AName)
+        return FLastResolved.second;
+    const auto known = FResolvedFontNames.constFind(AName);
+    if (known != FResolvedFontNames.cend()) {
+        FLastResolved = {AName, *known};
+        return *known;
+    }
+    const auto installed = [this](const QString &AFamily) { return FInitializer->IsFamilyInstalled(AFamily); };
+    QString resolved;
+    if (installed(AName)) {
+        resolved = AName;
+    } else {
+        const auto fallBack = std::find_if(FFontFallBackList.begin(), FFontFallBackList.end(), installed);
+        if (fallBack != FFontFallBackList.end())
+            resolved = *fallBack;
+        else
+            resolved = FFontFallBackList.isEmpty() ? AName : FFontFallBackList.last();
+    }
+    FResolvedFontNames.insert(AName, resolved);
+    FLastResolved = {AName, resolved};
+    return resolved;
+}
+
+const TQxGeneralPDFLib::TPDFFontNames &TQxGeneralPDFLib::PDFFontNames(const QString &AFamily)
+{
+    // Text switches between two or three families: the last one asked for
+    // is kept apart.
+    if (FLastPDFFontNames && FLastPDFFontNamesFamily == AFamily)
+        return *FLastPDFFontNames;
+    auto found = FPDFFontNames.find(AFamily);
+    if (found == FPDFFontNames.end()) {
+        TPDFFontNames names;
+        names.Base = WithoutBlanks(AFamily);
+        for (const TFontStyles style : {TFontStyles(), TFontStyles(fsBold), TFontStyles(fsItalic),
+                                        TFontStyles(fsBold) | fsItalic})
+            names.Styled[StyleIndex(style)] = names.Base + StyleSuffix(style);
+        found = FPDFFontNames.insert(AFamily, names);
+    }
+    FLastPDFFontNamesFamily = AFamily;
+    FLastPDFFontNames = &*found;
+    return *found;
+}
+
+const QString &TQxGeneralPDFLib::PDFFontName(const QString &AFamily, TFontStyles AStyle)
+{
+    return PDFFontNames(AFamily).Styled[StyleIndex(AStyle)];
+}
+
+TQxGeneralPDFLibFont *TQxGeneralPDFLib::FindFont(const QString &AName, bool AUnicode) const
+{
+    const auto found = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
+        return !AFont->IsInactive() && AFont->FName == AName && AFont->FUnicode == AUnicode;
+    });
+    return found != FFontList.end() ? *found : nullptr;
+}
+
+TQxGeneralPDFLibFont *TQxGeneralPDFLib::FindOrReviveFont(const QString &AName, bool AUnicode) const
+{
+    if (TQxGeneralPDFLibFont *font = FindFont(AName, AUnicode))
+        return font;
+    // A font set aside unused is taken up again rather than made anew: each
+    // new font reads its face, and text that switches fonts line by line
+    // would make one for every line.
+    const auto found = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
+        return AFont->IsInactive() && AFont->FName == AName && AFont->FUnicode == AUnicode;
+    });
+    if (found == FFontList.end())
+        return nullptr;
+    (*found)->SetInactive(false);
+    return *found;
+}
+
+void TQxGeneralPDFLib::SetGraphicsFontName(const QString &AName)
+{
+    if (!FPDFGraphicsLib)
+        return;
+    const bool blocked = FBlockFontUpdate;
+    FBlockFontUpdate = true;
+    auto restore = qScopeGuard([&] { FBlockFontUpdate = blocked; });
+    FPDFGraphicsLib->GetFont().SetName(AName);
+}
+
+void TQxGeneralPDFLib::UpdateFont(bool AUnicode)
+{
+    // Outside a document there is no object list to add fonts to.
+    if (FBlockFontUpdate || !FDocumentStarted || !FPDFGraphicsLib || !FOutput)
+        return;
+    TQxPDFGraphicsLibFont &graphicsFont = FPDFGraphicsLib->GetFont();
+    TQxPDFGraphicsLibOutputWriter &out = *FOutput;
+    const QString resolved = ResolveFontName(graphicsFont.Name());
+    SetGraphicsFontName(resolved);
+
+    TQxGeneralPDFLibFont *font = nullptr;
+    if (out.FontBase == resolved && graphicsFont.Style() == out.FontStyle && !AUnicode && !out.FontUnicode)
+        font = FindFont(out.FontName, false);
+    if (!font) {
+        const TPDFFontNames &names = PDFFontNames(resolved);
+        out.FontBase = names.Base;
+        out.FontName = names.Styled[StyleIndex(graphicsFont.Style())];
+        font = FindOrReviveFont(out.FontName, AUnicode);
+        if (!font)
+            font = MakeFont(resolved, out.FontName, graphicsFont.Size(), graphicsFont.Style());
+        AddFontCompanions(font);
+    }
+
+    FActiveFont = font;
+    if (FActivePage && std::find(FActivePage->FFontList.begin(), FActivePage->FFontList.end(), font)
+                           == FActivePage->FFontList.end())
+        FActivePage->FFontList.push_back(font);
+    HandFontToOutput(font);
+}
+
+TQxGeneralPDFLibFont *TQxGeneralPDFLib::MakeFont(const QString &ABase, const QString &AName, float ASize,
+                                                 TFontStyles AStyle)
+{
+    auto *font =
+        FXRefObjects.AddObjectClass<TQxGeneralPDFLibFont>(this, FInitializer.get(), ABase, AName, ASize, AStyle);
+    FFontList.push_back(font);
+    font->InitializeFontData();
+    return font;
+}
+
+void TQxGeneralPDFLib::AddFontCompanions(TQxGeneralPDFLibFont *AFont)
+{
+    if (!AFont->FFontDescriptor)
+        AFont->FFontDescriptor = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontDescriptor>(this, AFont);
+    if (AFont->FUnicode && !AFont->FFontUnicode)
+        AFont->FFontUnicode = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontUnicode>(this, AFont);
+    if (AFont->FUnicode && !AFont->FFontDescendant)
+        AFont->FFontDescendant = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontDescendant>(this, AFont);
+    if (FEmbedFonts && AFont->FTrueType && !AFont->FFontFile)
+        AFont->FFontFile = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontFile>(this, AFont);
+    if (AFont->FUnicode && AFont->FFontFile && FPDFStandard == pdfA1 && !AFont->FFontCIDSet)
+        AFont->FFontCIDSet = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontCIDSet>(this, AFont);
+}
+
+void TQxGeneralPDFLib::HandFontToOutput(TQxGeneralPDFLibFont *AFont)
+{
+    TQxPDFGraphicsLibOutputWriter &out = *FOutput;
+    const TQxPDFGraphicsLibFont &graphicsFont = FPDFGraphicsLib->GetFont();
+    out.FontRefName = AFont ? AFont->ResourceName() : QString();
+    out.FontSize = graphicsFont.Size();
+    out.FontColor = graphicsFont.Color();
+    out.FontStyle = graphicsFont.Style();
+    out.FontLeading = graphicsFont.Size();
+    out.FontWordSpacing = 0;
+    out.FontCharSpacing = 0;
+    out.FontEmbedding = FEmbedFonts;
+    if (!AFont) {
+        out.FontCapHeight = 0;
+        out.FontUnitsPerEm = 0;
+        out.FontUnicode = false;
+        return;
+    }
+    // Every text selects its font again; the tables, large for CJK fonts,
+    // are shared, never copied.
+    out.FontCharTable = AFont->SharedCharTable();
+    out.FontCharWidthsValid = true;
+    out.FontUsedCharArray = AFont->Initializer().GetUsedCharArray();
+    out.FontUnicode = AFont->FUnicode;
+    out.FontCapHeight = AFont->FCapHeight;
+    out.FontUnitsPerEm = AFont->FUnitsPerEm;
+}
+
+void TQxGeneralPDFLib::ForgetActiveFontWhenUnused()
+{
+    if (FActiveFont && FActiveFont->UsedChars().IsEmpty()) {
+        FActiveFont->SetInactive(true);
+        FActiveFont = nullptr;
+    }
+}
+
+void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
+{
+    if (!FOutput || !FActiveFont || !FPDFGraphicsLib)
+        return;
+    // The answer for the font last asked: most fall-backs resolve to the
+    // family already active and leave it so.
+    const TQxGeneralPDFLibFont *tested = nullptr;
+    bool hasAllChars = false;
+    for (const QString &entry : std::as_const(FFontFallBackList)) {
+        if (!FActiveFont)
+            break;
+        if (FActiveFont != tested) {
+            tested = FActiveFont;
+            hasAllChars = tested->HasAllChars(AValue);
+        }
+        if (hasAllChars)
+            break;
+        const QString candidate = ResolveFontName(entry);
+        // Fall-backs that are not installed resolve to the same family; a
+        // font of the name just tested would fail the same test.
+        if (PDFFontName(candidate, FPDFGraphicsLib->GetFont().Style()) == FActiveFont->FName)
+            continue;
+        ForgetActiveFontWhenUnused();
+        SetGraphicsFontName(candidate);
+        UpdateFont(true);
+    }
+    if (FActiveFont && !FActiveFont->FUnicode) {
+        const QString family = FActiveFont->FBase;
+        ForgetActiveFontWhenUnused();
+        SetGraphicsFontName(ResolveFontName(family));
+        UpdateFont(true);
+        if (FActiveFont) {
+            FActiveFont->FUnicode = true;
+            UpdateFont(true);
+        }
+    }
+}
+
+void TQxGeneralPDFLib::AddSimpleFontMaps()
+{
+    // Numbered after everything the document drew, so that the objects made
+    // while drawing keep the numbers they were referred to by.
+    for (TQxGeneralPDFLibFont *font : FFontList) {
+        if (!font->IsInactive() && !font->FUnicode && !font->FFontUnicode)
+            font->FFontUnicode = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontUnicode>(this, font);
+    }
+}
+
+void TQxGeneralPDFLib::SubsetFonts()
+{
+    // The fonts are cut down side by side where the font services allow it;
+    // each program is then compressed on the workers while the document's
+    // remaining objects are written.
+    std::vector<std::pair<TQxGeneralPDFLibFontFile *, TQxPDFDeflateQueue::TTicket>> cutting;
+    for (int i = 0; i < FXRefObjects.Count(); ++i) {
+        auto *file = dynamic_cast<TQxGeneralPDFLibFontFile *>(FXRefObjects[i].FXRefObject.get());
+        if (!file || file->IsInactive())
+            continue;
+        TQxGeneralPDFLibFontInitializer &initializer = file->FFont->Initializer();
+        if (std::function<QByteArray()> work = initializer.ConcurrentSubsetWork()) {
+            cutting.emplace_back(file, FOutput->RunLater(std::move(work)));
+            continue;
+        }
+        initializer.InitializeFontFile();
+        if (!file->IsInactive())
+            initializer.CompressTTFDataLater(*FOutput);
+    }
+    for (const auto &[file, ticket] : cutting) {
+        TQxGeneralPDFLibFontInitializer &initializer = file->FFont->Initializer();
+        initializer.ApplySubset(FOutput->TakeResult(ticket));
+        if (!file->IsInactive())
+            initializer.CompressTTFDataLater(*FOutput);
+    }
+}
+
+} // namespace qx::pdf

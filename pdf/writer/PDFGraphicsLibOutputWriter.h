@@ -1,0 +1,261 @@
+#pragma once
+// The byte sink of a PDF document: the per-object byte streams that become
+// the file, the open page content stream, the state of the selected text
+// font, the number/colour/string formats of content streams and the
+// notifications through which drawing asks the document writer for
+// resources.
+#include "pdf/writer/PDFDeflateQueue.h"
+#include "pdf/core/PDFLibTypes.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QStringList>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace qx::pdf {
+
+class TQxGeneralPDFLibXRefObject;
+class TQxPDFGraphicsLibOutputWriter;
+
+// A growable byte stream with a position, written in the ANSI code page.
+class TQxPDFGraphicsLibOutputWriterStream {
+public:
+    explicit TQxPDFGraphicsLibOutputWriterStream(TQxGeneralPDFLibXRefObject *AReference = nullptr)
+        : FReference(AReference)
+    {
+    }
+    TQxPDFGraphicsLibOutputWriterStream(const TQxPDFGraphicsLibOutputWriterStream &) = delete;
+    TQxPDFGraphicsLibOutputWriterStream &operator=(const TQxPDFGraphicsLibOutputWriterStream &) = delete;
+
+    // The cross-reference entry whose object begins in this stream, or none.
+    TQxGeneralPDFLibXRefObject *Reference() const { return FReference; }
+    void SetReference(TQxGeneralPDFLibXRefObject *AReference) { FReference = AReference; }
+
+    void Write(QByteArrayView ABytes);
+    void WriteString(const QString &AValue);
+    void Clear();
+
+    const QByteArray &Bytes() const { return FData; }
+    qint64 Size() const { return FData.size(); }
+    qint64 Position() const { return FPosition; }
+    // Clamped to the stream's size.
+    void SetPosition(qint64 APosition);
+
+private:
+    QByteArray FData;
+    qint64 FPosition = 0;
+    TQxGeneralPDFLibXRefObject *FReference = nullptr;
+};
+
+using TQxPDFGraphicsLibOutputWriterStreams =
+    std::vector<std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream>>;
+
+using TQxPDFGraphicsLibOutputWriterNotifyEvent =
+    std::function<void(TQxPDFGraphicsLibOutputWriter *Sender)>;
+using TQxPDFGraphicsLibOutputWriterNotifyTextEvent =
+    std::function<void(TQxPDFGraphicsLibOutputWriter *Sender, const QString &AValue)>;
+using TQxPDFGraphicsLibOutputWriterNotifyUnicodeEvent = TQxPDFGraphicsLibOutputWriterNotifyTextEvent;
+using TQxPDFGraphicsLibOutputWriterNotifyURLEvent =
+    std::function<void(TQxPDFGraphicsLibOutputWriter *Sender, const TRectF &ARect, const QString &AURL)>;
+using TQxPDFGraphicsLibOutputWriterNotifyBitmapEvent = std::function<void(
+    TQxPDFGraphicsLibOutputWriter *Sender, const QImage &AValue, TQxPDFGraphicsLibImageType AImageType,
+    float AQuality, TAlphaColor ABackgroundColor, QString &ABitmapReference)>;
+using TQxPDFGraphicsLibOutputWriterNotifyShadingEvent = std::function<void(
+    TQxPDFGraphicsLibOutputWriter *Sender, TAlphaColor AFillColor, TAlphaColor AFillColorTo,
+    TQxGraphicsFillOrientation AFillOrientation, QString &AShadingReference)>;
+using TQxPDFGraphicsLibOutputWriterNotifyShadingRectEvent =
+    std::function<void(TQxPDFGraphicsLibOutputWriter *Sender, const TRectF &ARect)>;
+
+// zlib format at the highest compression level.
+QByteArray CompressData(QByteArrayView AData);
+
+class TQxPDFGraphicsLibOutputWriter {
+public:
+    using TStream = TQxPDFGraphicsLibOutputWriterStream;
+
+    TQxPDFGraphicsLibOutputWriter();
+    ~TQxPDFGraphicsLibOutputWriter();
+    TQxPDFGraphicsLibOutputWriter(const TQxPDFGraphicsLibOutputWriter &) = delete;
+    TQxPDFGraphicsLibOutputWriter &operator=(const TQxPDFGraphicsLibOutputWriter &) = delete;
+
+    // Forgets the selected font, except its character table, metrics and
+    // embedding flag, which the next font selection sets.
+    void ClearProperties();
+
+    // Streams.
+    void StartNewStream(TQxGeneralPDFLibXRefObject *AReference = nullptr);
+    void StartContentStream(TQxGeneralPDFLibXRefObject *AReference = nullptr);
+    // Compresses and closes the open content stream and replaces the length
+    // placeholder AReference in the current stream. Returns the compressed
+    // data (none when the content was empty) for the caller to append.
+    std::unique_ptr<TStream> FinishContentStream(const QString &AReference, bool ACompress,
+                                                 const QString &AAdditionalFlags);
+    // As FinishContentStream with compression, the data deflated on a
+    // worker thread: a stream is appended now and filled, and the length
+    // settled in the current stream, by SettleCompressedStreams.
+    void FinishContentStreamLater(const QString &AReference, const QString &AAdditionalFlags);
+    TQxPDFGraphicsLibOutputWriterStreams &Streams() { return FStreams; }
+    void AppendStream(std::unique_ptr<TStream> AStream);
+    // Cancels the compression of streams not settled yet.
+    void ClearStreams();
+
+    // Streams compressed on worker threads while drawing goes on.
+    // CompressLater hands the bytes over; AppendCompressedStream appends a
+    // stream that will hold the result and names the stream holding its
+    // dictionary, in which every CompressedLengthPlaceholder becomes the
+    // result's length. SettleCompressedStreams waits for every result and
+    // puts it in place; the streams are complete only after it. A failed
+    // compression is raised there.
+    static const QString CompressedLengthPlaceholder;
+    TQxPDFDeflateQueue::TTicket CompressLater(QByteArray AData);
+    // Other work on the same threads, and its result (waiting for it).
+    TQxPDFDeflateQueue::TTicket RunLater(std::function<QByteArray()> AWork);
+    QByteArray TakeResult(const TQxPDFDeflateQueue::TTicket &ATicket);
+    void AppendCompressedStream(TQxPDFDeflateQueue::TTicket ATicket, TStream *ADictionary);
+    void SettleCompressedStreams();
+    bool HasUnsettledStreams() const { return !FPending.empty(); }
+
+    TStream *Stream() const { return FStream; }
+    // Makes one of the writer's own streams the current one.
+    void SetStream(TStream *AStream) { FStream = AStream; }
+    TStream *ContentStream() const { return FContentStream.get(); }
+
+    // Appends to the open content stream, or else to the current stream.
+    void WriteString(const QString &AValue);
+    void Write(QByteArrayView ABytes);
+
+    void ReplaceString(const QString &ASearchValue, const QString &AValue);
+    void ReplaceStrings(const QStringList &ASearchValues, const QStringList &AValues);
+
+    static std::unique_ptr<TStream> CompressString(const QString &AValue);
+    static std::unique_ptr<TStream> CompressStream(const TStream &AStream);
+
+    // Conversions.
+    static QString ConvertFloatToString(double AValue);
+    static QString ConvertColorToString(TAlphaColor AValue);
+    static bool IsUnicodeString(const QString &AValue);
+    static QString AddHex4(uint16_t AWordValue);
+    // Width in 1/1000 em of the character at 1-based APos; 600 when the
+    // selected font does not map it.
+    int GetFontCharWidth(const QString &AText, int APos) const;
+    // The selected font's width entry for a code; none when it has none.
+    const TQxPDFGraphicsLibFontCharWidth *FontCharEntry(uint16_t ACode) const
+    {
+        return FontCharWidthsValid && FontCharTable ? FontCharTable->Find(ACode) : nullptr;
+    }
+    // The advance of each code below 128 at the selected font's size, its
+    // character spacing included where the width is above 0: what measuring
+    // adds up for most text, worked out once per font, size and spacing.
+    const std::array<float, 128> &AsciiAdvances() const;
+    bool FontCharArrayContainsValue(int32_t ACharValue) const;
+    void FontCharArrayAddValue(int32_t ACharValue);
+
+    // Operators; each writes one line ending in CR LF.
+    void BeginText();
+    void EndText();
+    void MoveTextTo(const TPointF &APoint);
+    void MoveTo(const TPointF &APoint);
+    void LineTo(const TPointF &APoint);
+    void CurveTo(double AX1, double AX2, double AX3, double AX4, double AX5, double AX6);
+    void CurveTo2(double AX1, double AX2, double AX3, double AX4);
+    void WriteMatrix(double m11, double m12, double m21, double m22, double dx, double dy);
+    void WriteMatrix(const TPointF &APoint, const TSizeF &ASize);
+    void WriteRectangle(const TRectF &ARect);
+    void WriteFillColor(TAlphaColor AColor);
+    void WriteFontColor();
+    void WriteStrokeColor(TAlphaColor AColor);
+    void WriteStrokeWidth(double AWidth);
+    void WriteStrokeKind(TQxGraphicsStrokeKind AKind);
+    void WriteFont();
+    void WriteFontLeading();
+    void AddText(const QString &AValue);
+    void MoveTextToNextLine();
+    void WriteTextMatrix(double m11, double m12, double m21, double m22, double dx, double dy);
+
+    // Notifications: each fires its event when one is set.
+    void NotifyFontChanged();
+    void NotifyText(const QString &AValue);
+    void NotifyUnicode(const QString &AValue);
+    void NotifyURL(const TRectF &ARect, const QString &AURL);
+    void NotifyBitmap(const QImage &AValue, TQxPDFGraphicsLibImageType AImageType, float AQuality,
+                      TAlphaColor ABackgroundColor, QString &ABitmapReference);
+    void NotifyShading(TAlphaColor AFillColor, TAlphaColor AFillColorTo,
+                       TQxGraphicsFillOrientation AFillOrientation, QString &AShadingReference);
+    void NotifyShadingRect(const TRectF &ARect);
+
+    // State of the selected font.
+    QString FontBase;
+    QString FontName;
+    // Operand of "Tf": the font's resource name.
+    QString FontRefName;
+    QString FontGlyphRefName;
+    bool FontEmbedding = false;
+    float FontSize = 0;
+    int32_t FontCapHeight = 0;
+    int32_t FontUnitsPerEm = 0;
+    TAlphaColor FontColor = 0;
+    TFontStyles FontStyle;
+    int32_t FontWordSpacing = 0;
+    int32_t FontCharSpacing = 0;
+    float FontLeading = 0;
+    // The selected font's character table, shared with its font object. The
+    // codes stay known after ClearProperties, the widths and glyph ids do
+    // not (FontCharWidthsValid is then false) until the next selection.
+    std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> FontCharTable;
+    bool FontCharWidthsValid = false;
+    // Belongs to the document writer's font object.
+    TQxPDFGraphicsLibUsedFontCharArray *FontUsedCharArray = nullptr;
+    bool FontUnicode = false;
+
+    TQxPDFGraphicsLibOutputWriterNotifyEvent OnFontChanged;
+    TQxPDFGraphicsLibOutputWriterNotifyTextEvent OnNotifyText;
+    TQxPDFGraphicsLibOutputWriterNotifyUnicodeEvent OnNotifyUnicode;
+    TQxPDFGraphicsLibOutputWriterNotifyURLEvent OnNotifyURL;
+    TQxPDFGraphicsLibOutputWriterNotifyBitmapEvent OnNotifyBitmap;
+    TQxPDFGraphicsLibOutputWriterNotifyShadingEvent OnNotifyShading;
+    TQxPDFGraphicsLibOutputWriterNotifyShadingRectEvent OnNotifyShadingRect;
+
+private:
+    TStream *Target() const;
+    void WriteLine(const QString &ALine);
+    std::string &StartLine();
+    void EndLine(std::string_view AOperator);
+    // The numbers, each followed by a blank, then the operator.
+    void WriteNumbers(std::initializer_list<double> AValues, std::string_view AOperator);
+
+    // A stream waiting for its compressed bytes; both streams belong to
+    // FStreams.
+    struct TPendingStream {
+        TStream *Dictionary = nullptr;
+        TStream *Data = nullptr;
+        TQxPDFDeflateQueue::TTicket Ticket;
+    };
+
+    TStream *FStream = nullptr;
+    std::unique_ptr<TStream> FContentStream;
+    TQxPDFGraphicsLibOutputWriterStreams FStreams;
+    std::vector<TPendingStream> FPending;
+    // The operator line being put together.
+    std::string FLine;
+    // AsciiAdvances for the last few fonts, sizes and spacings met: a
+    // document's runs switch between a handful of them. Each table is held
+    // so that no other table can take its address while it is compared.
+    struct TAsciiAdvances {
+        std::array<float, 128> Advances{};
+        std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> Table;
+        float Size = 0;
+        int32_t CharSpacing = 0;
+        bool Known = false;
+    };
+    mutable std::array<TAsciiAdvances, 8> FAscii;
+    mutable std::size_t FAsciiLast = 0;
+    mutable std::size_t FAsciiNext = 0;
+    // Made on first use; cancelled (its workers ended) with the streams.
+    std::unique_ptr<TQxPDFDeflateQueue> FDeflateQueue;
+};
+
+} // namespace qx::pdf
