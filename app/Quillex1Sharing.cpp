@@ -439,7 +439,7 @@ QAbstractButton *TQuillex1::DocumentSendButton() const
 
 QPlainTextEdit *TQuillex1::LanTextField() const
 {
-    return TabDrawings->findChild<QPlainTextEdit *>(QStringLiteral("Memo2"));
+    return Memo2;
 }
 
 const tethering::TTetheringProfileInfo *TQuillex1::SelectedLanPeer()
