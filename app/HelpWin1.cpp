@@ -263,12 +263,12 @@ QVariant THelpBrowser::loadPicture(const QUrl &AUrl)
     QByteArray bytes;
     if (AUrl.scheme() == QLatin1String("data")) {
         // data:[type][;base64],payload, within the page's own bytes.
-        const QString spec = AUrl.toString(QUrl::FullyEncoded).mid(5);
-        const qsizetype comma = spec.indexOf(u',');
+        const QString content = AUrl.toString(QUrl::FullyEncoded).mid(5);
+        const qsizetype comma = content.indexOf(u',');
         if (comma < 0)
             return placeholder;
-        const QByteArray payload = QByteArray::fromPercentEncoding(spec.mid(comma + 1).toLatin1());
-        bytes = spec.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)
+        const QByteArray payload = QByteArray::fromPercentEncoding(content.mid(comma + 1).toLatin1());
+        bytes = content.left(comma).endsWith(QLatin1String(";base64"), Qt::CaseInsensitive)
                     ? QByteArray::fromBase64(payload)
                     : payload;
     } else {
