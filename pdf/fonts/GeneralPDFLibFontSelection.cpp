@@ -262,7 +262,9 @@ void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
         ForgetActiveFontWhenUnused();
         SetGraphicsFontName(ResolveFontName(family));
         UpdateFont(true);
-        if (FActiveFont) {
+        // A font made just now is simple until it is marked; one found
+        // composite is selected already.
+        if (FActiveFont && !FActiveFont->FUnicode) {
             FActiveFont->FUnicode = true;
             UpdateFont(true);
         }
