@@ -11,6 +11,7 @@
 
 #include "pdf/PDFCoreModules.h"
 #include "pdf/QxRichEditorPDFIO.h"
+#include "platform/core/ProcessMemory.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext_formats/FormatServices.h"
 #include "richtext_formats/RichEditorIO.h"
@@ -99,6 +100,7 @@ void Write(qx::richtext::TQxRichEditor &AEditor, const QString &AFileName)
 
 int main(int argc, char **argv)
 {
+    qx::KeepLargeBlocksOnHeap();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The harness reports in one line of its own; Qt's notes about the

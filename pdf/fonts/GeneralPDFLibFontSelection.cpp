@@ -130,6 +130,10 @@ void TQxGeneralPDFLib::SetGraphicsFontName(const QString &AName)
 {
     if (!FPDFGraphicsLib)
         return;
+    // Setting the name only tells this writer, which is kept from
+    // answering; the same name again would change nothing.
+    if (FPDFGraphicsLib->GetFont().Name() == AName)
+        return;
     const bool blocked = FBlockFontUpdate;
     FBlockFontUpdate = true;
     auto restore = qScopeGuard([&] { FBlockFontUpdate = blocked; });
@@ -147,10 +151,11 @@ void TQxGeneralPDFLib::UpdateFont(bool AUnicode)
     SetGraphicsFontName(resolved);
 
     TQxGeneralPDFLibFont *font = nullptr;
-    if (out.FontBase == resolved && graphicsFont.Style() == out.FontStyle && !AUnicode && !out.FontUnicode)
+    // The writer keeps the PDF name of the family, without its blanks.
+    const TPDFFontNames &names = PDFFontNames(resolved);
+    if (out.FontBase == names.Base && graphicsFont.Style() == out.FontStyle && !AUnicode && !out.FontUnicode)
         font = FindFont(out.FontName, false);
     if (!font) {
-        const TPDFFontNames &names = PDFFontNames(resolved);
         out.FontBase = names.Base;
         out.FontName = names.Styled[StyleIndex(graphicsFont.Style())];
         font = FindOrReviveFont(out.FontName, AUnicode);
@@ -257,7 +262,9 @@ void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
         ForgetActiveFontWhenUnused();
         SetGraphicsFontName(ResolveFontName(family));
         UpdateFont(true);
-        if (FActiveFont) {
+        // A font made just now is simple until it is marked; one found
+        // composite is selected already.
+        if (FActiveFont && !FActiveFont->FUnicode) {
             FActiveFont->FUnicode = true;
             UpdateFont(true);
         }

@@ -114,6 +114,10 @@ public:
     // Places the last line.
     void Finish() { FlushLine(); }
 
+    // Whether no line is being gathered: nothing placed so far is still
+    // pointed at.
+    bool LineEmpty() const { return FLine.empty(); }
+
     TRectF Used() const { return {FRect.Left, FRect.Top, FMaxX, FMaxBottom}; }
 
 private:
@@ -458,12 +462,21 @@ TRectF TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(const std::shared_ptr<IQxCustom
         return {};
     TSavedGraphicsState saved(*graphics);
     graphics->SetLineBreakMode(bmLineBreakModeWordWrap);
-    const TQxPDFGraphicsLibHTMLLines items = ParseHTML(Text, ABitmapContainer);
+    TQxPDFGraphicsLibHTMLStepParser parser(Text, ABitmapContainer);
     saved.SaveDrawingState();
 
     TLayout layout(APDFLib, *graphics, saved.BaseFont(), Rect, Paging, AScale, Calculate);
-    for (const std::unique_ptr<TQxPDFGraphicsLibHTMLLine> &item : items)
-        layout.Place(*item);
+    // Items are laid out as they are parsed and dropped once no gathered
+    // line refers to them, so a document's items are never all held at once.
+    TQxPDFGraphicsLibHTMLLines items;
+    while (!parser.AtEnd()) {
+        const size_t first = items.size();
+        parser.Step(items);
+        for (size_t i = first; i < items.size(); ++i)
+            layout.Place(*items[i]);
+        if (layout.LineEmpty())
+            items.clear();
+    }
     layout.Finish();
     return layout.Used();
 }

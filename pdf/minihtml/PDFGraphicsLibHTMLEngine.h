@@ -64,6 +64,26 @@ public:
 // Items in reading order; the list owns them.
 using TQxPDFGraphicsLibHTMLLines = std::vector<std::unique_ptr<TQxPDFGraphicsLibHTMLLine>>;
 
+// Markup parsed a step at a time, so that a caller can lay out the items
+// of one step and let them go before the next: a whole document's items
+// held at once take several megabytes. The constructor raises EQxPDFError
+// for markup over the length limit; Step raises what ParseHTML raises.
+class TQxPDFGraphicsLibHTMLStepParser {
+public:
+    TQxPDFGraphicsLibHTMLStepParser(const QString &AHTML, TQxBitmapContainer *ABitmapContainer);
+    ~TQxPDFGraphicsLibHTMLStepParser();
+    TQxPDFGraphicsLibHTMLStepParser(const TQxPDFGraphicsLibHTMLStepParser &) = delete;
+    TQxPDFGraphicsLibHTMLStepParser &operator=(const TQxPDFGraphicsLibHTMLStepParser &) = delete;
+
+    bool AtEnd() const;
+    // Appends the items of the next step to AItems.
+    void Step(TQxPDFGraphicsLibHTMLLines &AItems);
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
+};
+
 // Stateless: every operation is static.
 class TQxPDFGraphicsLibHTMLEngine {
 public:

@@ -684,8 +684,17 @@ void ParseHTMLTags(QString &AText, TQxPDFGraphicsLibHTMLLines &AItems, TQxBitmap
     AText.remove(0, pos);
 }
 
-TQxPDFGraphicsLibHTMLLines TQxPDFGraphicsLibHTMLEngine::ParseHTML(const QString &AHTML,
-                                                                  TQxBitmapContainer *ABitmapContainer)
+struct TQxPDFGraphicsLibHTMLStepParser::TState {
+    QString Text;
+    TQxBitmapContainer *BitmapContainer = nullptr;
+    // A picture file named again and again is read and decoded once.
+    qx::DocumentPictures Pictures;
+    qsizetype Pos = 0;
+};
+
+TQxPDFGraphicsLibHTMLStepParser::TQxPDFGraphicsLibHTMLStepParser(const QString &AHTML,
+                                                                 TQxBitmapContainer *ABitmapContainer)
+    : FState(std::make_unique<TState>())
 {
     if (AHTML.size() > qx::limits::MaxMarkupChars)
         throw EQxPDFError(QStringLiteral("The text is too long to be drawn."));
@@ -693,14 +702,30 @@ TQxPDFGraphicsLibHTMLLines TQxPDFGraphicsLibHTMLEngine::ParseHTML(const QString 
     // values, and only once: a writer that escapes "&" as "&amp;" gets back
     // exactly what it escaped ("&amp;amp;" is the text "&amp;"), and a
     // decoded "&lt;" or "&quot;" can neither open a tag nor end a value.
-    const QString text = LineBreaksToHTML(UnwrapHashMarker(AHTML), true);
+    FState->Text = LineBreaksToHTML(UnwrapHashMarker(AHTML), true);
+    FState->BitmapContainer = ABitmapContainer;
+}
 
+TQxPDFGraphicsLibHTMLStepParser::~TQxPDFGraphicsLibHTMLStepParser() = default;
+
+bool TQxPDFGraphicsLibHTMLStepParser::AtEnd() const
+{
+    return FState->Pos >= FState->Text.size();
+}
+
+void TQxPDFGraphicsLibHTMLStepParser::Step(TQxPDFGraphicsLibHTMLLines &AItems)
+{
+    if (!AtEnd())
+        ParseHTMLStep(FState->Text, FState->Pos, AItems, FState->BitmapContainer, FState->Pictures);
+}
+
+TQxPDFGraphicsLibHTMLLines TQxPDFGraphicsLibHTMLEngine::ParseHTML(const QString &AHTML,
+                                                                  TQxBitmapContainer *ABitmapContainer)
+{
+    TQxPDFGraphicsLibHTMLStepParser parser(AHTML, ABitmapContainer);
     TQxPDFGraphicsLibHTMLLines items;
-    // A picture file named again and again is read and decoded once.
-    qx::DocumentPictures pictures;
-    qsizetype pos = 0;
-    while (pos < text.size())
-        ParseHTMLStep(text, pos, items, ABitmapContainer, pictures);
+    while (!parser.AtEnd())
+        parser.Step(items);
     return items;
 }
 

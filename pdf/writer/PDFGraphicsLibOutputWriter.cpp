@@ -160,7 +160,53 @@ void TQxPDFGraphicsLibOutputWriterStream::SetPosition(qint64 APosition)
     FPosition = std::clamp<qint64>(APosition, 0, FData.size());
 }
 
-QByteArray CompressData(QByteArrayView AData)
+namespace {
+
+// A deflate stream at the best compression holds about 270 KB of tables
+// that making it allocates and clears: a document compresses a few hundred
+// blocks on a few threads, so each thread keeps one stream and resets it,
+// which gives the same bytes as a new one.
+class TDeflater {
+public:
+    TDeflater()
+    {
+        FReady = deflateInit(&FStream, Z_BEST_COMPRESSION) == Z_OK;
+    }
+    ~TDeflater()
+    {
+        if (FReady)
+            deflateEnd(&FStream);
+    }
+    TDeflater(const TDeflater &) = delete;
+    TDeflater &operator=(const TDeflater &) = delete;
+
+    QByteArray Compress(QByteArrayView AData)
+    {
+        if (!FReady)
+            throw EQxPDFError(QStringLiteral("Compression error (%1)").arg(Z_MEM_ERROR));
+        int rc = deflateReset(&FStream);
+        const uLong bound = compressBound(static_cast<uLong>(AData.size()));
+        QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
+        if (rc == Z_OK) {
+            FStream.next_in = const_cast<Bytef *>(reinterpret_cast<const Bytef *>(AData.data()));
+            FStream.avail_in = static_cast<uInt>(AData.size());
+            FStream.next_out = reinterpret_cast<Bytef *>(out.data());
+            FStream.avail_out = static_cast<uInt>(bound);
+            rc = deflate(&FStream, Z_FINISH);
+        }
+        if (rc != Z_STREAM_END)
+            throw EQxPDFError(QStringLiteral("Compression error (%1)").arg(rc == Z_OK ? Z_BUF_ERROR : rc));
+        out.truncate(static_cast<qsizetype>(FStream.total_out));
+        return out;
+    }
+
+private:
+    z_stream FStream{};
+    bool FReady = false;
+};
+
+// compress2 feeds a block larger than zlib's counters in pieces.
+QByteArray CompressWhole(QByteArrayView AData)
 {
     uLongf size = compressBound(static_cast<uLong>(AData.size()));
     QByteArray out(static_cast<qsizetype>(size), Qt::Uninitialized);
@@ -171,6 +217,16 @@ QByteArray CompressData(QByteArrayView AData)
         throw EQxPDFError(QStringLiteral("Compression error (%1)").arg(rc));
     out.truncate(static_cast<qsizetype>(size));
     return out;
+}
+
+} // namespace
+
+QByteArray CompressData(QByteArrayView AData)
+{
+    if (AData.size() >= qsizetype(std::numeric_limits<uInt>::max() / 2))
+        return CompressWhole(AData);
+    thread_local TDeflater deflater;
+    return deflater.Compress(AData);
 }
 
 // ---------------------------------------------------------------------------

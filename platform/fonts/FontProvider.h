@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace qx::fonts {
@@ -59,7 +60,10 @@ struct FontFaceMetrics
 class FontProvider
 {
 public:
+    FontProvider();
     virtual ~FontProvider();
+    FontProvider(const FontProvider &) = delete;
+    FontProvider &operator=(const FontProvider &) = delete;
 
     // Every family name of every installed face.
     virtual QStringList installedFamilies() const = 0;
@@ -72,7 +76,10 @@ public:
     // font, or the file cannot be opened).
     virtual std::optional<FontFaceMetrics> faceMetrics(const FontFaceLocation &face) const;
     // The whole file the face lives in (the whole collection for a face of
-    // one); nullopt when it cannot be read.
+    // one); nullopt when it cannot be read. The stock implementation maps the
+    // file read-only and keeps it mapped while the provider lives, so only
+    // the pages a caller reads are loaded: the bytes it returns borrow that
+    // mapping and must not be used once the provider is gone.
     virtual std::optional<QByteArray> readFontFile(const FontFaceLocation &face) const;
     // Face faceIndex of file cut down to the given characters, glyph ids kept;
     // nullopt on failure.
@@ -81,6 +88,11 @@ public:
     // Whether subsetFace may run on several threads at once: true when it
     // touches no state of the provider's (the stock implementation).
     virtual bool subsetsConcurrently() const { return false; }
+
+private:
+    struct MappedFiles;
+    mutable std::mutex m_mappedLock;
+    std::unique_ptr<MappedFiles> m_mapped;
 };
 
 // The process's fontconfig-backed provider, made on first use.

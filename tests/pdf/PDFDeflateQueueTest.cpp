@@ -11,7 +11,9 @@
 #include "platform/fonts/FontProvider.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
+#include <thread>
 #include <vector>
 
 using namespace qx::pdf;
@@ -39,7 +41,35 @@ QByteArray FailOnBad(QByteArrayView AData)
     return CompressData(AData);
 }
 
+// What a fresh zlib stream at the best compression gives.
+QByteArray CompressedAfresh(const QByteArray &AData)
+{
+    uLongf size = compressBound(uLong(AData.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    EXPECT_EQ(compress2(reinterpret_cast<Bytef *>(out.data()), &size,
+                        reinterpret_cast<const Bytef *>(AData.constData()), uLong(AData.size()), Z_BEST_COMPRESSION),
+              Z_OK);
+    out.truncate(qsizetype(size));
+    return out;
+}
+
 } // namespace
+
+// Each thread reuses one deflate stream: nothing of one block may reach the
+// next, on the drawing thread or on any other.
+TEST(PDFDeflateQueue, EveryBlockCompressesAsWithAFreshStream)
+{
+    const std::vector<QByteArray> blocks = Blocks(40);
+    const auto check = [&] {
+        for (int round = 0; round < 2; ++round) {
+            for (size_t i = 0; i < blocks.size(); ++i)
+                EXPECT_EQ(CompressData(blocks[i]), CompressedAfresh(blocks[i])) << "block " << i;
+        }
+    };
+    check();
+    std::thread other(check);
+    other.join();
+}
 
 TEST(PDFDeflateQueue, ResultsEqualCompressingInPlaceWhateverTheWorkers)
 {

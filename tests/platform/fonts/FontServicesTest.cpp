@@ -5,7 +5,9 @@
 #include "platform/fonts/FontconfigFontProvider.h"
 #include "platform/fonts/FreeTypeMetrics.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace qx::fonts;
@@ -175,4 +177,65 @@ TEST(FontSubsetter, RefusesDamagedInput)
         EXPECT_FALSE(subsetFontFace(bad, 0, codes("abc")));
         EXPECT_FALSE(extractFontFace(bad, 0));
     }
+}
+
+namespace {
+
+// A provider that only reads files, as every provider does unless it
+// overrides the reading.
+class ReadingProvider final : public FontProvider
+{
+public:
+    QStringList installedFamilies() const override { return {}; }
+    std::optional<FontFaceLocation> matchFace(const FontRequest &) const override { return std::nullopt; }
+};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// The file is mapped, not copied: its bytes come back whole, and stay what
+// they were for the provider's life even when the file is replaced or
+// removed meanwhile, as a package update does.
+TEST(FontProvider, ReadsWholeFilesThatStayWhileItLives)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray font = readFontBytes(kDejaVuDir + QStringLiteral("DejaVuSans.ttf"));
+    ASSERT_FALSE(font.isEmpty());
+    const QString path = dir.filePath(QStringLiteral("face.ttf"));
+    const QString other = dir.filePath(QStringLiteral("other.ttf"));
+    ASSERT_TRUE(writeFile(path, font));
+    ASSERT_TRUE(writeFile(other, "0123456789"));
+
+    ReadingProvider provider;
+    const auto first = provider.readFontFile({path, 0});
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, font);
+    EXPECT_EQ(provider.readFontFile({other, 0}), std::optional<QByteArray>("0123456789"));
+
+    // Replaced by a rename, then removed: the mapped bytes are the old ones.
+    const QString fresh = dir.filePath(QStringLiteral("fresh.ttf"));
+    ASSERT_TRUE(writeFile(fresh, "replacement"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(fresh, path));
+    EXPECT_EQ(*first, font);
+    EXPECT_EQ(provider.readFontFile({path, 0}), std::optional<QByteArray>(font));
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(provider.readFontFile({path, 0}), std::optional<QByteArray>(font));
+}
+
+TEST(FontProvider, NoBytesForAFileThatIsMissingOrEmpty)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString empty = dir.filePath(QStringLiteral("empty.ttf"));
+    ASSERT_TRUE(writeFile(empty, {}));
+    ReadingProvider provider;
+    for (const QString &path : {empty, dir.filePath(QStringLiteral("missing.ttf")), dir.path()})
+        EXPECT_FALSE(provider.readFontFile({path, 0}).has_value()) << qPrintable(path);
 }
