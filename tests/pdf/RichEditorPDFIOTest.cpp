@@ -4,6 +4,7 @@
 #include "support/QtPrinters.h"
 
 #include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
+#include "pdf/writer/PDFGraphicsLibOutputWriter.h"
 #include "pdf/QxRichEditorPDFIO.h"
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
@@ -496,6 +497,10 @@ TEST_F(RichEditorPDFIO, RepeatedSavesKeepNothing)
     io.SetRichEditor(&editor);
     io.Options().SetHeader(QStringLiteral("<b>Marked</b> header"));
     const QByteArray first = Export(io);
+    // The calling thread keeps one deflate stream for the blocks it
+    // compresses itself; whether the first export made it depends on how
+    // the work fell between the threads.
+    qx::pdf::CompressData("warm");
     const size_t before = AllocatedBytes();
     for (int i = 0; i < 50; ++i)
         ASSERT_EQ(Export(io).size(), first.size());
