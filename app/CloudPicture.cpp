@@ -14,11 +14,6 @@ CloudPicture::CloudPicture(cloud::TCloudServiceClient &AService, QWidget *AParen
     connect(FImage, &cloud::TQxCloudImage::Failed, this, &CloudPicture::Failed);
 }
 
-QUrl CloudPicture::URL() const
-{
-    return FImage->URL();
-}
-
 void CloudPicture::SetURL(const QUrl &AURL)
 {
     setBitmap(QImage());

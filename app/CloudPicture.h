@@ -19,7 +19,6 @@ class CloudPicture : public PhotoBox {
 public:
     CloudPicture(cloud::TCloudServiceClient &AService, QWidget *AParent);
 
-    QUrl URL() const;
     // Starts fetching AURL (an empty address clears the picture): Loaded or
     // Failed follows. A fetch still under way is dropped.
     void SetURL(const QUrl &AURL);

@@ -100,8 +100,6 @@ TQuillex1::TQuillex1(Forms &AForms) : FForms(AForms)
     BuildDrawingsTab();
     BuildSpreadsheetsTab();
     BuildShareTab();
-    BuildLanArea();
-    BuildCloudArea();
     BuildFavorites();
 
     connect(TabControl1, &QTabWidget::currentChanged, this, &TQuillex1::TabControl1Change);
@@ -180,7 +178,6 @@ void TQuillex1::FormCreate()
     HELP_FILE.clear();
     PRINT_PATH.clear();
     HLDFILTER_INDEX2 = 3;
-    WKCONNECTED_FLG = false;
     NUMEMAIL_READ = 10;
     QFile::remove(ROOTPATH + FILE_DELIM + QStringLiteral("google.ini"));
 }
@@ -225,7 +222,7 @@ void TQuillex1::FormShow()
                                ? QString::number(number)
                                : LOCAL_USER + QLatin1Char(' ') + QString::number(number);
     setWindowTitle(HLDCAPTION + QStringLiteral(" - ") + suffix);
-    StartLanSharing(QStringLiteral("MirelleApp1:") + suffix);
+    FShareTab->FormShow(suffix);
 
     TabControl4->setCurrentWidget(TabItem7);
     TabControl1->setCurrentWidget(TabDocuments);
@@ -257,6 +254,8 @@ void TQuillex1::FormResize()
 void TQuillex1::TabControl1Change()
 {
     QWidget *tab = TabControl1->currentWidget();
+    if (tab != TabShare)
+        FLastWorkTab = tab;
     if (tab == TabDocuments)
         Label1->setText(FDocumentsTab->CurrentFile());
     else if (tab == TabDrawings)

@@ -11,8 +11,7 @@
 //   Quillex1DrawingTools.cpp  "Drawings/Images" tab: drawing tools, shapes, merge
 //   Quillex1Spreadsheets.cpp  "Spread Sheets" tab
 //   Quillex1Favorites.cpp     favorites and groups trees
-//   Quillex1Sharing.cpp       LAN and cloud sharing; the "LAN / Cloud / EMail" tab (tabs/ShareTab) and its host
-//   Quillex1Cloud.cpp         cloud photo services
+//   Quillex1Sharing.cpp       the "LAN / Cloud / EMail" tab (tabs/ShareTab) and its hosts
 //
 // A concern adds its controls and handlers in its own section below and its
 // code in its own file; the hooks the life cycle calls are already in place.
@@ -21,11 +20,10 @@
 #include "app/tabs/SpreadsheetsTabHost.h"
 #include "app/tabs/DocumentsTabHost.h"
 #include "app/tabs/ShareTabHost.h"
+#include "app/tabs/LanAreaHost.h"
+#include "app/tabs/CloudAreaHost.h"
 #include "sharing/EMailAccount.h"
 #include "platform/desktop/DesktopServices.h"
-
-#include "platform/tethering/LanSettings.h"
-#include "platform/tethering/TetheringTypes.h"
 
 #include <QFont>
 #include <QMainWindow>
@@ -110,16 +108,6 @@ class TQxRichEditorPDFIO;
 namespace qx::net {
 struct SharingSettings;
 }
-namespace qx::tethering {
-class TTetheringManager;
-class TTetheringAppProfile;
-}
-namespace qx::cloud {
-class TCloudServiceClient;
-class TQxCloudGooglePhotos;
-class TQxCloudDropBox;
-struct TCloudItem;
-}
 namespace qx::sharing {
 class IEMailContactsHost;
 class IFtpWindowHost;
@@ -135,9 +123,6 @@ class IconList;
 class PictureView;
 class ToolStrip;
 class TrackBar;
-class PhotoBox;
-class CloudPicture;
-class TCloudAuthForm;
 class TSpreadsheetsTab;
 class TDocumentsTab;
 class TShareTab;
@@ -147,7 +132,9 @@ class TQuillex1 : public QMainWindow,
                   public ITabHost,
                   public ISpreadsheetsTabHost,
                   public IDocumentsTabHost,
-                  public IShareTabHost {
+                  public IShareTabHost,
+                  private ILanAreaHost,
+                  private ICloudAreaHost {
     Q_OBJECT
 public:
     explicit TQuillex1(Forms &AForms);
@@ -175,7 +162,6 @@ public:
     QString HLDPATH2;
     QString WKFILTER;
     int HLDFILTER_INDEX2 = 3;
-    bool WKCONNECTED_FLG = false;
     imaging::PathData WkPathData; // working path of the drawing tools' shapes
 
     // ---- Controls ----
@@ -196,7 +182,7 @@ public:
     // IShareTabHost
     QString FromEMail() const override { return FROM_EMAIL; }
     void SetFromEMailOption(const QString &AAddress) override { FROM_EMAIL = AAddress; }
-    QString StatusText() const override;
+    QString CurrentFile() const override;
     // ShowOptionsWindow: below, for the document tab as well.
     void ShowPictureInImageTab(const QString &AFileName) override;
 
@@ -483,172 +469,30 @@ public:
     bool RestoreDatabase();
     QStringList FBackupProblems;
 
-    // ======== LAN and cloud sharing (Quillex1Sharing.cpp) ========
-    // The LAN manager and the program's profile (children of the window).
-    tethering::TTetheringManager *TethMangr1 = nullptr;
-    tethering::TTetheringAppProfile *TetheringAppProfile1 = nullptr;
-
-    // Photo panel: the photo to send and the photo received, shared by the
-    // LAN and the cloud services.
-    QWidget *PhotoPanel = nullptr;
-    PhotoBox *Image13 = nullptr; // "Photo to Send"
-    QLineEdit *Edit13C = nullptr;
-    PhotoBox *Image14 = nullptr; // "Received Photo"
-    QLineEdit *Edit14 = nullptr;
-    QPushButton *CldOpenBtn = nullptr;
-    QToolButton *CldMovBtn = nullptr;
-    PhotoBox *Image11 = nullptr; // the arrow icon beside CldMovBtn
-    QPushButton *CAddAlbBtn = nullptr;
-    // LAN bar: the peer list and its buttons.
-    QComboBox *CMBUSERS = nullptr;
-    QPushButton *ConnectBtn = nullptr;
-    QPushButton *SendBtn = nullptr;
-    QPushButton *LANHelpBtn = nullptr;
-    QProgressBar *LanProgress = nullptr; // status bar: a large transfer under way
-
-    // Sends the document and the text field to the selected LAN peer.
-    void SendTextToPeer(const QString &AKind);
+    // ======== LAN and cloud sharing (Quillex1Sharing.cpp, tabs/LanArea.cpp, tabs/CloudArea.cpp) ========
+private:
     // Puts a picture into the sharing tab as the photo to send.
     void SetPhotoToSend(const QImage &APicture, const QString &AName);
-    void DiscoverLanPeers();
-    void ListLanProfiles();
-    void SendPictureToPeer(const QImage &ABitmap);
+    // ILanAreaHost
+    void SaveDocumentToStream(QIODevice &AStream) override;
+    void LoadDocumentFromStream(QIODevice &AStream) override;
+    QString DocumentFile() const override;
+    QString PictureFile() const override;
+    QString TextToSend() const override;
+    void SetReceivedText(const QString &AText) override;
+    void SetDocumentSendEnabled(bool AEnabled) override;
+    void InsertPictureInDocument(const QString &AFileName, int AWidth, int AHeight) override;
+    void ShowLanProgress(int APermille) override;
+    void HideLanProgress() override;
+    // ICloudAreaHost
+    QString FileFilter() const override { return WKFILTER; }
+    void SetFileFilter(const QString &AFilter) override { WKFILTER = AFilter; }
+    void SetDownloadPathOption(const QString &AFolder) override { WKDWNLD_PATH = AFolder; }
 
-    void ConnectBtnClick();
-    void SendBtnClick();
-    void CldOpenBtnClick();
-    void CldMovBtnClick();
-    void CAddAlbBtnClick();
-    void LANHelpBtnClick();
-    void TethMangr1EndManagersDiscovery(tethering::TTetheringManager *Sender,
-                                        const tethering::TTetheringManagerInfoList &ARemoteManagers);
-    void TethMangr1EndProfilesDiscovery(tethering::TTetheringManager *Sender,
-                                        const tethering::TTetheringProfileInfoList &ARemoteProfiles);
-    void TethMangr1RequestManagerPassword(tethering::TTetheringManager *Sender, const QString &ARemoteIdentifier,
-                                          QString &APassword);
-    void TethMangr1RequestStorage(tethering::TTetheringManager *Sender, tethering::TTetheringStorage *&AStorage);
-    // Asks the user before any byte of a resource comes.
-    bool TetheringAppProfile1ResourceOffer(tethering::TTetheringAppProfile *Sender,
-                                           const tethering::TResourceOffer &AOffer);
-    void TetheringAppProfile1ResourceReceived(tethering::TTetheringAppProfile *Sender,
-                                              const tethering::TRemoteResource &AResource);
-
-private:
-    // Sharing.ini of the root folder; false (after telling the user) when
-    // it cannot be used.
-    bool LoadMailConfig(sharing::SharingConfig &AConfig);
-    // The controls of other tabs the LAN sends work with, found by their
-    // names: the document tab's send button and the picture tab's text field.
-    QAbstractButton *DocumentSendButton() const;
-    QPlainTextEdit *LanTextField() const;
-    // The remote profile the selected entry of CMBUSERS stands for, after
-    // selecting the first entry when none is; nullptr when the list is empty.
-    const tethering::TTetheringProfileInfo *SelectedLanPeer();
-    // Connects to APeer unless the profile is connected to it already.
-    void ConnectLanPeer(const tethering::TTetheringProfileInfo &APeer);
-    // Hands a resource to the profile; false (after telling the user) when
-    // it was refused at once.
-    bool SendLanResource(const tethering::TTetheringProfileInfo &APeer, const QString &ADescription,
-                         const QByteArray &AData, bool AIsText);
-    void LanSendFinished(quint32 ATransfer, tethering::TSendResult AResult, const QString &AMessage);
-    void ShowLanProgress(qint64 ADone, qint64 ATotal);
-    void LoadPhotoToSend(const QString &AFileName);
-
-    void WarnNoLanPeer();
-    bool FLanSearchAsked = false; // Connect was clicked: the end of the search is reported
-    tethering::TLanSettings FLanSettings;
-    // What each CMBUSERS entry stands for, in the entries' order.
-    QList<tethering::TTetheringProfileInfo> FLanPeers;
-    // Text sends under way, whose outcome sets the status label.
-    QSet<quint32> FTextTransfers;
-
-public:
-    // ======== Cloud photo services (Quillex1Cloud.cpp) ========
-    // The service clients, children of the window.
-    cloud::TQxCloudGooglePhotos *QxCloudGooglePhotos1 = nullptr;
-    cloud::TQxCloudDropBox *QxCloudDropBox1 = nullptr;
-
-    QTabWidget *TabControl3 = nullptr;
-    QWidget *TabGoogle = nullptr;
-    QWidget *TabDropBox = nullptr;
-    // "Google"
-    QPushButton *GConnectBtn = nullptr;
-    QPushButton *GUploadBtn = nullptr;
-    QPushButton *GDownloadBtn = nullptr;
-    QTreeWidget *ListVewAlbs = nullptr; // an album per item: title, image address
-    QTreeWidget *ListVewPhots = nullptr; // a photo of the selected album per item: file name, summary
-    CloudPicture *QxCloudImage1 = nullptr; // hidden: fetches the selected photo
-    QPushButton *CldHelpBtn = nullptr;
-    // "DropBox"
-    QTreeWidget *TreeView5 = nullptr; // the drive's folders and files
-    QGroupBox *GroupBox1 = nullptr; // "Details"
-    QLabel *FileName = nullptr;
-    QLabel *Created = nullptr;
-    QLabel *Size = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
-    QLabel *ProgressLabel = nullptr;
-    CloudPicture *CloudImage1 = nullptr; // fetches a selected picture file
-    QPushButton *DBCrtFolderBtn = nullptr;
-    QPushButton *DBDownloadBtn = nullptr;
-    QPushButton *DBUploadBtn = nullptr;
-    QPushButton *DBConnectBtn = nullptr;
-    // The "Authorize" windows of the two sign-ins, made on first use.
-    TCloudAuthForm *GoogleAuthForm = nullptr;
-    TCloudAuthForm *DropBoxAuthForm = nullptr;
-
-    void GConnectBtnClick();
-    void QxCloudGooglePhotos1ReceivedAccessToken();
-    void QxCloudGooglePhotos1Connected();
-    void ListVewAlbsClick();
-    void ListVewPhotsClick();
-    void GUploadBtnClick();
-    void GDownloadBtnClick();
-    void CldHelpBtnClick();
-    void DBConnectBtnClick();
-    void QxCloudDropBox1ReceivedAccessToken();
-    void QxCloudDropBox1Connected();
-    void TreeView5Click();
-    void DBCrtFolderBtnClick();
-    void DBUploadBtnClick();
-    void DBDownloadBtnClick();
-    void QxCloudDropBox1UploadProgress(const QString &AFileName, qint64 APosition, qint64 ATotal);
-    void QxCloudDropBox1AuthFormClose();
-    void TabControl3Resize();
-
-private:
-    void BuildCloudArea();
-    // Gives AClient the service's settings from Sharing.ini and its token
-    // file; false (after telling the user) when the file cannot be used.
-    bool SetUpCloudService(cloud::TCloudServiceClient &AClient, bool AGoogle);
-    TCloudAuthForm &AuthFormFor(cloud::TCloudServiceClient &AClient);
-    void CloudServiceFailed(cloud::TCloudServiceClient &AClient, int AOperation, const QString &AMessage);
-    void LoadGoogleAlbums();
-    void LoadGoogleAlbumPhotos();
-    void ListGooglePhotos();
-    int FindGoogleAlbum(const QString &ATitle) const;
-    void UploadToGoogleAlbum(const QString &AAlbumId);
-    void GoogleUploadEnded();
-    cloud::TQxCloudDropBox &DropBoxStorage() const;
-    void ShowDropBoxItem();
-    void FillDropBoxTree();
-    // The item a node of TreeView5 stands for; nullptr when the drive's
-    // listing changed since the node was made.
-    const cloud::TCloudItem *DropBoxItemOf(const QTreeWidgetItem *ANode) const;
-    void ShowTransferProgress(qint64 APosition, qint64 ATotal);
-    void EndTransfer();
-
-    // The file the Google upload under way sends, with its description.
-    QString FGoogleUploadFile;
-    QString FGoogleUploadText;
-    bool FGoogleUploading = false;
-    // The names of the Google photo whose picture is on its way.
-    QString FPhotoSummary;
-    QString FPhotoFileName;
-    // The Dropbox picture whose link and bitmap are on their way.
-    QString FShownDropBoxPath;
-    QString FShownDropBoxName;
-    // The Dropbox download under way: the item's name for the message.
-    QString FDownloadName;
+    QProgressBar *LanProgress = nullptr; // status bar: a large LAN transfer under way
+    // The document, drawings or spreadsheet tab, whichever was shown last:
+    // its file is the current file while the sharing tab is shown.
+    QWidget *FLastWorkTab = nullptr;
 
 signals:
     // The window was closed: the program ends.
@@ -690,8 +534,6 @@ private:
     QString FocusedFavoritePath(QTreeWidget *ATree) const;
     void ShowOrganizer();
     void DeleteFavoriteNode(QTreeWidget *ATree, const QString &ARecordType, bool AFavoritesOnly);
-    void StartLanSharing(const QString &AProfileText); // show: profile text, enable, discover
-    void BuildLanArea();                               // creation: photo panel, LAN bar, manager and profile
 
     // "Edit Document" tab.
     TDocumentsTab *FDocumentsTab = nullptr;

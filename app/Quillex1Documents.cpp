@@ -3,6 +3,8 @@
 #include "app/Quillex1.h"
 
 #include "app/tabs/DocumentsTab.h"
+#include "app/tabs/LanArea.h"
+#include "app/tabs/ShareTab.h"
 #include "richtext/control/RichEditor.h"
 
 #include <QVBoxLayout>
@@ -24,7 +26,7 @@ void TQuillex1::ApplyEditorFontColor(TAlphaColor AColor)
 
 void TQuillex1::SendDocumentToPeer()
 {
-    SendTextToPeer(QStringLiteral("R"));
+    FShareTab->Lan().SendTextToPeer(QStringLiteral("R"));
 }
 
 void TQuillex1::ShowOptionsWindow()

@@ -343,11 +343,11 @@ void TFTPFM1::UPFldrBtnClick()
 
 void TFTPFM1::UpLoadBtnClick()
 {
-    // The status label names the current file, or holds a status message.
-    const QString text = FHost.FtpStatusText();
-    if (text.isEmpty())
+    // A current file that is gone, or names a folder, is not sent.
+    const QString current = FHost.FtpCurrentFile();
+    if (current.isEmpty())
         return;
-    const QFileInfo file(QDir::fromNativeSeparators(text));
+    const QFileInfo file(QDir::fromNativeSeparators(current));
     if (!file.isFile())
         return;
     Request([&] {

@@ -1,7 +1,7 @@
 #pragma once
 // What the FTP window needs of the main window: the root and download
-// folders, the file the status label names, the file-type tables that pick a
-// tree node's icon, and the help window.
+// folders, the current file, the file-type tables that pick a tree node's
+// icon, and the help window.
 #include <QString>
 #include <QStringList>
 
@@ -26,9 +26,9 @@ public:
     virtual QString FtpRootFolder() const = 0;
     // Where downloads go.
     virtual QString FtpDownloadFolder() const = 0;
-    // The status label's text: the current file of the active tab, or a
-    // short status message.
-    virtual QString FtpStatusText() const = 0;
+    // The file the upload sends: the current file of the work tab shown
+    // last; empty when that tab has none.
+    virtual QString FtpCurrentFile() const = 0;
     virtual FtpFileKinds FtpFileKindTables() const = 0;
     // Shows the help page APage in the help window, not modally.
     virtual void ShowFtpHelp(const QString &APage) = 0;

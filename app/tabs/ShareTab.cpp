@@ -1,11 +1,15 @@
 #include "app/tabs/ShareTab.h"
 
+#include "app/tabs/CloudArea.h"
 #include "app/tabs/EMailArea.h"
+#include "app/tabs/LanArea.h"
+#include "app/tabs/PhotoPanel.h"
 #include "app/tabs/ShareTabHost.h"
 #include "platform/core/Error.h"
 #include "sharing/SharingConfig.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace qx::app {
@@ -45,9 +49,9 @@ QString TFtpHost::FtpDownloadFolder() const
     return FTabHost.Options().DWNLDPICTPATH;
 }
 
-QString TFtpHost::FtpStatusText() const
+QString TFtpHost::FtpCurrentFile() const
 {
-    return FHost.StatusText();
+    return FHost.CurrentFile();
 }
 
 sharing::FtpFileKinds TFtpHost::FtpFileKindTables() const
@@ -62,26 +66,43 @@ void TFtpHost::ShowFtpHelp(const QString &APage)
     FTabHost.ShowHelp(APage, false);
 }
 
-TShareTab::TShareTab(ITabHost &ATabHost, IShareTabHost &AHost, QWidget *AParent)
+TShareTab::TShareTab(ITabHost &ATabHost, IShareTabHost &AHost, ILanAreaHost &ALanHost, ICloudAreaHost &ACloudHost,
+                     QWidget *AParent)
     : QWidget(AParent), FFtpHost(ATabHost, AHost)
 {
     setObjectName(QStringLiteral("TabShare"));
     auto *tabLayout = new QHBoxLayout(this);
     tabLayout->setContentsMargins(2, 2, 2, 2);
-    FLanCloudArea = new QWidget(this);
-    FLanCloudArea->setObjectName(QStringLiteral("LanCloudArea"));
-    new QVBoxLayout(FLanCloudArea);
-    tabLayout->addWidget(FLanCloudArea, 2);
+    // The left part: the photo panel and the LAN bar on top, the cloud
+    // services below.
+    auto *lanCloud = new QWidget(this);
+    lanCloud->setObjectName(QStringLiteral("LanCloudArea"));
+    auto *lanCloudLayout = new QVBoxLayout(lanCloud);
+    lanCloudLayout->setContentsMargins(0, 0, 0, 0);
+    FPhotos = new TPhotoPanel(ATabHost, ALanHost, lanCloud);
+    FLan = new TLanArea(ATabHost, ALanHost, *FPhotos, lanCloud);
+    FCloud = new TCloudArea(ATabHost, ACloudHost, *FPhotos, lanCloud);
+    lanCloudLayout->addWidget(FPhotos, 3);
+    lanCloudLayout->addWidget(FLan);
+    lanCloudLayout->addWidget(FCloud, 4);
+    tabLayout->addWidget(lanCloud, 2);
 
     FEMail = new TEMailArea(ATabHost, AHost, this);
     tabLayout->addWidget(FEMail, 3);
+    connect(FCloud, &TCloudArea::PhotoFileNamed, FEMail->Label24, &QLabel::setText);
 }
 
 TShareTab::~TShareTab() = default;
 
 void TShareTab::FormCreate()
 {
+    FLan->FormCreate();
     FEMail->FormCreate();
+}
+
+void TShareTab::FormShow(const QString &ASuffix)
+{
+    FLan->FormShow(ASuffix);
 }
 
 void TShareTab::FormClose()

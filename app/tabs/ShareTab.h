@@ -1,7 +1,7 @@
 #pragma once
-// The "LAN / Cloud / EMail" tab: the LAN and cloud areas share its left part,
-// the e-mail area its right part; the FTP window, opened from the e-mail
-// tool bar, takes the tab's FTP host.
+// The "LAN / Cloud / EMail" tab: the photo panel, the LAN bar and the cloud
+// services share its left part, the e-mail area its right part; the FTP
+// window, opened from the e-mail tool bar, takes the tab's FTP host.
 #include "app/TabHost.h"
 #include "sharing/FtpWindowHost.h"
 
@@ -13,7 +13,12 @@ struct SharingConfig;
 
 namespace qx::app {
 
+class ICloudAreaHost;
+class ILanAreaHost;
 class IShareTabHost;
+class TCloudArea;
+class TLanArea;
+class TPhotoPanel;
 
 // Sharing.ini of the root folder, read by the e-mail, LAN and cloud areas;
 // false (after telling the user over AParent) when it cannot be used.
@@ -21,14 +26,14 @@ bool LoadSharingFile(ITabHost &ATabHost, QWidget *AParent, sharing::SharingConfi
 class TEMailArea;
 
 // What the FTP window gets of the program: the root and download folders,
-// the status bar's text, the extension tables and the help window.
+// the current file, the extension tables and the help window.
 class TFtpHost : public sharing::IFtpWindowHost {
 public:
     TFtpHost(ITabHost &ATabHost, IShareTabHost &AHost) : FTabHost(ATabHost), FHost(AHost) {}
 
     QString FtpRootFolder() const override;
     QString FtpDownloadFolder() const override;
-    QString FtpStatusText() const override;
+    QString FtpCurrentFile() const override;
     sharing::FtpFileKinds FtpFileKindTables() const override;
     void ShowFtpHelp(const QString &APage) override;
 
@@ -40,22 +45,28 @@ private:
 class TShareTab : public QWidget {
     Q_OBJECT
 public:
-    TShareTab(ITabHost &ATabHost, IShareTabHost &AHost, QWidget *AParent);
+    TShareTab(ITabHost &ATabHost, IShareTabHost &AHost, ILanAreaHost &ALanHost, ICloudAreaHost &ACloudHost,
+              QWidget *AParent);
     ~TShareTab() override;
 
     TEMailArea &EMail() const { return *FEMail; }
-    // The left part, where the LAN and cloud areas go.
-    QWidget *LanCloudArea() const { return FLanCloudArea; }
+    TPhotoPanel &Photos() const { return *FPhotos; }
+    TLanArea &Lan() const { return *FLan; }
+    TCloudArea &Cloud() const { return *FCloud; }
     sharing::IFtpWindowHost &FtpHost() { return FFtpHost; }
 
     // Life cycle, called by the window.
     void FormCreate();
+    // ASuffix tells this instance apart on the LAN.
+    void FormShow(const QString &ASuffix);
     void FormClose();
     void FormResize();
 
 private:
     TFtpHost FFtpHost;
-    QWidget *FLanCloudArea = nullptr;
+    TPhotoPanel *FPhotos = nullptr;
+    TLanArea *FLan = nullptr;
+    TCloudArea *FCloud = nullptr;
     TEMailArea *FEMail = nullptr;
 };
 

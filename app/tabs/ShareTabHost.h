@@ -13,9 +13,9 @@ public:
     // account chosen in the e-mail setup replaces it.
     virtual QString FromEMail() const = 0;
     virtual void SetFromEMailOption(const QString &AAddress) = 0;
-    // The status bar's text as it stands: the current file of the tab shown
-    // before, or a short status message.
-    virtual QString StatusText() const = 0;
+    // The current file of the work tab shown last (the document's, the
+    // picture's or the database's); empty when that tab has none.
+    virtual QString CurrentFile() const = 0;
     // Shows the options window, not modally.
     virtual void ShowOptionsWindow() = 0;
     // Loads the picture file into the image tab and makes that tab active;

@@ -5,7 +5,10 @@
 #include "app/Forms.h"
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
+#include "app/tabs/CloudArea.h"
 #include "app/tabs/EMailArea.h"
+#include "app/tabs/LanArea.h"
+#include "app/tabs/PhotoPanel.h"
 #include "app/tabs/ShareTab.h"
 #include "platform/tethering/TetheringManager.h"
 #include "TabsOf.h"
@@ -38,7 +41,7 @@ protected:
         forms->CreateForms();
         // The program's LAN manager would use the real network: it stays
         // off it here (the LAN tests run their instances on loopback).
-        forms->Quillex1->TethMangr1->SetAllowedAdapters(QString());
+        lan().TethMangr1->SetAllowedAdapters(QString());
         forms->Quillex1->show();
         return *forms->Quillex1;
     }
@@ -56,6 +59,9 @@ protected:
     qx::app::TDocumentsTab &documents() const { return DocumentsOf(main()); }
     qx::app::TShareTab &shareTab() const { return *qobject_cast<qx::app::TShareTab *>(main().TabShare); }
     qx::app::TEMailArea &mail() const { return shareTab().EMail(); }
+    qx::app::TPhotoPanel &photos() const { return shareTab().Photos(); }
+    qx::app::TLanArea &lan() const { return shareTab().Lan(); }
+    qx::app::TCloudArea &cloud() const { return shareTab().Cloud(); }
 
     QTemporaryDir FRoot;
     FakeDesktopServices services;

@@ -139,8 +139,8 @@ protected:
         writeSettings();
         saveTokens(googleTokens(), QDateTime::currentDateTimeUtc().addSecs(3000));
         TQuillex1 &w = start();
-        w.GConnectBtn->click();
-        EXPECT_TRUE(waitUntil([&] { return w.ListVewAlbs->topLevelItemCount() == mock.albums.size(); }));
+        cloud().GConnectBtn->click();
+        EXPECT_TRUE(waitUntil([&] { return cloud().ListVewAlbs->topLevelItemCount() == mock.albums.size(); }));
         return w;
     }
 
@@ -149,8 +149,8 @@ protected:
         writeSettings();
         saveTokens(dropboxTokens(), QDateTime::currentDateTimeUtc().addSecs(3000));
         TQuillex1 &w = start();
-        w.DBConnectBtn->click();
-        EXPECT_TRUE(waitUntil([&] { return countNodes(w.TreeView5) == mock.entries.size(); }));
+        cloud().DBConnectBtn->click();
+        EXPECT_TRUE(waitUntil([&] { return countNodes(cloud().TreeView5) == mock.entries.size(); }));
         return w;
     }
 
@@ -176,9 +176,9 @@ protected:
 TEST_F(CloudPhotos, ServicesStartDisconnected)
 {
     TQuillex1 &w = start();
-    ASSERT_EQ(w.TabControl3->count(), 2);
-    EXPECT_EQ(w.TabControl3->tabText(0), "Google");
-    EXPECT_EQ(w.TabControl3->tabText(1), "DropBox");
+    ASSERT_EQ(cloud().TabControl3->count(), 2);
+    EXPECT_EQ(cloud().TabControl3->tabText(0), "Google");
+    EXPECT_EQ(cloud().TabControl3->tabText(1), "DropBox");
     const struct {
         const char *name;
         const char *text;
@@ -190,19 +190,19 @@ TEST_F(CloudPhotos, ServicesStartDisconnected)
         {"DBUploadBtn", "Upload", false},    {"DBConnectBtn", "Connect", true},
     };
     for (const auto &b : buttons) {
-        auto *button = w.TabControl3->findChild<QPushButton *>(b.name);
+        auto *button = cloud().TabControl3->findChild<QPushButton *>(b.name);
         ASSERT_NE(button, nullptr) << b.name;
         EXPECT_EQ(button->text(), b.text) << b.name;
         EXPECT_EQ(button->isEnabled(), b.enabled) << b.name;
     }
-    EXPECT_EQ(w.ListVewAlbs->headerItem()->text(0), "Title");
-    EXPECT_EQ(w.ListVewAlbs->headerItem()->text(1), "Description");
-    EXPECT_EQ(w.ListVewPhots->headerItem()->text(0), "FileName");
-    EXPECT_EQ(w.GroupBox1->title(), "Details");
-    EXPECT_TRUE(w.QxCloudImage1->isHidden());
-    EXPECT_TRUE(w.ProgressBar1->isHidden());
+    EXPECT_EQ(cloud().ListVewAlbs->headerItem()->text(0), "Title");
+    EXPECT_EQ(cloud().ListVewAlbs->headerItem()->text(1), "Description");
+    EXPECT_EQ(cloud().ListVewPhots->headerItem()->text(0), "FileName");
+    EXPECT_EQ(cloud().GroupBox1->title(), "Details");
+    EXPECT_TRUE(cloud().QxCloudImage1->isHidden());
+    EXPECT_TRUE(cloud().ProgressBar1->isHidden());
 
-    w.CldHelpBtn->click();
+    cloud().CldHelpBtn->click();
     EXPECT_EQ(w.HELP_FILE, "sharing_photos_and_text_in_socia.htm");
 }
 
@@ -211,20 +211,20 @@ TEST_F(CloudPhotos, GoogleSignsInThroughTheBrowserAndSignsInAgainAfterADisconnec
     mock.albums = {{QStringLiteral("a1"), QStringLiteral("Holidays"), {}}};
     writeSettings();
     TQuillex1 &w = start();
-    EXPECT_FALSE(w.GUploadBtn->isEnabled());
-    EXPECT_FALSE(w.GDownloadBtn->isEnabled());
-    w.GConnectBtn->click();
-    EXPECT_EQ(w.GConnectBtn->text(), "DisConnect");
+    EXPECT_FALSE(cloud().GUploadBtn->isEnabled());
+    EXPECT_FALSE(cloud().GDownloadBtn->isEnabled());
+    cloud().GConnectBtn->click();
+    EXPECT_EQ(cloud().GConnectBtn->text(), "DisConnect");
     ASSERT_EQ(services.launched.size(), 1);
     const QUrl address = services.launched[0];
 
     // The "Authorize" window shows the address it opened.
-    ASSERT_NE(w.GoogleAuthForm, nullptr);
-    EXPECT_TRUE(w.GoogleAuthForm->isVisible());
-    EXPECT_EQ(w.GoogleAuthForm->windowTitle(), "Authorize");
-    EXPECT_EQ(w.GoogleAuthForm->size(), QSize(900, 600));
-    EXPECT_EQ(w.GoogleAuthForm->CloseBtn->text(), "Close");
-    EXPECT_EQ(QUrl(w.GoogleAuthForm->AddressEdit->text()), address);
+    ASSERT_NE(cloud().GoogleAuthForm, nullptr);
+    EXPECT_TRUE(cloud().GoogleAuthForm->isVisible());
+    EXPECT_EQ(cloud().GoogleAuthForm->windowTitle(), "Authorize");
+    EXPECT_EQ(cloud().GoogleAuthForm->size(), QSize(900, 600));
+    EXPECT_EQ(cloud().GoogleAuthForm->CloseBtn->text(), "Close");
+    EXPECT_EQ(QUrl(cloud().GoogleAuthForm->AddressEdit->text()), address);
 
     const QUrlQuery query(address);
     EXPECT_EQ(query.queryItemValue("code_challenge_method"), "S256");
@@ -236,25 +236,25 @@ TEST_F(CloudPhotos, GoogleSignsInThroughTheBrowserAndSignsInAgainAfterADisconnec
     EXPECT_FALSE(query.queryItemValue("scope", QUrl::FullyDecoded).contains("mail.google"));
 
     browse(address);
-    ASSERT_TRUE(waitUntil([&] { return w.ListVewAlbs->topLevelItemCount() == 1; })) << said();
-    EXPECT_EQ(w.ListVewAlbs->topLevelItem(0)->text(0), "Holidays");
+    ASSERT_TRUE(waitUntil([&] { return cloud().ListVewAlbs->topLevelItemCount() == 1; })) << said();
+    EXPECT_EQ(cloud().ListVewAlbs->topLevelItem(0)->text(0), "Holidays");
     const RecordedRequest token = mock.requestsTo("/google/token").last();
     EXPECT_EQ(token.form().value("code"), mock.code); // "/" and "+" arrive unchanged
     EXPECT_FALSE(token.form().value("code_verifier").isEmpty());
     const QFile::Permissions permissions = QFile::permissions(googleTokens());
     EXPECT_TRUE(permissions.testFlag(QFile::ReadOwner));
     EXPECT_EQ((permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther)).toInt(), 0);
-    EXPECT_FALSE(w.GoogleAuthForm->isVisible());
-    EXPECT_EQ(w.GConnectBtn->text(), "Disconnect");
-    EXPECT_TRUE(w.GUploadBtn->isEnabled());
+    EXPECT_FALSE(cloud().GoogleAuthForm->isVisible());
+    EXPECT_EQ(cloud().GConnectBtn->text(), "Disconnect");
+    EXPECT_TRUE(cloud().GUploadBtn->isEnabled());
     EXPECT_TRUE(services.warnings().isEmpty());
 
     // Disconnecting forgets the tokens: the next connect signs in again.
-    w.GConnectBtn->click();
-    EXPECT_EQ(w.GConnectBtn->text(), "Connect");
+    cloud().GConnectBtn->click();
+    EXPECT_EQ(cloud().GConnectBtn->text(), "Connect");
     EXPECT_FALSE(QFile::exists(googleTokens()));
-    EXPECT_TRUE(w.GUploadBtn->isEnabled());
-    w.GConnectBtn->click();
+    EXPECT_TRUE(cloud().GUploadBtn->isEnabled());
+    cloud().GConnectBtn->click();
     EXPECT_EQ(services.launched.size(), 2);
 }
 
@@ -283,11 +283,11 @@ TEST_F(CloudPhotos, RefusedSignInsStoreNothingAndSaySo)
         mock.tokenError = c.what == Case::TokenError;
         writeSettings();
         TQuillex1 &w = start();
-        w.GConnectBtn->click();
+        cloud().GConnectBtn->click();
         ASSERT_EQ(services.launched.size(), 1);
         if (c.what == Case::ClosedWindow) {
-            w.GoogleAuthForm->CloseBtn->click();
-            EXPECT_FALSE(w.QxCloudGooglePhotos1->SigningIn());
+            cloud().GoogleAuthForm->CloseBtn->click();
+            EXPECT_FALSE(cloud().QxCloudGooglePhotos1->SigningIn());
             // The answer finds no listener any more.
             browse(services.launched[0]);
             settle();
@@ -295,10 +295,10 @@ TEST_F(CloudPhotos, RefusedSignInsStoreNothingAndSaySo)
             browse(services.launched[0]);
             ASSERT_TRUE(waitForWarning(QLatin1String(c.message))) << said();
         }
-        EXPECT_FALSE(w.GoogleAuthForm->isVisible());
+        EXPECT_FALSE(cloud().GoogleAuthForm->isVisible());
         EXPECT_EQ(tokenRequests("google"), c.tokenRequests);
         EXPECT_FALSE(QFile::exists(googleTokens()));
-        EXPECT_EQ(w.ListVewAlbs->topLevelItemCount(), 0);
+        EXPECT_EQ(cloud().ListVewAlbs->topLevelItemCount(), 0);
         if (!c.message) {
             EXPECT_TRUE(services.warnings().isEmpty());
         }
@@ -323,16 +323,16 @@ TEST_F(CloudPhotos, SavedTokensConnectWithoutSigningIn)
         writeSettings();
         saveTokens(googleTokens(), QDateTime::currentDateTimeUtc().addSecs(c.expiresInSecs));
         TQuillex1 &w = start();
-        w.GConnectBtn->click();
-        ASSERT_TRUE(waitUntil([&] { return w.ListVewAlbs->topLevelItemCount() == 3; })) << said();
+        cloud().GConnectBtn->click();
+        ASSERT_TRUE(waitUntil([&] { return cloud().ListVewAlbs->topLevelItemCount() == 3; })) << said();
         EXPECT_TRUE(services.launched.isEmpty());
         EXPECT_EQ(tokenRequests("google"), c.refreshes);
         if (c.refreshes) {
             EXPECT_EQ(mock.requestsTo("/google/token").last().form().value("grant_type"), "refresh_token");
         }
         // Albums are listed in the service's order across its pages.
-        EXPECT_EQ(w.ListVewAlbs->topLevelItem(2)->text(0), "Quillex Album");
-        EXPECT_EQ(w.GConnectBtn->text(), "DisConnect");
+        EXPECT_EQ(cloud().ListVewAlbs->topLevelItem(2)->text(0), "Quillex Album");
+        EXPECT_EQ(cloud().GConnectBtn->text(), "DisConnect");
     }
 }
 
@@ -362,37 +362,37 @@ TEST_F(CloudPhotos, ConnectsThatCannotWorkAreRefusedWithAMessage)
             return f.readAll();
         }();
         TQuillex1 &w = start();
-        w.GConnectBtn->click();
+        cloud().GConnectBtn->click();
         ASSERT_TRUE(waitForWarning(QLatin1String(c.message))) << said();
         EXPECT_TRUE(services.launched.isEmpty());
-        EXPECT_EQ(w.ListVewAlbs->topLevelItemCount(), 0);
+        EXPECT_EQ(cloud().ListVewAlbs->topLevelItemCount(), 0);
         QFile after(googleTokens());
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), before);
     }
     // The same refusal for Dropbox, whose button stays "Connect".
     TQuillex1 &w = main();
-    w.DBConnectBtn->click();
+    cloud().DBConnectBtn->click();
     EXPECT_TRUE(services.warnings().last().startsWith("Dropbox is not set up"));
-    EXPECT_EQ(w.DBConnectBtn->text(), "Connect");
+    EXPECT_EQ(cloud().DBConnectBtn->text(), "Connect");
 }
 
 TEST_F(CloudPhotos, UploadsGoIntoTheProgramsAlbumMadeOnce)
 {
     mock.albums = {{QStringLiteral("a1"), QStringLiteral("Holidays"), {}}};
     TQuillex1 &w = connectGoogle();
-    w.SetPhotoToSend(testPicture(), QStringLiteral("Beach at noon"));
+    photos().SetPhotoToSend(testPicture(), QStringLiteral("Beach at noon"));
 
     // Without a selected album the button does nothing.
-    w.GUploadBtn->click();
+    cloud().GUploadBtn->click();
     settle();
     EXPECT_TRUE(mock.requestsTo("/google/v1/uploads").isEmpty());
 
-    w.ListVewAlbs->setCurrentItem(w.ListVewAlbs->topLevelItem(0));
+    cloud().ListVewAlbs->setCurrentItem(cloud().ListVewAlbs->topLevelItem(0));
     const QString success = QStringLiteral("Photo to Send successfully uploaded to Google Plus Photos.");
     services.randoms = {417, 417};
     for (int upload = 1; upload <= 2; ++upload) {
-        w.GUploadBtn->click();
+        cloud().GUploadBtn->click();
         ASSERT_TRUE(waitUntil([&] { return services.warnings().count(success) == upload; }))
             << said();
     }
@@ -408,11 +408,11 @@ TEST_F(CloudPhotos, UploadsGoIntoTheProgramsAlbumMadeOnce)
 
     // An item the batch create reports as failed is no success.
     mock.batchItemFails = true;
-    w.GUploadBtn->click();
+    cloud().GUploadBtn->click();
     ASSERT_TRUE(waitForWarning("Google Photos: uploading the photo failed")) << said();
     settle();
     EXPECT_EQ(services.warnings().count(success), 2);
-    EXPECT_TRUE(w.GUploadBtn->isEnabled());
+    EXPECT_TRUE(cloud().GUploadBtn->isEnabled());
 }
 
 TEST_F(CloudPhotos, APickedPhotoBecomesTheReceivedPhotoAndCanBeSaved)
@@ -423,13 +423,13 @@ TEST_F(CloudPhotos, APickedPhotoBecomesTheReceivedPhotoAndCanBeSaved)
                                                   QStringLiteral("../Sun\\set/ at sea"), pngOf(picture)});
     mock.pictures.insert(QStringLiteral("m1"), pngOf(picture));
     TQuillex1 &w = connectGoogle();
-    w.ListVewAlbs->setCurrentItem(w.ListVewAlbs->topLevelItem(0));
-    ASSERT_TRUE(waitUntil([&] { return w.ListVewPhots->topLevelItemCount() == 1; })) << said();
-    EXPECT_EQ(w.ListVewPhots->topLevelItem(0)->text(0), "beach.png");
-    w.ListVewPhots->setCurrentItem(w.ListVewPhots->topLevelItem(0));
-    ASSERT_TRUE(waitUntil([&] { return w.Image14->hasBitmap(); })) << said();
-    EXPECT_EQ(w.Image14->bitmap().convertToFormat(QImage::Format_RGB32), picture);
-    EXPECT_EQ(w.Edit14->text(), "../Sun\\set/ at sea");
+    cloud().ListVewAlbs->setCurrentItem(cloud().ListVewAlbs->topLevelItem(0));
+    ASSERT_TRUE(waitUntil([&] { return cloud().ListVewPhots->topLevelItemCount() == 1; })) << said();
+    EXPECT_EQ(cloud().ListVewPhots->topLevelItem(0)->text(0), "beach.png");
+    cloud().ListVewPhots->setCurrentItem(cloud().ListVewPhots->topLevelItem(0));
+    ASSERT_TRUE(waitUntil([&] { return photos().Image14->hasBitmap(); })) << said();
+    EXPECT_EQ(photos().Image14->bitmap().convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(photos().Edit14->text(), "../Sun\\set/ at sea");
     EXPECT_EQ(mail().Label24->text(), "beach.png");
     // The picture's address lies outside the service: no token went with it.
     EXPECT_TRUE(mock.requestsTo("/pictures/m1").last().header("Authorization").isEmpty());
@@ -438,7 +438,7 @@ TEST_F(CloudPhotos, APickedPhotoBecomesTheReceivedPhotoAndCanBeSaved)
     const QString folderBefore = w.WKDWNLD_PATH;
     services.fileChoices = {std::nullopt, FakeDesktopServices::FileChoice{root() + "/saved/photo"}};
     QDir(root()).mkdir("saved");
-    w.GDownloadBtn->click();
+    cloud().GDownloadBtn->click();
     ASSERT_EQ(services.dialogs.size(), 1);
     EXPECT_EQ(services.dialogs[0].title, "Save Photo from Social Network");
     EXPECT_EQ(services.dialogs[0].filterIndex, 3);
@@ -447,7 +447,7 @@ TEST_F(CloudPhotos, APickedPhotoBecomesTheReceivedPhotoAndCanBeSaved)
     EXPECT_EQ(w.WKDWNLD_PATH, folderBefore);
 
     // A name without an extension is saved as JPEG, and its folder is remembered.
-    w.GDownloadBtn->click();
+    cloud().GDownloadBtn->click();
     EXPECT_TRUE(QFile::exists(root() + "/saved/photo.jpg"));
     EXPECT_EQ(w.WKDWNLD_PATH, root() + "/saved/");
     EXPECT_EQ(mail().Label24->text(), QDir::toNativeSeparators(root() + "/saved/photo.jpg"));
@@ -461,42 +461,42 @@ TEST_F(CloudPhotos, DropBoxItemsShowTheirDetailsAndPicturesComeByLink)
     mock.addFile(QStringLiteral("/notes.txt"), QByteArray("twelve bytes"));
     writeSettings();
     TQuillex1 &w = start();
-    EXPECT_FALSE(w.DBUploadBtn->isEnabled());
-    w.DBConnectBtn->click();
+    EXPECT_FALSE(cloud().DBUploadBtn->isEnabled());
+    cloud().DBConnectBtn->click();
     ASSERT_EQ(services.launched.size(), 1);
     browse(services.launched[0]);
-    ASSERT_TRUE(waitUntil([&] { return countNodes(w.TreeView5) == 3; })) << said();
-    EXPECT_EQ(w.DBConnectBtn->text(), "DisConnect");
-    EXPECT_TRUE(w.DBUploadBtn->isEnabled());
-    EXPECT_TRUE(w.DBDownloadBtn->isEnabled());
-    EXPECT_TRUE(w.DBCrtFolderBtn->isEnabled());
-    ASSERT_NE(node(w.TreeView5, "photo.JPEG"), nullptr);
-    EXPECT_EQ(node(w.TreeView5, "photo.JPEG")->parent(), node(w.TreeView5, "Photos"));
+    ASSERT_TRUE(waitUntil([&] { return countNodes(cloud().TreeView5) == 3; })) << said();
+    EXPECT_EQ(cloud().DBConnectBtn->text(), "DisConnect");
+    EXPECT_TRUE(cloud().DBUploadBtn->isEnabled());
+    EXPECT_TRUE(cloud().DBDownloadBtn->isEnabled());
+    EXPECT_TRUE(cloud().DBCrtFolderBtn->isEnabled());
+    ASSERT_NE(node(cloud().TreeView5, "photo.JPEG"), nullptr);
+    EXPECT_EQ(node(cloud().TreeView5, "photo.JPEG")->parent(), node(cloud().TreeView5, "Photos"));
 
-    w.TreeView5->setCurrentItem(node(w.TreeView5, "photo.JPEG"));
-    ASSERT_TRUE(waitUntil([&] { return w.Image14->hasBitmap(); })) << said();
-    EXPECT_EQ(w.Image14->bitmap().convertToFormat(QImage::Format_RGB32), picture);
-    EXPECT_EQ(w.Edit14->text(), "photo.JPEG");
-    EXPECT_EQ(w.FileName->text(), "photo.JPEG");
+    cloud().TreeView5->setCurrentItem(node(cloud().TreeView5, "photo.JPEG"));
+    ASSERT_TRUE(waitUntil([&] { return photos().Image14->hasBitmap(); })) << said();
+    EXPECT_EQ(photos().Image14->bitmap().convertToFormat(QImage::Format_RGB32), picture);
+    EXPECT_EQ(photos().Edit14->text(), "photo.JPEG");
+    EXPECT_EQ(cloud().FileName->text(), "photo.JPEG");
     ASSERT_FALSE(mock.requestsTo("/dl/").isEmpty());
     EXPECT_TRUE(mock.requestsTo("/dl/").last().header("Authorization").isEmpty());
 
-    w.TreeView5->setCurrentItem(node(w.TreeView5, "notes.txt"));
-    EXPECT_EQ(w.FileName->text(), "notes.txt");
-    EXPECT_EQ(w.Size->text(), "12");
-    EXPECT_FALSE(w.Created->text().isEmpty());
+    cloud().TreeView5->setCurrentItem(node(cloud().TreeView5, "notes.txt"));
+    EXPECT_EQ(cloud().FileName->text(), "notes.txt");
+    EXPECT_EQ(cloud().Size->text(), "12");
+    EXPECT_FALSE(cloud().Created->text().isEmpty());
     settle();
-    EXPECT_EQ(w.Edit14->text(), "photo.JPEG");
+    EXPECT_EQ(photos().Edit14->text(), "photo.JPEG");
     EXPECT_EQ(mock.requestsTo("/dl/").size(), 1);
 
     // Disconnecting keeps the tokens: the next connect needs no sign-in.
-    w.DBConnectBtn->click();
-    EXPECT_EQ(w.DBConnectBtn->text(), "Connect");
-    EXPECT_FALSE(w.DBUploadBtn->isEnabled());
+    cloud().DBConnectBtn->click();
+    EXPECT_EQ(cloud().DBConnectBtn->text(), "Connect");
+    EXPECT_FALSE(cloud().DBUploadBtn->isEnabled());
     EXPECT_TRUE(QFile::exists(dropboxTokens()));
-    w.TreeView5->clear();
-    w.DBConnectBtn->click();
-    ASSERT_TRUE(waitUntil([&] { return countNodes(w.TreeView5) == 3; })) << said();
+    cloud().TreeView5->clear();
+    cloud().DBConnectBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return countNodes(cloud().TreeView5) == 3; })) << said();
     EXPECT_EQ(services.launched.size(), 1);
     EXPECT_TRUE(services.warnings().isEmpty());
 }
@@ -505,19 +505,19 @@ TEST_F(CloudPhotos, DropBoxFoldersUploadsAndDownloads)
 {
     mock.addFolder(QStringLiteral("/Photos"));
     TQuillex1 &w = connectDropBox();
-    w.TreeView5->setCurrentItem(node(w.TreeView5, "Photos"));
+    cloud().TreeView5->setCurrentItem(node(cloud().TreeView5, "Photos"));
 
     // New folders: the name box is preset from the received photo's name; a
     // name with "/" is refused before anything is sent.
-    w.Edit14->setText("Trips");
+    photos().Edit14->setText("Trips");
     services.texts = {QStringLiteral("a/b"), QStringLiteral("Trips")};
-    w.DBCrtFolderBtn->click();
+    cloud().DBCrtFolderBtn->click();
     EXPECT_TRUE(services.asked.contains("input: Name|Name for new folder|Trips"));
     EXPECT_TRUE(mock.requestsTo("/dropbox/api/2/files/create_folder_v2").isEmpty());
     EXPECT_FALSE(services.warnings().isEmpty());
-    w.DBCrtFolderBtn->click();
-    ASSERT_TRUE(waitUntil([&] { return node(w.TreeView5, "Trips") != nullptr; })) << said();
-    EXPECT_EQ(node(w.TreeView5, "Trips")->parent()->text(0), "Photos");
+    cloud().DBCrtFolderBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return node(cloud().TreeView5, "Trips") != nullptr; })) << said();
+    EXPECT_EQ(node(cloud().TreeView5, "Trips")->parent()->text(0), "Photos");
 
     // A 5 MB upload goes in pieces with its progress in order.
     QByteArray big(5 * 1000 * 1000, '\0');
@@ -530,24 +530,24 @@ TEST_F(CloudPhotos, DropBoxFoldersUploadsAndDownloads)
         out.write(big);
     }
     QList<QPair<qint64, qint64>> progress;
-    QObject::connect(w.QxCloudDropBox1, &qx::cloud::TCloudServiceClient::UploadProgress,
+    QObject::connect(cloud().QxCloudDropBox1, &qx::cloud::TCloudServiceClient::UploadProgress,
                      [&](const QString &, qint64 APosition, qint64 ATotal) {
                          progress << qMakePair(APosition, ATotal);
-                         EXPECT_FALSE(w.ProgressBar1->isHidden());
+                         EXPECT_FALSE(cloud().ProgressBar1->isHidden());
                      });
-    w.TreeView5->setCurrentItem(node(w.TreeView5, "Photos"));
+    cloud().TreeView5->setCurrentItem(node(cloud().TreeView5, "Photos"));
     services.fileChoices = {FakeDesktopServices::FileChoice{source}};
-    w.DBUploadBtn->click();
+    cloud().DBUploadBtn->click();
     ASSERT_TRUE(waitUntil([&] { return mock.entries.contains("/photos/big.bin"); })) << said();
-    ASSERT_TRUE(waitUntil([&] { return node(w.TreeView5, "big.bin") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return node(cloud().TreeView5, "big.bin") != nullptr; }));
     EXPECT_EQ(mock.entries.value("/photos/big.bin").data, big);
     ASSERT_GE(progress.size(), 3);
     EXPECT_EQ(progress.first(), qMakePair(qint64(0), qint64(big.size())));
     EXPECT_EQ(progress.last(), qMakePair(qint64(big.size()), qint64(big.size())));
     for (qsizetype i = 1; i < progress.size(); ++i)
         EXPECT_GT(progress[i].first, progress[i - 1].first);
-    EXPECT_EQ(w.ProgressLabel->text(), "5000000 of 5000000 uploaded");
-    EXPECT_TRUE(w.ProgressBar1->isHidden());
+    EXPECT_EQ(cloud().ProgressLabel->text(), "5000000 of 5000000 uploaded");
+    EXPECT_TRUE(cloud().ProgressBar1->isHidden());
     EXPECT_GT(mock.requestsTo("/dropbox/content/2/files/upload_session/append_v2").size(), 0);
 
     // Downloads arrive whole; one cut short leaves no file and no success.
@@ -560,15 +560,15 @@ TEST_F(CloudPhotos, DropBoxFoldersUploadsAndDownloads)
         services.asked.clear();
         mock.cutDownloadShort = c.cut;
         const QString target = file(QStringLiteral("copy-%1.bin").arg(c.cut));
-        w.TreeView5->setCurrentItem(node(w.TreeView5, "big.bin"));
+        cloud().TreeView5->setCurrentItem(node(cloud().TreeView5, "big.bin"));
         services.fileChoices = {FakeDesktopServices::FileChoice{target}};
-        w.DBDownloadBtn->click();
+        cloud().DBDownloadBtn->click();
         EXPECT_EQ(services.dialogs.last().fileName, "big.bin");
         EXPECT_EQ(services.dialogs.last().filterIndex, 2);
         EXPECT_EQ(services.dialogs.last().defaultExt, "jpg");
         EXPECT_EQ(w.WKFILTER, services.dialogs.last().filter);
         ASSERT_TRUE(waitUntil([&] { return !services.warnings().isEmpty(); }));
-        EXPECT_TRUE(w.ProgressBar1->isHidden());
+        EXPECT_TRUE(cloud().ProgressBar1->isHidden());
         if (c.cut) {
             EXPECT_TRUE(services.warnings().last().startsWith("Dropbox: downloading the file failed"));
             EXPECT_FALSE(QFile::exists(target));

@@ -22,7 +22,7 @@ class FakeShareHost : public IShareTabHost {
 public:
     QString FromEMail() const override { return fromEMail; }
     void SetFromEMailOption(const QString &AAddress) override { fromEMail = AAddress; }
-    QString StatusText() const override { return {}; }
+    QString CurrentFile() const override { return {}; }
     void ShowOptionsWindow() override { ++optionsShown; }
     void ShowPictureInImageTab(const QString &AFileName) override { pictures << AFileName; }
 

@@ -6,6 +6,8 @@
 #include "app/PhotoBox.h"
 #include "app/Quillex1.h"
 #include "TabsOf.h"
+#include "app/tabs/LanArea.h"
+#include "app/tabs/PhotoPanel.h"
 #include "platform/tethering/TetheringAppProfile.h"
 #include "platform/tethering/TetheringManager.h"
 #include "richtext/control/RichEditor.h"
@@ -75,14 +77,17 @@ struct Program {
     int listings = 0;
 
     TQuillex1 &w() const { return *forms->Quillex1; }
+    TLanArea &lan() const { return ShareOf(w()).Lan(); }
+    TPhotoPanel &photos() const { return ShareOf(w()).Photos(); }
+    QProgressBar &progress() const { return *w().findChild<QProgressBar *>("LanProgress"); }
     QPlainTextEdit &memo() const { return *w().TabDrawings->findChild<QPlainTextEdit *>("Memo2"); }
     QAbstractButton &documentSend() const { return *DocumentsOf(w()).DCSendBtn; }
     QString elements() const { return qx::test::DumpElements(*DocumentsOf(w()).RichEditor1->Context()); }
     QStringList peers() const
     {
         QStringList out;
-        for (int i = 0; i < w().CMBUSERS->count(); ++i)
-            out << w().CMBUSERS->itemText(i);
+        for (int i = 0; i < lan().CMBUSERS->count(); ++i)
+            out << lan().CMBUSERS->itemText(i);
         return out;
     }
 };
@@ -152,8 +157,8 @@ protected:
         if (!w.TabDrawings->findChild<QPlainTextEdit *>("Memo2"))
             (new QPlainTextEdit(w.TabItem9))->setObjectName("Memo2");
         Program *self = p.get();
-        auto original = w.TethMangr1->OnEndProfilesDiscovery;
-        w.TethMangr1->OnEndProfilesDiscovery = [self, original](TTetheringManager *ASender,
+        auto original = p->lan().TethMangr1->OnEndProfilesDiscovery;
+        p->lan().TethMangr1->OnEndProfilesDiscovery = [self, original](TTetheringManager *ASender,
                                                                 const TTetheringProfileInfoList &AProfiles) {
             original(ASender, AProfiles);
             ++self->listings;
@@ -232,13 +237,13 @@ protected:
         for (int number : ANumbers) {
             out.push_back(&start(number));
             EXPECT_TRUE(waitUntil([&] { return out.back()->listings > 0; }));
-            EXPECT_EQ(out.back()->w().CMBUSERS->count(), int(out.size()) - 1);
+            EXPECT_EQ(out.back()->lan().CMBUSERS->count(), int(out.size()) - 1);
         }
         Program &first = *out.front();
         const int before = first.listings;
-        first.w().ConnectBtn->click();
+        first.lan().ConnectBtn->click();
         EXPECT_TRUE(waitUntil([&] { return first.listings > before; }));
-        EXPECT_EQ(first.w().CMBUSERS->count(), int(out.size()) - 1);
+        EXPECT_EQ(first.lan().CMBUSERS->count(), int(out.size()) - 1);
         return out;
     }
 
@@ -257,14 +262,14 @@ TEST_F(LanSharing, TwoProgramsListEachOtherAndEnableSending)
 {
     auto [a, b] = pair();
     for (Program *p : {a, b}) {
-        TQuillex1 &w = p->w();
-        EXPECT_EQ(w.TetheringAppProfile1->Text(), p == a ? "MirelleApp1:1" : "MirelleApp1:2");
+        TLanArea &lan = p->lan();
+        EXPECT_EQ(lan.TetheringAppProfile1->Text(), p == a ? "MirelleApp1:1" : "MirelleApp1:2");
         EXPECT_EQ(p->peers(), QStringList{p == a ? "MirelleApp1:2" : "MirelleApp1:1"});
-        EXPECT_EQ(w.CMBUSERS->currentIndex(), 0);
-        EXPECT_TRUE(w.SendBtn->isEnabled());
+        EXPECT_EQ(lan.CMBUSERS->currentIndex(), 0);
+        EXPECT_TRUE(lan.SendBtn->isEnabled());
         EXPECT_TRUE(p->documentSend().isEnabled());
-        EXPECT_TRUE(w.WKCONNECTED_FLG);
-        EXPECT_EQ(w.Label1->text(), "Sucessfully Connected to Mobile Device");
+        EXPECT_TRUE(lan.WKCONNECTED_FLG);
+        EXPECT_EQ(p->w().Label1->text(), "Sucessfully Connected to Mobile Device");
     }
 }
 
@@ -272,11 +277,11 @@ TEST_F(LanSharing, APictureArrivesOnlyWhenTheReceiverSaysYes)
 {
     auto [a, b] = pair();
     const QImage first = testPicture(13, 7, 1);
-    a->w().SetPhotoToSend(first, "first.png");
+    a->photos().SetPhotoToSend(first, "first.png");
     b->services.answers = {Answer::Yes};
-    a->w().SendBtn->click();
-    ASSERT_TRUE(waitUntil([&] { return b->w().Image14->hasBitmap(); }));
-    EXPECT_EQ(b->w().Image14->bitmap().convertToFormat(QImage::Format_ARGB32),
+    a->lan().SendBtn->click();
+    ASSERT_TRUE(waitUntil([&] { return b->photos().Image14->hasBitmap(); }));
+    EXPECT_EQ(b->photos().Image14->bitmap().convertToFormat(QImage::Format_ARGB32),
               first.convertToFormat(QImage::Format_ARGB32));
     EXPECT_EQ(b->w().Label1->text(), "Text Received from Computer or Mobile Device.");
     ASSERT_EQ(b->services.asked.size(), 1);
@@ -285,17 +290,17 @@ TEST_F(LanSharing, APictureArrivesOnlyWhenTheReceiverSaysYes)
 
     // No: nothing changes on B, and A says the photo did not go.
     b->w().Label1->setText("before");
-    a->w().SetPhotoToSend(testPicture(5, 5, 2), "second.png");
-    a->w().SendPictureToPeer(a->w().Image13->bitmap());
+    a->photos().SetPhotoToSend(testPicture(5, 5, 2), "second.png");
+    a->lan().SendPictureToPeer(a->photos().Image13->bitmap());
     ASSERT_TRUE(waitUntil([&] { return !a->services.warnings().isEmpty(); }));
     EXPECT_EQ(a->services.warnings(), QStringList{"Photo did not Send.\nThe receiver declined the resource."});
     EXPECT_EQ(b->services.asked.size(), 2);
-    EXPECT_EQ(b->w().Image14->bitmap().size(), first.size());
+    EXPECT_EQ(b->photos().Image14->bitmap().size(), first.size());
     EXPECT_EQ(b->w().Label1->text(), "before");
 
     // An empty photo is not sent at all.
     a->services.asked.clear();
-    a->w().SendPictureToPeer(QImage());
+    a->lan().SendPictureToPeer(QImage());
     EXPECT_EQ(a->services.warnings(), QStringList{"Photo did not Send."});
 }
 
@@ -308,7 +313,7 @@ TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
     DocumentsOf(b->w()).RichEditor1->AddText("old text");
     b->services.answers = {Answer::Yes};
 
-    a->w().SendTextToPeer("R");
+    a->lan().SendTextToPeer("R");
     EXPECT_EQ(a->w().Label1->text(), "Preparing to Send Text.");
     ASSERT_TRUE(waitUntil([&] { return a->w().Label1->text() == "Text Successfully Sent."; }));
     ASSERT_TRUE(waitUntil([&] { return b->w().Label1->text() == "Text Received from Computer or Mobile Device."; }));
@@ -321,7 +326,7 @@ TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
     DocumentsOf(a->w()).RichEditor1->AddText(" again");
     b->services.answers = {Answer::Yes};
     b->w().Label1->clear();
-    a->w().SendTextToPeer("R");
+    a->lan().SendTextToPeer("R");
     ASSERT_TRUE(waitUntil([&] { return a->w().Label1->text() == "Text Successfully Sent."; }));
     ASSERT_TRUE(waitUntil([&] { return b->w().Label1->text() == "Text Received from Computer or Mobile Device."; }));
     EXPECT_EQ(b->elements(), a->elements());
@@ -330,7 +335,7 @@ TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
     // Refused: B keeps its document, A reports it and keeps its status.
     const QString kept = b->elements();
     DocumentsOf(a->w()).RichEditor1->AddText(" refused");
-    a->w().SendTextToPeer("R");
+    a->lan().SendTextToPeer("R");
     ASSERT_TRUE(waitUntil([&] { return !a->services.warnings().isEmpty(); }));
     EXPECT_EQ(a->services.warnings(), QStringList{"Text did not Send.\nThe receiver declined the resource."});
     EXPECT_EQ(a->w().Label1->text(), "Preparing to Send Text.");
@@ -387,15 +392,15 @@ TEST_F(LanSharing, ResourcesFromACompanionFollowTheReceiveRules)
         EXPECT_EQ(b.w().Label1->text(), row.status);
         EXPECT_EQ(b.memo().toPlainText(), row.memo);
         EXPECT_EQ(b.elements(), document) << "the editor is untouched";
-        EXPECT_FALSE(b.w().Image14->hasBitmap());
+        EXPECT_FALSE(b.photos().Image14->hasBitmap());
         EXPECT_EQ(QDir(b.root.path()).entryList(QDir::Files), rootFiles) << "receiving writes no file";
     }
 
     // After all that a normal picture still arrives.
     b.services.answers = {Answer::Yes};
     ASSERT_TRUE(sendFrom(c, *toB, "PictureMirelleApp1:2|", pngOf(testPicture(3, 4, 5))));
-    ASSERT_TRUE(waitUntil([&] { return b.w().Image14->hasBitmap(); }));
-    EXPECT_EQ(b.w().Image14->bitmap().size(), QSize(3, 4));
+    ASSERT_TRUE(waitUntil([&] { return b.photos().Image14->hasBitmap(); }));
+    EXPECT_EQ(b.photos().Image14->bitmap().size(), QSize(3, 4));
 }
 
 TEST_F(LanSharing, OnlyMirelleManagersThatKnowTheCodeArePairedAndOnlyProfilesOfTheWordListed)
@@ -408,17 +413,34 @@ TEST_F(LanSharing, OnlyMirelleManagersThatKnowTheCodeArePairedAndOnlyProfilesOfT
     companion("Mirelle", {"MirelleApp1:code"}, "1234");
 
     const int before = a.listings;
-    a.w().ConnectBtnClick();
+    a.lan().ConnectBtnClick();
     ASSERT_TRUE(waitUntil([&] { return a.listings > before; }));
     EXPECT_EQ(a.peers(), (QStringList{"MirelleApp1:x", "MirelleApp1", "MirelleApp12"}));
-    EXPECT_EQ(a.w().TethMangr1->PairedManagers().size(), 1);
+    EXPECT_EQ(a.lan().TethMangr1->PairedManagers().size(), 1);
 
-    // The first entry stands for the first matching profile.
-    a.w().SetPhotoToSend(testPicture(4, 4, 9), "p.png");
-    a.w().SendBtnClick();
+    // The first entry stands for the first matching profile. A description
+    // names the picture tab's or the document tab's file, whatever the
+    // status bar shows.
+    const QString picture = QDir(a.root.path()).filePath("shown.png");
+    ASSERT_TRUE(testPicture(4, 4, 9).save(picture));
+    a.services.fileChoices.push_back(FakeDesktopServices::FileChoice{picture});
+    a.w().DOpenBtnClick();
+    a.w().Label1->setText("a status message");
+    a.photos().SetPhotoToSend(testPicture(4, 4, 9), "p.png");
+    a.lan().SendBtnClick();
     ASSERT_TRUE(waitUntil([&] { return !listed.received.isEmpty(); }));
-    EXPECT_EQ(listed.received[0].Hint, "PictureMirelleApp1:x|Sucessfully Connected to Mobile Device");
+    EXPECT_EQ(listed.received[0].Hint, "PictureMirelleApp1:x|" + QDir::toNativeSeparators(picture));
     EXPECT_EQ(listed.receivedBy, QStringList{"MirelleApp1:x"});
+
+    const QString document = QDir(a.root.path()).filePath("letter.txt");
+    QFile text(document);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Dear peer");
+    text.close();
+    ASSERT_TRUE(DocumentsOf(a.w()).LoadDocument(document));
+    a.lan().SendTextToPeer("R");
+    ASSERT_TRUE(waitUntil([&] { return listed.received.size() == 2; }));
+    EXPECT_EQ(listed.received[1].Hint, "TextRMirelleApp1:x|" + document);
 }
 
 TEST_F(LanSharing, ASendGoesToTheChosenEntryWhichConnectsFirst)
@@ -427,22 +449,22 @@ TEST_F(LanSharing, ASendGoesToTheChosenEntryWhichConnectsFirst)
     Program &a = *programs[0];
     Program &b = *programs[1];
     Program &c = *programs[2];
-    ASSERT_EQ(a.w().CMBUSERS->count(), 2);
+    ASSERT_EQ(a.lan().CMBUSERS->count(), 2);
     const int second = 1;
-    const QString chosen = a.w().CMBUSERS->itemText(second);
+    const QString chosen = a.lan().CMBUSERS->itemText(second);
     Program &target = chosen == "MirelleApp1:2" ? b : c;
     Program &other = &target == &b ? c : b;
-    a.w().CMBUSERS->setCurrentIndex(second);
-    EXPECT_FALSE(a.w().WKCONNECTED_FLG) << "choosing does not connect";
+    a.lan().CMBUSERS->setCurrentIndex(second);
+    EXPECT_FALSE(a.lan().WKCONNECTED_FLG) << "choosing does not connect";
 
     target.services.answers = {Answer::Yes};
     other.services.answers = {Answer::Yes};
-    a.w().SetPhotoToSend(testPicture(6, 3, 4), "p.png");
-    a.w().SendBtnClick();
-    EXPECT_TRUE(a.w().WKCONNECTED_FLG);
-    ASSERT_TRUE(waitUntil([&] { return target.w().Image14->hasBitmap(); }));
+    a.photos().SetPhotoToSend(testPicture(6, 3, 4), "p.png");
+    a.lan().SendBtnClick();
+    EXPECT_TRUE(a.lan().WKCONNECTED_FLG);
+    ASSERT_TRUE(waitUntil([&] { return target.photos().Image14->hasBitmap(); }));
     EXPECT_TRUE(a.services.warnings().isEmpty());
-    EXPECT_FALSE(other.w().Image14->hasBitmap());
+    EXPECT_FALSE(other.photos().Image14->hasBitmap());
 }
 
 TEST_F(LanSharing, ALargeDocumentShowsProgressOnBothSidesWhileTimersRun)
@@ -463,8 +485,8 @@ TEST_F(LanSharing, ALargeDocumentShowsProgressOnBothSidesWhileTimersRun)
         p->w().TabControl1->setCurrentWidget(p->w().TabShare);
 
     QByteArray arrived;
-    auto deliver = b->w().TetheringAppProfile1->OnResourceReceived;
-    b->w().TetheringAppProfile1->OnResourceReceived = [&](TTetheringAppProfile *ASender, const TRemoteResource &AR) {
+    auto deliver = b->lan().TetheringAppProfile1->OnResourceReceived;
+    b->lan().TetheringAppProfile1->OnResourceReceived = [&](TTetheringAppProfile *ASender, const TRemoteResource &AR) {
         arrived = AR.Stream;
         deliver(ASender, AR);
     };
@@ -483,18 +505,18 @@ TEST_F(LanSharing, ALargeDocumentShowsProgressOnBothSidesWhileTimersRun)
     ticker.setInterval(0);
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         ++ticks;
-        progressSeenA += a->w().LanProgress->isVisible() ? 1 : 0;
-        progressSeenB += b->w().LanProgress->isVisible() ? 1 : 0;
+        progressSeenA += a->progress().isVisible() ? 1 : 0;
+        progressSeenB += b->progress().isVisible() ? 1 : 0;
     });
     ticker.start();
     b->services.answers = {Answer::Yes};
-    a->w().SendTextToPeer("R");
+    a->lan().SendTextToPeer("R");
     ASSERT_TRUE(waitUntil([&] { return a->w().Label1->text() == "Text Successfully Sent."; }, 120000));
     ASSERT_TRUE(waitUntil([&] { return !arrived.isEmpty(); }));
     EXPECT_GT(progressSeenA, 2) << "ticks: " << ticks;
     EXPECT_GT(progressSeenB, 2);
-    EXPECT_FALSE(a->w().LanProgress->isVisible());
-    EXPECT_FALSE(b->w().LanProgress->isVisible());
+    EXPECT_FALSE(a->progress().isVisible());
+    EXPECT_FALSE(b->progress().isVisible());
     EXPECT_TRUE(arrived == sent);
     EXPECT_EQ(b->elements(), a->elements());
 }

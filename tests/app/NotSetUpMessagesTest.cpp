@@ -38,15 +38,16 @@ TEST_F(NotSetUp, EachActionSaysWhatIsMissingAndWhatToDo)
              EXPECT_EQ(mail().Memo4->toPlainText(), "hello");
          },
          {"No e-mail account is set up", "Setup"}},
-        {"LAN photo send without a peer", [](TQuillex1 &w) { w.SendBtnClick(); }, {"Connect"}},
+        {"LAN photo send without a peer", [this](TQuillex1 &) { lan().SendBtnClick(); }, {"Connect"}},
         {"LAN document send without a peer",
          [](TQuillex1 &w) {
              DocumentsOf(w).RichEditor1->AddText("a document");
              DocumentsOf(w).DCSendBtnClick();
          },
          {"Connect"}},
-        {"LAN connect finding nobody", [](TQuillex1 &w) { w.ConnectBtn->click(); }, {"No other computer", "Connect again"}},
-        {"Dropbox upload while not connected", [](TQuillex1 &w) { w.DBUploadBtnClick(); },
+        {"LAN connect finding nobody", [this](TQuillex1 &) { lan().ConnectBtn->click(); },
+         {"No other computer", "Connect again"}},
+        {"Dropbox upload while not connected", [this](TQuillex1 &) { cloud().DBUploadBtnClick(); },
          {"Not connected to Dropbox", "Connect"}},
     };
     for (const auto &c : cases) {

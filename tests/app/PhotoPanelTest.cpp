@@ -2,17 +2,21 @@
 // controls, opening a photo, moving the received photo over, adding it to
 // the document, help, and sends that have nobody to go to.
 #include "AppFixture.h"
+#include "FakeTabHost.h"
 
 #include "app/PhotoBox.h"
+#include "app/tabs/LanAreaHost.h"
 #include "platform/tethering/TetheringAppProfile.h"
 #include "richtext/control/RichEditor.h"
 #include "support/ElementDump.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -21,6 +25,36 @@ using namespace qx::app;
 namespace {
 
 using PhotoPanel = AppFixture;
+
+// The rest of the window as the photo panel and the LAN bar see it: nothing
+// of another tab may be touched before a peer is listed.
+class UntouchedLanHost : public ILanAreaHost {
+public:
+    void SaveDocumentToStream(QIODevice &) override { ADD_FAILURE() << "document written"; }
+    void LoadDocumentFromStream(QIODevice &) override { ADD_FAILURE() << "document read"; }
+    QString DocumentFile() const override { return {}; }
+    QString PictureFile() const override { return {}; }
+    QString TextToSend() const override { return {}; }
+    void SetReceivedText(const QString &) override { ADD_FAILURE() << "text replaced"; }
+    void SetDocumentSendEnabled(bool) override { ADD_FAILURE() << "document send switched"; }
+    void InsertPictureInDocument(const QString &, int, int) override { ADD_FAILURE() << "document changed"; }
+    void ShowLanProgress(int) override { ADD_FAILURE() << "progress shown"; }
+    void HideLanProgress() override {}
+};
+
+// The photo panel and the LAN bar on their own, against stand-ins for the
+// window.
+class PhotoPanelAlone : public ::testing::Test {
+protected:
+    QString file(const QString &AName) const { return QDir(root.path()).filePath(AName); }
+
+    QTemporaryDir root;
+    FakeDesktopServices services;
+    FakeTabHost host{services, root.path()};
+    UntouchedLanHost lanHost;
+    TPhotoPanel photos{host, lanHost, nullptr};
+    TLanArea lan{host, lanHost, photos, nullptr};
+};
 
 QImage smallPicture()
 {
@@ -61,57 +95,56 @@ TEST_F(PhotoPanel, ControlsCarryTheirTextsAndHints)
         }
     }
     QStringList labels;
-    for (auto *label : w.PhotoPanel->findChildren<QLabel *>())
+    for (auto *label : photos().findChildren<QLabel *>())
         labels << label->text();
     EXPECT_TRUE(labels.contains("Photo to Send") && labels.contains("Received Photo"));
-    EXPECT_FALSE(w.SendBtn->isEnabled()) << "until a peer is listed";
-    EXPECT_EQ(w.TethMangr1->Text(), "Mirelle");
-    EXPECT_EQ(w.TetheringAppProfile1->Group(), "a");
-    EXPECT_EQ(w.TetheringAppProfile1->Text(), "MirelleApp1:42") << "the show step's identity";
+    EXPECT_FALSE(lan().SendBtn->isEnabled()) << "until a peer is listed";
+    EXPECT_EQ(lan().TethMangr1->Text(), "Mirelle");
+    EXPECT_EQ(lan().TetheringAppProfile1->Group(), "a");
+    EXPECT_EQ(lan().TetheringAppProfile1->Text(), "MirelleApp1:42") << "the show step's identity";
 }
 
-TEST_F(PhotoPanel, OpenLoadsThePhotoToSendAndNamesIt)
+TEST_F(PhotoPanelAlone, OpenLoadsThePhotoToSendAndNamesIt)
 {
-    TQuillex1 &w = start();
     ASSERT_TRUE(smallPicture().save(file("my photo.png")));
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("my photo.png")});
-    w.CldOpenBtn->click();
+    photos.CldOpenBtn->click();
     ASSERT_EQ(services.dialogs.size(), 1);
     EXPECT_EQ(services.dialogs[0].title, "Open Pictures To Send or Add Received To Organizer");
     EXPECT_EQ(services.dialogs[0].filter,
               "Bitmap | *.bmp;|Icon | *.ico;|Jpg | *.jpg;|Jpeg | *.jpeg;|Png | *.png;|Gif | *.gif;|Tif | *.tif;|Wmf | "
               "*.wmf;|All Files | *.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.wmf");
     EXPECT_EQ(services.dialogs[0].filterIndex, 3);
-    EXPECT_EQ(w.Image13->bitmap().convertToFormat(QImage::Format_RGB32), smallPicture());
-    EXPECT_EQ(w.Edit13C->text(), "my photo.png");
+    EXPECT_EQ(photos.Image13->bitmap().convertToFormat(QImage::Format_RGB32), smallPicture());
+    EXPECT_EQ(photos.Edit13C->text(), "my photo.png");
 
     // Cancel and a file that is no picture both leave the photo as it was.
-    w.CldOpenBtn->click();
+    photos.CldOpenBtn->click();
     QFile junk(file("junk.png"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("no picture");
     junk.close();
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("junk.png")});
-    w.CldOpenBtn->click();
+    photos.CldOpenBtn->click();
     EXPECT_EQ(services.warnings().size(), 1);
-    EXPECT_EQ(w.Image13->bitmap().size(), QSize(13, 7));
-    EXPECT_EQ(w.Edit13C->text(), "my photo.png");
+    EXPECT_EQ(photos.Image13->bitmap().size(), QSize(13, 7));
+    EXPECT_EQ(photos.Edit13C->text(), "my photo.png");
 }
 
 TEST_F(PhotoPanel, TheReceivedPhotoMovesOverAndGoesIntoTheDocument)
 {
     TQuillex1 &w = start();
-    w.Image14->setBitmap(smallPicture());
-    w.Edit14->setText("received.png");
-    QTest::mouseClick(w.Image11, Qt::LeftButton);
-    EXPECT_EQ(w.Image13->bitmap(), smallPicture());
-    EXPECT_EQ(w.Edit13C->text(), "received.png");
-    w.Image13->setBitmap(QImage());
-    w.CldMovBtn->click();
-    EXPECT_TRUE(w.Image13->hasBitmap());
+    photos().Image14->setBitmap(smallPicture());
+    photos().Edit14->setText("received.png");
+    QTest::mouseClick(photos().Image11, Qt::LeftButton);
+    EXPECT_EQ(photos().Image13->bitmap(), smallPicture());
+    EXPECT_EQ(photos().Edit13C->text(), "received.png");
+    photos().Image13->setBitmap(QImage());
+    photos().CldMovBtn->click();
+    EXPECT_TRUE(photos().Image13->hasBitmap());
 
     w.TabControl1->setCurrentWidget(w.TabShare);
-    w.CAddAlbBtn->click();
+    photos().CAddAlbBtn->click();
     const QString saved = file("a.jpg");
     EXPECT_EQ(QImage(saved).size(), QSize(13, 7));
     // The picture goes in at its own size, followed by LF CR.
@@ -122,20 +155,19 @@ TEST_F(PhotoPanel, TheReceivedPhotoMovesOverAndGoesIntoTheDocument)
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
 }
 
-TEST_F(PhotoPanel, HelpAndSendsWithoutPeers)
+TEST_F(PhotoPanelAlone, HelpAndSendsWithoutPeers)
 {
-    TQuillex1 &w = start();
-    w.LANHelpBtn->click();
-    EXPECT_EQ(w.HELP_FILE, "sharing_photos_on_LAN.htm");
+    lan.LANHelpBtn->click();
+    EXPECT_EQ(host.helpPages, QStringList{"sharing_photos_on_LAN.htm"});
 
     // Nobody listed: the sends send nothing, and say how to find a peer.
-    w.SetPhotoToSend(smallPicture(), "p.png");
-    w.SendBtnClick();
-    w.SendTextToPeer("R");
+    photos.SetPhotoToSend(smallPicture(), "p.png");
+    lan.SendBtnClick();
+    lan.SendTextToPeer("R");
     ASSERT_EQ(services.warnings().size(), 2);
     for (const QString &warning : services.warnings())
         EXPECT_TRUE(warning.contains("Click Connect")) << warning.toStdString();
-    EXPECT_NE(w.Label1->text(), "Preparing to Send Text.");
+    EXPECT_TRUE(host.statusTexts.isEmpty()) << host.statusTexts.join('\n').toStdString();
 }
 
 } // namespace

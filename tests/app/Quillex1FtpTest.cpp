@@ -1,12 +1,15 @@
 // The main window as the FTP window's host: its tables pick the tree's
-// icons, its folders and status label feed the window, and its help window
+// icons, its folders and current file feed the window, and its help window
 // shows the FTP page. The transfers themselves are tested in tests/sharing.
 #include "AppFixture.h"
 
 #include "app/HelpWin1.h"
 #include "sharing/FTPFm.h"
 
+#include <QFile>
+#include <QImage>
 #include <QLabel>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -53,8 +56,6 @@ TEST_F(FtpWindowHost, ShownNotModallyWithTheMainWindowsFoldersAndHelp)
     qx::sharing::IFtpWindowHost &host = window.FtpWindowHost();
     EXPECT_EQ(host.FtpRootFolder(), window.ROOTPATH);
     EXPECT_EQ(host.FtpDownloadFolder(), window.DWNLDPICTPATH);
-    window.Label1->setText("/some/file.rte");
-    EXPECT_EQ(host.FtpStatusText(), "/some/file.rte");
 
     mail().EMFTP->click();
     EXPECT_TRUE(ftp.isVisible());
@@ -71,6 +72,40 @@ TEST_F(FtpWindowHost, ShownNotModallyWithTheMainWindowsFoldersAndHelp)
     EXPECT_FALSE(forms->HelpWin1->isModal());
     EXPECT_EQ(forms->HelpWin1->WebBrowser1->source().fileName(), "using_ftp_in_quillex.htm");
     EXPECT_TRUE(services.asked.filter("modal:").isEmpty());
+}
+
+TEST_F(FtpWindowHost, TheCurrentFileIsThatOfTheWorkTabShownLastNotTheStatusText)
+{
+    TQuillex1 &window = start();
+    qx::sharing::IFtpWindowHost &host = window.FtpWindowHost();
+    const QString document = file("letter.txt");
+    QFile text(document);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Dear reader");
+    text.close();
+    ASSERT_TRUE(documents().LoadDocument(document));
+    const QString picture = file("shown.png");
+    QImage image(4, 3, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    services.fileChoices.push_back(FakeDesktopServices::FileChoice{picture});
+    window.DOpenBtnClick();
+
+    const struct {
+        QWidget *shown;
+        QString current;
+    } cases[] = {
+        {window.TabDocuments, document},
+        {window.TabDrawings, picture},
+        {window.TabSprdShts, QString()}, // no database open
+        {window.TabDocuments, document},
+    };
+    for (const auto &c : cases) {
+        window.TabControl1->setCurrentWidget(c.shown);
+        window.TabControl1->setCurrentWidget(window.TabShare);
+        window.Label1->setText("Text Successfully Sent.");
+        EXPECT_EQ(host.FtpCurrentFile(), c.current) << c.shown->objectName().toStdString();
+    }
 }
 
 } // namespace

@@ -37,18 +37,18 @@ using qx::testing::WaitUntil;
 
 namespace {
 
-// The main window's part: folders, status label and its extension tables
+// The main window's part: folders, current file and its extension tables
 // laid out as the main window lays them out.
 class FakeHost : public IFtpWindowHost {
 public:
     QString root;
     QString downloads;
-    QString status;
+    QString currentFile;
     QStringList helpPages;
 
     QString FtpRootFolder() const override { return root; }
     QString FtpDownloadFolder() const override { return downloads; }
-    QString FtpStatusText() const override { return status; }
+    QString FtpCurrentFile() const override { return currentFile; }
     FtpFileKinds FtpFileKindTables() const override
     {
         return {{"JPG", "JPE", "JPEG", "JP2", "TIFF", "TIF", "J2K", "BMP", "ICO", "TGA", "PNG", "PSD", "GIF", "WMF",
@@ -430,11 +430,11 @@ TEST_F(FTPFmTest, UploadTakesTheStatusFileAndTransfersShowProgressWhileTheClockR
     open();
     signOnIntoFolder();
 
-    // A status message, a folder: nothing to upload.
-    for (const QString &status : {QStringLiteral("Text Successfully Sent."), local.path(), QString()}) {
-        host.status = status;
+    // A file that is gone, a folder, no file: nothing to upload.
+    for (const QString &current : {local.filePath("gone.rte"), local.path(), QString()}) {
+        host.currentFile = current;
         window->UpLoadBtnClick();
-        EXPECT_FALSE(window->IdFTP1->IsBusy()) << status.toStdString();
+        EXPECT_FALSE(window->IdFTP1->IsBusy()) << current.toStdString();
     }
     EXPECT_TRUE(services.asked.isEmpty()) << services.asked.join('\n').toStdString();
 
@@ -463,7 +463,7 @@ TEST_F(FTPFmTest, UploadTakesTheStatusFileAndTransfersShowProgressWhileTheClockR
         EXPECT_NE(window->Label2->text(), clockAtStart);
     };
 
-    host.status = QDir::toNativeSeparators(source);
+    host.currentFile = QDir::toNativeSeparators(source);
     window->UpLoadBtnClick();
     transfer();
     EXPECT_TRUE(readFile(FRemote + "/payload.bin") == payload);

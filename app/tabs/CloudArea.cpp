@@ -1,16 +1,12 @@
-// The cloud photo services of the "LAN / Cloud / EMail" tab: Google Photos
-// (albums, photos, upload into the program's album, download of the received
-// photo) and Dropbox (the drive's tree, item details, new folders, uploads
-// and downloads with progress). Both work with the photo panel: uploads send
-// the photo to send, and a picture picked in a service becomes the received
-// photo. Every service call returns at once; its answer comes back as an
-// event of the client.
-#include "app/Quillex1.h"
-#include "app/tabs/EMailArea.h"
-#include "app/tabs/ShareTab.h"
+#include "app/tabs/CloudArea.h"
 
 #include "app/CloudAuthForm.h"
 #include "app/CloudPicture.h"
+#include "app/Helpers.h"
+#include "app/TabHost.h"
+#include "app/tabs/CloudAreaHost.h"
+#include "app/tabs/PhotoPanel.h"
+#include "app/tabs/ShareTab.h"
 #include "platform/cloud/CloudDropBox.h"
 #include "platform/cloud/CloudGooglePhotos.h"
 #include "platform/core/Error.h"
@@ -30,7 +26,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSpacerItem>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -83,6 +78,13 @@ QTreeWidgetItem *selectedNode(const QTreeWidget *AList)
     return selected.isEmpty() ? nullptr : selected.first();
 }
 
+// Where a download's dialog starts: the folder of the last download, else
+// the program's download folder.
+QString downloadFolder(const TQuillexOptions &AOptions)
+{
+    return AOptions.WKDWNLD_PATH.isEmpty() ? AOptions.DWNLDPICTPATH : AOptions.WKDWNLD_PATH;
+}
+
 int lastSeparator(const QString &APath)
 {
     return qMax(APath.lastIndexOf(QLatin1Char('/')), APath.lastIndexOf(QLatin1Char('\\')));
@@ -112,22 +114,21 @@ private:
 
 // ---- Building ----
 
-void TQuillex1::BuildCloudArea()
+TCloudArea::TCloudArea(ITabHost &ATabHost, ICloudAreaHost &AHost, TPhotoPanel &APhotos, QWidget *AParent)
+    : QWidget(AParent), FTabHost(ATabHost), FHost(AHost), FPhotos(APhotos)
 {
-    auto *area = FShareTab->LanCloudArea();
-    auto *areaLayout = qobject_cast<QVBoxLayout *>(area->layout());
-    // The cloud services take the room that was left below the LAN bar.
-    if (areaLayout->count() > 0 && areaLayout->itemAt(areaLayout->count() - 1)->spacerItem())
-        delete areaLayout->takeAt(areaLayout->count() - 1);
+    setObjectName(QStringLiteral("CloudArea"));
+    auto *areaLayout = new QVBoxLayout(this);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
 
     QxCloudGooglePhotos1 = new cloud::TQxCloudGooglePhotos(cloud::GooglePhotosDefaults(), this);
     QxCloudGooglePhotos1->setObjectName(QStringLiteral("QxCloudGooglePhotos1"));
     QxCloudDropBox1 = new cloud::TQxCloudDropBox(cloud::DropBoxDefaults(), this);
     QxCloudDropBox1->setObjectName(QStringLiteral("QxCloudDropBox1"));
 
-    TabControl3 = new QTabWidget(area);
+    TabControl3 = new QTabWidget(this);
     TabControl3->setObjectName(QStringLiteral("TabControl3"));
-    areaLayout->addWidget(TabControl3, 4);
+    areaLayout->addWidget(TabControl3);
     // Each page scrolls when the window is too small for it, so the cloud
     // services add little to the window's least size.
     const auto page = [this](QWidget *&APage, const char *AName, const QString &ACaption) {
@@ -242,16 +243,16 @@ void TQuillex1::BuildCloudArea()
                 });
     }
 
-    connect(GConnectBtn, &QPushButton::clicked, this, &TQuillex1::GConnectBtnClick);
-    connect(GUploadBtn, &QPushButton::clicked, this, &TQuillex1::GUploadBtnClick);
-    connect(GDownloadBtn, &QPushButton::clicked, this, &TQuillex1::GDownloadBtnClick);
-    connect(CldHelpBtn, &QPushButton::clicked, this, &TQuillex1::CldHelpBtnClick);
-    connect(ListVewAlbs, &QTreeWidget::itemSelectionChanged, this, &TQuillex1::ListVewAlbsClick);
-    connect(ListVewPhots, &QTreeWidget::itemSelectionChanged, this, &TQuillex1::ListVewPhotsClick);
+    connect(GConnectBtn, &QPushButton::clicked, this, &TCloudArea::GConnectBtnClick);
+    connect(GUploadBtn, &QPushButton::clicked, this, &TCloudArea::GUploadBtnClick);
+    connect(GDownloadBtn, &QPushButton::clicked, this, &TCloudArea::GDownloadBtnClick);
+    connect(CldHelpBtn, &QPushButton::clicked, this, &TCloudArea::CldHelpBtnClick);
+    connect(ListVewAlbs, &QTreeWidget::itemSelectionChanged, this, &TCloudArea::ListVewAlbsClick);
+    connect(ListVewPhots, &QTreeWidget::itemSelectionChanged, this, &TCloudArea::ListVewPhotsClick);
     connect(QxCloudGooglePhotos1, &cloud::TCloudServiceClient::ReceivedAccessToken, this,
-            &TQuillex1::QxCloudGooglePhotos1ReceivedAccessToken);
+            &TCloudArea::QxCloudGooglePhotos1ReceivedAccessToken);
     connect(QxCloudGooglePhotos1, &cloud::TCloudServiceClient::Connected, this,
-            &TQuillex1::QxCloudGooglePhotos1Connected);
+            &TCloudArea::QxCloudGooglePhotos1Connected);
     connect(QxCloudGooglePhotos1, &cloud::TQxCloudGooglePhotos::AlbumsReceived, this, [this] {
         ListVewAlbs->clear();
         for (qsizetype i = 0; i < QxCloudGooglePhotos1->Albums().size(); ++i) {
@@ -275,35 +276,33 @@ void TQuillex1::BuildCloudArea()
         if (!FGoogleUploading)
             return;
         GoogleUploadEnded();
-        services().warningOk(this, QStringLiteral("Photo to Send successfully uploaded to Google Plus Photos."));
+        FTabHost.services().warningOk(this, QStringLiteral("Photo to Send successfully uploaded to Google Plus Photos."));
     });
     connect(QxCloudImage1, &CloudPicture::Loaded, this, [this] {
-        Edit14->setText(FPhotoSummary);
-        FShareTab->EMail().Label24->setText(FPhotoFileName);
-        Image14->setBitmap(QxCloudImage1->bitmap());
-        Image14->setVisible(true);
+        FPhotos.SetReceivedPhoto(QxCloudImage1->bitmap(), FPhotoSummary);
+        emit PhotoFileNamed(FPhotoFileName);
     });
     connect(QxCloudImage1, &CloudPicture::Failed, this,
-            [this](const QString &AMessage) { services().warningOk(this, AMessage); });
+            [this](const QString &AMessage) { FTabHost.services().warningOk(this, AMessage); });
 
-    connect(DBConnectBtn, &QPushButton::clicked, this, &TQuillex1::DBConnectBtnClick);
-    connect(DBCrtFolderBtn, &QPushButton::clicked, this, &TQuillex1::DBCrtFolderBtnClick);
-    connect(DBUploadBtn, &QPushButton::clicked, this, &TQuillex1::DBUploadBtnClick);
-    connect(DBDownloadBtn, &QPushButton::clicked, this, &TQuillex1::DBDownloadBtnClick);
-    connect(TreeView5, &QTreeWidget::itemSelectionChanged, this, &TQuillex1::TreeView5Click);
+    connect(DBConnectBtn, &QPushButton::clicked, this, &TCloudArea::DBConnectBtnClick);
+    connect(DBCrtFolderBtn, &QPushButton::clicked, this, &TCloudArea::DBCrtFolderBtnClick);
+    connect(DBUploadBtn, &QPushButton::clicked, this, &TCloudArea::DBUploadBtnClick);
+    connect(DBDownloadBtn, &QPushButton::clicked, this, &TCloudArea::DBDownloadBtnClick);
+    connect(TreeView5, &QTreeWidget::itemSelectionChanged, this, &TCloudArea::TreeView5Click);
     connect(QxCloudDropBox1, &cloud::TCloudServiceClient::ReceivedAccessToken, this,
-            &TQuillex1::QxCloudDropBox1ReceivedAccessToken);
-    connect(QxCloudDropBox1, &cloud::TCloudServiceClient::Connected, this, &TQuillex1::QxCloudDropBox1Connected);
-    connect(QxCloudDropBox1, &cloud::TQxCloudDropBox::TreeFilled, this, &TQuillex1::FillDropBoxTree);
+            &TCloudArea::QxCloudDropBox1ReceivedAccessToken);
+    connect(QxCloudDropBox1, &cloud::TCloudServiceClient::Connected, this, &TCloudArea::QxCloudDropBox1Connected);
+    connect(QxCloudDropBox1, &cloud::TQxCloudDropBox::TreeFilled, this, &TCloudArea::FillDropBoxTree);
     connect(QxCloudDropBox1, &cloud::TQxCloudDropBox::FolderCreated, this, [this] {
         try {
             DropBoxStorage().FillTree();
         } catch (const Error &e) {
-            services().warningOk(this, e.message());
+            FTabHost.services().warningOk(this, e.message());
         }
     });
     connect(QxCloudDropBox1, &cloud::TCloudServiceClient::UploadProgress, this,
-            &TQuillex1::QxCloudDropBox1UploadProgress);
+            &TCloudArea::QxCloudDropBox1UploadProgress);
     connect(QxCloudDropBox1, &cloud::TCloudServiceClient::DownloadProgress, this,
             [this](const QString &, qint64 APosition, qint64 ATotal) { ShowTransferProgress(APosition, ATotal); });
     connect(QxCloudDropBox1, &cloud::TQxCloudDropBox::Uploaded, this, [this] {
@@ -311,13 +310,13 @@ void TQuillex1::BuildCloudArea()
         try {
             DropBoxStorage().FillTree();
         } catch (const Error &e) {
-            services().warningOk(this, e.message());
+            FTabHost.services().warningOk(this, e.message());
         }
     });
     connect(QxCloudDropBox1, &cloud::TQxCloudDropBox::Downloaded, this, [this] {
         EndTransfer();
         ProgressLabel->clear();
-        services().warningOk(this, QStringLiteral("File ") + FDownloadName + QStringLiteral(" downloaded"));
+        FTabHost.services().warningOk(this, QStringLiteral("File ") + FDownloadName + QStringLiteral(" downloaded"));
     });
     connect(QxCloudDropBox1, &cloud::TQxCloudDropBox::LinkReceived, this,
             [this](const QString &APath, const QUrl &AUrl) {
@@ -325,22 +324,20 @@ void TQuillex1::BuildCloudArea()
                     CloudImage1->SetURL(AUrl);
             });
     connect(CloudImage1, &CloudPicture::Loaded, this, [this] {
-        Image14->setBitmap(CloudImage1->bitmap());
-        Image14->setVisible(true);
-        Edit14->setText(FShownDropBoxName);
+        FPhotos.SetReceivedPhoto(CloudImage1->bitmap(), FShownDropBoxName);
     });
     connect(CloudImage1, &CloudPicture::Failed, this,
-            [this](const QString &AMessage) { services().warningOk(this, AMessage); });
+            [this](const QString &AMessage) { FTabHost.services().warningOk(this, AMessage); });
 
     new ResizeWatcher(TabControl3, [this] { TabControl3Resize(); });
 }
 
-TCloudAuthForm &TQuillex1::AuthFormFor(cloud::TCloudServiceClient &AClient)
+TCloudAuthForm &TCloudArea::AuthFormFor(cloud::TCloudServiceClient &AClient)
 {
     const bool google = &AClient == QxCloudGooglePhotos1;
     TCloudAuthForm *&form = google ? GoogleAuthForm : DropBoxAuthForm;
     if (!form) {
-        form = new TCloudAuthForm(services(), this);
+        form = new TCloudAuthForm(FTabHost.services(), this);
         form->setObjectName(google ? QStringLiteral("GoogleAuthForm") : QStringLiteral("DropBoxAuthForm"));
         connect(form, &TCloudAuthForm::AuthFormClose, this, [this, &AClient, google] {
             AClient.CancelAuth();
@@ -351,20 +348,20 @@ TCloudAuthForm &TQuillex1::AuthFormFor(cloud::TCloudServiceClient &AClient)
     return *form;
 }
 
-bool TQuillex1::SetUpCloudService(cloud::TCloudServiceClient &AClient, bool AGoogle)
+bool TCloudArea::SetUpCloudService(cloud::TCloudServiceClient &AClient, bool AGoogle)
 {
     sharing::SharingConfig config;
-    if (!LoadMailConfig(config))
+    if (!LoadSharingFile(FTabHost, this, config))
         return false;
     AClient.SetSettings(AGoogle ? config.googlePhotos : config.dropBox);
     if (AGoogle)
-        AClient.SetTokenFile(ROOTPATH + FILE_DELIM + QStringLiteral("googlephotos.ini"), QStringLiteral("tokens"));
+        AClient.SetTokenFile(FTabHost.Options().ROOTPATH + FTabHost.Options().FILE_DELIM + QStringLiteral("googlephotos.ini"), QStringLiteral("tokens"));
     else
-        AClient.SetTokenFile(ROOTPATH + FILE_DELIM + QStringLiteral("dropbox.ini"));
+        AClient.SetTokenFile(FTabHost.Options().ROOTPATH + FTabHost.Options().FILE_DELIM + QStringLiteral("dropbox.ini"));
     return true;
 }
 
-void TQuillex1::CloudServiceFailed(cloud::TCloudServiceClient &AClient, int AOperation, const QString &AMessage)
+void TCloudArea::CloudServiceFailed(cloud::TCloudServiceClient &AClient, int AOperation, const QString &AMessage)
 {
     switch (cloud::TCloudOperation(AOperation)) {
     case cloud::TCloudOperation::Connect:
@@ -387,12 +384,12 @@ void TQuillex1::CloudServiceFailed(cloud::TCloudServiceClient &AClient, int AOpe
     default:
         break;
     }
-    services().warningOk(this, AMessage);
+    FTabHost.services().warningOk(this, AMessage);
 }
 
 // ---- Google Photos ----
 
-void TQuillex1::GConnectBtnClick()
+void TCloudArea::GConnectBtnClick()
 {
     if (GConnectBtn->text() != kConnect) {
         QxCloudGooglePhotos1->Disconnect();
@@ -409,13 +406,13 @@ void TQuillex1::GConnectBtnClick()
     try {
         QxCloudGooglePhotos1->Connect();
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
         return;
     }
     GConnectBtn->setText(kDisConnect);
 }
 
-void TQuillex1::QxCloudGooglePhotos1ReceivedAccessToken()
+void TCloudArea::QxCloudGooglePhotos1ReceivedAccessToken()
 {
     // The client has saved the tokens; the connected event lists the albums.
     if (GoogleAuthForm)
@@ -425,30 +422,30 @@ void TQuillex1::QxCloudGooglePhotos1ReceivedAccessToken()
     GConnectBtn->setText(QStringLiteral("Disconnect"));
 }
 
-void TQuillex1::QxCloudGooglePhotos1Connected()
+void TCloudArea::QxCloudGooglePhotos1Connected()
 {
     GUploadBtn->setEnabled(true);
     GDownloadBtn->setEnabled(true);
     LoadGoogleAlbums();
 }
 
-void TQuillex1::LoadGoogleAlbums()
+void TCloudArea::LoadGoogleAlbums()
 {
     // The list is filled when the albums arrive.
     try {
         QxCloudGooglePhotos1->GetAlbums();
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
     }
 }
 
-void TQuillex1::ListVewAlbsClick()
+void TCloudArea::ListVewAlbsClick()
 {
     if (selectedNode(ListVewAlbs))
         LoadGoogleAlbumPhotos();
 }
 
-void TQuillex1::LoadGoogleAlbumPhotos()
+void TCloudArea::LoadGoogleAlbumPhotos()
 {
     const QTreeWidgetItem *selected = selectedNode(ListVewAlbs);
     if (!selected)
@@ -457,11 +454,11 @@ void TQuillex1::LoadGoogleAlbumPhotos()
     try {
         QxCloudGooglePhotos1->GetPhotos(selected->data(0, kKeyRole).toString());
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
     }
 }
 
-void TQuillex1::ListGooglePhotos()
+void TCloudArea::ListGooglePhotos()
 {
     ListVewPhots->clear();
     const QTreeWidgetItem *selected = selectedNode(ListVewAlbs);
@@ -480,7 +477,7 @@ void TQuillex1::ListGooglePhotos()
     }
 }
 
-void TQuillex1::ListVewPhotsClick()
+void TCloudArea::ListVewPhotsClick()
 {
     const QTreeWidgetItem *selected = selectedNode(ListVewPhots);
     if (!selected)
@@ -499,26 +496,26 @@ void TQuillex1::ListVewPhotsClick()
     }
 }
 
-int TQuillex1::FindGoogleAlbum(const QString &ATitle) const
+int TCloudArea::FindGoogleAlbum(const QString &ATitle) const
 {
     // The client's list holds the albums listed and those created since, so
     // an album the program made is found by the next upload.
     return QxCloudGooglePhotos1->IndexOfAlbum(ATitle);
 }
 
-void TQuillex1::GUploadBtnClick()
+void TCloudArea::GUploadBtnClick()
 {
     if (ListVewAlbs->topLevelItemCount() == 0 || !selectedNode(ListVewAlbs) || FGoogleUploading)
         return;
-    const QString file = inFolder(DWNLDPICTPATH, QStringLiteral("SndtoGooglePls%1.jpg").arg(services().random(1000)));
+    const QString file = inFolder(FTabHost.Options().DWNLDPICTPATH, QStringLiteral("SndtoGooglePls%1.jpg").arg(FTabHost.services().random(1000)));
     try {
-        imaging::savePicture(Image13->bitmap(), file);
+        imaging::savePicture(FPhotos.Image13->bitmap(), file);
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
         return;
     }
     FGoogleUploadFile = file;
-    FGoogleUploadText = Edit13C->text();
+    FGoogleUploadText = FPhotos.Edit13C->text();
     FGoogleUploading = true;
     GUploadBtn->setEnabled(false);
     const int index = FindGoogleAlbum(kUploadAlbum);
@@ -531,35 +528,35 @@ void TQuillex1::GUploadBtnClick()
         QxCloudGooglePhotos1->CreateAlbum(kUploadAlbum);
     } catch (const Error &e) {
         GoogleUploadEnded();
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
     }
 }
 
-void TQuillex1::UploadToGoogleAlbum(const QString &AAlbumId)
+void TCloudArea::UploadToGoogleAlbum(const QString &AAlbumId)
 {
     try {
         QxCloudGooglePhotos1->UploadPhoto(AAlbumId, FGoogleUploadFile, FGoogleUploadText);
     } catch (const Error &e) {
         GoogleUploadEnded();
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
     }
 }
 
-void TQuillex1::GoogleUploadEnded()
+void TCloudArea::GoogleUploadEnded()
 {
     FGoogleUploading = false;
     GUploadBtn->setEnabled(true);
 }
 
-void TQuillex1::GDownloadBtnClick()
+void TCloudArea::GDownloadBtnClick()
 {
-    const QString folder = WKDWNLD_PATH.isEmpty() ? DWNLDPICTPATH : WKDWNLD_PATH;
+    const QString folder = downloadFolder(FTabHost.Options());
     desktop::FileDialogOptions options;
     options.title = QStringLiteral("Save Photo from Social Network");
-    options.filter = WKFILTER;
+    options.filter = FHost.FileFilter();
     options.filterIndex = 3;
-    options.fileName = inFolder(folder, plainFileName(Edit14->text()) + QStringLiteral(".jpg"));
-    if (!services().saveFileDialog(this, options))
+    options.fileName = inFolder(folder, plainFileName(FPhotos.Edit14->text()) + QStringLiteral(".jpg"));
+    if (!FTabHost.services().saveFileDialog(this, options))
         return;
     QString name = options.fileName.trimmed();
     const int separator = lastSeparator(name);
@@ -567,29 +564,29 @@ void TQuillex1::GDownloadBtnClick()
     if (!name.mid(separator + 1).contains(QLatin1Char('.')))
         name += QStringLiteral(".jpg");
     if (separator >= 0)
-        WKDWNLD_PATH = name.left(separator + 1);
+        FHost.SetDownloadPathOption(name.left(separator + 1));
     try {
-        imaging::savePicture(Image14->bitmap(), name);
+        imaging::savePicture(FPhotos.Image14->bitmap(), name);
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
         return;
     }
-    FShareTab->EMail().Label24->setText(QDir::toNativeSeparators(name));
+    emit PhotoFileNamed(QDir::toNativeSeparators(name));
 }
 
-void TQuillex1::CldHelpBtnClick()
+void TCloudArea::CldHelpBtnClick()
 {
-    ShowHelp(QStringLiteral("sharing_photos_and_text_in_socia.htm"), false);
+    FTabHost.ShowHelp(QStringLiteral("sharing_photos_and_text_in_socia.htm"), false);
 }
 
 // ---- Dropbox ----
 
-cloud::TQxCloudDropBox &TQuillex1::DropBoxStorage() const
+cloud::TQxCloudDropBox &TCloudArea::DropBoxStorage() const
 {
     return *QxCloudDropBox1;
 }
 
-void TQuillex1::DBConnectBtnClick()
+void TCloudArea::DBConnectBtnClick()
 {
     if (DBConnectBtn->text() != kConnect) {
         // The tokens stay, so the next connect reuses them.
@@ -608,11 +605,11 @@ void TQuillex1::DBConnectBtnClick()
     try {
         DropBoxStorage().Connect();
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
     }
 }
 
-void TQuillex1::QxCloudDropBox1ReceivedAccessToken()
+void TCloudArea::QxCloudDropBox1ReceivedAccessToken()
 {
     // The client has saved the tokens; the connected event fills the tree.
     if (DropBoxAuthForm)
@@ -620,13 +617,13 @@ void TQuillex1::QxCloudDropBox1ReceivedAccessToken()
     DBConnectBtn->setText(kDisConnect);
 }
 
-void TQuillex1::QxCloudDropBox1Connected()
+void TCloudArea::QxCloudDropBox1Connected()
 {
     try {
         DropBoxStorage().GetDriveInfo();
         DropBoxStorage().FillTree();
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
         return;
     }
     DBUploadBtn->setEnabled(true);
@@ -635,11 +632,11 @@ void TQuillex1::QxCloudDropBox1Connected()
     DBConnectBtn->setText(kDisConnect);
 }
 
-void TQuillex1::QxCloudDropBox1AuthFormClose()
+void TCloudArea::QxCloudDropBox1AuthFormClose()
 {
 }
 
-void TQuillex1::FillDropBoxTree()
+void TCloudArea::FillDropBoxTree()
 {
     TreeView5->clear();
     const QList<cloud::TCloudItem> &items = DropBoxStorage().Items();
@@ -657,7 +654,7 @@ void TQuillex1::FillDropBoxTree()
     }
 }
 
-const cloud::TCloudItem *TQuillex1::DropBoxItemOf(const QTreeWidgetItem *ANode) const
+const cloud::TCloudItem *TCloudArea::DropBoxItemOf(const QTreeWidgetItem *ANode) const
 {
     if (!ANode)
         return nullptr;
@@ -668,13 +665,13 @@ const cloud::TCloudItem *TQuillex1::DropBoxItemOf(const QTreeWidgetItem *ANode) 
     return &items[index];
 }
 
-void TQuillex1::TreeView5Click()
+void TCloudArea::TreeView5Click()
 {
     if (selectedNode(TreeView5))
         ShowDropBoxItem();
 }
 
-void TQuillex1::ShowDropBoxItem()
+void TCloudArea::ShowDropBoxItem()
 {
     const cloud::TCloudItem *item = DropBoxItemOf(selectedNode(TreeView5));
     if (!item)
@@ -699,14 +696,14 @@ void TQuillex1::ShowDropBoxItem()
         DropBoxStorage().GetLink(item->Path);
     } catch (const Error &e) {
         FShownDropBoxPath.clear();
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
     }
 }
 
-void TQuillex1::DBCrtFolderBtnClick()
+void TCloudArea::DBCrtFolderBtnClick()
 {
-    QString name = Edit14->text();
-    if (!services().inputText(this, QStringLiteral("Name"), QStringLiteral("Name for new folder"), name)
+    QString name = FPhotos.Edit14->text();
+    if (!FTabHost.services().inputText(this, QStringLiteral("Name"), QStringLiteral("Name for new folder"), name)
         || name.isEmpty())
         return;
     const cloud::TCloudItem *item = DropBoxItemOf(selectedNode(TreeView5));
@@ -714,23 +711,23 @@ void TQuillex1::DBCrtFolderBtnClick()
     try {
         DropBoxStorage().CreateFolder(parent, name);
     } catch (const Error &e) {
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
     }
 }
 
-void TQuillex1::DBUploadBtnClick()
+void TCloudArea::DBUploadBtnClick()
 {
     if (DBConnectBtn->text() == kConnect) {
-        services().warningOk(this, QStringLiteral("Not connected to Dropbox. Click Connect first."));
+        FTabHost.services().warningOk(this, QStringLiteral("Not connected to Dropbox. Click Connect first."));
         return;
     }
     if (!DropBoxItemOf(selectedNode(TreeView5))) {
-        services().warningOk(this, QStringLiteral("Choose the Dropbox folder to upload into in the list first."));
+        FTabHost.services().warningOk(this, QStringLiteral("Choose the Dropbox folder to upload into in the list first."));
         return;
     }
     desktop::FileDialogOptions options;
-    options.filter = WKFILTER;
-    if (!services().openFileDialog(this, options))
+    options.filter = FHost.FileFilter();
+    if (!FTabHost.services().openFileDialog(this, options))
         return;
     const QString file = options.fileName;
     QString shown = file;
@@ -754,39 +751,38 @@ void TQuillex1::DBUploadBtnClick()
         DropBoxStorage().Upload(folder, file);
     } catch (const Error &e) {
         EndTransfer();
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
         return;
     }
     // A file that is no picture is uploaded all the same; the photo to send
     // then stays as it was.
     try {
-        Image13->setBitmap(imaging::loadPicture(file));
-        Edit13C->setText(shown);
+        FPhotos.SetPhotoToSend(imaging::loadPicture(file), shown);
     } catch (const Error &) {
     }
 }
 
-void TQuillex1::QxCloudDropBox1UploadProgress(const QString &, qint64 APosition, qint64 ATotal)
+void TCloudArea::QxCloudDropBox1UploadProgress(const QString &, qint64 APosition, qint64 ATotal)
 {
     ShowTransferProgress(APosition, ATotal);
     ProgressLabel->setText(QStringLiteral("%1 of %2 uploaded").arg(APosition).arg(ATotal));
 }
 
-void TQuillex1::DBDownloadBtnClick()
+void TCloudArea::DBDownloadBtnClick()
 {
     const cloud::TCloudItem *item = DropBoxItemOf(selectedNode(TreeView5));
     if (!item || item->ItemType != cloud::TCloudItemType::File)
         return;
-    WKFILTER = kDownloadFilter;
+    FHost.SetFileFilter(kDownloadFilter);
     desktop::FileDialogOptions options;
     options.fileName = plainFileName(item->FileName);
-    options.folder = WKDWNLD_PATH.isEmpty() ? DWNLDPICTPATH : WKDWNLD_PATH;
-    options.filter = WKFILTER;
+    options.folder = downloadFolder(FTabHost.Options());
+    options.filter = FHost.FileFilter();
     options.defaultExt = QStringLiteral("jpg");
     options.filterIndex = 2;
     const QString path = item->Path;
     const QString name = item->FileName;
-    if (!services().saveFileDialog(this, options))
+    if (!FTabHost.services().saveFileDialog(this, options))
         return;
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
@@ -797,11 +793,11 @@ void TQuillex1::DBDownloadBtnClick()
         DropBoxStorage().Download(path, options.fileName);
     } catch (const Error &e) {
         EndTransfer();
-        services().warningOk(this, e.message());
+        FTabHost.services().warningOk(this, e.message());
     }
 }
 
-void TQuillex1::ShowTransferProgress(qint64 APosition, qint64 ATotal)
+void TCloudArea::ShowTransferProgress(qint64 APosition, qint64 ATotal)
 {
     // The bar counts in ints: very large totals are shown in thousandths.
     if (ATotal > std::numeric_limits<int>::max()) {
@@ -812,7 +808,7 @@ void TQuillex1::ShowTransferProgress(qint64 APosition, qint64 ATotal)
     ProgressBar1->setValue(int(qMax<qint64>(APosition, 0)));
 }
 
-void TQuillex1::EndTransfer()
+void TCloudArea::EndTransfer()
 {
     ProgressBar1->setVisible(false);
     const bool connected = DBConnectBtn->text() != kConnect;
@@ -822,7 +818,7 @@ void TQuillex1::EndTransfer()
 
 // ---- Layout ----
 
-void TQuillex1::TabControl3Resize()
+void TCloudArea::TabControl3Resize()
 {
     const int width = TabControl3->width() - 15;
     for (QTreeWidget *list : {ListVewAlbs, ListVewPhots}) {

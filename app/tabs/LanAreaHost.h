@@ -1,0 +1,40 @@
+#pragma once
+// What the LAN area and the photo panel of the "LAN / Cloud / EMail" tab need
+// of the other tabs: the document and the text they send and receive, the
+// document tab's send button, the document a received photo goes into, and
+// the status bar's progress bar for large transfers.
+#include <QString>
+
+class QIODevice;
+
+namespace qx::app {
+
+class ILanAreaHost {
+public:
+    virtual ~ILanAreaHost() = default;
+
+    // The document in the editor in the native stream format; both raise on
+    // failure. A load that raises may leave the editor emptied, so the
+    // caller reads a received stream once before handing it here.
+    virtual void SaveDocumentToStream(QIODevice &AStream) = 0;
+    virtual void LoadDocumentFromStream(QIODevice &AStream) = 0;
+    // The files the document tab and the picture tab work on; empty for a
+    // new document or picture.
+    virtual QString DocumentFile() const = 0;
+    virtual QString PictureFile() const = 0;
+    // The picture tab's text field: sent after a document, replaced by text
+    // that arrives.
+    virtual QString TextToSend() const = 0;
+    virtual void SetReceivedText(const QString &AText) = 0;
+    // The document tab's send button goes with the LAN's: usable only while
+    // a peer is listed.
+    virtual void SetDocumentSendEnabled(bool AEnabled) = 0;
+    // Inserts the picture file at the editor's caret at the given size and
+    // makes the document tab active.
+    virtual void InsertPictureInDocument(const QString &AFileName, int AWidth, int AHeight) = 0;
+    // The status bar's progress bar, in thousandths of a transfer.
+    virtual void ShowLanProgress(int APermille) = 0;
+    virtual void HideLanProgress() = 0;
+};
+
+} // namespace qx::app
