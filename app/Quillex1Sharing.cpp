@@ -18,6 +18,7 @@
 #include "platform/text/ByteOrderMark.h"
 #include "platform/text/Windows1252.h"
 #include "app/tabs/DocumentsTab.h"
+#include "app/tabs/DrawingsTab.h"
 #include "richtext/control/RichEditor.h"
 #include "sharing/SharingConfig.h"
 
@@ -118,11 +119,10 @@ QString TQuillex1::StatusText() const
 void TQuillex1::ShowPictureInImageTab(const QString &AFileName)
 {
     // The picture on the image tab stays until the new one has decoded.
-    if (!MaySetAsidePicture())
+    if (!FDrawingsTab->MaySetAsidePicture())
         return;
     const QImage picture = DecodePicture(ReadWholeFile(AFileName, limits::MaxPictureFileBytes));
-    Image1->setBitmap(picture);
-    PictureIsNow(AFileName);
+    FDrawingsTab->ShowPicture(AFileName, picture);
     TabControl1->setCurrentWidget(TabDrawings);
 }
 
@@ -439,7 +439,7 @@ QAbstractButton *TQuillex1::DocumentSendButton() const
 
 QPlainTextEdit *TQuillex1::LanTextField() const
 {
-    return Memo2;
+    return FDrawingsTab->Memo2;
 }
 
 const tethering::TTetheringProfileInfo *TQuillex1::SelectedLanPeer()

@@ -75,7 +75,7 @@ struct Program {
     int listings = 0;
 
     TQuillex1 &w() const { return *forms->Quillex1; }
-    QPlainTextEdit &memo() const { return *w().TabDrawings->findChild<QPlainTextEdit *>("Memo2"); }
+    QPlainTextEdit &memo() const { return *DrawingsOf(w()).Memo2; }
     QAbstractButton &documentSend() const { return *DocumentsOf(w()).DCSendBtn; }
     QString elements() const { return qx::test::DumpElements(*DocumentsOf(w()).RichEditor1->Context()); }
     QStringList peers() const
@@ -147,10 +147,6 @@ protected:
         p->forms = std::make_unique<Forms>(p->services, p->root.path());
         p->forms->CreateForms();
         TQuillex1 &w = p->w();
-        // The picture tab's text field stands in here until that tab
-        // carries it.
-        if (!w.TabDrawings->findChild<QPlainTextEdit *>("Memo2"))
-            (new QPlainTextEdit(w.TabItem9))->setObjectName("Memo2");
         Program *self = p.get();
         auto original = w.TethMangr1->OnEndProfilesDiscovery;
         w.TethMangr1->OnEndProfilesDiscovery = [self, original](TTetheringManager *ASender,
