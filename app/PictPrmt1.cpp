@@ -2,7 +2,6 @@
 
 #include "app/Forms.h"
 #include "app/PictureView.h"
-#include "app/Quillex1.h"
 #include "app/TrackBar.h"
 #include "platform/core/Error.h"
 #include "platform/desktop/DesktopServices.h"
@@ -64,11 +63,6 @@ struct TPictPrmt1::Apply {
     QImage output;
     QString error;
 };
-
-std::span<const TPictPrmt1::FilterSetting> TPictPrmt1::FilterSettings()
-{
-    return Settings;
-}
 
 TPictPrmt1::TPictPrmt1(Forms &AForms) : QDialog(nullptr), FForms(AForms)
 {
@@ -132,14 +126,17 @@ TPictPrmt1::~TPictPrmt1()
         FWorker->wait();
 }
 
-TQuillex1 &TPictPrmt1::Main() const
+const QImage &TPictPrmt1::Picture() const
 {
-    return *FForms.Quillex1;
+    static const QImage none;
+    return FHost ? FHost->PictureToFilter() : none;
 }
 
 const TPictPrmt1::FilterSetting *TPictPrmt1::Setting() const
 {
-    const QString &letter = Main().FRMEDIT_FLG;
+    if (!FHost)
+        return nullptr;
+    const QString letter = FHost->FilterLetter();
     for (const FilterSetting &s : Settings)
         if (letter == QLatin1Char(s.letter))
             return &s;
@@ -155,8 +152,7 @@ void TPictPrmt1::showEvent(QShowEvent *AEvent)
 
 void TPictPrmt1::FormShow()
 {
-    TQuillex1 &main = Main();
-    main.CANCEL_FLG = true;
+    CANCEL_FLG = true;
     NumberBox1->hide();
     NumberBox2->hide();
     TrackBar1->show();
@@ -169,7 +165,7 @@ void TPictPrmt1::FormShow()
 
     // The preview works on a copy scaled to about a million pixels, so each
     // step of the track costs the same whatever the picture's size.
-    const QImage &picture = main.Image1->bitmap();
+    const QImage &picture = Picture();
     FSource = imaging::previewCopy(picture);
     FSourceScale = picture.isNull() ? 1.0 : double(FSource.width()) / picture.width();
 
@@ -184,7 +180,7 @@ void TPictPrmt1::FormShow()
     if (s && s->parameter < 0)
         TrackBar1->hide();
     TrackBar1Change();
-    setWindowTitle(QStringLiteral("Photo Settings - ") + Label1->text());
+    setWindowTitle(QStringLiteral("Photo Settings - ") + (s ? QLatin1String(s->title) : QLatin1String()));
 }
 
 void TPictPrmt1::TrackBar1Change()
@@ -216,9 +212,9 @@ void TPictPrmt1::OKBtnClick()
     if (Applying())
         return;
     const FilterSetting *s = Setting();
-    const QImage &picture = Main().Image1->bitmap();
+    const QImage &picture = Picture();
     if (!FShowsFilter || !s || picture.isNull()) {
-        Main().CANCEL_FLG = false;
+        CANCEL_FLG = false;
         accept();
         return;
     }
@@ -270,7 +266,7 @@ void TPictPrmt1::ApplyFinished()
         return;
     }
     FResult = apply->output;
-    Main().CANCEL_FLG = false;
+    CANCEL_FLG = false;
     accept();
 }
 

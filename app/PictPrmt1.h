@@ -1,15 +1,14 @@
 #pragma once
-// The photo settings window: one picture filter, chosen by the letter in the
-// main window's FRMEDIT_FLG, tried on a preview of the main picture while
-// its track bar moves; OK applies it once to the whole picture, away from
-// the window's thread, and reports back through CANCEL_FLG.
+// The photo settings window: one picture filter, chosen by the letter its
+// host hands in, tried on a preview of the host's picture while its track
+// bar moves; OK applies it once to the whole picture, away from the window's
+// thread, and reports back through CANCEL_FLG.
 #include "platform/imaging/Filter.h"
 
 #include <QDialog>
 #include <QImage>
 
 #include <memory>
-#include <span>
 
 class QLabel;
 class QProgressBar;
@@ -21,8 +20,17 @@ namespace qx::app {
 
 class Forms;
 class PictureView;
-class TQuillex1;
 class TrackBar;
+
+// What the photo settings window needs of the tab that shows it.
+class IPhotoSettingsHost {
+public:
+    virtual ~IPhotoSettingsHost() = default;
+    // The picture the filter is tried on and applied to.
+    virtual const QImage &PictureToFilter() const = 0;
+    // The letter of the filter to apply (B, C, H, I, E, P, D or T).
+    virtual QString FilterLetter() const = 0;
+};
 
 class TPictPrmt1 : public QDialog {
     Q_OBJECT
@@ -41,7 +49,11 @@ public:
         double maximum;
         double start;
     };
-    static std::span<const FilterSetting> FilterSettings();
+
+    // The tab whose picture the next showing filters.
+    void SetHost(IPhotoSettingsHost *AHost) { FHost = AHost; }
+    // Set from the showing until OK: the picture is to stay as it was.
+    bool CANCEL_FLG = false;
 
     PictureView *Image1 = nullptr; // the preview
     TrackBar *TrackBar1 = nullptr;
@@ -80,10 +92,12 @@ protected:
 private:
     struct Apply;
     const FilterSetting *Setting() const;
-    TQuillex1 &Main() const;
+    // The host's picture; a null one without a host.
+    const QImage &Picture() const;
     void ApplyFinished();
 
     Forms &FForms;
+    IPhotoSettingsHost *FHost = nullptr;
     QImage FSource; // the main picture, scaled for the preview
     double FSourceScale = 1.0;
     // What the preview shows: the picture as it is, or filtered with FShownValue.

@@ -10,6 +10,7 @@
 #include "app/ShippedFiles.h"
 #include "app/tabs/AskToSave.h"
 #include "app/tabs/DocumentsTab.h"
+#include "app/tabs/DrawingsTab.h"
 #include "app/tabs/ShareTab.h"
 #include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -159,7 +160,7 @@ void TQuillex1::FormCreate()
 
     InitFileTypeTables();
     setWindowTitle(HLDCAPTION);
-    CURR_PICTURE.clear();
+    FDrawingsTab->FormCreate();
     FSpreadsheetsTab->FormCreate();
     NODE_MODE = QStringLiteral("A");
     FONT_NAME = QStringLiteral("Arial");
@@ -168,16 +169,13 @@ void TQuillex1::FormCreate()
     USETOEMAIL_FLG = false;
     FROM_EMAIL.clear();
     PRINT_PATH.clear();
-    HLDPATH2.clear();
     OpenFavoritesFile();
-    WkPathData.clear();
     InitPasswordTables();
     FShareTab->FormCreate();
     SetDefaultSettings();
     LOCAL_USER.clear();
     HELP_FILE.clear();
     PRINT_PATH.clear();
-    HLDFILTER_INDEX2 = 3;
     NUMEMAIL_READ = 10;
     QFile::remove(ROOTPATH + FILE_DELIM + QStringLiteral("google.ini"));
 }
@@ -224,7 +222,7 @@ void TQuillex1::FormShow()
     setWindowTitle(HLDCAPTION + QStringLiteral(" - ") + suffix);
     FShareTab->FormShow(suffix);
 
-    TabControl4->setCurrentWidget(TabItem7);
+    FDrawingsTab->FormShow();
     TabControl1->setCurrentWidget(TabDocuments);
 }
 
@@ -259,7 +257,7 @@ void TQuillex1::TabControl1Change()
     if (tab == TabDocuments)
         Label1->setText(FDocumentsTab->CurrentFile());
     else if (tab == TabDrawings)
-        Label1->setText(CURR_PICTURE);
+        Label1->setText(FDrawingsTab->CurrentFile());
     else if (tab == TabSprdShts)
         Label1->setText(FSpreadsheetsTab->CurrentFile());
 }
@@ -341,15 +339,10 @@ void TQuillex1::showEvent(QShowEvent *AEvent)
         FormShow();
 }
 
-bool TQuillex1::AskToSaveChanges(const QString &AName, const QString &AUnnamed, const std::function<bool()> &ASave)
-{
-    return app::AskToSaveChanges(services(), this, AName, AUnnamed, ASave);
-}
-
 void TQuillex1::closeEvent(QCloseEvent *AEvent)
 {
     // Work not saved is asked about first; Cancel keeps the window open.
-    if (!FDocumentsTab->MaySetAsideDocument() || !MaySetAsidePicture()) {
+    if (!FDocumentsTab->MaySetAsideDocument() || !FDrawingsTab->MaySetAsidePicture()) {
         AEvent->ignore();
         return;
     }

@@ -7,8 +7,7 @@
 //   Quillex1FileTypes.cpp     the file-type extension and file-dialog tables
 //   Quillex1Options.cpp       the options record in Options.cds and the settings file
 //   Quillex1Documents.cpp     "Edit Document" tab
-//   Quillex1Drawings.cpp      "Drawings/Images" tab: the picture, its filters
-//   Quillex1DrawingTools.cpp  "Drawings/Images" tab: drawing tools, shapes, merge
+//   Quillex1Drawings.cpp      "Drawings/Images" tab (tabs/DrawingsTab): making it, its host
 //   Quillex1Spreadsheets.cpp  "Spread Sheets" tab
 //   Quillex1Favorites.cpp     favorites and groups trees
 //   Quillex1Sharing.cpp       the "LAN / Cloud / EMail" tab (tabs/ShareTab) and its hosts
@@ -19,24 +18,19 @@
 #include "app/TabHost.h"
 #include "app/tabs/SpreadsheetsTabHost.h"
 #include "app/tabs/DocumentsTabHost.h"
+#include "app/tabs/DrawingsTabHost.h"
 #include "app/tabs/ShareTabHost.h"
 #include "app/tabs/LanAreaHost.h"
 #include "app/tabs/CloudAreaHost.h"
 #include "sharing/EMailAccount.h"
 #include "platform/desktop/DesktopServices.h"
 
-#include <QFont>
 #include <QMainWindow>
-#include <QMetaObject>
-#include <QPainterPath>
-#include <QPointF>
 #include <QQueue>
-#include <QRectF>
 #include <QSet>
 #include <QString>
 
 #include "platform/database/DatabaseSettings.h"
-#include "platform/imaging/PathData.h"
 
 #include <array>
 #include <functional>
@@ -55,8 +49,6 @@ class QImage;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QPainter;
-class QPen;
 class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
@@ -125,6 +117,7 @@ class ToolStrip;
 class TrackBar;
 class TSpreadsheetsTab;
 class TDocumentsTab;
+class TDrawingsTab;
 class TShareTab;
 
 class TQuillex1 : public QMainWindow,
@@ -132,6 +125,7 @@ class TQuillex1 : public QMainWindow,
                   public ITabHost,
                   public ISpreadsheetsTabHost,
                   public IDocumentsTabHost,
+                  public IDrawingsTabHost,
                   public IShareTabHost,
                   private ILanAreaHost,
                   private ICloudAreaHost {
@@ -152,17 +146,11 @@ public:
     QString HELP_FILE;
     QString NODE_MODE;
     QString NODE_PATH;
-    bool CANCEL_FLG = false;
-    QString FRMEDIT_FLG;
     QString WKFOLDER;
 
     // State the window's concerns share.
-    QString CURR_PICTURE;
     QString LAST_PICTURE;
-    QString HLDPATH2;
     QString WKFILTER;
-    int HLDFILTER_INDEX2 = 3;
-    imaging::PathData WkPathData; // working path of the drawing tools' shapes
 
     // ---- Controls ----
     QLabel *Label1 = nullptr; // status: the current file of the active tab
@@ -215,194 +203,14 @@ public:
     void Timer1Timer();
     void DOptionsBtnClick();
 
-    // ======== "Drawings/Images" tab (Quillex1Drawings.cpp, Quillex1DrawingTools.cpp) ========
-    // The picture being edited, and its hidden copies: the undo copy (changed
-    // only by open and save), the drag base of the drawing tools, and a
-    // further copy (also the buffer of the spreadsheet tab's grid snapshot).
-    PictureView *Image1 = nullptr;
-    PictureView *Image3 = nullptr;
-    PictureView *Image6 = nullptr;
-    PictureView *Image10 = nullptr;
-    ToolStrip *DToolBar = nullptr; // the tab's tool bar; favorites adds CornerButton6 and DFavorteBtn
-    QToolButton *DOpenBtn = nullptr;
-    QToolButton *DNewBtn = nullptr;
-    QToolButton *DBrightBtn = nullptr;
-    QToolButton *DContrstBtn = nullptr;
-    QToolButton *DHueBtn = nullptr;
-    QToolButton *DInvertBtn = nullptr;
-    QToolButton *DEmBossBtn = nullptr;
-    QToolButton *DPencilBtn = nullptr;
-    QToolButton *DPaperBtn = nullptr;
-    QToolButton *DToonBtn = nullptr;
-    QToolButton *DUndoBtn = nullptr;
-    QToolButton *DSavePicBtn = nullptr;
-    QToolButton *DAddBtn = nullptr;
-    QToolButton *DPrintBtn = nullptr;
-    QToolButton *DSendBtn = nullptr;
-    QToolButton *DHelpBtn = nullptr;
-
-    QTabWidget *TabControl4 = nullptr;
-    QWidget *TabItem7 = nullptr; // "Draw"
-    QWidget *TabItem8 = nullptr; // "Shapes"
-    QWidget *TabItem9 = nullptr; // "Text"
-    QWidget *TabItem10 = nullptr; // "Merge"
-    // "Draw"
-    QToolBar *ToolBar5 = nullptr;
-    QFrame *Panel9 = nullptr;
-    QToolButton *TDLine = nullptr;
-    QToolButton *TDRect = nullptr;
-    QToolButton *TDRndRect = nullptr;
-    QToolButton *TDEclipse = nullptr;
-    QToolButton *TDArch = nullptr;
-    QToolButton *TDOnOff = nullptr;
-    QLabel *ImageOnOff = nullptr;
-    QToolButton *TDDots = nullptr;
-    QLabel *ImageDots = nullptr;
-    TrackBar *TrackBar2 = nullptr; // pen size
-    TrackBar *TrackBar3 = nullptr; // arc start angle
-    TrackBar *TrackBar4 = nullptr; // arc sweep angle
-    QLabel *Label28 = nullptr;
-    QLabel *Label29 = nullptr;
-    ColorPanel *ColorPanel1 = nullptr;
-    QCheckBox *CHKFILL = nullptr;
-    // "Shapes"
-    QListWidget *ListBox8 = nullptr;
-    PictureView *Image7 = nullptr; // the shape preview
-    QToolButton *TDrwOnOffBtn = nullptr;
-    QLabel *ImageOnOff2 = nullptr;
-    TrackBar *TrackBar5 = nullptr;
-    ColorPanel *ColorPanel3 = nullptr;
-    QGroupBox *GRPSHAPE = nullptr;
-    QRadioButton *RDSHAPFILL = nullptr;
-    QRadioButton *RDSHAPINN = nullptr;
-    QRadioButton *RDSHAPOUT = nullptr;
-    QGroupBox *GRPSHPINN = nullptr;
-    QRadioButton *RDINN1 = nullptr;
-    QRadioButton *RDINN2 = nullptr;
-    QLineEdit *Edit2 = nullptr;
-    QGroupBox *GRPSHPOUT = nullptr;
-    QRadioButton *RDOUT1 = nullptr;
-    QRadioButton *RDOUT2 = nullptr;
-    QLineEdit *Edit3 = nullptr;
-    // "Text"
-    QPlainTextEdit *Memo2 = nullptr;
-    QListWidget *ListBox9 = nullptr; // font
-    QListWidget *ListBox10 = nullptr; // size
-    QCheckBox *CHKFONTBOLD = nullptr;
-    QCheckBox *CHKFONTITALIC = nullptr;
-    QCheckBox *CHKFONTUNDRL = nullptr;
-    QCheckBox *CHKFONTSTRKE = nullptr;
-    ColorPanel *ColorPanel2 = nullptr;
-    QToolButton *TDrwOnOffBtn2 = nullptr;
-    QLabel *ImageOnOff3 = nullptr;
-    // "Merge"
-    QToolButton *TDMergeOpnBtn = nullptr;
-    QToolButton *TDrwOnOffBtn3 = nullptr;
-    QLabel *ImageOnOff5 = nullptr;
-    QToolButton *TDMergeBtn = nullptr;
-    QLabel *ImageOnOff4 = nullptr;
-    QScrollArea *ScrollBox1 = nullptr;
-    PictureView *Image8 = nullptr; // the merge picture
-    QFrame *Panel15 = nullptr;
-    PictureView *Image9 = nullptr; // its clean copy
-    IconList *Image5 = nullptr; // toggle icons: 0 off, 1 on
-
-    // The drawing tools' state.
-    QString DRAW_MODE; // "", "LINE", "RECTANGLE", "RNDRECTANGLE", "ELLIPSE", "ARC", "POINT", "SHAPE", "FONT", "MERGE"
-    bool DRAW_FLG = false; // drawing on the picture is on
-    bool DRAW2_FLG = false; // shape or merge placement is on
-    bool DRAW3_FLG = false; // selecting the merge area is on
-    bool DRAW4_FLG = false; // the text toggle is on
-    bool MOUSEDOWN_FLG = false;
-    bool MOUSEDOWN_FLG2 = false;
-    float WKBGNREG_X = 0, WKBGNREG_Y = 0, WKENDREG_X = 0, WKENDREG_Y = 0;
-    float WKBGNREG2_X = 0, WKBGNREG2_Y = 0, WKENDREG2_X = 0, WKENDREG2_Y = 0;
-    QPointF P1, P2;
-    QRectF WKRECT; // the drag rectangle on the picture
-    QRectF WKRECT2; // the merge area on the merge picture
-    float WKFONTWIDTH = 0, WKFONTHEIGHT = 0;
-    float WKARCANGLE = 10, WKARCANGLE2 = 10;
-    TAlphaColor DRAW_COLOR = 0xFFFFFFFF;
-    float DRAWPEN_THK = 1;
-    float DRWSHPPEN_THK = 1;
-    int HLDLIST8_INDEX = -1;
-    bool IMAGENOBITMAP_FLG = false;
-    bool DRWFIL_FLG = false, DRWINN_FLG = false, DRWOUT_FLG = false;
-    TAlphaColor PATHFILL_CLR = 0xFFFFFFFF, PATHINN_CLR = 0xFFFFFFFF, PATHOUT_CLR = 0xFFFFFFFF;
-
-    void DOpenBtnClick();
-    void DNewBtnClick();
-    void DSavePicBtnClick();
-    // The save of DSavePicBtnClick; false when nothing was saved.
-    bool SavePicture();
-    // As MaySetAsideDocument, for the picture being edited.
-    bool MaySetAsidePicture();
-    void DUndoBtnClick();
-    void DAddBtnClick();
-    void DPrintBtnClick();
-    void DSendBtnClick();
-    void DHelpBtnClick();
-    void Image1DblClick();
-    void DBrightBtnClick();
-    void DContrstBtnClick();
-    void DHueBtnClick();
-    void DInvertBtnClick();
-    void DEmBossBtnClick();
-    void DPencilBtnClick();
-    void DPaperBtnClick();
-    void DToonBtnClick();
-
-    // Pointer handlers of the picture and the merge picture take bitmap pixels.
-    void Image1MouseDown(Qt::MouseButton AButton, float X, float Y);
-    void Image1MouseMove(float X, float Y);
-    void Image1MouseUp(Qt::MouseButton AButton, float X, float Y);
-    void TDLineClick();
-    void TDRectClick();
-    void TDRndRectClick();
-    void TDEclipseClick();
-    void TDArchClick();
-    void TDDotsClick();
-    void TDOnOffClick();
-    void TrackBar2Change();
-    void TrackBar3Change();
-    void TrackBar4Change();
-    void TrackBar5Change();
-    void ColorPanel1Change();
-    void ColorPanel3Change();
-    void ListBox8ItemClick();
-    void RDSHAPFILLClick();
-    void RDSHAPINNClick();
-    void RDSHAPOUTClick();
-    void TDrwOnOffBtnClick();
-    void TDrwOnOffBtn2Click();
-    void TDMergeOpnBtnClick();
-    void TDrwOnOffBtn3Click();
-    void TDMergeBtnClick();
-    void Image8Click();
-    void Image8DblClick();
-    void Image8MouseDown(Qt::MouseButton AButton, float X, float Y);
-    void Image8MouseMove(float X, float Y);
-    void Image8MouseUp(Qt::MouseButton AButton, float X, float Y);
-    void Image9DblClick();
-
-    // Routines of the drawing tools.
-    void ResetDrawToggles();
-    void ApplyPhotoFontStyle();
-    void LoadShapePath();
-    void PreviewShape();
-    // Both inside the scene of a release on the picture.
-    void DrawShapeOnPhoto(QPainter &ACanvas);
-    // On the picture (AOnPhoto) or on the preview.
-    void DrawInnerShapePath(bool AOnPhoto);
-    void DrawOuterShapePath(bool AOnPhoto);
-    // AKind "I" or "O": the INN or OUT settings rewrite the working path.
-    void TransformShapePath(const QString &AKind, float AAmount);
-    // The font the text tool draws with, as its last press set it.
-    const QFont &PhotoFont() const { return FPhotoFont; }
+    // ======== "Drawings/Images" tab (Quillex1Drawings.cpp, tabs/DrawingsTab.cpp) ========
+    void InsertPictureInDocument(const QString &AFileName, int AWidth, int AHeight) override;
+    void SendPictureFromImageTab(const QImage &APicture, const QString &AName) override;
+    void SetLastPicture(const QString &AFileName) override { LAST_PICTURE = AFileName; }
 
     // ======== "Spread Sheets" tab (Quillex1Spreadsheets.cpp, tabs/SpreadsheetsTab.cpp) ========
     void SetGridText(const QString &AFontName, int AFontSize, TAlphaColor AColor) override;
-    void SetPrintPath(const QString &APath) override;
+    void SetPrintPath(const QString &APath) override; // for the picture tab as well
     bool MayReplacePicture() override;
     void HoldGridSnapshot(const QImage &AShot) override;
     void PlaceGridSnapshot(const QString &AFileName, const QImage &AShot) override;
@@ -481,7 +289,7 @@ private:
     QString TextToSend() const override;
     void SetReceivedText(const QString &AText) override;
     void SetDocumentSendEnabled(bool AEnabled) override;
-    void InsertPictureInDocument(const QString &AFileName, int AWidth, int AHeight) override;
+    // InsertPictureInDocument: above, for the drawings tab as well.
     void ShowLanProgress(int APermille) override;
     void HideLanProgress() override;
     // ICloudAreaHost
@@ -540,37 +348,8 @@ private:
     void SendDocumentToPeer() override;
     void ShowOptionsWindow() override;
 
-    // "Save changes to <name>?": Yes runs ASave, which must succeed.
-    bool AskToSaveChanges(const QString &AName, const QString &AUnnamed, const std::function<bool()> &ASave);
-
     // "Drawings/Images" tab.
-    // The picture being edited: its file (empty for a new one) and whether
-    // filters or drawing changed it since it was opened or saved.
-    QString FPictureName;
-    bool FPictureChanged = false;
-    void PictureIsNow(const QString &AName);
-    void BuildDrawingToolsPanel(QWidget *AParent);
-    void SetCurrentPicture();
-    // The picture in the file, ready to paint; nothing, after a warning
-    // naming the file, when it cannot be read.
-    std::optional<QImage> LoadPictureOrWarn(const QString &AFileName);
-    // The first nine picture label and pattern pairs, as the tab's dialogs offer them.
-    QString PictureDialogFilter() const;
-    // Shows the photo settings window for the filter ALetter.
-    void RunPhotoFilter(const QString &ALetter);
-    void PhotoSettingsClosed();
-    void ShowToggleIcon(QLabel *AIcon, bool AOn);
-    // The pen a release of the "Draw" tools strokes with.
-    QPen DrawToolPen() const;
-    void SelectDrawTool(const QString &AMode);
-    void DrawOutline(bool AOnPhoto, bool AOuter);
-    // The scene of the release being drawn, while there is one.
-    QPainter *FPhotoCanvas = nullptr;
-    // The stroke thickness of the picture's canvas: set by the pen size
-    // tracks and at each release by the active page.
-    float FCanvasThickness = 1;
-    QFont FPhotoFont;
-    QMetaObject::Connection FPhotoSettingsDone;
+    TDrawingsTab *FDrawingsTab = nullptr;
 
     // "Spread Sheets" tab.
     TSpreadsheetsTab *FSpreadsheetsTab = nullptr;

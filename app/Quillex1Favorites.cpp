@@ -14,6 +14,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/imaging/PictureKinds.h"
 #include "app/tabs/DocumentsTab.h"
+#include "app/tabs/DrawingsTab.h"
 #include "richtext/control/RichEditor.h"
 
 #include <QBoxLayout>
@@ -66,19 +67,6 @@ private:
     std::function<void(int)> FKeyDown;
 };
 
-// The sub-layout of ALayout (or ALayout itself) that holds AWidget.
-QBoxLayout *layoutHolding(QLayout *ALayout, QWidget *AWidget)
-{
-    if (!ALayout)
-        return nullptr;
-    if (ALayout->indexOf(AWidget) >= 0)
-        return qobject_cast<QBoxLayout *>(ALayout);
-    for (int i = 0; i < ALayout->count(); ++i)
-        if (QBoxLayout *found = layoutHolding(ALayout->itemAt(i)->layout(), AWidget))
-            return found;
-    return nullptr;
-}
-
 QString stringOf(const dataset::ClientDataSet &ATable, const char *AField)
 {
     return ATable.asString(QLatin1String(AField));
@@ -120,8 +108,7 @@ void TQuillex1::BuildFavorites()
     FDocumentsTab->DCSplitter->insertWidget(0, TreeView1);
     FDocumentsTab->DCSplitter->setStretchFactor(0, 0);
     TreeView2 = makeTree(TabDrawings, "TreeView2", &TQuillex1::TreeView2KeyDown, &TQuillex1::TreeView2DblClick);
-    if (QBoxLayout *work = layoutHolding(TabDrawings->layout(), Image1))
-        work->insertWidget(0, TreeView2);
+    FDrawingsTab->WorkArea()->insertWidget(0, TreeView2);
     TreeView4 = makeTree(FSpreadsheetsTab->SPFavoritesPanel, "TreeView4", &TQuillex1::TreeView4KeyDown, &TQuillex1::TreeView4DblClick);
     FSpreadsheetsTab->SPFavoritesPanel->layout()->addWidget(TreeView4);
 
@@ -140,8 +127,8 @@ void TQuillex1::BuildFavorites()
         button(documentBar, DCMaintBtn, "DCMaintBtn", "Favorite", "Add and Maintain Detail for Document File Favorites",
                &TQuillex1::DCMaintBtnClick);
     }
-    button(DToolBar, CornerButton6, "CornerButton6", "Group", "Add and Maintain Groups", &TQuillex1::DCGroupBtnClick);
-    button(DToolBar, DFavorteBtn, "DFavorteBtn", "Favorite", "Add and Maintain Photos for Document File Favorites",
+    button(FDrawingsTab->ToolBar(), CornerButton6, "CornerButton6", "Group", "Add and Maintain Groups", &TQuillex1::DCGroupBtnClick);
+    button(FDrawingsTab->ToolBar(), DFavorteBtn, "DFavorteBtn", "Favorite", "Add and Maintain Photos for Document File Favorites",
            &TQuillex1::DCMaintBtnClick);
     CMBGROUP = new QComboBox(FSpreadsheetsTab->SPToolBar);
     CMBGROUP->setObjectName(QStringLiteral("CMBGROUP"));
@@ -413,18 +400,12 @@ void TQuillex1::TreeView1DblClick()
 void TQuillex1::TreeView2DblClick()
 {
     const QString path = FocusedFavoritePath(TreeView2);
-    if (path.isEmpty() || !MaySetAsidePicture())
+    if (path.isEmpty() || !FDrawingsTab->MaySetAsidePicture())
         return;
     NODE_PATH = path;
     NODE_MODE = QStringLiteral("E");
     ShowOrganizer();
-    const std::optional<QImage> picture = LoadPictureOrWarn(path);
-    if (!picture)
-        return;
-    Image1->setBitmap(*picture);
-    Label1->setText(path.trimmed());
-    SetCurrentPicture();
-    PictureIsNow(path.trimmed());
+    FDrawingsTab->OpenPictureFile(path);
 }
 
 void TQuillex1::TreeView4DblClick()

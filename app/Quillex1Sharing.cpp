@@ -6,6 +6,7 @@
 
 #include "app/PictureView.h"
 #include "app/tabs/DocumentsTab.h"
+#include "app/tabs/DrawingsTab.h"
 #include "app/tabs/EMailArea.h"
 #include "app/tabs/PhotoPanel.h"
 #include "app/tabs/ShareTab.h"
@@ -74,11 +75,10 @@ QString TQuillex1::CurrentFile() const
 void TQuillex1::ShowPictureInImageTab(const QString &AFileName)
 {
     // The picture on the image tab stays until the new one has decoded.
-    if (!MaySetAsidePicture())
+    if (!FDrawingsTab->MaySetAsidePicture())
         return;
     const QImage picture = DecodePicture(ReadWholeFile(AFileName, limits::MaxPictureFileBytes));
-    Image1->setBitmap(picture);
-    PictureIsNow(AFileName);
+    FDrawingsTab->ShowPicture(AFileName, picture);
     TabControl1->setCurrentWidget(TabDrawings);
 }
 
@@ -105,28 +105,22 @@ QString TQuillex1::DocumentFile() const
 
 QString TQuillex1::PictureFile() const
 {
-    return CURR_PICTURE;
+    return FDrawingsTab->CurrentFile();
 }
 
 QString TQuillex1::TextToSend() const
 {
-    return Memo2->toPlainText();
+    return FDrawingsTab->TextToSend();
 }
 
 void TQuillex1::SetReceivedText(const QString &AText)
 {
-    Memo2->setPlainText(AText);
+    FDrawingsTab->ShowReceivedText(AText);
 }
 
 void TQuillex1::SetDocumentSendEnabled(bool AEnabled)
 {
     FDocumentsTab->DCSendBtn->setEnabled(AEnabled);
-}
-
-void TQuillex1::InsertPictureInDocument(const QString &AFileName, int AWidth, int AHeight)
-{
-    FDocumentsTab->InsertPicture(AFileName, AWidth, AHeight);
-    TabControl1->setCurrentWidget(TabDocuments);
 }
 
 void TQuillex1::ShowLanProgress(int APermille)

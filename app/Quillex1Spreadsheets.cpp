@@ -3,6 +3,7 @@
 #include "app/PictureView.h"
 #include "app/Quillex1.h"
 #include "app/tabs/DocumentsTab.h"
+#include "app/tabs/DrawingsTab.h"
 #include "app/tabs/SpreadsheetsTab.h"
 
 
@@ -36,18 +37,17 @@ void TQuillex1::SetPrintPath(const QString &APath)
 
 bool TQuillex1::MayReplacePicture()
 {
-    return MaySetAsidePicture();
+    return FDrawingsTab->MaySetAsidePicture();
 }
 
 void TQuillex1::HoldGridSnapshot(const QImage &AShot)
 {
-    Image10->setBitmap(AShot);
+    FDrawingsTab->Image10->setBitmap(AShot);
 }
 
 void TQuillex1::PlaceGridSnapshot(const QString &AFileName, const QImage &AShot)
 {
-    Image1->setBitmap(paintablePicture(Image10->bitmap()));
-    PictureIsNow(AFileName);
+    FDrawingsTab->ShowPicture(AFileName, paintablePicture(FDrawingsTab->Image10->bitmap()));
     Label1->setText(QDir::toNativeSeparators(AFileName));
     FDocumentsTab->InsertPicture(AFileName, AShot.width(), AShot.height());
     TabControl1->setCurrentWidget(TabDocuments);
@@ -55,7 +55,7 @@ void TQuillex1::PlaceGridSnapshot(const QString &AFileName, const QImage &AShot)
 
 void TQuillex1::AddPictureToDocument()
 {
-    DAddBtnClick();
+    FDrawingsTab->DAddBtnClick();
 }
 
 } // namespace qx::app

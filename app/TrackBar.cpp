@@ -18,31 +18,6 @@ TrackBar::TrackBar(QWidget *AParent, int ASteps) : QWidget(AParent), FSteps(std:
     connect(FSlider, &QSlider::valueChanged, this, &TrackBar::sliderMoved);
 }
 
-void TrackBar::setSteps(int ASteps)
-{
-    FSteps = std::max(1, ASteps);
-    FShowing = true;
-    FSlider->setRange(0, FSteps);
-    FShowing = false;
-    showValue();
-}
-
-void TrackBar::setMinimum(double AValue)
-{
-    FMinimum = AValue;
-    FMaximum = std::max(FMaximum, FMinimum);
-    setValue(FValue);
-    showValue();
-}
-
-void TrackBar::setMaximum(double AValue)
-{
-    FMaximum = AValue;
-    FMinimum = std::min(FMinimum, FMaximum);
-    setValue(FValue);
-    showValue();
-}
-
 void TrackBar::setValue(double AValue)
 {
     const double value = std::clamp(AValue, FMinimum, FMaximum);

@@ -18,13 +18,10 @@ public:
     double maximum() const { return FMaximum; }
     double value() const { return FValue; }
 
-    // Each setter keeps the value inside the range and reports a change of it.
-    void setMinimum(double AValue);
-    void setMaximum(double AValue);
+    // Keeps the value inside the range and reports a change of it.
     void setValue(double AValue);
     // Range and value at once, without reporting a change.
     void setRangeQuietly(double AMinimum, double AMaximum, double AValue);
-    void setSteps(int ASteps);
 
     QSlider *slider() const { return FSlider; }
 

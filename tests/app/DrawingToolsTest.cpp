@@ -13,9 +13,9 @@ constexpr QRgb Black = 0xFF000000;
 
 class DrawingTools : public ImageTabFixture {
 protected:
-    TQuillex1 &startOnBlack()
+    TDrawingsTab &startOnBlack()
     {
-        TQuillex1 &w = startOnImageTab();
+        TDrawingsTab &w = startTabAlone();
         openPicture(solid(QSize(400, 400), Black), "black.png");
         return w;
     }
@@ -25,7 +25,7 @@ protected:
     // The smallest rectangle holding every pixel that is not black.
     QRect inkBounds() const
     {
-        const QImage &picture = main().Image1->bitmap();
+        const QImage &picture = tab().Image1->bitmap();
         QRect ink;
         for (int y = 0; y < picture.height(); ++y)
             for (int x = 0; x < picture.width(); ++x)
@@ -45,21 +45,21 @@ protected:
 
     void selectShape(const QString &AName)
     {
-        const QList<QListWidgetItem *> items = main().ListBox8->findItems(AName, Qt::MatchExactly);
+        const QList<QListWidgetItem *> items = tab().ListBox8->findItems(AName, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << AName.toStdString();
-        main().ListBox8->setCurrentItem(items.first());
-        main().ListBox8ItemClick();
+        tab().ListBox8->setCurrentItem(items.first());
+        tab().ListBox8ItemClick();
     }
 
     bool iconOn(const QLabel *AIcon) const
     {
-        return AIcon->pixmap().toImage() == main().Image5->icon(1).toImage();
+        return AIcon->pixmap().toImage() == tab().Image5->icon(1).toImage();
     }
 };
 
 TEST_F(DrawingTools, RectanglesShowABandAndChangeThePictureOnRelease)
 {
-    TQuillex1 &w = startOnBlack();
+    TDrawingsTab &w = startOnBlack();
     const QImage black = w.Image1->bitmap();
     w.TDRectClick();
     EXPECT_TRUE(w.DRAW_FLG);
@@ -103,7 +103,7 @@ TEST_F(DrawingTools, RectanglesShowABandAndChangeThePictureOnRelease)
 
 TEST_F(DrawingTools, DotsLinesAndArcs)
 {
-    TQuillex1 &w = startOnBlack();
+    TDrawingsTab &w = startOnBlack();
     w.TrackBar2->setValue(6);
     EXPECT_EQ(w.DRAWPEN_THK, 6);
     w.ColorPanel1->setCurrentColor(QColor(255, 0, 0));
@@ -147,7 +147,7 @@ TEST_F(DrawingTools, DotsLinesAndArcs)
 
 TEST_F(DrawingTools, TogglesDecideWhetherAnythingIsDrawn)
 {
-    TQuillex1 &w = startOnBlack();
+    TDrawingsTab &w = startOnBlack();
     const QImage black = w.Image1->bitmap();
 
     // Switched off and on again, drawing has no tool until one is chosen.
@@ -187,7 +187,7 @@ TEST_F(DrawingTools, TogglesDecideWhetherAnythingIsDrawn)
 
 TEST_F(DrawingTools, StretchedPictureIsDrawnUnderThePointer)
 {
-    TQuillex1 &w = startOnBlack();
+    TDrawingsTab &w = startOnBlack();
     w.Image1DblClick();
     ASSERT_EQ(w.Image1->wrapMode(), PictureView::WrapMode::Stretch);
     w.Image1DblClick();
@@ -218,7 +218,7 @@ TEST_F(DrawingTools, StretchedPictureIsDrawnUnderThePointer)
 
 TEST_F(DrawingTools, TextStartsAtTheBoxCorner)
 {
-    TQuillex1 &w = startOnBlack();
+    TDrawingsTab &w = startOnBlack();
     w.Memo2->setPlainText("Hello\nWorld");
     w.TDrwOnOffBtn2Click();
     w.Image1MouseDown(Qt::LeftButton, 300, 200);
@@ -250,7 +250,7 @@ TEST_F(DrawingTools, TextStartsAtTheBoxCorner)
 
 TEST_F(DrawingTools, ShapePreviews)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startTabAlone();
     for (int i = 0; i < qx::imaging::PredefinedShapeCount; ++i) {
         w.ListBox8->setCurrentRow(i);
         w.ListBox8ItemClick();
@@ -269,7 +269,7 @@ TEST_F(DrawingTools, ShapePreviews)
 
 TEST_F(DrawingTools, ShapeOnThePictureWithItsOutlines)
 {
-    TQuillex1 &w = startOnBlack();
+    TDrawingsTab &w = startOnBlack();
     const QRgb green = 0xFF00FF00, red = 0xFFFF0000;
     w.ColorPanel3->setCurrentColor(QColor::fromRgba(green));
     w.TabControl4->setCurrentWidget(w.TabItem8);
@@ -299,7 +299,7 @@ TEST_F(DrawingTools, ShapeOnThePictureWithItsOutlines)
 
 TEST_F(DrawingTools, OutlineAmountsRewriteTheWorkingPath)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startTabAlone();
     const struct {
         const char *kind;
         bool multiply;
@@ -338,7 +338,7 @@ TEST_F(DrawingTools, OutlineAmountsRewriteTheWorkingPath)
 
 TEST_F(DrawingTools, MergePlacesTheAreaWithoutItsFrame)
 {
-    TQuillex1 &w = startOnBlack();
+    TDrawingsTab &w = startOnBlack();
     const QRgb green = 0xFF20C040;
     ASSERT_TRUE(solid(QSize(300, 200), green).save(file("merge.png")));
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("merge.png"), 5});
@@ -378,7 +378,7 @@ TEST_F(DrawingTools, MergePlacesTheAreaWithoutItsFrame)
 
 TEST_F(DrawingTools, MergePictureZoomKeepsThePointerOnItsPixel)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startTabAlone();
     ASSERT_TRUE(solid(QSize(300, 200), 0xFF808080).save(file("merge.png")));
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("merge.png")});
     w.TDMergeOpnBtnClick();

@@ -294,11 +294,11 @@ TEST_F(EMailPanel, AttachmentsAreAddedDeletedAndSavedInsideTheAttachmentFolder)
     mail().ListBox6DblClick();
     EXPECT_TRUE(QFile::exists(file("EmailAttm/pic.png")));
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDrawings);
-    const QImage shown = w.Image1->bitmap();
+    const QImage shown = DrawingsOf(w).Image1->bitmap();
     EXPECT_EQ(shown.size(), QImage::fromData(pngBytes()).size());
     mail().ListBox6->setCurrentRow(1);
     EXPECT_THROW(mail().ListBox6DblClick(), qx::Error);
-    EXPECT_EQ(w.Image1->bitmap(), shown);
+    EXPECT_EQ(DrawingsOf(w).Image1->bitmap(), shown);
 }
 
 TEST_F(EMailPanel, ViewWritesTheTextAsAnsiLinesAndOpensIt)

@@ -322,8 +322,8 @@ TEST_F(Favorites, DoubleClickOpensTheFavoriteInItsTab)
     main().TabControl1->setCurrentIndex(1);
     main().TreeView2->setCurrentItem(node(main().TreeView2, beach));
     main().TreeView2DblClick();
-    EXPECT_EQ(main().Image1->bitmap().pixelColor(5, 5), QColor(Qt::blue));
-    EXPECT_EQ(main().CURR_PICTURE, beach);
+    EXPECT_EQ(DrawingsOf(main()).Image1->bitmap().pixelColor(5, 5), QColor(Qt::blue));
+    EXPECT_EQ(DrawingsOf(main()).CurrentFile(), beach);
     EXPECT_EQ(main().LAST_PICTURE, beach);
     EXPECT_EQ(forms->Organize1->Edit3->text(), beach);
     forms->Organize1->close();

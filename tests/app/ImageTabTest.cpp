@@ -52,7 +52,7 @@ QSize netpbmSize(const QString &AProgram, const QString &AFile)
 
 TEST_F(ImageTab, ControlsTexts)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startOnImageTab();
     for (const char *name :
          {"Image1", "Image3", "Image6", "Image10", "TabControl4", "TabItem7", "TabItem8", "TabItem9", "TabItem10",
           "ToolBar5", "Panel9", "TDLine", "TDRect", "TDRndRect", "TDEclipse", "TDArch", "TDOnOff", "ImageOnOff",
@@ -62,7 +62,7 @@ TEST_F(ImageTab, ControlsTexts)
           "RDOUT2", "Edit3", "Memo2", "ListBox9", "ListBox10", "CHKFONTBOLD", "CHKFONTITALIC", "CHKFONTUNDRL",
           "CHKFONTSTRKE", "ColorPanel2", "TDrwOnOffBtn2", "ImageOnOff3", "TDMergeOpnBtn", "TDrwOnOffBtn3",
           "ImageOnOff5", "TDMergeBtn", "ImageOnOff4", "ScrollBox1", "Image8", "Panel15", "Image9", "Image5"})
-        EXPECT_NE(w.TabDrawings->findChild<QObject *>(name), nullptr) << name;
+        EXPECT_NE(main().TabDrawings->findChild<QObject *>(name), nullptr) << name;
     for (const char *name :
          {"Image1", "TrackBar1", "Label1", "OKBtn", "CancelBtn", "HelpBtn", "NumberBox1", "NumberBox2"})
         EXPECT_NE(forms->PictPrmt1->findChild<QObject *>(name), nullptr) << "PictPrmt1." << name;
@@ -94,7 +94,7 @@ TEST_F(ImageTab, ControlsTexts)
     QStringList expectedOrder;
     for (const auto &b : buttons) {
         expectedOrder << b.name;
-        auto *button = w.TabDrawings->findChild<QToolButton *>(b.name);
+        auto *button = main().TabDrawings->findChild<QToolButton *>(b.name);
         ASSERT_NE(button, nullptr) << b.name;
         EXPECT_EQ(button->text(), b.caption);
         EXPECT_EQ(button->toolTip(), b.hint);
@@ -135,7 +135,7 @@ TEST_F(ImageTab, ControlsTexts)
 
 TEST_F(ImageTab, OpenSetsTheCurrentPictureAndItsCopies)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startOnImageTab();
     const QImage picture = photo(QSize(40, 30));
     openPicture(picture, "beach.png");
     EXPECT_EQ(services.dialogs.last().title, "Open Photo Files as Jpg, Png, Gif, etc.");
@@ -145,10 +145,10 @@ TEST_F(ImageTab, OpenSetsTheCurrentPictureAndItsCopies)
                                     "*.ICNS;*.PNG;*.PSD;*.WMF;*.GIF;*.TGA|"));
 
     const QString shown = QDir::toNativeSeparators(file("beach.png"));
-    EXPECT_EQ(w.Label1->text(), shown);
-    EXPECT_EQ(w.CURR_PICTURE, shown);
+    EXPECT_EQ(main().Label1->text(), shown);
+    EXPECT_EQ(w.CurrentFile(), shown);
     EXPECT_EQ(w.HLDPATH2, shown);
-    EXPECT_EQ(w.LAST_PICTURE, shown);
+    EXPECT_EQ(main().LAST_PICTURE, shown);
     EXPECT_EQ(w.Image1->bitmap(), picture);
     for (PictureView *copy : {w.Image3, w.Image6, w.Image10})
         EXPECT_EQ(copy->bitmap(), picture) << copy->objectName().toStdString();
@@ -163,10 +163,10 @@ TEST_F(ImageTab, OpenSetsTheCurrentPictureAndItsCopies)
 
 TEST_F(ImageTab, UnreadablePicturesAreReportedAndChangeNothing)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startOnImageTab();
     const QImage picture = photo(QSize(20, 20));
     openPicture(picture, "good.png");
-    const QString current = w.Label1->text();
+    const QString current = main().Label1->text();
 
     QByteArray png;
     {
@@ -198,8 +198,8 @@ TEST_F(ImageTab, UnreadablePicturesAreReportedAndChangeNothing)
         ASSERT_EQ(services.warnings().size(), 1);
         EXPECT_TRUE(services.warnings().first().contains(f.name)) << services.warnings().first().toStdString();
         EXPECT_EQ(w.Image1->bitmap(), picture);
-        EXPECT_EQ(w.Label1->text(), current);
-        EXPECT_EQ(w.CURR_PICTURE, current);
+        EXPECT_EQ(main().Label1->text(), current);
+        EXPECT_EQ(w.CurrentFile(), current);
     }
     EXPECT_TRUE(services.warnings().first().contains("PhotoShop (PSD)"));
     services.asked.clear();
@@ -210,7 +210,7 @@ TEST_F(ImageTab, UnreadablePicturesAreReportedAndChangeNothing)
 
 TEST_F(ImageTab, SaveAddsTheFiltersExtension)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startTabAlone();
     const QImage picture = photo(QSize(64, 48));
     openPicture(picture, "start.png");
     QDir(root()).mkdir("a.b");
@@ -246,12 +246,13 @@ TEST_F(ImageTab, SaveAddsTheFiltersExtension)
     w.DSavePicBtnClick();
     EXPECT_TRUE(QFileInfo::exists(file("a.b/pic.PNG")));
     // The status and the current file stay with the picture opened.
-    EXPECT_EQ(w.CURR_PICTURE, QDir::toNativeSeparators(file("start.png")));
+    EXPECT_EQ(w.CurrentFile(), QDir::toNativeSeparators(file("start.png")));
+    EXPECT_EQ(tabHost().statusTexts, QStringList{w.CurrentFile()});
 }
 
 TEST_F(ImageTab, UndoReturnsToTheLastPictureOpenedOrSaved)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startTabAlone();
     const QImage opened = solid(QSize(400, 400), 0xFF000000);
     openPicture(opened, "black.png");
     w.TDRectClick();
@@ -277,8 +278,8 @@ TEST_F(ImageTab, UndoReturnsToTheLastPictureOpenedOrSaved)
 
 TEST_F(ImageTab, AddPutsTheFileIntoTheDocument)
 {
-    TQuillex1 &w = startOnImageTab();
-    qx::richtext::TQxRichEditor &editor = *DocumentsOf(w).RichEditor1;
+    TDrawingsTab &w = startOnImageTab();
+    qx::richtext::TQxRichEditor &editor = *DocumentsOf(main()).RichEditor1;
     const auto pictureSizes = [&editor] {
         QList<QSize> sizes;
         for (int i = 0; i < editor.ElementCount(); ++i)
@@ -289,42 +290,50 @@ TEST_F(ImageTab, AddPutsTheFileIntoTheDocument)
     // The picture goes in at the caret, the line end after the document.
     openPicture(solid(QSize(3000, 2000), 0xFF336699), "large.png");
     w.DAddBtnClick();
-    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
+    EXPECT_EQ(main().TabControl1->currentWidget(), main().TabDocuments);
     EXPECT_EQ(pictureSizes(), (QList<QSize>{{1400, 1400}}));
     auto *last = dynamic_cast<qx::richtext::TTextElement *>(editor.GetElement(editor.ElementCount() - 1));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->Text, "\n\r");
 
-    w.TabControl1->setCurrentWidget(w.TabDrawings);
+    main().TabControl1->setCurrentWidget(main().TabDrawings);
     openPicture(solid(QSize(800, 600), 0xFF336699), "small.png");
     w.DAddBtnClick();
     EXPECT_EQ(pictureSizes(), (QList<QSize>{{1400, 1400}, {800, 600}}));
 
-    // A status text that names no picture file is reported.
-    w.TabControl1->setCurrentWidget(w.TabDrawings);
-    w.Label1->setText("Saving...");
+    // The file added is the tab's own, whatever the status bar shows, also
+    // when another tab asks for it (the spreadsheet tab's Send).
+    main().TabControl1->setCurrentWidget(main().TabSprdShts);
+    main().Label1->setText("Saving...");
+    main().AddPictureToDocument();
+    EXPECT_EQ(services.warnings(), QStringList());
+    EXPECT_EQ(pictureSizes(), (QList<QSize>{{1400, 1400}, {800, 600}, {800, 600}}));
+
+    // A current file that is gone is reported and adds nothing.
+    main().TabControl1->setCurrentWidget(main().TabDrawings);
+    ASSERT_TRUE(QFile::remove(file("small.png")));
     const int before = editor.ElementCount();
     w.DAddBtnClick();
     EXPECT_EQ(services.warnings().size(), 1);
     EXPECT_EQ(editor.ElementCount(), before);
-    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDrawings);
+    EXPECT_EQ(main().TabControl1->currentWidget(), main().TabDrawings);
 }
 
 TEST_F(ImageTab, PrintSendAndHelpHandOnThePicture)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startOnImageTab();
     w.DSendBtnClick(); // no picture yet: nothing happens
-    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDrawings);
+    EXPECT_EQ(main().TabControl1->currentWidget(), main().TabDrawings);
 
     openPicture(photo(QSize(10, 10)), "sea.png");
     w.DPrintBtnClick();
-    EXPECT_EQ(w.PRINT_PATH, QDir::toNativeSeparators(file("sea.png")));
+    EXPECT_EQ(main().PRINT_PATH, QDir::toNativeSeparators(file("sea.png")));
     EXPECT_TRUE(forms->PrintFle1->isVisible());
     forms->PrintFle1->close();
     w.DHelpBtnClick();
-    EXPECT_EQ(w.HELP_FILE, "Edit_Add_Images.htm");
+    EXPECT_EQ(main().HELP_FILE, "Edit_Add_Images.htm");
     w.DSendBtnClick();
-    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabShare);
+    EXPECT_EQ(main().TabControl1->currentWidget(), main().TabShare);
 }
 
 } // namespace

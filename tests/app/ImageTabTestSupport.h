@@ -1,7 +1,11 @@
 #pragma once
 // Helpers of the image tab's tests: the program started on the image tab,
-// pictures made in code and saved as files, and pixel probes.
+// or the tab alone against stand-ins of the window; pictures made in code and
+// saved as files, and pixel probes.
 #include "AppFixture.h"
+#include "FakeTabHost.h"
+
+#include "app/tabs/DrawingsTabHost.h"
 
 #include "app/ColorPanel.h"
 #include "app/IconList.h"
@@ -22,14 +26,55 @@
 #include <QToolBar>
 #include <QToolButton>
 
+// The rest of the window as the image tab sees it: what is handed on is recorded.
+class FakeDrawingsTabHost : public qx::app::IDrawingsTabHost {
+public:
+    void InsertPictureInDocument(const QString &AFileName, int AWidth, int AHeight) override
+    {
+        inserted << QStringLiteral("%1 %2x%3").arg(AFileName).arg(AWidth).arg(AHeight);
+    }
+    void SendPictureFromImageTab(const QImage &APicture, const QString &AName) override
+    {
+        sent = APicture;
+        sentName = AName;
+    }
+    void SetPrintPath(const QString &APath) override { printPath = APath; }
+    void SetLastPicture(const QString &AFileName) override { lastPicture = AFileName; }
+
+    QStringList inserted;
+    QImage sent;
+    QString sentName;
+    QString printPath;
+    QString lastPicture;
+};
+
 class ImageTabFixture : public AppFixture {
 protected:
-    qx::app::TQuillex1 &startOnImageTab()
+    ~ImageTabFixture() override { FAloneTab.reset(); }
+
+    // The whole program, started on the image tab.
+    qx::app::TDrawingsTab &startOnImageTab()
     {
         qx::app::TQuillex1 &w = start();
         w.TabControl1->setCurrentWidget(w.TabDrawings);
-        return w;
+        FTab = &DrawingsOf(w);
+        return *FTab;
     }
+
+    // The tab on its own, shown at about the window's size.
+    qx::app::TDrawingsTab &startTabAlone()
+    {
+        FTabHost = std::make_unique<FakeTabHost>(services, root());
+        FAloneTab = std::make_unique<qx::app::TDrawingsTab>(*FTabHost, drawingsHost);
+        FAloneTab->resize(1350, 700);
+        FAloneTab->show();
+        FTab = FAloneTab.get();
+        return *FTab;
+    }
+
+    qx::app::TDrawingsTab &tab() const { return *FTab; }
+    // The window's stand-in of a tab started alone.
+    FakeTabHost &tabHost() const { return *FTabHost; }
 
     // A picture of ASize filled with AColor.
     static QImage solid(const QSize &ASize, QRgb AColor)
@@ -56,17 +101,24 @@ protected:
     {
         ASSERT_TRUE(APicture.save(file(AName)));
         services.fileChoices.push_back(FakeDesktopServices::FileChoice{file(AName)});
-        main().DOpenBtnClick();
+        tab().DOpenBtnClick();
     }
 
     // A drag on the picture in bitmap pixels, with moves on the way.
     void drag(const QPointF &AFrom, const QPointF &ATo, Qt::MouseButton AButton = Qt::LeftButton)
     {
-        main().Image1MouseDown(AButton, AFrom.x(), AFrom.y());
-        main().Image1MouseMove((AFrom.x() + ATo.x()) / 2, (AFrom.y() + ATo.y()) / 2);
-        main().Image1MouseMove(ATo.x(), ATo.y());
-        main().Image1MouseUp(AButton, ATo.x(), ATo.y());
+        tab().Image1MouseDown(AButton, AFrom.x(), AFrom.y());
+        tab().Image1MouseMove((AFrom.x() + ATo.x()) / 2, (AFrom.y() + ATo.y()) / 2);
+        tab().Image1MouseMove(ATo.x(), ATo.y());
+        tab().Image1MouseUp(AButton, ATo.x(), ATo.y());
     }
 
-    QRgb pixel(int AX, int AY) const { return main().Image1->bitmap().pixel(AX, AY); }
+    QRgb pixel(int AX, int AY) const { return tab().Image1->bitmap().pixel(AX, AY); }
+
+    FakeDrawingsTabHost drawingsHost;
+
+private:
+    qx::app::TDrawingsTab *FTab = nullptr;
+    std::unique_ptr<FakeTabHost> FTabHost;
+    std::unique_ptr<qx::app::TDrawingsTab> FAloneTab;
 };

@@ -80,7 +80,7 @@ struct Program {
     TLanArea &lan() const { return ShareOf(w()).Lan(); }
     TPhotoPanel &photos() const { return ShareOf(w()).Photos(); }
     QProgressBar &progress() const { return *w().findChild<QProgressBar *>("LanProgress"); }
-    QPlainTextEdit &memo() const { return *w().TabDrawings->findChild<QPlainTextEdit *>("Memo2"); }
+    QPlainTextEdit &memo() const { return *DrawingsOf(w()).Memo2; }
     QAbstractButton &documentSend() const { return *DocumentsOf(w()).DCSendBtn; }
     QString elements() const { return qx::test::DumpElements(*DocumentsOf(w()).RichEditor1->Context()); }
     QStringList peers() const
@@ -152,10 +152,6 @@ protected:
         p->forms = std::make_unique<Forms>(p->services, p->root.path());
         p->forms->CreateForms();
         TQuillex1 &w = p->w();
-        // The picture tab's text field stands in here until that tab
-        // carries it.
-        if (!w.TabDrawings->findChild<QPlainTextEdit *>("Memo2"))
-            (new QPlainTextEdit(w.TabItem9))->setObjectName("Memo2");
         Program *self = p.get();
         auto original = p->lan().TethMangr1->OnEndProfilesDiscovery;
         p->lan().TethMangr1->OnEndProfilesDiscovery = [self, original](TTetheringManager *ASender,
@@ -424,7 +420,7 @@ TEST_F(LanSharing, OnlyMirelleManagersThatKnowTheCodeArePairedAndOnlyProfilesOfT
     const QString picture = QDir(a.root.path()).filePath("shown.png");
     ASSERT_TRUE(testPicture(4, 4, 9).save(picture));
     a.services.fileChoices.push_back(FakeDesktopServices::FileChoice{picture});
-    a.w().DOpenBtnClick();
+    DrawingsOf(a.w()).DOpenBtnClick();
     a.w().Label1->setText("a status message");
     a.photos().SetPhotoToSend(testPicture(4, 4, 9), "p.png");
     a.lan().SendBtnClick();

@@ -37,30 +37,30 @@ protected:
 
 TEST_F(PhotoSettings, EachButtonOpensItsFilter)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startOnImageTab();
     const QImage picture = photo(QSize(32, 24));
     openPicture(picture, "p.png");
     const struct {
-        void (TQuillex1::*click)();
+        void (TDrawingsTab::*click)();
         const char *title;
         double minimum, maximum, start;
         bool track;
         const char *filter; // driven by its first parameter
     } cases[] = {
-        {&TQuillex1::DBrightBtnClick, "BrightNess", -1, 1, 0, true, "Contrast"},
-        {&TQuillex1::DContrstBtnClick, "Contrast", 0, 2, 1, true, nullptr},
-        {&TQuillex1::DHueBtnClick, "Hue", -1, 1, 0, true, "HueAdjust"},
-        {&TQuillex1::DInvertBtnClick, "Invert", 0, 1, 0, false, nullptr},
-        {&TQuillex1::DEmBossBtnClick, "Emboss", 0, 1, 0, true, "EmBoss"},
-        {&TQuillex1::DPencilBtnClick, "PencilStroke", 1, 19, 1, true, "PencilStroke"},
-        {&TQuillex1::DPaperBtnClick, "PaperSketch", 0.6, 10, 0.6, true, "PaperSketch"},
-        {&TQuillex1::DToonBtnClick, "Toon", 3, 15, 3, true, "Toon"},
+        {&TDrawingsTab::DBrightBtnClick, "BrightNess", -1, 1, 0, true, "Contrast"},
+        {&TDrawingsTab::DContrstBtnClick, "Contrast", 0, 2, 1, true, nullptr},
+        {&TDrawingsTab::DHueBtnClick, "Hue", -1, 1, 0, true, "HueAdjust"},
+        {&TDrawingsTab::DInvertBtnClick, "Invert", 0, 1, 0, false, nullptr},
+        {&TDrawingsTab::DEmBossBtnClick, "Emboss", 0, 1, 0, true, "EmBoss"},
+        {&TDrawingsTab::DPencilBtnClick, "PencilStroke", 1, 19, 1, true, "PencilStroke"},
+        {&TDrawingsTab::DPaperBtnClick, "PaperSketch", 0.6, 10, 0.6, true, "PaperSketch"},
+        {&TDrawingsTab::DToonBtnClick, "Toon", 3, 15, 3, true, "Toon"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
         (w.*c.click)();
         ASSERT_TRUE(settings().isVisible());
-        EXPECT_TRUE(w.CANCEL_FLG);
+        EXPECT_TRUE(settings().CANCEL_FLG);
         EXPECT_EQ(settings().Label1->text(), c.title);
         EXPECT_EQ(settings().windowTitle(), QStringLiteral("Photo Settings - ") + c.title);
         EXPECT_EQ(settings().TrackBar1->minimum(), c.minimum);
@@ -83,17 +83,17 @@ TEST_F(PhotoSettings, EachButtonOpensItsFilter)
 
 TEST_F(PhotoSettings, NeutralSettingsLeaveThePictureAsItWas)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startOnImageTab();
     const QImage picture = photo(QSize(60, 40));
     openPicture(picture, "p.png");
-    for (void (TQuillex1::*click)() : {&TQuillex1::DBrightBtnClick, &TQuillex1::DContrstBtnClick,
-                                       &TQuillex1::DHueBtnClick}) {
+    for (void (TDrawingsTab::*click)() : {&TDrawingsTab::DBrightBtnClick, &TDrawingsTab::DContrstBtnClick,
+                                       &TDrawingsTab::DHueBtnClick}) {
         // OK without a move of the track.
         (w.*click)();
         const QString title = settings().Label1->text();
         SCOPED_TRACE(title.toStdString());
         confirm();
-        EXPECT_FALSE(w.CANCEL_FLG);
+        EXPECT_FALSE(settings().CANCEL_FLG);
         EXPECT_EQ(w.Image1->bitmap(), picture);
 
         // To the end of the track and back to the start: the effect does not build up.
@@ -110,7 +110,7 @@ TEST_F(PhotoSettings, NeutralSettingsLeaveThePictureAsItWas)
 
 TEST_F(PhotoSettings, InvertShowsAtOnceAndOnlyOkAppliesIt)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startOnImageTab();
     const QImage picture = photo(QSize(60, 40));
     openPicture(picture, "p.png");
     const QImage inverted = filtered(picture, "Invert", std::nullopt);
@@ -118,7 +118,7 @@ TEST_F(PhotoSettings, InvertShowsAtOnceAndOnlyOkAppliesIt)
     w.DInvertBtnClick();
     EXPECT_EQ(settings().Image1->bitmap(), inverted);
     settings().CancelBtn->click();
-    EXPECT_TRUE(w.CANCEL_FLG);
+    EXPECT_TRUE(settings().CANCEL_FLG);
     EXPECT_EQ(w.Image1->bitmap(), picture);
 
     w.DInvertBtnClick();
@@ -131,7 +131,7 @@ TEST_F(PhotoSettings, InvertShowsAtOnceAndOnlyOkAppliesIt)
 
 TEST_F(PhotoSettings, OkFiltersTheWholePictureWhileShowingItIsBusy)
 {
-    TQuillex1 &w = startOnImageTab();
+    TDrawingsTab &w = startOnImageTab();
     // Larger than the preview, which works on a scaled copy.
     const QImage picture = photo(QSize(2400, 1600));
     openPicture(picture, "large.png");
@@ -150,7 +150,7 @@ TEST_F(PhotoSettings, OkFiltersTheWholePictureWhileShowingItIsBusy)
     EXPECT_TRUE(settings().isVisible());
     ASSERT_TRUE(closed.wait(60000));
     EXPECT_FALSE(settings().BusyBar->isVisible());
-    EXPECT_FALSE(w.CANCEL_FLG);
+    EXPECT_FALSE(settings().CANCEL_FLG);
     EXPECT_EQ(w.Image1->bitmap(), filtered(picture, "Toon", 4));
 }
 

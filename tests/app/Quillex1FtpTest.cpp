@@ -89,7 +89,7 @@ TEST_F(FtpWindowHost, TheCurrentFileIsThatOfTheWorkTabShownLastNotTheStatusText)
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(picture));
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{picture});
-    window.DOpenBtnClick();
+    DrawingsOf(window).DOpenBtnClick();
 
     const struct {
         QWidget *shown;

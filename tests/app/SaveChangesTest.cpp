@@ -44,10 +44,10 @@ struct SaveChanges : ImageTabFixture {
     // A line drawn on the picture with the line tool.
     void draw()
     {
-        main().TDLineClick();
-        main().Image1MouseDown(Qt::LeftButton, 5, 5);
-        main().Image1MouseMove(30, 30);
-        main().Image1MouseUp(Qt::LeftButton, 30, 30);
+        DrawingsOf(main()).TDLineClick();
+        DrawingsOf(main()).Image1MouseDown(Qt::LeftButton, 5, 5);
+        DrawingsOf(main()).Image1MouseMove(30, 30);
+        DrawingsOf(main()).Image1MouseUp(Qt::LeftButton, 30, 30);
     }
 
     bool converterRunning() const { return forms->CnvPDF1->isVisible(); }
@@ -183,11 +183,11 @@ TEST_F(SaveChanges, DrawingIsAskedAboutBeforeThePictureGoes)
         {"open",
          [this] {
              services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("white.png")});
-             main().DOpenBtnClick();
+             DrawingsOf(main()).DOpenBtnClick();
          },
-         [this] { return main().Image1->bitmap().pixel(0, 0) == 0xFFFFFFFFu; }},
-        {"new", [this] { main().DNewBtnClick(); },
-         [this] { return main().Image1->bitmap().size() == QSize(640, 448); }},
+         [this] { return DrawingsOf(main()).Image1->bitmap().pixel(0, 0) == 0xFFFFFFFFu; }},
+        {"new", [this] { DrawingsOf(main()).DNewBtnClick(); },
+         [this] { return DrawingsOf(main()).Image1->bitmap().size() == QSize(640, 448); }},
     };
     QImage drawn;
     everyAnswer(
@@ -197,9 +197,9 @@ TEST_F(SaveChanges, DrawingIsAskedAboutBeforeThePictureGoes)
             ASSERT_TRUE(solid(QSize(50, 40), 0xFFFFFFFFu).save(file("white.png")));
             openPicture(solid(QSize(50, 40), 0xFF000000u), "black.png");
             draw();
-            drawn = main().Image1->bitmap();
+            drawn = DrawingsOf(main()).Image1->bitmap();
         },
-        "Save changes to black.png?", file("saved.png"), [&] { return main().Image1->bitmap() == drawn; },
+        "Save changes to black.png?", file("saved.png"), [&] { return DrawingsOf(main()).Image1->bitmap() == drawn; },
         [&] { return QImage(file("saved.png")).convertToFormat(drawn.format()) == drawn; });
 }
 
@@ -208,21 +208,21 @@ TEST_F(SaveChanges, APictureBackAsOpenedOrSavedIsNotAskedAbout)
     startOnImageTab();
     openPicture(solid(QSize(50, 40), 0xFF000000u), "black.png");
     draw();
-    main().DUndoBtnClick();
-    main().DNewBtnClick();
+    DrawingsOf(main()).DUndoBtnClick();
+    DrawingsOf(main()).DNewBtnClick();
     EXPECT_TRUE(questions().isEmpty()) << "undone";
 
     draw();
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("drawing.png")});
-    main().DSavePicBtnClick();
+    DrawingsOf(main()).DSavePicBtnClick();
     openPicture(solid(QSize(50, 40), 0xFF000000u), "black2.png");
     EXPECT_TRUE(questions().isEmpty()) << "saved";
 
     // A new picture with a drawing has no name ye
-    main().DNewBtnClick();
+    DrawingsOf(main()).DNewBtnClick();
     draw();
     services.threeWayAnswers = {Answer::Cancel};
-    main().DOpenBtnClick();
+    DrawingsOf(main()).DOpenBtnClick();
     EXPECT_EQ(questions(), QStringList{"yesnocancel: Save changes to the picture?"});
 }
 

@@ -633,7 +633,7 @@ TEST_F(SpreadsheetTab, SnapshotGoesIntoThePictureTabAndTheDocument)
     ASSERT_TRUE(jpg.open(QIODevice::ReadOnly));
     EXPECT_TRUE(jpg.read(3).startsWith("\xFF\xD8\xFF"));
     EXPECT_EQ(QImage(file("a.jpg")).size(), gridSize);
-    EXPECT_EQ(w.Image1->bitmap().size(), gridSize);
+    EXPECT_EQ(DrawingsOf(w).Image1->bitmap().size(), gridSize);
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
 
     qx::richtext::TQxRichEditor &editor = *DocumentsOf(w).RichEditor1;

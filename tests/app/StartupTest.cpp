@@ -68,7 +68,7 @@ TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
         tabs << main().TabControl1->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Edit Document", "Drawings/Images", "Spread Sheets", "LAN / Cloud / EMail"}));
     EXPECT_EQ(main().TabControl1->tabPosition(), QTabWidget::South);
-    EXPECT_EQ(main().TabControl4->tabText(0), "Draw");
+    EXPECT_EQ(DrawingsOf(main()).TabControl4->tabText(0), "Draw");
 
     QListWidget *styles = options().ListBox1;
     ASSERT_EQ(styles->count(), 26);
@@ -100,7 +100,7 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_EQ(w.DWNLDPICTPATH, w.ROOTPATH + "/DownLoads/");
     EXPECT_EQ(w.HELPPATH, w.ROOTPATH + "/Help/");
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
-    EXPECT_EQ(w.TabControl4->currentWidget(), w.TabItem7);
+    EXPECT_EQ(DrawingsOf(w).TabControl4->currentWidget(), DrawingsOf(w).TabItem7);
     EXPECT_EQ(w.NODE_MODE, "A");
     EXPECT_EQ(mail().EMAIL_MODE, "R");
     EXPECT_EQ(w.GRIDFONT_COLOR, 0xFF000000u);
@@ -177,7 +177,9 @@ TEST_F(StartUp, TabSwitchShowsEachTabsCurrentFile)
     qx::WriteFileAtomically(letter, "Dear Ann");
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{letter, 0});
     DocumentsOf(w).DCOpenBtnClick();
-    w.CURR_PICTURE = "/pics/beach.jpg";
+    const QString beach = file("beach.png");
+    QImage(4, 4, QImage::Format_RGB32).save(beach);
+    ASSERT_TRUE(DrawingsOf(w).OpenPictureFile(beach));
     // The spreadsheet tab's file is the one it opened last.
     const QString budget = file("budget.cds");
     {
@@ -195,7 +197,7 @@ TEST_F(StartUp, TabSwitchShowsEachTabsCurrentFile)
     } steps[] = {
         {w.TabSprdShts, budget},
         {w.TabShare, budget}, // left as it was
-        {w.TabDrawings, "/pics/beach.jpg"},
+        {w.TabDrawings, beach},
         {w.TabDocuments, letter},
     };
     for (const auto &s : steps) {

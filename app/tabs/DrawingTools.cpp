@@ -4,7 +4,7 @@
 // area of a second picture ("Merge"). A drag shows its rubber band over the
 // picture; the picture's bitmap changes once, when the pointer is released,
 // and the drag base Image6 then takes the result.
-#include "app/Quillex1.h"
+#include "app/tabs/DrawingsTab.h"
 
 #include "app/ColorPanel.h"
 #include "app/IconList.h"
@@ -151,9 +151,9 @@ QPixmap toggleIcon(bool AOn)
 
 // ---- building --------------------------------------------------------------------
 
-void TQuillex1::BuildDrawingToolsPanel(QWidget *AParent)
+void TDrawingsTab::BuildDrawingToolsPanel()
 {
-    Image5 = named(new IconList(AParent), "Image5");
+    Image5 = named(new IconList(this), "Image5");
     Image5->add(toggleIcon(false));
     Image5->add(toggleIcon(true));
 
@@ -188,21 +188,21 @@ void TQuillex1::BuildDrawingToolsPanel(QWidget *AParent)
     auto *draw = new QVBoxLayout(drawPage);
     ToolBar5 = named(new QToolBar(drawPage), "ToolBar5");
     const struct {
-        QToolButton *TQuillex1::*field;
+        QToolButton *TDrawingsTab::*field;
         const char *name;
         const char *hint;
-        void (TQuillex1::*handler)();
+        void (TDrawingsTab::*handler)();
         std::function<void(QPainter &)> glyph;
     } tools[] = {
-        {&TQuillex1::TDLine, "TDLine", "Line to Draw", &TQuillex1::TDLineClick,
+        {&TDrawingsTab::TDLine, "TDLine", "Line to Draw", &TDrawingsTab::TDLineClick,
          [](QPainter &p) { p.drawLine(QPointF(3, 17), QPointF(17, 3)); }},
-        {&TQuillex1::TDRect, "TDRect", "", &TQuillex1::TDRectClick,
+        {&TDrawingsTab::TDRect, "TDRect", "", &TDrawingsTab::TDRectClick,
          [](QPainter &p) { p.drawRect(QRectF(3, 5, 14, 10)); }},
-        {&TQuillex1::TDRndRect, "TDRndRect", "Ellipse to Draw", &TQuillex1::TDRndRectClick,
+        {&TDrawingsTab::TDRndRect, "TDRndRect", "Ellipse to Draw", &TDrawingsTab::TDRndRectClick,
          [](QPainter &p) { p.drawRoundedRect(QRectF(3, 5, 14, 10), 4, 4); }},
-        {&TQuillex1::TDEclipse, "TDEclipse", "Circle to Draw", &TQuillex1::TDEclipseClick,
+        {&TDrawingsTab::TDEclipse, "TDEclipse", "Circle to Draw", &TDrawingsTab::TDEclipseClick,
          [](QPainter &p) { p.drawEllipse(QRectF(3, 4, 14, 12)); }},
-        {&TQuillex1::TDArch, "TDArch", "Arc to Draw", &TQuillex1::TDArchClick,
+        {&TDrawingsTab::TDArch, "TDArch", "Arc to Draw", &TDrawingsTab::TDArchClick,
          [](QPainter &p) { p.drawPath(arcPath(QPointF(10, 14), 7, 7, 180, 180)); }},
     };
     for (const auto &t : tools) {
@@ -216,7 +216,7 @@ void TQuillex1::BuildDrawingToolsPanel(QWidget *AParent)
     }
     TDOnOff = toggleButton(ToolBar5, "TDOnOff", "", "Activate Draw on Photo", ImageOnOff, "ImageOnOff");
     ToolBar5->addWidget(TDOnOff);
-    connect(TDOnOff, &QToolButton::clicked, this, &TQuillex1::TDOnOffClick);
+    connect(TDOnOff, &QToolButton::clicked, this, &TDrawingsTab::TDOnOffClick);
     TDDots = named(new QToolButton(ToolBar5), "TDDots");
     TDDots->setToolTip(QStringLiteral("Add Dot to Photo"));
     TDDots->setFixedSize(28, 28);
@@ -225,7 +225,7 @@ void TQuillex1::BuildDrawingToolsPanel(QWidget *AParent)
                               p.drawEllipse(QPointF(10, 10), 3, 3);
                           }));
     ToolBar5->addWidget(TDDots);
-    connect(TDDots, &QToolButton::clicked, this, &TQuillex1::TDDotsClick);
+    connect(TDDots, &QToolButton::clicked, this, &TDrawingsTab::TDDotsClick);
     draw->addWidget(ToolBar5);
 
     Panel9 = named(new QFrame(drawPage), "Panel9");
@@ -260,10 +260,10 @@ void TQuillex1::BuildDrawingToolsPanel(QWidget *AParent)
     panel->addWidget(ColorPanel1);
     draw->addWidget(Panel9);
     draw->addStretch();
-    connect(TrackBar2, &TrackBar::changed, this, &TQuillex1::TrackBar2Change);
-    connect(TrackBar3, &TrackBar::changed, this, &TQuillex1::TrackBar3Change);
-    connect(TrackBar4, &TrackBar::changed, this, &TQuillex1::TrackBar4Change);
-    connect(ColorPanel1, &ColorPanel::currentColorChanged, this, &TQuillex1::ColorPanel1Change);
+    connect(TrackBar2, &TrackBar::changed, this, &TDrawingsTab::TrackBar2Change);
+    connect(TrackBar3, &TrackBar::changed, this, &TDrawingsTab::TrackBar3Change);
+    connect(TrackBar4, &TrackBar::changed, this, &TDrawingsTab::TrackBar4Change);
+    connect(ColorPanel1, &ColorPanel::currentColorChanged, this, &TDrawingsTab::ColorPanel1Change);
 
     // "Shapes"
     QWidget *shapesPage = scrolling(TabItem8);
@@ -328,13 +328,13 @@ void TQuillex1::BuildDrawingToolsPanel(QWidget *AParent)
     shapes->addLayout(amounts);
     ColorPanel3 = colorPanel(shapesPage, "ColorPanel3");
     shapes->addWidget(ColorPanel3);
-    connect(ListBox8, &QListWidget::itemClicked, this, &TQuillex1::ListBox8ItemClick);
-    connect(TDrwOnOffBtn, &QToolButton::clicked, this, &TQuillex1::TDrwOnOffBtnClick);
-    connect(TrackBar5, &TrackBar::changed, this, &TQuillex1::TrackBar5Change);
-    connect(RDSHAPFILL, &QRadioButton::clicked, this, &TQuillex1::RDSHAPFILLClick);
-    connect(RDSHAPINN, &QRadioButton::clicked, this, &TQuillex1::RDSHAPINNClick);
-    connect(RDSHAPOUT, &QRadioButton::clicked, this, &TQuillex1::RDSHAPOUTClick);
-    connect(ColorPanel3, &ColorPanel::currentColorChanged, this, &TQuillex1::ColorPanel3Change);
+    connect(ListBox8, &QListWidget::itemClicked, this, &TDrawingsTab::ListBox8ItemClick);
+    connect(TDrwOnOffBtn, &QToolButton::clicked, this, &TDrawingsTab::TDrwOnOffBtnClick);
+    connect(TrackBar5, &TrackBar::changed, this, &TDrawingsTab::TrackBar5Change);
+    connect(RDSHAPFILL, &QRadioButton::clicked, this, &TDrawingsTab::RDSHAPFILLClick);
+    connect(RDSHAPINN, &QRadioButton::clicked, this, &TDrawingsTab::RDSHAPINNClick);
+    connect(RDSHAPOUT, &QRadioButton::clicked, this, &TDrawingsTab::RDSHAPOUTClick);
+    connect(ColorPanel3, &ColorPanel::currentColorChanged, this, &TDrawingsTab::ColorPanel3Change);
 
     // "Text"
     QWidget *textPage = scrolling(TabItem9);
@@ -370,7 +370,7 @@ void TQuillex1::BuildDrawingToolsPanel(QWidget *AParent)
     TDrwOnOffBtn2 = toggleButton(textPage, "TDrwOnOffBtn2", "", "Activate Add Text to Photo", ImageOnOff3,
                                  "ImageOnOff3");
     text->addWidget(TDrwOnOffBtn2);
-    connect(TDrwOnOffBtn2, &QToolButton::clicked, this, &TQuillex1::TDrwOnOffBtn2Click);
+    connect(TDrwOnOffBtn2, &QToolButton::clicked, this, &TDrawingsTab::TDrwOnOffBtn2Click);
 
     // "Merge"
     QWidget *mergePage = scrolling(TabItem10);
@@ -402,27 +402,27 @@ void TQuillex1::BuildDrawingToolsPanel(QWidget *AParent)
     Image8->setControlSize(QSize(100, 100));
     ScrollBox1->setWidget(Image8);
     merge->addWidget(ScrollBox1, 1);
-    connect(TDMergeOpnBtn, &QToolButton::clicked, this, &TQuillex1::TDMergeOpnBtnClick);
-    connect(TDrwOnOffBtn3, &QToolButton::clicked, this, &TQuillex1::TDrwOnOffBtn3Click);
-    connect(TDMergeBtn, &QToolButton::clicked, this, &TQuillex1::TDMergeBtnClick);
+    connect(TDMergeOpnBtn, &QToolButton::clicked, this, &TDrawingsTab::TDMergeOpnBtnClick);
+    connect(TDrwOnOffBtn3, &QToolButton::clicked, this, &TDrawingsTab::TDrwOnOffBtn3Click);
+    connect(TDMergeBtn, &QToolButton::clicked, this, &TDrawingsTab::TDMergeBtnClick);
     connect(Image8, &PictureView::mouseDown, this,
             [this](Qt::MouseButton AButton, QPointF APoint) { Image8MouseDown(AButton, APoint.x(), APoint.y()); });
     connect(Image8, &PictureView::mouseMove, this, [this](QPointF APoint) { Image8MouseMove(APoint.x(), APoint.y()); });
     connect(Image8, &PictureView::mouseUp, this,
             [this](Qt::MouseButton AButton, QPointF APoint) { Image8MouseUp(AButton, APoint.x(), APoint.y()); });
-    connect(Image8, &PictureView::clicked, this, &TQuillex1::Image8Click);
-    connect(Image8, &PictureView::doubleClicked, this, &TQuillex1::Image8DblClick);
-    connect(Image9, &PictureView::doubleClicked, this, &TQuillex1::Image9DblClick);
+    connect(Image8, &PictureView::clicked, this, &TDrawingsTab::Image8Click);
+    connect(Image8, &PictureView::doubleClicked, this, &TDrawingsTab::Image8DblClick);
+    connect(Image9, &PictureView::doubleClicked, this, &TDrawingsTab::Image9DblClick);
 }
 
 // ---- toggles and settings --------------------------------------------------------
 
-void TQuillex1::ShowToggleIcon(QLabel *AIcon, bool AOn)
+void TDrawingsTab::ShowToggleIcon(QLabel *AIcon, bool AOn)
 {
     AIcon->setPixmap(Image5->icon(AOn ? 1 : 0));
 }
 
-void TQuillex1::ResetDrawToggles()
+void TDrawingsTab::ResetDrawToggles()
 {
     for (QLabel *icon : {ImageOnOff, ImageOnOff2, ImageOnOff3, ImageOnOff4})
         ShowToggleIcon(icon, false);
@@ -432,7 +432,7 @@ void TQuillex1::ResetDrawToggles()
     DRAW_MODE.clear();
 }
 
-void TQuillex1::SelectDrawTool(const QString &AMode)
+void TDrawingsTab::SelectDrawTool(const QString &AMode)
 {
     DRAW_MODE = AMode;
     DRAW_FLG = true;
@@ -442,37 +442,37 @@ void TQuillex1::SelectDrawTool(const QString &AMode)
         w->setVisible(arc);
 }
 
-void TQuillex1::TDLineClick()
+void TDrawingsTab::TDLineClick()
 {
     SelectDrawTool(ModeLine);
 }
 
-void TQuillex1::TDRectClick()
+void TDrawingsTab::TDRectClick()
 {
     SelectDrawTool(ModeRectangle);
 }
 
-void TQuillex1::TDRndRectClick()
+void TDrawingsTab::TDRndRectClick()
 {
     SelectDrawTool(ModeRoundRectangle);
 }
 
-void TQuillex1::TDEclipseClick()
+void TDrawingsTab::TDEclipseClick()
 {
     SelectDrawTool(ModeEllipse);
 }
 
-void TQuillex1::TDArchClick()
+void TDrawingsTab::TDArchClick()
 {
     SelectDrawTool(ModeArc);
 }
 
-void TQuillex1::TDDotsClick()
+void TDrawingsTab::TDDotsClick()
 {
     SelectDrawTool(ModePoint);
 }
 
-void TQuillex1::TDOnOffClick()
+void TDrawingsTab::TDOnOffClick()
 {
     if (DRAW_FLG) {
         DRAW_FLG = false;
@@ -485,7 +485,7 @@ void TQuillex1::TDOnOffClick()
     ShowToggleIcon(ImageOnOff, true);
 }
 
-void TQuillex1::TDrwOnOffBtnClick()
+void TDrawingsTab::TDrwOnOffBtnClick()
 {
     if (DRAW2_FLG) {
         ShowToggleIcon(ImageOnOff2, false);
@@ -501,7 +501,7 @@ void TQuillex1::TDrwOnOffBtnClick()
     DRAW_MODE = ModeShape;
 }
 
-void TQuillex1::TDMergeBtnClick()
+void TDrawingsTab::TDMergeBtnClick()
 {
     if (DRAW2_FLG) {
         ShowToggleIcon(ImageOnOff4, false);
@@ -517,7 +517,7 @@ void TQuillex1::TDMergeBtnClick()
     DRAW_MODE = ModeMerge;
 }
 
-void TQuillex1::TDrwOnOffBtn2Click()
+void TDrawingsTab::TDrwOnOffBtn2Click()
 {
     if (DRAW4_FLG) {
         ShowToggleIcon(ImageOnOff3, false);
@@ -533,40 +533,40 @@ void TQuillex1::TDrwOnOffBtn2Click()
     DRAW_MODE = ModeFont;
 }
 
-void TQuillex1::TDrwOnOffBtn3Click()
+void TDrawingsTab::TDrwOnOffBtn3Click()
 {
     DRAW3_FLG = !DRAW3_FLG;
     ShowToggleIcon(ImageOnOff5, DRAW3_FLG);
 }
 
-void TQuillex1::TrackBar2Change()
+void TDrawingsTab::TrackBar2Change()
 {
     DRAWPEN_THK = float(TrackBar2->value());
     FCanvasThickness = DRAWPEN_THK;
 }
 
-void TQuillex1::TrackBar3Change()
+void TDrawingsTab::TrackBar3Change()
 {
     WKARCANGLE = float(TrackBar3->value());
 }
 
-void TQuillex1::TrackBar4Change()
+void TDrawingsTab::TrackBar4Change()
 {
     WKARCANGLE2 = float(TrackBar4->value());
 }
 
-void TQuillex1::TrackBar5Change()
+void TDrawingsTab::TrackBar5Change()
 {
     DRWSHPPEN_THK = float(TrackBar5->value());
     FCanvasThickness = DRWSHPPEN_THK;
 }
 
-void TQuillex1::ColorPanel1Change()
+void TDrawingsTab::ColorPanel1Change()
 {
     DRAW_COLOR = colorOf(ColorPanel1);
 }
 
-void TQuillex1::ColorPanel3Change()
+void TDrawingsTab::ColorPanel3Change()
 {
     if (RDSHAPINN->isChecked())
         PATHINN_CLR = colorOf(ColorPanel3);
@@ -574,7 +574,7 @@ void TQuillex1::ColorPanel3Change()
         PATHOUT_CLR = colorOf(ColorPanel3);
 }
 
-void TQuillex1::ApplyPhotoFontStyle()
+void TDrawingsTab::ApplyPhotoFontStyle()
 {
     FPhotoFont.setBold(CHKFONTBOLD->isChecked());
     FPhotoFont.setItalic(CHKFONTITALIC->isChecked());
@@ -582,7 +582,7 @@ void TQuillex1::ApplyPhotoFontStyle()
     FPhotoFont.setStrikeOut(CHKFONTSTRKE->isChecked());
 }
 
-QPen TQuillex1::DrawToolPen() const
+QPen TDrawingsTab::DrawToolPen() const
 {
     // What a release strokes with: the pen colour, and the pen size of the
     // page that is open (the canvas keeps its last one on the other pages).
@@ -599,7 +599,7 @@ QPen TQuillex1::DrawToolPen() const
 
 // ---- the picture -----------------------------------------------------------------
 
-void TQuillex1::Image1MouseDown(Qt::MouseButton AButton, float X, float Y)
+void TDrawingsTab::Image1MouseDown(Qt::MouseButton AButton, float X, float Y)
 {
     if (AButton == Qt::RightButton) {
         DRAW_FLG = false;
@@ -637,7 +637,7 @@ void TQuillex1::Image1MouseDown(Qt::MouseButton AButton, float X, float Y)
     }
 }
 
-void TQuillex1::Image1MouseMove(float X, float Y)
+void TDrawingsTab::Image1MouseMove(float X, float Y)
 {
     if (!DRAW_FLG || !MOUSEDOWN_FLG)
         return;
@@ -657,7 +657,7 @@ void TQuillex1::Image1MouseMove(float X, float Y)
     Image1->setBand(band, WKRECT, DrawToolPen(), CornerRadius);
 }
 
-void TQuillex1::Image1MouseUp(Qt::MouseButton AButton, float X, float Y)
+void TDrawingsTab::Image1MouseUp(Qt::MouseButton AButton, float X, float Y)
 {
     Q_UNUSED(AButton);
     if (!DRAW_FLG)
@@ -751,7 +751,7 @@ void TQuillex1::Image1MouseUp(Qt::MouseButton AButton, float X, float Y)
 
 // ---- shapes ----------------------------------------------------------------------
 
-void TQuillex1::LoadShapePath()
+void TDrawingsTab::LoadShapePath()
 {
     const int index = ListBox8->currentRow();
     WkPathData = imaging::predefinedShapePath(index);
@@ -760,7 +760,7 @@ void TQuillex1::LoadShapePath()
         w->setEnabled(outlines);
 }
 
-void TQuillex1::ListBox8ItemClick()
+void TDrawingsTab::ListBox8ItemClick()
 {
     const int index = ListBox8->currentRow();
     if (index < 0 || index >= imaging::PredefinedShapeCount)
@@ -769,7 +769,7 @@ void TQuillex1::ListBox8ItemClick()
     DrawInnerShapePath(false);
 }
 
-void TQuillex1::PreviewShape()
+void TDrawingsTab::PreviewShape()
 {
     LoadShapePath();
     const int index = ListBox8->currentRow();
@@ -817,7 +817,7 @@ void TQuillex1::PreviewShape()
     Image7->setBitmap(preview);
 }
 
-void TQuillex1::DrawShapeOnPhoto(QPainter &ACanvas)
+void TDrawingsTab::DrawShapeOnPhoto(QPainter &ACanvas)
 {
     LoadShapePath();
     const int index = ListBox8->currentRow();
@@ -853,17 +853,17 @@ void TQuillex1::DrawShapeOnPhoto(QPainter &ACanvas)
         DrawOuterShapePath(true);
 }
 
-void TQuillex1::DrawInnerShapePath(bool AOnPhoto)
+void TDrawingsTab::DrawInnerShapePath(bool AOnPhoto)
 {
     DrawOutline(AOnPhoto, false);
 }
 
-void TQuillex1::DrawOuterShapePath(bool AOnPhoto)
+void TDrawingsTab::DrawOuterShapePath(bool AOnPhoto)
 {
     DrawOutline(AOnPhoto, true);
 }
 
-void TQuillex1::DrawOutline(bool AOnPhoto, bool AOuter)
+void TDrawingsTab::DrawOutline(bool AOnPhoto, bool AOuter)
 {
     // An amount that is no number in range moves nothing.
     const std::optional<double> amount = imaging::shapeAmountFromText((AOuter ? Edit3 : Edit2)->text());
@@ -915,7 +915,7 @@ void TQuillex1::DrawOutline(bool AOnPhoto, bool AOuter)
     (AOuter ? DRWOUT_FLG : DRWINN_FLG) = true;
 }
 
-void TQuillex1::TransformShapePath(const QString &AKind, float AAmount)
+void TDrawingsTab::TransformShapePath(const QString &AKind, float AAmount)
 {
     QRadioButton *add = nullptr;
     QRadioButton *multiply = nullptr;
@@ -934,25 +934,25 @@ void TQuillex1::TransformShapePath(const QString &AKind, float AAmount)
         imaging::transformShapePath(WkPathData, imaging::ShapeAmountKind::Multiply, AAmount);
 }
 
-void TQuillex1::RDSHAPFILLClick()
+void TDrawingsTab::RDSHAPFILLClick()
 {
     PATHFILL_CLR = colorOf(ColorPanel3);
     DRWFIL_FLG = true;
 }
 
-void TQuillex1::RDSHAPINNClick()
+void TDrawingsTab::RDSHAPINNClick()
 {
     DrawInnerShapePath(false);
 }
 
-void TQuillex1::RDSHAPOUTClick()
+void TDrawingsTab::RDSHAPOUTClick()
 {
     DrawOuterShapePath(false);
 }
 
 // ---- the merge picture ------------------------------------------------------------
 
-void TQuillex1::TDMergeOpnBtnClick()
+void TDrawingsTab::TDMergeOpnBtnClick()
 {
     desktop::FileDialogOptions dialog;
     dialog.title = QStringLiteral("Open Pictures To Merge with Picture Above");
@@ -962,7 +962,7 @@ void TQuillex1::TDMergeOpnBtnClick()
         "Media Format Files| *.wmf;|All Files | *.bmp;*.ico;*.jpg;*.jpeg;*.png;*.gif;*.tif;*.wmf");
     dialog.fileName = HLDPATH2;
     dialog.filterIndex = HLDFILTER_INDEX2;
-    if (!services().openFileDialog(this, dialog))
+    if (!FHost.services().openFileDialog(this, dialog))
         return;
     const std::optional<QImage> picture = LoadPictureOrWarn(dialog.fileName);
     if (!picture)
@@ -985,7 +985,7 @@ QPointF onBitmap(const PictureView *AView, float X, float Y)
 
 } // namespace
 
-void TQuillex1::Image8MouseDown(Qt::MouseButton AButton, float X, float Y)
+void TDrawingsTab::Image8MouseDown(Qt::MouseButton AButton, float X, float Y)
 {
     if (AButton == Qt::RightButton) {
         DRAW3_FLG = false;
@@ -1001,7 +1001,7 @@ void TQuillex1::Image8MouseDown(Qt::MouseButton AButton, float X, float Y)
     WKRECT2 = QRectF(at, at + QPointF(1, 1));
 }
 
-void TQuillex1::Image8MouseMove(float X, float Y)
+void TDrawingsTab::Image8MouseMove(float X, float Y)
 {
     if (!DRAW3_FLG || !MOUSEDOWN_FLG2)
         return;
@@ -1012,7 +1012,7 @@ void TQuillex1::Image8MouseMove(float X, float Y)
     Image8->setBand(PictureView::BandShape::Rectangle, WKRECT2, QPen(Qt::black, 1));
 }
 
-void TQuillex1::Image8MouseUp(Qt::MouseButton AButton, float X, float Y)
+void TDrawingsTab::Image8MouseUp(Qt::MouseButton AButton, float X, float Y)
 {
     Q_UNUSED(AButton);
     if (!DRAW3_FLG || !MOUSEDOWN_FLG2)
@@ -1035,18 +1035,18 @@ void TQuillex1::Image8MouseUp(Qt::MouseButton AButton, float X, float Y)
     Image8->setBitmap(framed);
 }
 
-void TQuillex1::Image8Click()
+void TDrawingsTab::Image8Click()
 {
     Image8->setDisplayScale(Image8->displayScale() + 0.01);
 }
 
-void TQuillex1::Image8DblClick()
+void TDrawingsTab::Image8DblClick()
 {
     Image8->setWrapMode(Image8->wrapMode() == PictureView::WrapMode::Stretch ? PictureView::WrapMode::Original
                                                                               : PictureView::WrapMode::Stretch);
 }
 
-void TQuillex1::Image9DblClick()
+void TDrawingsTab::Image9DblClick()
 {
     if (Image9->hasBitmap())
         Image8->setBitmap(Image9->bitmap());
