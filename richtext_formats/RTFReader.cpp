@@ -161,14 +161,9 @@ public:
         placeholder = FEditor.InsertElementAtCaret(std::make_unique<TTextElement>());
         if (!placeholder)
             return;
-        int index = FEditor.ElementIndex(placeholder);
-        for (std::unique_ptr<TREElement> &element : FElements) {
-            if (TREElement *put = FEditor.InsertElementAt(index, std::move(element))) {
-                ++index;
-                last = put;
-            }
-        }
-        FElements.clear();
+        TREElement *made = FElements.empty() ? nullptr : FElements.back().get();
+        if (FEditor.InsertElementsAt(FEditor.ElementIndex(placeholder), FElements))
+            last = made;
         for (TREElement *end : FListEnds)
             if (FEditor.ElementIndex(end) >= 0)
                 FEditor.RenumberBulletList(end);
