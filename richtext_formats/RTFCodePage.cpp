@@ -27,6 +27,25 @@ int CharsetToCodePage(int ACharset)
     }
 }
 
+namespace {
+
+// Windows-1252 differs from Latin-1 only in 0x80..0x9F: text without those
+// bytes takes Qt's vectorised Latin-1 conversion.
+bool sameAsLatin1(QByteArrayView ABytes)
+{
+    bool same = true;
+    for (const char c : ABytes)
+        same &= uchar(uchar(c) - 0x80u) >= 0x20u;
+    return same;
+}
+
+bool isWindows1252(int ACodePage)
+{
+    return ACodePage == 0 || ACodePage == 1252;
+}
+
+} // namespace
+
 TCodePageDecoder::~TCodePageDecoder()
 {
     for (const auto &[page, handle] : FHandles)
@@ -36,8 +55,8 @@ TCodePageDecoder::~TCodePageDecoder()
 
 QString TCodePageDecoder::Decode(QByteArrayView ABytes, int ACodePage)
 {
-    if (ACodePage == 0 || ACodePage == 1252 || ABytes.isEmpty())
-        return text::fromWindows1252(ABytes);
+    if (isWindows1252(ACodePage) || ABytes.isEmpty())
+        return sameAsLatin1(ABytes) ? QString::fromLatin1(ABytes) : text::fromWindows1252(ABytes);
     auto found = FHandles.find(ACodePage);
     if (found == FHandles.end()) {
         const QByteArray name = "CP" + QByteArray::number(ACodePage);
@@ -83,6 +102,14 @@ QString TCodePageDecoder::Decode(QByteArrayView ABytes, int ACodePage)
     iconv(handle, nullptr, nullptr, &to, &outLeft);
     produced = out.size() - outLeft / sizeof(char16_t);
     return QString(reinterpret_cast<const QChar *>(out.data()), qsizetype(produced));
+}
+
+void TCodePageDecoder::DecodeAppend(QString &AText, QByteArrayView ABytes, int ACodePage)
+{
+    if (isWindows1252(ACodePage) && sameAsLatin1(ABytes))
+        AText.append(QLatin1StringView(ABytes.data(), ABytes.size()));
+    else
+        AText += Decode(ABytes, ACodePage);
 }
 
 } // namespace qx::formats

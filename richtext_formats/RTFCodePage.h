@@ -25,6 +25,8 @@ public:
     // Windows-1252. A byte sequence the page does not define becomes U+FFFD
     // and decoding goes on after its first byte.
     QString Decode(QByteArrayView ABytes, int ACodePage);
+    // Decode(ABytes, ACodePage) added to the end of AText.
+    void DecodeAppend(QString &AText, QByteArrayView ABytes, int ACodePage);
 
 private:
     // iconv_t kept as a pointer so that this header needs no <iconv.h>;

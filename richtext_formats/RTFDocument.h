@@ -8,9 +8,10 @@
 //                read, destinations dropped, text groups scanned;
 //   scanning     one piece of text: control words, escapes, text
 //                (ParseElements), where the piece lies in the bytes.
-// The result is a table of elements (runs of text with their attributes,
-// line breaks, tabs, pictures and list markers) that InsertAsRTF
-// (RTFReader.h) hands to an editor, or a receiver takes as they are made.
+// The result is elements (runs of text with their attributes, line breaks,
+// tabs, pictures and list markers), handed to a receiver as each is
+// complete (InsertAsRTF in RTFReader.h makes the editor's elements from
+// them that way), or kept as a table without one.
 // The reader knows a fixed vocabulary and drops the rest; nothing it meets is
 // reported, except a document with more groups than limits::MaxRtfObjects.
 #include "richtext_formats/FormatsNamespace.h"
@@ -189,6 +190,9 @@ private:
 
     // Output.
     void AddTextElements(const QString &AText);
+    // Text in the code page in force; a run that continues is decoded
+    // straight onto its end.
+    void AddEncodedText(QByteArrayView ABytes);
     void AddTabElement();
     void AddLineBreak(bool AParagraph);
     void AddPictureElement(const QImage &ABitmap, int AWidth, int AHeight);

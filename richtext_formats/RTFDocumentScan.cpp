@@ -172,6 +172,26 @@ void TQxRTFDocument::AddTextElements(const QString &AText)
     NewElement().FText = AText;
 }
 
+void TQxRTFDocument::AddEncodedText(QByteArrayView ABytes)
+{
+    if (ABytes.isEmpty())
+        return;
+    // Only Windows-1252 gives a character for every byte; other pages take
+    // the decoded text's way, which checks what came out.
+    if (FCapturing || (FAttr.recp != 0 && FAttr.recp != 1252)) {
+        AddTextElements(Decode(ABytes));
+        return;
+    }
+    UseTables();
+    BeforeContent();
+    if (!FElementTable.empty() && isPlainText(FElementTable.back())
+        && sameAttributes(FElementTable.back(), FAttr)) {
+        FDecoder.DecodeAppend(FElementTable.back().FText, ABytes, FAttr.recp);
+        return;
+    }
+    NewElement().FText = Decode(ABytes);
+}
+
 void TQxRTFDocument::AddTabElement()
 {
     if (FCapturing) {
@@ -401,13 +421,25 @@ void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
 {
     const bool capturing = FCapturing;
     FCapturing = isBul;
-    QByteArray pending; // bytes in the code page in force, not yet decoded
-    int fallback = 0;   // characters still to drop after a \u character
+    // Bytes in the code page in force, not yet decoded: one stretch of s
+    // as it lies, or what several stretches and escapes gave, gathered.
+    QByteArrayView stretch;
+    QByteArray pending;
+    int fallback = 0; // characters still to drop after a \u character
     bool highlightSeen = false;
+    auto gather = [&] {
+        if (!stretch.isEmpty()) {
+            pending.append(stretch);
+            stretch = QByteArrayView();
+        }
+    };
     auto flush = [&] {
-        if (!pending.isEmpty())
-            AddTextElements(Decode(pending));
-        pending.clear();
+        if (!stretch.isEmpty())
+            AddEncodedText(stretch);
+        else if (!pending.isEmpty())
+            AddEncodedText(pending);
+        stretch = QByteArrayView();
+        pending.truncate(0);
     };
     // One character of text, or one fallback character dropped.
     auto textByte = [&](char AByte) {
@@ -415,6 +447,7 @@ void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
             --fallback;
             return;
         }
+        gather();
         pending += AByte;
         highlightSeen = false;
     };
@@ -451,7 +484,13 @@ void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
                 const qsizetype dropped = std::min<qsizetype>(fallback, j - i);
                 fallback -= int(dropped);
                 if (j - i > dropped) {
-                    pending.append(p + i + dropped, j - i - dropped);
+                    const QByteArrayView text(p + i + dropped, j - i - dropped);
+                    if (stretch.isEmpty() && pending.isEmpty()) {
+                        stretch = text;
+                    } else {
+                        gather();
+                        pending.append(text);
+                    }
                     highlightSeen = false;
                 }
                 i = j;

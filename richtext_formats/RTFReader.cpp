@@ -80,55 +80,23 @@ TQxRTFElement appliedAtStart()
     return applied;
 }
 
-// Puts the reader's elements into the editor at one insertion point. The
-// formats go straight onto the new elements: the attribute setters would
-// each take a snapshot of the whole document, and the typing path looks for
-// the caret anew for every run.
-class TRTFInserter {
+// Makes the editor's elements as the reader hands its elements over, and
+// puts them into the editor at one insertion point once the whole text is
+// read: a read that raises leaves the editor as it was. The formats go
+// straight onto the new elements: the attribute setters would each take a
+// snapshot of the whole document, and the typing path looks for the caret
+// anew for every run.
+class TRTFInserter final : public TQxRTFElementReceiver {
 public:
     explicit TRTFInserter(TQxRichEditorBase &AEditor)
         : FEditor(AEditor), FDefaultFamily(AEditor.GetFont().Family), FControlColor(AEditor.GetColor())
     {
-        // What the RTF does not set is the editor's own default.
-        FFont = AEditor.GetFont();
-        FFont.Size = AEditor.GetDefaultFontSize();
-        FTextColor = AEditor.GetDefaultFontColor();
-        FAlignment = AEditor.Alignment();
+        StartFormats();
     }
 
-    void Insert(const std::vector<TQxRTFElement> &AElements)
+    void Element(TQxRTFElement &E) override
     {
-        if (AElements.empty() || !FEditor.DoModified())
-            return;
-        FEditor.PushUndo();
-        FEditor.SetSelectionType(stSingle);
-        FEditor.BeginUpdate();
-        TREElement *placeholder = nullptr;
-        auto finish = qScopeGuard([&] {
-            PlaceCaret(placeholder);
-            if (placeholder && FEditor.ElementIndex(placeholder) >= 0)
-                FEditor.DestroyElement(placeholder);
-            FEditor.CaretToSelection();
-            FEditor.EndUpdate();
-            FEditor.SetDefaultChanged(false);
-            // Typing after the insertion is an undo step of its own.
-            FEditor.SetDoUndo(true);
-            FEditor.RefreshContent();
-        });
-        // An empty run at the caret splits the run the caret is in; the
-        // content goes in before it.
-        placeholder = FEditor.InsertElementAtCaret(std::make_unique<TTextElement>());
-        if (!placeholder)
-            return;
-        FIndex = FEditor.ElementIndex(placeholder);
-        for (const TQxRTFElement &element : AElements)
-            Element(element);
-        EndList();
-    }
-
-private:
-    void Element(const TQxRTFElement &E)
-    {
+        FHandedOver = true;
         switch (E.FBulletType) {
         case rbtStart: StartList(); return;
         case rbtItem: Item(E); return;
@@ -154,6 +122,64 @@ private:
         } else if (!E.FText.isEmpty()) {
             Text(E);
         }
+    }
+
+    void Restart() override
+    {
+        FElements.clear();
+        FListEnds.clear();
+        FHandedOver = false;
+        FListOpen = false;
+        FItems = 0;
+        StartFormats();
+    }
+
+    // The elements made go in at the caret.
+    void Insert()
+    {
+        EndList();
+        if (!FHandedOver || !FEditor.DoModified())
+            return;
+        FEditor.PushUndo();
+        FEditor.SetSelectionType(stSingle);
+        FEditor.BeginUpdate();
+        TREElement *placeholder = nullptr;
+        TREElement *last = nullptr;
+        auto finish = qScopeGuard([&] {
+            PlaceCaret(placeholder, last);
+            if (placeholder && FEditor.ElementIndex(placeholder) >= 0)
+                FEditor.DestroyElement(placeholder);
+            FEditor.CaretToSelection();
+            FEditor.EndUpdate();
+            FEditor.SetDefaultChanged(false);
+            // Typing after the insertion is an undo step of its own.
+            FEditor.SetDoUndo(true);
+            FEditor.RefreshContent();
+        });
+        // An empty run at the caret splits the run the caret is in; the
+        // content goes in before it.
+        placeholder = FEditor.InsertElementAtCaret(std::make_unique<TTextElement>());
+        if (!placeholder)
+            return;
+        TREElement *made = FElements.empty() ? nullptr : FElements.back().get();
+        if (FEditor.InsertElementsAt(FEditor.ElementIndex(placeholder), FElements))
+            last = made;
+        for (TREElement *end : FListEnds)
+            if (FEditor.ElementIndex(end) >= 0)
+                FEditor.RenumberBulletList(end);
+    }
+
+private:
+    // What the RTF does not set is the editor's own default.
+    void StartFormats()
+    {
+        FFont = FEditor.GetFont();
+        FFont.Size = FEditor.GetDefaultFontSize();
+        FTextColor = FEditor.GetDefaultFontColor();
+        FBackground = 0;
+        FBaseline = tbRegular;
+        FAlignment = FEditor.Alignment();
+        FApplied = appliedAtStart();
     }
 
     // Each format is taken from the element only where it changes from the
@@ -196,20 +222,25 @@ private:
         AElement.Indent = FItems > 0 ? kListIndent : std::max(0, TRTFEngine::TwipsToPixels(E.FIndent));
     }
 
-    void Text(const TQxRTFElement &E)
+    void Text(TQxRTFElement &E)
     {
-        // Without a link of its own, text that names a URL becomes a link as
-        // typed text does.
-        const bool autoLinks = E.FURL.isEmpty() && FEditor.URLAuto() == uAuto && FEditor.IsURL(E.FText);
-        const QStringList pieces = autoLinks ? FEditor.SplitURLText(E.FText) : QStringList{E.FText};
-        for (const QString &piece : pieces) {
+        auto makeRun = [&](QString AText, QString AURL) {
             auto run = std::make_unique<TTextElement>();
             Format(*run, E);
-            run->Text = piece;
+            run->Text = std::move(AText);
             run->Baseline = FBaseline;
-            run->URL = autoLinks ? (FEditor.IsURL(piece) ? piece : QString()) : E.FURL;
+            run->URL = std::move(AURL);
             Put(std::move(run));
+        };
+        // Without a link of its own, text that names a URL becomes a link as
+        // typed text does.
+        if (E.FURL.isEmpty() && FEditor.URLAuto() == uAuto && FEditor.IsURL(E.FText)) {
+            for (const QString &piece : FEditor.SplitURLText(E.FText))
+                makeRun(piece, FEditor.IsURL(piece) ? piece : QString());
+            return;
         }
+        // The reader is done with the element: its text moves to the run.
+        makeRun(std::move(E.FText), E.FURL);
     }
 
     void StartList()
@@ -229,7 +260,7 @@ private:
         if (!FListOpen)
             StartList();
         // Every item after the first begins a paragraph.
-        const TREElement *before = FEditor.GetElement(FIndex - 1);
+        const TREElement *before = FElements.empty() ? nullptr : FElements.back().get();
         if (before && !ElementIs<TLineBreakElement>(before) && !ElementIs<TBulletStart>(before)) {
             auto lineBreak = std::make_unique<TLineBreakElement>();
             lineBreak->Font = before->Font;
@@ -257,27 +288,22 @@ private:
             return;
         auto end = std::make_unique<TBulletEnd>();
         end->Font = FFont;
-        if (TREElement *element = Put(std::move(end)))
-            FEditor.RenumberBulletList(element);
+        // Numbered once the list is in the editor.
+        FListEnds.push_back(Put(std::move(end)));
         FListOpen = false;
         FItems = 0;
     }
 
     TREElement *Put(std::unique_ptr<TREElement> AElement)
     {
-        TREElement *element = FEditor.InsertElementAt(FIndex, std::move(AElement));
-        if (element) {
-            ++FIndex;
-            FLast = element;
-        }
-        return element;
+        return FElements.emplace_back(std::move(AElement)).get();
     }
 
     // After the inserted content; with nothing inserted, where the
     // placeholder stood.
-    void PlaceCaret(TREElement *APlaceholder)
+    void PlaceCaret(TREElement *APlaceholder, TREElement *ALast)
     {
-        TREElement *at = FLast;
+        TREElement *at = ALast;
         if (!at && APlaceholder)
             at = FEditor.PreviousElement(APlaceholder);
         TCaret &caret = *FEditor.Caret();
@@ -294,8 +320,11 @@ private:
     TQxRichEditorBase &FEditor;
     const QString FDefaultFamily;
     const TAlphaColor FControlColor;
-    int FIndex = 0;
-    TREElement *FLast = nullptr;
+    // The editor's elements made so far, in document order, and the list
+    // ends among them.
+    std::vector<std::unique_ptr<TREElement>> FElements;
+    std::vector<TREElement *> FListEnds;
+    bool FHandedOver = false; // the reader handed an element over
     // The formats in force and the reader's values they were last taken from.
     TFont FFont;
     TAlphaColor FTextColor = claBlack;
@@ -316,9 +345,10 @@ void InsertAsRTF(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
     // is typed next, as it did for what was read.
     AEditor.SetDefaultColor(AEditor.GetColor());
     auto settle = qScopeGuard([&] { AEditor.SetSelectionType(stDefault); });
+    TRTFInserter inserter(AEditor);
     TQxRTFDocument document;
-    document.Read(ARTF);
-    TRTFInserter(AEditor).Insert(document.Elements());
+    document.Read(ARTF, &inserter);
+    inserter.Insert();
 }
 
 void InsertAsRTF(TQxRichEditorBase &AEditor, const QString &ARTF)

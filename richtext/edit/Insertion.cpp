@@ -258,6 +258,20 @@ TREElement *TInsertion::InsertElementAt(int AIndex, std::unique_ptr<TREElement> 
     return element;
 }
 
+bool TInsertion::InsertElementsAt(int AIndex, std::vector<std::unique_ptr<TREElement>> &AElements)
+{
+    std::erase(AElements, nullptr);
+    if (AElements.empty() || !FEditor.DoModified())
+        return false;
+    TREElement *last = AElements.back().get();
+    Core().InsertRange(std::min(AIndex, Core().Count()), AElements);
+    Core().SetLastElement(last);
+    FEditor.DoChange();
+    History().SetModified(true);
+    FEditor.UpdateScrollRange();
+    return true;
+}
+
 TREElement *TInsertion::InsertElementBeside(TREElement *AElement, std::unique_ptr<TREElement> ANew,
                                             bool AAfter)
 {

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QIODevice;
 
@@ -49,6 +50,7 @@ public:
 
     // ---- inserting at an index ------------------------------------------------------
     TREElement *InsertElementAt(int AIndex, std::unique_ptr<TREElement> AElement);
+    bool InsertElementsAt(int AIndex, std::vector<std::unique_ptr<TREElement>> &AElements);
     TREElement *InsertElementBeside(TREElement *AElement, std::unique_ptr<TREElement> ANew, bool AAfter);
     TTextElement *InsertText(int AIndex, const QString &AValue);
     TTabElement *InsertTab(int AIndex);

@@ -167,6 +167,11 @@ public:
     TLineBreakElement *AppendLineBreak();
     // Appends when AIndex is past the end.
     TREElement *InsertElementAt(int AIndex, std::unique_ptr<TREElement> AElement);
+    // All of AElements at AIndex in one move of the document (a reader's
+    // whole insertion): one gate and one change, as InsertElementAt has for
+    // one element. AElements is emptied when they go in; false, with them
+    // left there, when the gate refuses or there are none.
+    bool InsertElementsAt(int AIndex, std::vector<std::unique_ptr<TREElement>> &AElements);
     // ANew takes AElement's font; with no AElement, the control font (and the
     // end, or the start, of the document).
     TREElement *InsertElementAfter(TREElement *AElement, std::unique_ptr<TREElement> ANew);

@@ -192,6 +192,11 @@ TREElement *TQxRichEditorBase::InsertElementAt(int AIndex, std::unique_ptr<TREEl
     return FParts->Insertion.InsertElementAt(AIndex, std::move(AElement));
 }
 
+bool TQxRichEditorBase::InsertElementsAt(int AIndex, std::vector<std::unique_ptr<TREElement>> &AElements)
+{
+    return FParts->Insertion.InsertElementsAt(AIndex, AElements);
+}
+
 TREElement *TQxRichEditorBase::InsertElementAfter(TREElement *AElement, std::unique_ptr<TREElement> ANew)
 {
     return FParts->Insertion.InsertElementBeside(AElement, std::move(ANew), true);

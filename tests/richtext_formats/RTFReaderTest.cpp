@@ -426,6 +426,43 @@ TEST(RTFReader, AWholeFileIsOneUpdateAndOneSnapshot)
     EXPECT_EQ(locked.UndoPushes, 0);
 }
 
+TEST(RTFReader, TablesNamedAfterTheTextTheyFormatAreReadFirst)
+{
+    // The colour, the font and a list come before the tables that define
+    // them: what was made from the first reading is dropped, not doubled.
+    FakeRichEditor ed;
+    DocBuilder(ed).T("Hello world");
+    ed.Caret()->Element = ed.FirstElement();
+    ed.Caret()->SetCharIndex(6);
+    const int pushes = ed.UndoPushes;
+    InsertAsRTF(ed, QByteArray("{\\rtf1 \\cf1\\f1 red\\par{\\listtext 1.\\tab}item\\par\\pard tail"
+                    "{\\colortbl;\\red255\\green0\\blue0;}{\\fonttbl{\\f1 Courier;}}}"));
+    EXPECT_EQ(DumpDocument(ed), R"(T"Hello " T"red" LB BS BUL T"item" LB BE T"tail|" T"world")");
+    EXPECT_TRUE(ListsArePaired(ed));
+    EXPECT_EQ(ed.UndoPushes, pushes + 1);
+    for (const QString text : {"red", "item", "tail"}) {
+        EXPECT_EQ(RunOf(ed, text)->TextColor, 0xFFFF0000u) << text.toStdString();
+        EXPECT_EQ(RunOf(ed, text)->Font.Family, "Courier") << text.toStdString();
+    }
+}
+
+TEST(RTFReader, AReadThatRaisesLeavesTheDocumentAsItWas)
+{
+    // Text and a list come first, then more groups than the reader takes.
+    FakeRichEditor ed;
+    DocBuilder(ed).T("Hello world").LB().T("end");
+    ed.Caret()->Element = ed.FirstElement();
+    ed.Caret()->SetCharIndex(6);
+    const QString before = DumpDocument(ed);
+    const int pushes = ed.UndoPushes;
+    const QByteArray rtf = "{\\rtf1 {\\b bold}\\par{\\listtext 1.\\tab}item\\par\\pard "
+                           + QByteArray("{}").repeated(int(qx::limits::MaxRtfObjects / 2) + 1) + "}";
+    EXPECT_THROW(InsertAsRTF(ed, rtf), qx::Error);
+    EXPECT_EQ(DumpDocument(ed), before);
+    EXPECT_EQ(ed.UndoPushes, pushes);
+    EXPECT_EQ(ed.UpdateCount(), 0);
+}
+
 TEST(RTFReader, ClipboardCopiesAndPastesRTF)
 {
     FakeRichEditor from;

@@ -110,9 +110,19 @@ TEST(RTFScan, EscapesUnicodeAndCodePages)
         {R"(\page a)", QStringLiteral("a")},
         {R"(a\column b)", QStringLiteral("a¶b")},
         {R"(a\nestcell b\emspace c\enspace d\qmspace e)", QStringLiteral("a⇥b\u2003c\u2002d\u2005e")},
+        // Text, escapes and words that change nothing, one after another.
+        {R"(ab\'e9cd\insrsid5 ef\{g)", QStringLiteral("abécdef{g")},
+        {"a\x93q\x94 \x80\xa0\xe9", QStringLiteral("a“q” €\u00A0é")},
+        {R"(\uc3\u8364 abcd\'e9)", QStringLiteral("€dé")},
+        {R"(\f1 a\'e9\insrsid1 b\'b9c)", QStringLiteral("aébąc")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Read(Doc(c.Body)), c.Text) << c.Body;
+    // A run goes on across words that change no format.
+    TQxRTFDocument continued;
+    Read(Doc("\\f0 ab\\insrsid5 c\\'80d\\insrsid6  e\x93"), continued);
+    ASSERT_EQ(continued.Elements().size(), 1u);
+    EXPECT_EQ(continued.Elements()[0].FText, QStringLiteral("abc€d e“"));
     EXPECT_EQ(Read("{\\rtf1 a}b c"), QStringLiteral("a"));
     EXPECT_EQ(Read("no groups at all"), QString());
 }
