@@ -10,6 +10,7 @@
 #include "app/ShippedFiles.h"
 #include "app/tabs/AskToSave.h"
 #include "app/tabs/DocumentsTab.h"
+#include "app/tabs/Favorites.h"
 #include "app/tabs/ShareTab.h"
 #include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -163,7 +164,6 @@ void TQuillex1::FormCreate()
     setWindowTitle(HLDCAPTION);
     CURR_PICTURE.clear();
     FSpreadsheetsTab->FormCreate();
-    NODE_MODE = QStringLiteral("A");
     FONT_NAME = QStringLiteral("Arial");
     FONT_SIZE = 18;
     GRIDFONT_COLOR = 0xFF000000;
@@ -171,7 +171,7 @@ void TQuillex1::FormCreate()
     FROM_EMAIL.clear();
     PRINT_PATH.clear();
     HLDPATH2.clear();
-    OpenFavoritesFile();
+    FFavorites->FormCreate();
     WkPathData.clear();
     InitPasswordTables();
     FShareTab->FormCreate();
@@ -216,8 +216,7 @@ void TQuillex1::FormShow()
             resize(size().boundedTo(screen->availableGeometry().size() - (frameGeometry().size() - size()))
                        .expandedTo(minimumSizeHint()));
     }
-    OpenDataFile3();
-    AddFavoritestoGroups();
+    FFavorites->FormShow();
 
     // The suffix tells this instance apart on the LAN.
     const int number = services().random(150);

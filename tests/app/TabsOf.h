@@ -2,8 +2,14 @@
 // The tabs of a whole main window, for tests whose workflow crosses tabs.
 #include "app/Quillex1.h"
 #include "app/tabs/DocumentsTab.h"
+#include "app/tabs/Favorites.h"
 
 inline qx::app::TDocumentsTab &DocumentsOf(const qx::app::TQuillex1 &AWindow)
 {
     return *AWindow.findChild<qx::app::TDocumentsTab *>();
+}
+
+inline qx::app::TFavorites &FavoritesOf(const qx::app::TQuillex1 &AWindow)
+{
+    return *AWindow.findChild<qx::app::TFavorites *>();
 }
