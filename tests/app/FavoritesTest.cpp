@@ -553,3 +553,23 @@ TEST_F(Favorites, NoWindowUndoesAnotherWindowsSave)
     EXPECT_TRUE(fieldOf(onDisk("Groups.cds"), "Name").contains("Books"));
     EXPECT_EQ(favoriteNodes(favorites().TreeView2), QStringList{"Associates/" + sea});
 }
+
+// Every group deleted and saved: the group window seeds the defaults again,
+// and the chooser lists them once, not after the names it held before.
+TEST_F(Favorites, GroupsSeededAgainAreListedOnce)
+{
+    start();
+    auto &groups = *forms->Group1;
+    groups.show();
+    services.answers.assign(10, Answer::Yes);
+    for (int i = 0; i < 10; ++i) {
+        groups.ClientDataSet1->first();
+        groups.DeltBtnClick();
+    }
+    ASSERT_EQ(groups.ClientDataSet1->recordCount(), 0);
+    groups.SavBtnClick();
+    QStringList seeded = favorites().GroupNames();
+    EXPECT_EQ(seeded.size(), 10) << seeded.join(", ").toStdString();
+    seeded.removeDuplicates();
+    EXPECT_EQ(seeded.size(), 10);
+}
