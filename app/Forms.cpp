@@ -46,6 +46,17 @@ QWidget *createFtpWindow(Forms &AForms)
     return window;
 }
 
+// The organizer and the group window work on the main window's favorites.
+template <typename TWindow>
+std::function<QWidget *(Forms &)> createFavoritesWindow(TWindow *Forms::*AField)
+{
+    return [AField](Forms &AForms) -> QWidget * {
+        auto *window = new TWindow(*AForms.Quillex1, AForms.Quillex1->FavoritesDialogHost());
+        AForms.*AField = window;
+        return window;
+    };
+}
+
 // The registration order of the program: the main window first, then the
 // dialogs. Creation follows it, so a window's creation handler may use the
 // windows above it.
@@ -65,9 +76,9 @@ const std::vector<Registration> &registrations()
              return window;
          }},
         {"FTPFM1", createFtpWindow},
-        {"Group1", creator(&Forms::Group1)},
+        {"Group1", createFavoritesWindow(&Forms::Group1)},
         {"HelpWin1", creator(&Forms::HelpWin1)},
-        {"Organize1", creator(&Forms::Organize1)},
+        {"Organize1", createFavoritesWindow(&Forms::Organize1)},
         {"PictPrmt1", creator(&Forms::PictPrmt1)},
         {"PrintFle1", creator(&Forms::PrintFle1)},
     };

@@ -1,8 +1,9 @@
 #include "app/Group1.h"
 
 #include "app/FavoriteTables.h"
-#include "app/Forms.h"
-#include "app/Quillex1.h"
+#include "app/Helpers.h"
+#include "app/TabHost.h"
+#include "app/tabs/FavoritesDialogHost.h"
 #include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/RecordMapper.h"
@@ -24,7 +25,7 @@
 
 namespace qx::app {
 
-TGroup1::TGroup1(Forms &AForms) : FForms(AForms)
+TGroup1::TGroup1(ITabHost &AHost, IFavoritesDialogHost &AFavorites) : FHost(AHost), FFavorites(AFavorites)
 {
     setObjectName(QStringLiteral("Group1"));
     setWindowTitle(QStringLiteral("Group Maintenance"));
@@ -102,26 +103,27 @@ TGroup1::~TGroup1() = default;
 
 void TGroup1::OpenDataFile()
 {
-    TQuillex1 &main = *FForms.Quillex1;
+    const TQuillexOptions &options = FHost.Options();
+    QStringList names;
     try {
-        ClientDataSet1->setFileName(main.ROOTPATH + main.FILE_DELIM + QStringLiteral("Groups.cds"));
+        ClientDataSet1->setFileName(options.ROOTPATH + options.FILE_DELIM + QStringLiteral("Groups.cds"));
         ClientDataSet1->openOrCreate();
         ClientDataSet1->setIndexFieldNames(QStringLiteral("Name"));
         if (ClientDataSet1->isEmpty()) {
-            SeedDefaultGroups(*ClientDataSet1, DateTimeText(main.services().now()));
+            SeedDefaultGroups(*ClientDataSet1, DateTimeText(FHost.services().now()));
             for (const auto &group : DefaultGroups())
-                main.CMBGROUP->addItem(group.first);
+                names << group.first;
+            FFavorites.ListGroups(names);
             ClientDataSet1->first();
             return;
         }
     } catch (const Error &e) {
-        main.ReportGroupsFault(this, e.message());
+        FFavorites.ReportGroupsFault(this, e.message());
         return;
     }
-    main.CMBGROUP->clear();
     for (ClientDataSet1->first(); !ClientDataSet1->eof(); ClientDataSet1->next())
-        main.CMBGROUP->addItem(ClientDataSet1->asString(QStringLiteral("Name")));
-    main.CMBGROUP->setCurrentIndex(0);
+        names << ClientDataSet1->asString(QStringLiteral("Name"));
+    FFavorites.ListGroups(names);
     ClientDataSet1->first();
 }
 
@@ -157,7 +159,6 @@ void TGroup1::WriteGroups()
 
 void TGroup1::FormClose()
 {
-    TQuillex1 &main = *FForms.Quillex1;
     if (ClientDataSet1->active()) {
         try {
             // An edit left pending is dropped, as closing the table does;
@@ -166,11 +167,11 @@ void TGroup1::FormClose()
             ClientDataSet1->saveToFile(ClientDataSet1->fileName());
             ClientDataSet1->close();
         } catch (const Error &e) {
-            main.services().warningOk(this, e.message());
+            FHost.services().warningOk(this, e.message());
         }
     }
-    main.OpenDataFile3();
-    main.AddFavoritestoGroups();
+    FFavorites.OpenDataFile3();
+    FFavorites.AddFavoritestoGroups();
 }
 
 void TGroup1::AddBtnClick()
@@ -189,13 +190,12 @@ void TGroup1::EdtBtnClick()
 
 void TGroup1::SavBtnClick()
 {
-    TQuillex1 &main = *FForms.Quillex1;
     try {
         WriteGroups();
         ClientDataSet1->close();
     } catch (const Error &e) {
         // The record stays in edit, so nothing the user typed is lost.
-        main.services().warningOk(this, e.message());
+        FHost.services().warningOk(this, e.message());
         return;
     }
     OpenDataFile();
@@ -203,26 +203,25 @@ void TGroup1::SavBtnClick()
 
 void TGroup1::ClientDataSet1BeforePost()
 {
-    TQuillex1 &main = *FForms.Quillex1;
-    ClientDataSet1->setValue(QStringLiteral("DateCreated"), DateTimeText(main.services().now()));
+    ClientDataSet1->setValue(QStringLiteral("DateCreated"), DateTimeText(FHost.services().now()));
 }
 
 void TGroup1::DeltBtnClick()
 {
-    TQuillex1 &main = *FForms.Quillex1;
+    desktop::DesktopServices &services = FHost.services();
     if (!ClientDataSet1->active() || ClientDataSet1->recNo() < 0)
         return;
     const QString name = Edit1->text();
-    dataset::ClientDataSet &favorites = *main.ClientDataSet1;
+    dataset::ClientDataSet &favorites = FFavorites.FavoritesTable();
     if (favorites.active()) {
         favorites.setIndexFieldNames(QStringLiteral("Group"));
         if (favorites.locate(QStringLiteral("Group"), {name})) {
-            main.services().warningOk(this, QStringLiteral("This Group is being used in Organizer. Cannot Delete this Group."));
+            services.warningOk(this, QStringLiteral("This Group is being used in Organizer. Cannot Delete this Group."));
             return;
         }
     }
-    if (main.services().warningYesNo(this, QStringLiteral("Do you want to Delete this Group - ") + name
-                                               + QStringLiteral(" ?"))
+    if (services.warningYesNo(this, QStringLiteral("Do you want to Delete this Group - ") + name
+                                        + QStringLiteral(" ?"))
         == desktop::Answer::No)
         return;
     ClientDataSet1->deleteRecord();
@@ -230,14 +229,13 @@ void TGroup1::DeltBtnClick()
 
 void TGroup1::Edit1DblClick()
 {
-    FForms.Quillex1->ShowHelp(QStringLiteral("creating_and_using_groups__favor.htm"), false);
+    FHost.ShowHelp(QStringLiteral("creating_and_using_groups__favor.htm"), false);
 }
 
 void TGroup1::Edit3DblClick()
 {
-    TQuillex1 &main = *FForms.Quillex1;
     desktop::FileDialogOptions dialog;
-    if (!main.services().openFileDialog(this, dialog))
+    if (!FHost.services().openFileDialog(this, dialog))
         return;
     if (ClientDataSet1->state() == dataset::ClientDataSet::State::Browse)
         ClientDataSet1->edit();

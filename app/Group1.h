@@ -1,7 +1,7 @@
 #pragma once
 // The group window: keeps the favorites' groups in Groups.cds (a grid and
 // the current group's boxes) and seeds the ten default groups into an empty
-// file. Its table is a cursor of its own on the main window's shared table.
+// file. Its table is a cursor of its own on Groups.cds.
 #include <QDialog>
 
 class QLabel;
@@ -16,16 +16,17 @@ class RecordMapper;
 
 namespace qx::app {
 
-class Forms;
+class IFavoritesDialogHost;
+class ITabHost;
 
 class TGroup1 : public QDialog {
     Q_OBJECT
 public:
-    explicit TGroup1(Forms &AForms);
+    TGroup1(ITabHost &AHost, IFavoritesDialogHost &AFavorites);
     ~TGroup1() override;
 
     // Opens Groups.cds (seeding an empty one) and lists the groups in the
-    // main window's group chooser.
+    // spreadsheet tab's group chooser.
     void OpenDataFile();
 
     void FormCreate();
@@ -59,7 +60,8 @@ private:
     // Posts a pending edit (dating it) and writes the table to its file.
     void WriteGroups();
 
-    Forms &FForms;
+    ITabHost &FHost;
+    IFavoritesDialogHost &FFavorites;
     dataset::RecordMapper *FMapper = nullptr;
 };
 

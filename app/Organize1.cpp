@@ -1,8 +1,9 @@
 #include "app/Organize1.h"
 
 #include "app/FavoriteTables.h"
-#include "app/Forms.h"
-#include "app/Quillex1.h"
+#include "app/Helpers.h"
+#include "app/TabHost.h"
+#include "app/tabs/FavoritesDialogHost.h"
 #include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataNavigator.h"
@@ -26,7 +27,7 @@ namespace qx::app {
 
 using State = dataset::ClientDataSet::State;
 
-TOrganize1::TOrganize1(Forms &AForms) : FForms(AForms)
+TOrganize1::TOrganize1(ITabHost &AHost, IFavoritesDialogHost &AFavorites) : FHost(AHost), FFavorites(AFavorites)
 {
     setObjectName(QStringLiteral("Organize1"));
     setWindowTitle(QStringLiteral("Organize Documents and other Files"));
@@ -47,7 +48,7 @@ TOrganize1::TOrganize1(Forms &AForms) : FForms(AForms)
     layout->addWidget(DBNavigator1);
     Label1 = new QLabel(this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText); // the main window's status, a path
+    Label1->setTextFormat(Qt::PlainText); // a path, or a message naming one
     layout->addWidget(Label1);
 
     auto *detail = new QGroupBox(QStringLiteral("Document, Image or File Detail"), this);
@@ -137,33 +138,28 @@ void TOrganize1::closeEvent(QCloseEvent *AEvent)
 
 void TOrganize1::FormShow()
 {
-    TQuillex1 &main = *FForms.Quillex1;
     if (CMBGROUP->count() == 0)
-        for (int i = 0; i < main.CMBGROUP->count(); ++i)
-            CMBGROUP->addItem(main.CMBGROUP->itemText(i));
-    switch (main.TabControl1->currentIndex()) {
-    case 0:
+        CMBGROUP->addItems(FFavorites.GroupNames());
+    // On a tab without favorites the kind shown last stays.
+    const QString active = FFavorites.ActiveRecordType();
+    if (active == QLatin1String("D")) {
         RDDOCS->setChecked(true);
-        WKFROM = QStringLiteral("D");
-        break;
-    case 1:
+        WKFROM = active;
+    } else if (active == QLatin1String("P")) {
         RDDRAW->setChecked(true);
-        WKFROM = QStringLiteral("P");
-        break;
-    case 2:
+        WKFROM = active;
+    } else if (active == QLatin1String("S")) {
         RDSPRDSHT->setChecked(true);
-        WKFROM = QStringLiteral("S");
-        break;
-    default:
-        break;
+        WKFROM = active;
     }
     try {
         OpenFavorites();
-        if (main.NODE_MODE == QLatin1String("A")) {
+        const QString mode = FFavorites.NodeMode();
+        if (mode == QLatin1String("A")) {
             AddCurrentFile();
-        } else if (main.NODE_MODE == QLatin1String("E")) {
-            Label1->setText(main.NODE_PATH);
-            LocateByPath(main.NODE_PATH);
+        } else if (mode == QLatin1String("E")) {
+            Label1->setText(FFavorites.NodePath());
+            LocateByPath(FFavorites.NodePath());
         }
     } catch (const Error &e) {
         Label1->setText(e.message());
@@ -173,10 +169,10 @@ void TOrganize1::FormShow()
 
 void TOrganize1::OpenFavorites()
 {
-    TQuillex1 &main = *FForms.Quillex1;
+    const TQuillexOptions &options = FHost.Options();
     if (ClientDataSet1->active())
         ClientDataSet1->close();
-    ClientDataSet1->setFileName(main.ROOTPATH + main.FILE_DELIM + QStringLiteral("Favorites.cds"));
+    ClientDataSet1->setFileName(options.ROOTPATH + options.FILE_DELIM + QStringLiteral("Favorites.cds"));
     ClientDataSet1->openOrCreate();
     ClientDataSet1->setIndexFieldNames(QStringLiteral("RecordType;Path"));
     QString kind = WKFROM;
@@ -203,11 +199,9 @@ bool TOrganize1::LocateByPath(const QString &APath)
 
 void TOrganize1::AddCurrentFile()
 {
-    TQuillex1 &main = *FForms.Quillex1;
-    const QString current = main.Label1->text();
+    const QString current = FFavorites.CurrentFileOf(WKFROM);
     Label1->setText(current);
-    // The status label may hold a message rather than a file: only a file
-    // that exists becomes a favorite.
+    // Only a file that is there still becomes a favorite.
     if (current.trimmed().isEmpty() || !QFileInfo(current).isFile()) {
         Label1->setText(QStringLiteral("Nothing to add: open a file in this tab first."));
         return;
@@ -219,7 +213,7 @@ void TOrganize1::AddCurrentFile()
         type = QStringLiteral("Database");
     else if (RDTEXT->isChecked())
         type = QStringLiteral("Text");
-    const qsizetype slash = InStrRev(current, main.FILE_DELIM2);
+    const qsizetype slash = InStrRev(current, FHost.Options().FILE_DELIM2);
     const QString name = (slash > 0 ? current.mid(slash) : current).trimmed();
     if (LocateByPath(current))
         return;
@@ -238,7 +232,7 @@ void TOrganize1::AddCurrentFile()
         ClientDataSet1->setValue(QStringLiteral("Type"), type);
         ClientDataSet1->setValue(QStringLiteral("SearchWord"), name);
         ClientDataSet1->setValue(QStringLiteral("Comments"), name + QStringLiteral(" Comments Here"));
-        ClientDataSet1->setValue(QStringLiteral("LastUpdated"), DateTimeText(main.services().now()));
+        ClientDataSet1->setValue(QStringLiteral("LastUpdated"), DateTimeText(FHost.services().now()));
         ClientDataSet1->post();
     } catch (const Error &e) {
         // A name or path too long for its field: nothing half-made is kept.
@@ -303,7 +297,7 @@ void TOrganize1::Edit5DblClick()
 void TOrganize1::ChooseFileInto(const QString &AField)
 {
     desktop::FileDialogOptions dialog;
-    if (!FForms.Quillex1->services().openFileDialog(this, dialog) || !ClientDataSet1->active())
+    if (!FHost.services().openFileDialog(this, dialog) || !ClientDataSet1->active())
         return;
     try {
         if (ClientDataSet1->state() == State::Browse)
@@ -316,7 +310,6 @@ void TOrganize1::ChooseFileInto(const QString &AField)
 
 void TOrganize1::FormCloseQuery()
 {
-    TQuillex1 &main = *FForms.Quillex1;
     GRPBOXALB->setEnabled(true);
     if (ClientDataSet1->active()) {
         try {
@@ -326,11 +319,11 @@ void TOrganize1::FormCloseQuery()
             ClientDataSet1->saveToFile(ClientDataSet1->fileName());
             ClientDataSet1->close();
         } catch (const Error &e) {
-            main.services().warningOk(this, e.message());
+            FHost.services().warningOk(this, e.message());
         }
     }
-    main.OpenDataFile3();
-    main.AddFavoritestoGroups();
+    FFavorites.OpenDataFile3();
+    FFavorites.AddFavoritestoGroups();
 }
 
 bool TOrganize1::eventFilter(QObject *AWatched, QEvent *AEvent)

@@ -1,7 +1,7 @@
 #pragma once
 // The organizer: adds the active tab's current file as a favorite and edits
 // the details of the favorites of one kind. Its table is a cursor of its own
-// on the main window's shared Favorites.cds table, filtered by kind.
+// on Favorites.cds, filtered by kind.
 #include <QDialog>
 
 class QComboBox;
@@ -19,12 +19,13 @@ class RecordMapper;
 
 namespace qx::app {
 
-class Forms;
+class IFavoritesDialogHost;
+class ITabHost;
 
 class TOrganize1 : public QDialog {
     Q_OBJECT
 public:
-    explicit TOrganize1(Forms &AForms);
+    TOrganize1(ITabHost &AHost, IFavoritesDialogHost &AFavorites);
     ~TOrganize1() override;
 
     void FormShow();
@@ -70,7 +71,8 @@ private:
     // show, so that moving the cursor does not post it.
     void DropEmptyNewRecord();
 
-    Forms &FForms;
+    ITabHost &FHost;
+    IFavoritesDialogHost &FFavorites;
     dataset::RecordMapper *FMapper = nullptr;
     QString WKFROM; // the kind shown: "D", "P" or "S"
 };

@@ -11,6 +11,7 @@
 #include "app/tabs/AskToSave.h"
 #include "app/tabs/DocumentsTab.h"
 #include "app/tabs/DrawingsTab.h"
+#include "app/tabs/Favorites.h"
 #include "app/tabs/ShareTab.h"
 #include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -162,14 +163,13 @@ void TQuillex1::FormCreate()
     setWindowTitle(HLDCAPTION);
     FDrawingsTab->FormCreate();
     FSpreadsheetsTab->FormCreate();
-    NODE_MODE = QStringLiteral("A");
     FONT_NAME = QStringLiteral("Arial");
     FONT_SIZE = 18;
     GRIDFONT_COLOR = 0xFF000000;
     USETOEMAIL_FLG = false;
     FROM_EMAIL.clear();
     PRINT_PATH.clear();
-    OpenFavoritesFile();
+    FFavorites->FormCreate();
     InitPasswordTables();
     FShareTab->FormCreate();
     SetDefaultSettings();
@@ -211,8 +211,7 @@ void TQuillex1::FormShow()
             resize(size().boundedTo(screen->availableGeometry().size() - (frameGeometry().size() - size()))
                        .expandedTo(minimumSizeHint()));
     }
-    OpenDataFile3();
-    AddFavoritestoGroups();
+    FFavorites->FormShow();
 
     // The suffix tells this instance apart on the LAN.
     const int number = services().random(150);

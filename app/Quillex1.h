@@ -9,7 +9,7 @@
 //   Quillex1Documents.cpp     "Edit Document" tab
 //   Quillex1Drawings.cpp      "Drawings/Images" tab (tabs/DrawingsTab): making it, its host
 //   Quillex1Spreadsheets.cpp  "Spread Sheets" tab
-//   Quillex1Favorites.cpp     favorites and groups trees
+//   Quillex1Favorites.cpp     favorites and groups (tabs/Favorites): their places in the tabs; backup and restore
 //   Quillex1Sharing.cpp       the "LAN / Cloud / EMail" tab (tabs/ShareTab) and its hosts
 //
 // A concern adds its controls and handlers in its own section below and its
@@ -22,6 +22,7 @@
 #include "app/tabs/ShareTabHost.h"
 #include "app/tabs/LanAreaHost.h"
 #include "app/tabs/CloudAreaHost.h"
+#include "app/tabs/FavoritesHost.h"
 #include "sharing/EMailAccount.h"
 #include "platform/desktop/DesktopServices.h"
 
@@ -119,6 +120,8 @@ class TSpreadsheetsTab;
 class TDocumentsTab;
 class TDrawingsTab;
 class TShareTab;
+class TFavorites;
+class IFavoritesDialogHost;
 
 class TQuillex1 : public QMainWindow,
                   public TQuillexOptions,
@@ -127,6 +130,7 @@ class TQuillex1 : public QMainWindow,
                   public IDocumentsTabHost,
                   public IDrawingsTabHost,
                   public IShareTabHost,
+                  public IFavoritesHost,
                   private ILanAreaHost,
                   private ICloudAreaHost {
     Q_OBJECT
@@ -144,8 +148,6 @@ public:
 
     // ---- Shared state: set and read by the window and the dialogs ----
     QString HELP_FILE;
-    QString NODE_MODE;
-    QString NODE_PATH;
     QString WKFOLDER;
 
     // State the window's concerns share.
@@ -216,59 +218,9 @@ public:
     void PlaceGridSnapshot(const QString &AFileName, const QImage &AShot) override;
     void AddPictureToDocument() override;
 
-    // ======== Favorites and groups (Quillex1Favorites.cpp) ========
-    // One shared table per file: the organizer and the group window open
-    // cursors of their own on the same tables.
-    dataset::ClientDataSet *ClientDataSet1 = nullptr; // Favorites.cds, index "RecordType;Name"
-    QString FFavoritesFault; // why Favorites.cds did not open, once told to the user
-    QString FGroupsFault;    // why Groups.cds did not open, once told to the user
-    // Tells why Groups.cds cannot be opened, once as long as the reason
-    // stays: the group window and the trees open it at start-up and again
-    // at every rebuild.
-    void ReportGroupsFault(QWidget *AParent, const QString &AMessage);
-    dataset::ClientDataSet *ClientDataSet3 = nullptr; // Groups.cds, index "Name"
-    // The favorites trees of the document, picture and spreadsheet tabs.
-    QTreeWidget *TreeView1 = nullptr;
-    QTreeWidget *TreeView2 = nullptr;
-    QTreeWidget *TreeView4 = nullptr;
-    QComboBox *CMBGROUP = nullptr; // the groups, in name order (spreadsheet tab)
-    QToolButton *DCGroupBtn = nullptr;
-    QToolButton *CornerButton6 = nullptr;
-    QToolButton *SPGroupBtn = nullptr;
-    QToolButton *DCMaintBtn = nullptr;
-    QToolButton *DFavorteBtn = nullptr;
-    QToolButton *SFavorteBtn = nullptr;
-    // The trees' icons, by picture path, kept for the whole run; Image4 is
-    // the hidden picture they are loaded through.
-    BitmapContainer *BitmapContainer1 = nullptr;
-    PictureView *Image4 = nullptr;
-
-    void OpenDataFile3();
-    void AddFavoritestoGroups();
-    void DCGroupBtnClick();
-    void DCMaintBtnClick();
-    void SFavorteBtnClick();
-    void TreeView1DblClick();
-    void TreeView2DblClick();
-    void TreeView4DblClick();
-    void TreeView1KeyDown(int AKey);
-    void TreeView2KeyDown(int AKey);
-    void TreeView4KeyDown(int AKey);
-    // The index of APath's icon in BitmapContainer1; -1 when it was added
-    // just now (the last item). An unreadable picture gets an empty icon.
-    int CacheTreeIcon(const QString &APath);
-    void AddDocumentGroupNode(const QString &AName, const QString &ADescription, const QString &ADateCreated,
-                              const QString &AIconPath);
-    void AddPictureGroupNode(const QString &AName, const QString &ADescription, const QString &ADateCreated,
-                             const QString &AIconPath);
-    void AddDatabaseGroupNode(const QString &AName, const QString &ADescription, const QString &ADateCreated,
-                              const QString &AIconPath);
-    void AddDocumentFavorite(const QString &AGroup, const QString &AName, const QString &APath,
-                             const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
-    void AddPictureFavorite(const QString &AGroup, const QString &AName, const QString &APath,
-                            const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
-    void AddDatabaseFavorite(const QString &AGroup, const QString &AName, const QString &APath,
-                             const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
+    // ======== Favorites and groups (tabs/Favorites.cpp; the window's part in Quillex1Favorites.cpp) ========
+    // What the organizer and the group window use of the favorites.
+    IFavoritesDialogHost &FavoritesDialogHost();
     // Copy the five data files into WKFOLDER and back into the root folder,
     // asking before a file is replaced. True when every file was handled
     // (written, or kept by the user's No); each failure is named in
@@ -331,17 +283,7 @@ private:
     void BuildSpreadsheetsTab();
     void BuildShareTab();
     void ApplyEditorFontColor(TAlphaColor AColor); // options load: the editor's text colour
-    void OpenFavoritesFile();                      // creation
     void BuildFavorites();                         // creation: trees, group chooser, buttons
-    void AddGroupNode(QTreeWidget *ATree, const QString &AName, const QString &ADescription,
-                      const QString &ADateCreated, const QString &AIconPath);
-    void AddFavoriteNode(QTreeWidget *ATree, const QString &AGroup, const QString &APath,
-                         const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
-    void SetNodeIcon(QTreeWidgetItem *ANode, const QString &AIconPath);
-    // The focused node of ATree when it is a favorite (tag 1): its path.
-    QString FocusedFavoritePath(QTreeWidget *ATree) const;
-    void ShowOrganizer();
-    void DeleteFavoriteNode(QTreeWidget *ATree, const QString &ARecordType, bool AFavoritesOnly);
 
     // "Edit Document" tab.
     TDocumentsTab *FDocumentsTab = nullptr;
@@ -356,6 +298,15 @@ private:
 
     Forms &FForms;
     TShareTab *FShareTab = nullptr;
+
+    // Favorites and groups.
+    TFavorites *FFavorites = nullptr;
+    void PlaceFavoritesTree(TFavoriteTab ATab, QTreeWidget *ATree) override;
+    void AddToToolBar(TFavoriteTab ATab, QWidget *AControl) override;
+    std::optional<TFavoriteTab> ActiveFavoriteTab() const override;
+    QString CurrentFileOf(TFavoriteTab ATab) const override;
+    bool MayOpenFavorite(TFavoriteTab ATab) override;
+    void OpenFavorite(TFavoriteTab ATab, const QString &APath) override;
 };
 
 } // namespace qx::app

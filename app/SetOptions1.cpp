@@ -1,6 +1,7 @@
 #include "app/SetOptions1.h"
 
 #include "app/Forms.h"
+#include "app/tabs/FavoritesDialogHost.h"
 #include "platform/desktop/DesktopServices.h"
 
 #include <QCheckBox>
@@ -379,8 +380,8 @@ void TSetOptions1::SaveBtnClick()
     const TAlphaColor color = FontColor(Edit41);
     if (color != main.GRIDFONT_COLOR) {
         main.GRIDFONT_COLOR = color;
-        main.OpenDataFile3();
-        main.AddFavoritestoGroups();
+        main.FavoritesDialogHost().OpenDataFile3();
+        main.FavoritesDialogHost().AddFavoritestoGroups();
     }
 }
 

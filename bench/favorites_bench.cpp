@@ -6,6 +6,7 @@
 #include "app/FavoriteTables.h"
 #include "app/Forms.h"
 #include "app/Quillex1.h"
+#include "app/tabs/Favorites.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/desktop/DesktopServices.h"
 
@@ -72,9 +73,9 @@ void rebuild(benchmark::State &state, int AFavorites, int AIcons)
     qx::desktop::QtDesktopServices services;
     qx::app::Forms forms(services, root.path());
     forms.CreateForms();
-    qx::app::TQuillex1 &w = *forms.Quillex1;
-    w.show(); // the first rebuild, which also fills the icon cache
+    forms.Quillex1->show(); // the first rebuild, which also fills the icon cache
     QApplication::processEvents();
+    qx::app::TFavorites &w = *forms.Quillex1->findChild<qx::app::TFavorites *>();
     const int shown = w.TreeView1->topLevelItemCount();
     for (auto _ : state) {
         w.OpenDataFile3();

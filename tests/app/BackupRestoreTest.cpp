@@ -60,7 +60,7 @@ protected:
     // Adds a group through the main window's shared groups table.
     void addGroup(const QString &AName)
     {
-        qx::dataset::ClientDataSet &groups = *main().ClientDataSet3;
+        qx::dataset::ClientDataSet &groups = *FavoritesOf(main()).GroupsTable();
         groups.append();
         groups.setValue("Name", AName);
         groups.post();
@@ -121,7 +121,7 @@ TEST_F(BackupRestore, RestoreReplacesOnlyWhatTheFolderHoldsAndRefusesForeignCopi
     EXPECT_EQ(questions(), QStringList{"yesno: File: " + file("Groups.cds")
                                        + " AlreadyExists. Do you want to Replace the File ?"});
     EXPECT_FALSE(groupNames(file("Groups.cds")).contains("Books"));
-    EXPECT_EQ(main().TreeView1->topLevelItemCount(), 10) << "the trees follow the restored groups";
+    EXPECT_EQ(FavoritesOf(main()).TreeView1->topLevelItemCount(), 10) << "the trees follow the restored groups";
     EXPECT_EQ(options().Label7->text(), " Files Restored.");
 
     // Favorites missing at root: restored without a question; the other

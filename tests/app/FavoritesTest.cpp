@@ -6,6 +6,7 @@
 #include "app/Group1.h"
 #include "app/Organize1.h"
 #include "app/PictureView.h"
+#include "app/tabs/SpreadsheetsTab.h"
 #include "platform/core/SafeFile.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "richtext/control/RichEditor.h"
@@ -62,9 +63,11 @@ protected:
         return values;
     }
 
+    qx::app::TFavorites &favorites() const { return FavoritesOf(main()); }
+
     QTreeWidget *tree(int ATab) const
     {
-        return ATab == 0 ? main().TreeView1 : ATab == 1 ? main().TreeView2 : main().TreeView4;
+        return ATab == 0 ? favorites().TreeView1 : ATab == 1 ? favorites().TreeView2 : favorites().TreeView4;
     }
 
     // The favorite nodes of a tree as "group/path".
@@ -83,15 +86,45 @@ protected:
         return found.isEmpty() ? nullptr : found.first();
     }
 
-    // What the user does to add the active tab's file: its favorite button,
-    // then closing the organizer.
-    void addFavorite(int ATab, const QString &APath)
+    // Opens APath in the tab with the tab's Open button.
+    void openInTab(int ATab, const QString &APath)
     {
         main().TabControl1->setCurrentIndex(ATab);
-        main().Label1->setText(APath);
-        QToolButton *buttons[] = {main().DCMaintBtn, main().DFavorteBtn, main().SFavorteBtn};
+        services.fileChoices.push_back(FakeDesktopServices::FileChoice{APath});
+        QAbstractButton *buttons[] = {documents().DCOpenBtn, DrawingsOf(main()).DOpenBtn,
+                                      main().findChild<qx::app::TSpreadsheetsTab *>()->SPOpenBtn};
         buttons[ATab]->click();
+    }
+
+    QToolButton *favoriteButton(int ATab) const
+    {
+        QToolButton *buttons[] = {favorites().DCMaintBtn, favorites().DFavorteBtn, favorites().SFavorteBtn};
+        return buttons[ATab];
+    }
+
+    // What the user does to add a file: opens it in its tab, clicks the
+    // tab's favorite button, then closes the organizer.
+    void addFavorite(int ATab, const QString &APath)
+    {
+        openInTab(ATab, APath);
+        favoriteButton(ATab)->click();
         forms->Organize1->close();
+    }
+
+    // A favorite of kind AType in "Associates" written straight into the
+    // file, whatever its tab can open; the trees are rebuilt.
+    void addFavoriteRecord(const char *AType, const QString &APath)
+    {
+        qx::dataset::ClientDataSet &table = favorites().FavoritesTable();
+        table.append();
+        table.setValue("RecordType", QLatin1String(AType));
+        table.setValue("Name", QFileInfo(APath).fileName());
+        table.setValue("Path", APath);
+        table.setValue("Group", QStringLiteral("Associates"));
+        table.post();
+        table.saveToFile(table.fileName());
+        favorites().OpenDataFile3();
+        favorites().AddFavoritestoGroups();
     }
 
     QString makePicture(const QString &AName, QColor AColor = Qt::red)
@@ -128,7 +161,7 @@ protected:
 TEST_F(Favorites, ControlsFirstStartSeedingAndASecondStart)
 {
     start();
-    for (QTreeWidget *t : {main().TreeView1, main().TreeView2, main().TreeView4}) {
+    for (QTreeWidget *t : {favorites().TreeView1, favorites().TreeView2, favorites().TreeView4}) {
         SCOPED_TRACE(t->objectName().toStdString());
         EXPECT_EQ(t->sizeHint().width(), 300);
         ASSERT_EQ(t->columnCount(), 3);
@@ -139,11 +172,27 @@ TEST_F(Favorites, ControlsFirstStartSeedingAndASecondStart)
         EXPECT_EQ(t->columnWidth(1), 150);
         EXPECT_EQ(t->columnWidth(2), 100);
     }
-    EXPECT_EQ(documents().DCSplitter->widget(0), main().TreeView1);
-    EXPECT_EQ(main().TreeView1->width(), 300);
-    for (const char *name : {"CMBGROUP", "DCGroupBtn", "CornerButton6", "SPGroupBtn", "DCMaintBtn", "DFavorteBtn",
-                             "SFavorteBtn", "Image4"})
-        EXPECT_NE(main().findChild<QWidget *>(name), nullptr) << name;
+    EXPECT_EQ(documents().DCSplitter->widget(0), favorites().TreeView1);
+    EXPECT_EQ(favorites().TreeView1->width(), 300);
+    EXPECT_NE(main().findChild<QWidget *>("Image4"), nullptr);
+    // Each shows with its tab.
+    const struct {
+        QWidget *tab;
+        QStringList controls;
+    } tabs[] = {
+        {main().TabDocuments, {"TreeView1", "DCGroupBtn", "DCMaintBtn"}},
+        {main().TabDrawings, {"TreeView2", "CornerButton6", "DFavorteBtn"}},
+        {main().TabSprdShts, {"TreeView4", "CMBGROUP", "SPGroupBtn", "SFavorteBtn"}},
+    };
+    for (const auto &t : tabs) {
+        main().TabControl1->setCurrentWidget(t.tab);
+        for (const QString &name : t.controls) {
+            const QWidget *control = t.tab->findChild<QWidget *>(name);
+            ASSERT_NE(control, nullptr) << name.toStdString();
+            EXPECT_TRUE(control->isVisible()) << name.toStdString();
+        }
+    }
+    main().TabControl1->setCurrentWidget(main().TabDocuments);
     for (const char *name : {"DBNavigator1", "Label1", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Memo1",
                              "CMBPRIORITY", "CMBGROUP", "Label2", "GRPBOXALB", "RDDOCS", "RDDRAW", "RDTEXT",
                              "RDSPRDSHT"})
@@ -165,11 +214,11 @@ TEST_F(Favorites, ControlsFirstStartSeedingAndASecondStart)
     QStringList sorted = seeded;
     sorted.sort(Qt::CaseInsensitive);
     QStringList chooser;
-    for (int i = 0; i < main().CMBGROUP->count(); ++i)
-        chooser << main().CMBGROUP->itemText(i);
+    for (int i = 0; i < favorites().CMBGROUP->count(); ++i)
+        chooser << favorites().CMBGROUP->itemText(i);
     EXPECT_EQ(chooser, sorted);
-    EXPECT_EQ(main().CMBGROUP->currentText(), "Associates");
-    for (QTreeWidget *t : {main().TreeView1, main().TreeView2, main().TreeView4}) {
+    EXPECT_EQ(favorites().CMBGROUP->currentText(), "Associates");
+    for (QTreeWidget *t : {favorites().TreeView1, favorites().TreeView2, favorites().TreeView4}) {
         ASSERT_EQ(t->topLevelItemCount(), 10);
         EXPECT_EQ(t->topLevelItem(0)->text(0), "Associates");
         EXPECT_EQ(t->topLevelItem(0)->text(1), "Family Description");
@@ -182,7 +231,7 @@ TEST_F(Favorites, ControlsFirstStartSeedingAndASecondStart)
     services.clock = services.clock.addDays(3);
     start();
     EXPECT_EQ(fieldOf(onDisk("Groups.cds"), "DateCreated"), QStringList(10, seededAt));
-    EXPECT_EQ(main().TreeView4->topLevelItemCount(), 10);
+    EXPECT_EQ(favorites().TreeView4->topLevelItemCount(), 10);
 }
 
 TEST_F(Favorites, ADamagedFileIsToldOnceAndKept)
@@ -191,7 +240,7 @@ TEST_F(Favorites, ADamagedFileIsToldOnceAndKept)
     start();
     ASSERT_EQ(services.warnings().size(), 1) << services.warnings().join('\n').toStdString();
     EXPECT_TRUE(services.warnings().first().contains("Favorites.cds"));
-    EXPECT_TRUE(favoriteNodes(main().TreeView1).isEmpty());
+    EXPECT_TRUE(favoriteNodes(favorites().TreeView1).isEmpty());
     EXPECT_EQ(qx::ReadWholeFile(file("Favorites.cds"), 100), "not a data file");
 }
 
@@ -219,12 +268,12 @@ TEST_F(Favorites, ARefusedGroupsFileIsToldOnceAndKept)
         qx::WriteFileAtomically(file("Groups.cds"), c.bytes);
         services.asked.clear();
         start();
-        main().SPGroupBtn->click();
+        favorites().SPGroupBtn->click();
         forms->Group1->close();
         ASSERT_EQ(services.warnings().size(), 1) << services.warnings().join('\n').toStdString();
         EXPECT_TRUE(services.warnings().first().contains("Groups.cds"));
         EXPECT_TRUE(services.warnings().first().contains(QLatin1String(c.reason))) << services.warnings().first().toStdString();
-        EXPECT_EQ(main().CMBGROUP->count(), 0);
+        EXPECT_EQ(favorites().CMBGROUP->count(), 0);
         stop();
         EXPECT_TRUE(qx::ReadWholeFile(file("Groups.cds"), 64 << 20) == c.bytes);
     }
@@ -272,22 +321,39 @@ TEST_F(Favorites, AddingTheCurrentFileOfEachTab)
         const int count = int(records.size());
         addFavorite(c.tab, c.path);
         EXPECT_EQ(onDisk("Favorites.cds").size(), count);
-        main().Label1->setText(c.path);
-        main().NODE_MODE = "A";
-        forms->Organize1->show();
+        favoriteButton(c.tab)->click();
         EXPECT_EQ(forms->Organize1->Edit3->text(), c.path);
         EXPECT_FALSE(forms->Organize1->GRPBOXALB->isEnabled());
         forms->Organize1->close();
     }
     // The picture's icon is 32 by 32, cached once by its path.
-    EXPECT_EQ(main().BitmapContainer1->bitmap(main().BitmapContainer1->indexOf(cases[1].path)).size(), QSize(32, 32));
+    EXPECT_EQ(favorites().BitmapContainer1->bitmap(favorites().BitmapContainer1->indexOf(cases[1].path)).size(),
+              QSize(32, 32));
 
-    // A status text or nothing in the label adds nothing, and says why.
-    for (const QString &status : {QString(), QStringLiteral("Sent to Ann.")}) {
-        addFavorite(0, status);
-        EXPECT_EQ(onDisk("Favorites.cds").size(), 3);
-        EXPECT_TRUE(forms->Organize1->Label1->text().startsWith("Nothing to add")) << status.toStdString();
+    // The status bar shows what it is told, never what is added: a file
+    // gone since it was opened adds nothing, and says why.
+    const QString gone = makeDocument("gone.rtf", "Bye");
+    openInTab(0, gone);
+    QFile::remove(gone);
+    main().ShowStatusText(cases[0].path);
+    favoriteButton(0)->click();
+    EXPECT_EQ(onDisk("Favorites.cds").size(), 3);
+    EXPECT_TRUE(forms->Organize1->Label1->text().startsWith("Nothing to add"));
+    forms->Organize1->close();
+}
+
+TEST_F(Favorites, ATabWithNoFileAddsNothing)
+{
+    start();
+    main().ShowStatusText(makeDocument("letter.rtf", "Dear Ann"));
+    for (int tab : {0, 2}) {
+        SCOPED_TRACE(tab);
+        main().TabControl1->setCurrentIndex(tab);
+        favoriteButton(tab)->click();
+        EXPECT_TRUE(forms->Organize1->Label1->text().startsWith("Nothing to add"));
+        forms->Organize1->close();
     }
+    EXPECT_TRUE(onDisk("Favorites.cds").isEmpty());
 }
 
 TEST_F(Favorites, DoubleClickOpensTheFavoriteInItsTab)
@@ -297,22 +363,23 @@ TEST_F(Favorites, DoubleClickOpensTheFavoriteInItsTab)
     const QString beach = makePicture("beach.png", Qt::blue);
     qx::WriteFileAtomically(file("damaged.rte"), "TPF0\x0BTRichEditor\x04junk\xFF\xFF");
     addFavorite(0, letter);
-    addFavorite(0, file("damaged.rte"));
+    addFavoriteRecord("D", file("damaged.rte"));
     addFavorite(1, beach);
 
     main().TabControl1->setCurrentIndex(0);
-    main().TreeView1->setCurrentItem(node(main().TreeView1, letter));
-    main().TreeView1DblClick();
+    favorites().TreeView1->setCurrentItem(node(favorites().TreeView1, letter));
+    documents().RichEditor1->Clear();
+    favorites().TreeView1DblClick();
     EXPECT_EQ(documents().RichEditor1->ContentAsPlainText().trimmed(), "Dear Ann");
     EXPECT_EQ(documents().CurrentFile(), letter);
-    EXPECT_EQ(main().NODE_MODE, "E");
+    EXPECT_EQ(favorites().NodeMode(), "E");
     EXPECT_TRUE(forms->Organize1->isVisible());
     EXPECT_EQ(forms->Organize1->Edit3->text(), letter);
     forms->Organize1->close();
 
     // A damaged file: a message, and the document stays.
-    main().TreeView1->setCurrentItem(node(main().TreeView1, file("damaged.rte")));
-    main().TreeView1DblClick();
+    favorites().TreeView1->setCurrentItem(node(favorites().TreeView1, file("damaged.rte")));
+    favorites().TreeView1DblClick();
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings().first().contains("damaged.rte"));
     EXPECT_EQ(documents().RichEditor1->ContentAsPlainText().trimmed(), "Dear Ann");
@@ -320,8 +387,9 @@ TEST_F(Favorites, DoubleClickOpensTheFavoriteInItsTab)
     forms->Organize1->close();
 
     main().TabControl1->setCurrentIndex(1);
-    main().TreeView2->setCurrentItem(node(main().TreeView2, beach));
-    main().TreeView2DblClick();
+    DrawingsOf(main()).DNewBtn->click();
+    favorites().TreeView2->setCurrentItem(node(favorites().TreeView2, beach));
+    favorites().TreeView2DblClick();
     EXPECT_EQ(DrawingsOf(main()).Image1->bitmap().pixelColor(5, 5), QColor(Qt::blue));
     EXPECT_EQ(DrawingsOf(main()).CurrentFile(), beach);
     EXPECT_EQ(main().LAST_PICTURE, beach);
@@ -329,10 +397,10 @@ TEST_F(Favorites, DoubleClickOpensTheFavoriteInItsTab)
     forms->Organize1->close();
 
     // A group node opens nothing.
-    main().TreeView2->setCurrentItem(main().TreeView2->topLevelItem(0));
-    main().NODE_MODE = "A";
-    main().TreeView2DblClick();
-    EXPECT_EQ(main().NODE_MODE, "A");
+    favorites().TreeView2->setCurrentItem(favorites().TreeView2->topLevelItem(0));
+    favorites().TreeView2DblClick();
+    EXPECT_FALSE(forms->Organize1->isVisible());
+    EXPECT_EQ(favorites().NodePath(), beach);
 }
 
 TEST_F(Favorites, DeleteKeyRemovesOnlyThatTreesFavorite)
@@ -341,7 +409,7 @@ TEST_F(Favorites, DeleteKeyRemovesOnlyThatTreesFavorite)
     const QString beach = makePicture("beach.png");
     const QString letter = makeDocument("letter.rtf", "x");
     addFavorite(1, beach);
-    addFavorite(0, beach); // the same file as a document favorite
+    addFavoriteRecord("D", beach); // the same file as a document favorite
     addFavorite(0, letter);
 
     const struct {
@@ -372,8 +440,8 @@ TEST_F(Favorites, DeleteKeyRemovesOnlyThatTreesFavorite)
             EXPECT_TRUE(services.asked.isEmpty());
         EXPECT_EQ(onDisk("Favorites.cds").size(), c.recordsLeft);
     }
-    EXPECT_TRUE(favoriteNodes(main().TreeView2).isEmpty());
-    EXPECT_EQ(favoriteNodes(main().TreeView1), QStringList{"Associates/" + beach});
+    EXPECT_TRUE(favoriteNodes(favorites().TreeView2).isEmpty());
+    EXPECT_EQ(favoriteNodes(favorites().TreeView1), QStringList{"Associates/" + beach});
 }
 
 TEST_F(Favorites, GroupsAreKeptAndAUsedGroupCannotGo)
@@ -391,7 +459,7 @@ TEST_F(Favorites, GroupsAreKeptAndAUsedGroupCannotGo)
     ASSERT_EQ(onFile.size(), 11);
     EXPECT_EQ(onFile.last()["Name"], "Books");
     EXPECT_EQ(onFile.last()["DateCreated"], qx::app::DateTimeText(services.clock));
-    EXPECT_EQ(main().CMBGROUP->itemText(1), "Books");
+    EXPECT_EQ(favorites().CMBGROUP->itemText(1), "Books");
 
     // Edit: the group is renamed and dated again.
     ASSERT_TRUE(groups.ClientDataSet1->locate("Name", {QStringLiteral("Books")}));
@@ -417,23 +485,22 @@ TEST_F(Favorites, GroupsAreKeptAndAUsedGroupCannotGo)
     groups.DeltBtnClick();
     groups.close();
     EXPECT_EQ(onDisk("Groups.cds").size(), 10);
-    EXPECT_EQ(main().TreeView1->topLevelItemCount(), 10);
-    EXPECT_EQ(favoriteNodes(main().TreeView2).size(), 1);
+    EXPECT_EQ(favorites().TreeView1->topLevelItemCount(), 10);
+    EXPECT_EQ(favoriteNodes(favorites().TreeView2).size(), 1);
 }
 
 TEST_F(Favorites, ChosenGroupsPresetsAndDatesReachTheFiles)
 {
     start();
     // The spreadsheet tab's Favorite: the record follows the group chosen there.
-    main().CMBGROUP->setCurrentIndex(main().CMBGROUP->findText("Work"));
+    favorites().CMBGROUP->setCurrentIndex(favorites().CMBGROUP->findText("Work"));
     addFavorite(2, makeTable("stock.cds"));
     EXPECT_EQ(onDisk("Favorites.cds").last()["Group"], "Work");
-    EXPECT_EQ(favoriteNodes(main().TreeView4), QStringList{"Work/" + file("stock.cds")});
+    EXPECT_EQ(favoriteNodes(favorites().TreeView4), QStringList{"Work/" + file("stock.cds")});
 
     // A new record shows and keeps the first group and the sixth priority.
     main().TabControl1->setCurrentIndex(0);
-    main().Label1->setText(QString());
-    main().DCMaintBtn->click();
+    favorites().DCMaintBtn->click();
     qx::app::TOrganize1 &organizer = *forms->Organize1;
     EXPECT_EQ(organizer.CMBGROUP->currentText(), "Associates");
     EXPECT_EQ(organizer.CMBPRIORITY->currentText(), "06-  Better than Average");
@@ -470,9 +537,9 @@ TEST_F(Favorites, NoWindowUndoesAnotherWindowsSave)
     const QString sea = makePicture("sea.png");
     addFavorite(1, beach);
     addFavorite(1, sea);
-    main().TreeView2->setCurrentItem(node(main().TreeView2, beach));
+    favorites().TreeView2->setCurrentItem(node(favorites().TreeView2, beach));
     services.answers = {Answer::Yes};
-    QTest::keyClick(main().TreeView2, Qt::Key_Delete);
+    QTest::keyClick(favorites().TreeView2, Qt::Key_Delete);
     auto &groups = *forms->Group1;
     groups.show();
     groups.AddBtnClick();
@@ -484,5 +551,25 @@ TEST_F(Favorites, NoWindowUndoesAnotherWindowsSave)
     start();
     EXPECT_EQ(fieldOf(onDisk("Favorites.cds"), "Path"), QStringList{sea});
     EXPECT_TRUE(fieldOf(onDisk("Groups.cds"), "Name").contains("Books"));
-    EXPECT_EQ(favoriteNodes(main().TreeView2), QStringList{"Associates/" + sea});
+    EXPECT_EQ(favoriteNodes(favorites().TreeView2), QStringList{"Associates/" + sea});
+}
+
+// Every group deleted and saved: the group window seeds the defaults again,
+// and the chooser lists them once, not after the names it held before.
+TEST_F(Favorites, GroupsSeededAgainAreListedOnce)
+{
+    start();
+    auto &groups = *forms->Group1;
+    groups.show();
+    services.answers.assign(10, Answer::Yes);
+    for (int i = 0; i < 10; ++i) {
+        groups.ClientDataSet1->first();
+        groups.DeltBtnClick();
+    }
+    ASSERT_EQ(groups.ClientDataSet1->recordCount(), 0);
+    groups.SavBtnClick();
+    QStringList seeded = favorites().GroupNames();
+    EXPECT_EQ(seeded.size(), 10) << seeded.join(", ").toStdString();
+    seeded.removeDuplicates();
+    EXPECT_EQ(seeded.size(), 10);
 }

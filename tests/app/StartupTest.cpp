@@ -101,7 +101,7 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_EQ(w.HELPPATH, w.ROOTPATH + "/Help/");
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
     EXPECT_EQ(DrawingsOf(w).TabControl4->currentWidget(), DrawingsOf(w).TabItem7);
-    EXPECT_EQ(w.NODE_MODE, "A");
+    EXPECT_EQ(FavoritesOf(w).NodeMode(), "A");
     EXPECT_EQ(mail().EMAIL_MODE, "R");
     EXPECT_EQ(w.GRIDFONT_COLOR, 0xFF000000u);
     EXPECT_EQ(w.STYLE_NAME, "Air.Style");

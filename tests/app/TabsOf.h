@@ -4,6 +4,7 @@
 #include "app/tabs/DocumentsTab.h"
 #include "app/tabs/DrawingsTab.h"
 #include "app/tabs/ShareTab.h"
+#include "app/tabs/Favorites.h"
 
 inline qx::app::TDocumentsTab &DocumentsOf(const qx::app::TQuillex1 &AWindow)
 {
@@ -18,4 +19,9 @@ inline qx::app::TDrawingsTab &DrawingsOf(const qx::app::TQuillex1 &AWindow)
 inline qx::app::TShareTab &ShareOf(const qx::app::TQuillex1 &AWindow)
 {
     return *AWindow.findChild<qx::app::TShareTab *>();
+}
+
+inline qx::app::TFavorites &FavoritesOf(const qx::app::TQuillex1 &AWindow)
+{
+    return *AWindow.findChild<qx::app::TFavorites *>();
 }
