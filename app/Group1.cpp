@@ -104,7 +104,7 @@ void TGroup1::OpenDataFile()
 {
     TQuillex1 &main = *FForms.Quillex1;
     try {
-        ClientDataSet1->setFileName(main.ROOTPATH + main.FILE_DELIM + QStringLiteral("Groups.cds"));
+        ClientDataSet1->setFileName(main.Options().ROOTPATH + main.Options().FILE_DELIM + QStringLiteral("Groups.cds"));
         ClientDataSet1->openOrCreate();
         ClientDataSet1->setIndexFieldNames(QStringLiteral("Name"));
         if (ClientDataSet1->isEmpty()) {

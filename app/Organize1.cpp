@@ -176,7 +176,7 @@ void TOrganize1::OpenFavorites()
     TQuillex1 &main = *FForms.Quillex1;
     if (ClientDataSet1->active())
         ClientDataSet1->close();
-    ClientDataSet1->setFileName(main.ROOTPATH + main.FILE_DELIM + QStringLiteral("Favorites.cds"));
+    ClientDataSet1->setFileName(main.Options().ROOTPATH + main.Options().FILE_DELIM + QStringLiteral("Favorites.cds"));
     ClientDataSet1->openOrCreate();
     ClientDataSet1->setIndexFieldNames(QStringLiteral("RecordType;Path"));
     QString kind = WKFROM;
@@ -219,7 +219,7 @@ void TOrganize1::AddCurrentFile()
         type = QStringLiteral("Database");
     else if (RDTEXT->isChecked())
         type = QStringLiteral("Text");
-    const qsizetype slash = InStrRev(current, main.FILE_DELIM2);
+    const qsizetype slash = InStrRev(current, main.Options().FILE_DELIM2);
     const QString name = (slash > 0 ? current.mid(slash) : current).trimmed();
     if (LocateByPath(current))
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: a status bar (the current file and a clock) over four
-// work tabs, and the shared state of the program that every dialog reads
-// and writes. One class, split over files by concern:
+// work tabs, and the options record, which tabs and dialogs read through
+// Options() and only the options window changes. One class, split over
+// files by concern:
 //
 //   Quillex1.cpp              creation, showing, closing, resizing, tab switch, clock, help and options buttons
 //   Quillex1FileTypes.cpp     the file-type extension and file-dialog tables
@@ -16,7 +17,10 @@
 //
 // A concern adds its controls and handlers in its own section below and its
 // code in its own file; the hooks the life cycle calls are already in place.
+#include "app/DataBackup.h"
 #include "app/Helpers.h"
+#include "app/OptionsWindowHost.h"
+#include "app/PrintWindowHost.h"
 #include "app/TabHost.h"
 #include "app/tabs/SpreadsheetsTabHost.h"
 #include "app/tabs/DocumentsTabHost.h"
@@ -143,11 +147,13 @@ class TDocumentsTab;
 class TShareTab;
 
 class TQuillex1 : public QMainWindow,
-                  public TQuillexOptions,
+                  private TQuillexOptions,
                   public ITabHost,
                   public ISpreadsheetsTabHost,
                   public IDocumentsTabHost,
-                  public IShareTabHost {
+                  public IShareTabHost,
+                  public IOptionsWindowHost,
+                  public IPrintWindowHost {
     Q_OBJECT
 public:
     explicit TQuillex1(Forms &AForms);
@@ -162,12 +168,10 @@ public:
     desktop::FileDialogOptions &SaveDialog() override { return SaveDialog1; }
 
     // ---- Shared state: set and read by the window and the dialogs ----
-    QString HELP_FILE;
     QString NODE_MODE;
     QString NODE_PATH;
     bool CANCEL_FLG = false;
     QString FRMEDIT_FLG;
-    QString WKFOLDER;
 
     // State the window's concerns share.
     QString CURR_PICTURE;
@@ -208,9 +212,12 @@ public:
     dataset::ClientDataSet *EMailContactsTable() const;
 
     // ---- Public operations for the dialogs ----
-    void UpDateOptionsFile();
+    void UpDateOptionsFile() override;
+    // The five data files, copied into AFolder or back (see DataBackup.h).
+    QStringList BackupDatabase(const QString &AFolder) override;
+    QStringList RestoreDatabase(const QString &AFolder) override;
 
-    // Sets HELP_FILE and shows the help window, modally or not.
+    // Shows the help window on the page APage, modally or not.
     void ShowHelp(const QString &APage, bool AModal) override;
     // Settings the options record has no field for (Quillex.ini in the root
     // folder, readable by its owner only).
@@ -218,7 +225,7 @@ public:
     // Makes the style sheet file AName (a plain file name) the program's
     // style. False when there is no such style (AFound false) or it cannot
     // be read (AFound true).
-    bool ApplyStyle(const QString &AName, bool *AFound = nullptr);
+    bool ApplyStyle(const QString &AName, bool *AFound = nullptr) override;
 
     // ---- Handlers ----
     void FormCreate();
@@ -475,13 +482,6 @@ public:
                             const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
     void AddDatabaseFavorite(const QString &AGroup, const QString &AName, const QString &APath,
                              const QString &ALastUpdated, const QString &AIconPath, const QString &ADescription);
-    // Copy the five data files into WKFOLDER and back into the root folder,
-    // asking before a file is replaced. True when every file was handled
-    // (written, or kept by the user's No); each failure is named in
-    // FBackupProblems and the other files go on.
-    bool BackupDatabase();
-    bool RestoreDatabase();
-    QStringList FBackupProblems;
 
     // ======== LAN and cloud sharing (Quillex1Sharing.cpp) ========
     // The LAN manager and the program's profile (children of the window).
@@ -660,6 +660,14 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
+    // IOptionsWindowHost: the options window is the one that changes the
+    // record besides the window itself.
+    TQuillexOptions &EditOptions() override { return *this; }
+    std::vector<TDataFile> DataFiles();
+    // IPrintWindowHost: the active tab says what is printed.
+    TPrintSource PrintSource() const override;
+    QString PrintPath() const override { return PRINT_PATH; }
+
     void InitFileTypeTables();
     void InitPasswordTables();
     void SetDefaultSettings();

@@ -104,7 +104,7 @@ TEST_F(EMailPanel, ToolBarAndPanelAsDesigned)
     EXPECT_EQ(headers, (QStringList{"Date", "From", "Subject"}));
     EXPECT_EQ(mail().StringGrid4->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(mail().EMAIL_MODE, "R");
-    EXPECT_EQ(w.NUMEMAIL_READ, 10);
+    EXPECT_EQ(w.Options().NUMEMAIL_READ, 10);
 
     mail().EMOptnsBtn->click();
     EXPECT_TRUE(options().isVisible());
@@ -146,7 +146,7 @@ TEST_F(EMailPanel, LayoutFollowsThePanelAndTheList)
 TEST_F(EMailPanel, ModesCaptionsAndTheFieldsOfReplyAndForward)
 {
     TQuillex1 &w = start();
-    w.FROM_EMAIL = "me@example.test";
+    editOptions().FROM_EMAIL = "me@example.test";
     // New: an empty message from the account's address.
     mail().Edit17->setText("old subject");
     mail().EMSendBtn->click();
@@ -223,7 +223,7 @@ TEST_F(EMailPanel, BadAddressesAndSettingsAreRefusedBeforeAnyConnection)
     };
     for (const auto &c : cases) {
         mail().EMAIL_MODE = "N";
-        w.FROM_EMAIL = c.from;
+        editOptions().FROM_EMAIL = c.from;
         mail().Edit18->setText(c.to);
         services.asked.clear();
         mail().EMSendBtnClick();

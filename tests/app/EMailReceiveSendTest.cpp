@@ -64,7 +64,7 @@ protected:
         writeSettings();
         TQuillex1 &w = start();
         account(ABox, APopPort, ASmtpPort);
-        w.FROM_EMAIL = QStringLiteral("Quillex Sender <sender@example.test>");
+        editOptions().FROM_EMAIL = QStringLiteral("Quillex Sender <sender@example.test>");
         return w;
     }
 

@@ -126,7 +126,7 @@ TEST_F(PhotoPanel, HelpAndSendsWithoutPeers)
 {
     TQuillex1 &w = start();
     w.LANHelpBtn->click();
-    EXPECT_EQ(w.HELP_FILE, "sharing_photos_on_LAN.htm");
+    EXPECT_EQ(helpPage(), "sharing_photos_on_LAN.htm");
 
     // Nobody listed: the sends send nothing, and say how to find a peer.
     w.SetPhotoToSend(smallPicture(), "p.png");

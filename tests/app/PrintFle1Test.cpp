@@ -71,7 +71,7 @@ protected:
     void showFor(QWidget *ATab, const QString &APath, const QString &ATable = {})
     {
         main().TabControl1->setCurrentWidget(ATab);
-        main().PRINT_PATH = APath;
+        editOptions().PRINT_PATH = APath;
         print().ShowForPrinting(ATable);
     }
 
