@@ -127,7 +127,7 @@ TEST_F(EMailAccounts, ADamagedAccountFileIsReportedAndLeftAsItIs)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(damaged);
     out.close();
-    TQuillex1 &w = start();
+    start();
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings()[0].endsWith("No e-mail account is loaded.")) << services.warnings()[0].toStdString();
     EXPECT_TRUE(mail().EMailAccount.POP_SERVER.isEmpty());
@@ -137,7 +137,7 @@ TEST_F(EMailAccounts, ADamagedAccountFileIsReportedAndLeftAsItIs)
 
 TEST_F(EMailAccounts, EachAddressesClickOpensAContactsWindow)
 {
-    TQuillex1 &w = start();
+    start();
     mail().Edit18->setText("first@example.test");
     mail().EMAddress->click();
     ASSERT_EQ(mail().EMailAddrWindows.size(), 1u);
@@ -168,7 +168,7 @@ TEST_F(EMailAccounts, EachAddressesClickOpensAContactsWindow)
 
 TEST_F(EMailAccounts, HelpButtonsShowTheMailPage)
 {
-    TQuillex1 &w = start();
+    start();
     mail().EMHelpBtn->click();
     EXPECT_EQ(helpPage(), "sending_and_recieving_email.htm");
     helpPage().clear();
