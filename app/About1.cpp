@@ -2,7 +2,7 @@
 
 #include "app/CubeView.h"
 #include "app/Forms.h"
-#include "app/Quillex1.h"
+#include "app/TabHost.h"
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
 #include "platform/core/PictureDecode.h"
@@ -19,7 +19,7 @@
 
 namespace qx::app {
 
-TAbout1::TAbout1(Forms &AForms) : FForms(AForms)
+TAbout1::TAbout1(Forms &AForms, ITabHost &AHost) : FForms(AForms), FHost(AHost)
 {
     setObjectName(QStringLiteral("About1"));
     setWindowTitle(QStringLiteral("About Quillex"));
@@ -96,9 +96,9 @@ void TAbout1::hideEvent(QHideEvent *AEvent)
 
 void TAbout1::OpenBtnClick()
 {
-    const TQuillex1 &main = *FForms.Quillex1;
+    const TQuillexOptions &options = FHost.Options();
     desktop::FileDialogOptions dialog;
-    dialog.filter = main.FILELABEL_ARR[8] + QLatin1Char('|') + main.FILEFILTR_ARR[8];
+    dialog.filter = options.FILELABEL_ARR[8] + QLatin1Char('|') + options.FILEFILTR_ARR[8];
     if (!FForms.Services.openFileDialog(this, dialog))
         return;
     try {
@@ -115,7 +115,7 @@ void TAbout1::CancelBtnClick()
 
 void TAbout1::HelpBtnClick()
 {
-    FForms.Quillex1->ShowHelp(QStringLiteral("about_quillex.htm"), true);
+    FHost.ShowHelp(QStringLiteral("about_quillex.htm"), true);
 }
 
 } // namespace qx::app

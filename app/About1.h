@@ -12,11 +12,12 @@ namespace qx::app {
 
 class CubeView;
 class Forms;
+class ITabHost;
 
 class TAbout1 : public QDialog {
     Q_OBJECT
 public:
-    explicit TAbout1(Forms &AForms);
+    TAbout1(Forms &AForms, ITabHost &AHost);
 
     CubeView *Cube1 = nullptr;
     QVariantAnimation *FloatAnimation1 = nullptr; // the turn: 0 to 360 degrees in 3 s, without end
@@ -35,6 +36,7 @@ protected:
 
 private:
     Forms &FForms;
+    ITabHost &FHost;
     QTimer *FStartDelay = nullptr;
 };
 

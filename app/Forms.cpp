@@ -16,6 +16,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <type_traits>
 
 namespace qx::app {
 
@@ -32,7 +33,13 @@ template <typename TWindow>
 std::function<QWidget *(Forms &)> creator(TWindow *Forms::*AField)
 {
     return [AField](Forms &AForms) -> QWidget * {
-        auto *window = new TWindow(AForms);
+        TWindow *window;
+        // A dialog that takes a host interface of the main window gets it:
+        // the main window is created first.
+        if constexpr (std::is_constructible_v<TWindow, Forms &, TQuillex1 &>)
+            window = new TWindow(AForms, *AForms.Quillex1);
+        else
+            window = new TWindow(AForms);
         AForms.*AField = window;
         return window;
     };

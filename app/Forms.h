@@ -2,7 +2,8 @@
 // The program's windows, created in the order the program registers them
 // and owned here until the end. Every window gets this object: through it a
 // window reaches the desktop services, the root folder and the other
-// windows (a dialog reads and writes the main window's public fields).
+// windows; a dialog that needs the main window is given one of its host
+// interfaces as well.
 #include <QString>
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "app/About1.h"
 #include "app/Forms.h"
-#include "app/Quillex1.h"
+#include "app/TabHost.h"
 #include "app/ShippedFiles.h"
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
@@ -346,7 +346,7 @@ const QList<QPair<QString, QString>> &THelpWin1::Topics()
     return topics;
 }
 
-THelpWin1::THelpWin1(Forms &AForms) : FForms(AForms)
+THelpWin1::THelpWin1(Forms &AForms, const ITabHost &AHost) : FForms(AForms), FHost(AHost)
 {
     setObjectName(QStringLiteral("HelpWin1"));
     setWindowTitle(QStringLiteral("Help with Quillex"));
@@ -451,9 +451,8 @@ void THelpWin1::LoadHelpTopics()
 
 void THelpWin1::ShowHelpFile()
 {
-    const TQuillex1 &main = *FForms.Quillex1;
-    HELP_URL = QStringLiteral("File:") + main.HELPPATH + main.HELP_FILE;
-    ShowPage(main.HELP_FILE.trimmed());
+    HELP_URL = QStringLiteral("File:") + FHost.Options().HELPPATH + HELP_FILE;
+    ShowPage(HELP_FILE.trimmed());
     WebBrowser1->setVisible(true);
     if (SEARCHON_FLG)
         WebBrowser1->resize(kNarrowBrowser, WebBrowser1->height());
@@ -461,7 +460,7 @@ void THelpWin1::ShowHelpFile()
 
 void THelpWin1::ShowPage(const QString &AName, const QString &AFragment)
 {
-    const QString file = FindShippedFile(HelpFolder(), FForms.Quillex1->HELPPATH, AName);
+    const QString file = FindShippedFile(HelpFolder(), FHost.Options().HELPPATH, AName);
     if (file.isEmpty()) {
         WebBrowser1->showMissing(AName);
         return;
@@ -494,7 +493,7 @@ void THelpWin1::LinkClicked(const QUrl &AUrl)
 
 void THelpWin1::IndexBtnClick()
 {
-    FForms.Quillex1->HELP_FILE = QStringLiteral("Index.htm");
+    HELP_FILE = QStringLiteral("Index.htm");
     ShowHelpFile();
 }
 
@@ -514,7 +513,7 @@ void THelpWin1::ListBox1DblClick()
     const int row = ListBox1->currentRow();
     if (row < 0 || row >= HTML_FILE_ARR.size())
         return;
-    FForms.Quillex1->HELP_FILE = HTML_FILE_ARR[row].trimmed();
+    HELP_FILE = HTML_FILE_ARR[row].trimmed();
     ShowHelpFile();
 }
 

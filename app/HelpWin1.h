@@ -21,6 +21,7 @@ class QUrl;
 namespace qx::app {
 
 class Forms;
+class ITabHost;
 
 // The help window's browser. A page and the style sheets and pictures it
 // names are read only as regular files, each under limits::MaxHelpFileBytes
@@ -62,7 +63,7 @@ private:
 class THelpWin1 : public QDialog {
     Q_OBJECT
 public:
-    explicit THelpWin1(Forms &AForms);
+    THelpWin1(Forms &AForms, const ITabHost &AHost);
 
     // The topics of the list, in order, and the page of each.
     static const QList<QPair<QString, QString>> &Topics();
@@ -77,6 +78,7 @@ public:
     QComboBox *CMBINDEX = nullptr;
     QListWidget *ListBox1 = nullptr;
 
+    QString HELP_FILE; // the page to show, relative to the help folder
     QStringList HTML_FILE_ARR; // the page of each topic row (first column of the table)
     bool SEARCHON_FLG = false;
     QString HELP_URL; // address of the page shown
@@ -107,6 +109,7 @@ private:
 
     QToolBar *FToolBar = nullptr;
     Forms &FForms;
+    const ITabHost &FHost;
 };
 
 } // namespace qx::app

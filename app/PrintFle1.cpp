@@ -2,7 +2,7 @@
 
 #include "app/Forms.h"
 #include "app/PrintRecords.h"
-#include "app/Quillex1.h"
+#include "app/PrintWindowHost.h"
 #include "platform/core/Error.h"
 #include "platform/database/Database.h"
 #include "platform/database/DatabaseOpener.h"
@@ -187,7 +187,7 @@ private:
     QPainter FCanvas;
 };
 
-TPrintFle1::TPrintFle1(Forms &AForms) : FForms(AForms)
+TPrintFle1::TPrintFle1(Forms &AForms, IPrintWindowHost &AHost) : FForms(AForms), FHost(AHost)
 {
     setObjectName(QStringLiteral("PrintFle1"));
     setWindowTitle(QStringLiteral("Print Files"));
@@ -370,11 +370,6 @@ void TPrintFle1::BuildDatabasePage()
     connect(DelAllBtn, &QToolButton::clicked, this, &TPrintFle1::DelAllBtnClick);
 }
 
-TQuillex1 &TPrintFle1::Main() const
-{
-    return *FForms.Quillex1;
-}
-
 void TPrintFle1::ShowForPrinting(const QString &ATableName)
 {
     TableName = ATableName;
@@ -400,19 +395,19 @@ void TPrintFle1::PrepareForShowing()
     } catch (const Error &e) {
         // Every loader's error says which file it is about.
         const QString shown = QDir::toNativeSeparators(e.file());
-        Main().services().warningOk(this, shown.isEmpty() || e.message().contains(shown)
-                                              ? e.message()
-                                              : QStringLiteral("Cannot open \"%1\". %2").arg(shown, e.message()));
+        FForms.Services.warningOk(this, shown.isEmpty() || e.message().contains(shown)
+                                            ? e.message()
+                                            : QStringLiteral("Cannot open \"%1\". %2").arg(shown, e.message()));
     }
 }
 
 void TPrintFle1::FormShow()
 {
     MULTPLYFONT = 7;
-    TQuillex1 &main = Main();
-    QWidget *tab = main.TabControl1->currentWidget();
-    if (tab == main.TabDrawings) {
-        QImage picture = imaging::loadPicture(main.PRINT_PATH);
+    const IPrintWindowHost::TPrintSource source = FHost.PrintSource();
+    const QString path = FHost.PrintPath();
+    if (source == IPrintWindowHost::TPrintSource::Picture) {
+        QImage picture = imaging::loadPicture(path);
         FPicture = picture;
         const QImage preview = picture.width() > kPreviewExtent || picture.height() > kPreviewExtent
                                    ? picture.scaled(kPreviewExtent, kPreviewExtent, Qt::KeepAspectRatio,
@@ -420,8 +415,8 @@ void TPrintFle1::FormShow()
                                    : picture;
         Image1->setPixmap(QPixmap::fromImage(preview));
         FitPreviewImage();
-        Edit1->setText(QStringLiteral("Picture of ") + main.PRINT_PATH);
-        Edit2->setText(main.PRINT_PATH + QStringLiteral(" Description"));
+        Edit1->setText(QStringLiteral("Picture of ") + path);
+        Edit2->setText(path + QStringLiteral(" Description"));
         WKHEIGHT = VScrollBar->height();
         WKWIDTH = HScrollBar->width();
         // The bars start on the size again, and the buttons say so.
@@ -430,11 +425,11 @@ void TPrintFle1::FormShow()
         TabControl1->setCurrentWidget(TabItem1);
         return;
     }
-    if (tab != main.TabSprdShts)
+    if (source != IPrintWindowHost::TPrintSource::Table)
         return;
     TabControl1->setCurrentWidget(TabItem3);
-    if (!main.PRINT_PATH.isEmpty() && QFileInfo::exists(main.PRINT_PATH))
-        LoadTable(main.PRINT_PATH);
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        LoadTable(path);
 }
 
 void TPrintFle1::LoadTable(const QString &AFileName)
@@ -610,7 +605,7 @@ void TPrintFle1::CancelBtnClick()
 
 void TPrintFle1::HelpBtnClick()
 {
-    Main().ShowHelp(QStringLiteral("printing_documents.htm"), false);
+    FHost.ShowHelp(QStringLiteral("printing_documents.htm"), false);
 }
 
 void TPrintFle1::OKBtnClick()
@@ -643,7 +638,7 @@ void TPrintFle1::OKBtnClick()
         }
     }
     if (!failure.isEmpty())
-        Main().services().warningOk(this, failure);
+        FForms.Services.warningOk(this, failure);
 }
 
 void TPrintFle1::SetFontSize(int AFactor)
@@ -664,7 +659,7 @@ void TPrintFle1::PrintPageHeader()
     };
     SetFontSize(10);
     canvas.setBrush(QBrush(Qt::black, Qt::SolidPattern));
-    const QDateTime now = Main().services().now();
+    const QDateTime now = FForms.Services.now();
     const QLocale locale;
     at(3000, 2000, QStringLiteral("Date"));
     at(9000, 2000, locale.toString(now.date(), QLocale::ShortFormat));
@@ -717,7 +712,7 @@ void TPrintFle1::PrintFieldHeadings()
 void TPrintFle1::PrintText()
 {
     double y = PageY;
-    Job job(Main().services(), QStringLiteral("Print - ") + Edit3->text());
+    Job job(FForms.Services, QStringLiteral("Print - ") + Edit3->text());
     if (!job.Started())
         return;
     FJob = &job;
@@ -747,11 +742,11 @@ void TPrintFle1::PrintDatabase()
 {
     std::unique_ptr<PrintRecords> records = OpenRecords();
     if (!records) {
-        Main().services().warningOk(this, QStringLiteral("There is no table to print."));
+        FForms.Services.warningOk(this, QStringLiteral("There is no table to print."));
         return;
     }
     double y = PageY;
-    Job job(Main().services(), QStringLiteral("Print - ") + Edit4->text());
+    Job job(FForms.Services, QStringLiteral("Print - ") + Edit4->text());
     if (!job.Started())
         return;
     FJob = &job;
@@ -837,7 +832,7 @@ void TPrintFle1::PrintPicture()
     const double rx = double(Image1->x()) / Panel1->width();
     const double ry = double(Image1->y()) / Panel1->height();
 
-    Job job(Main().services(), Edit1->text());
+    Job job(FForms.Services, Edit1->text());
     if (!job.Started())
         return;
     FJob = &job;

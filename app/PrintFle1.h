@@ -2,8 +2,8 @@
 // The print window: prints a picture with a title and a description, lines
 // of text, or the records of a table (a client-dataset file or a table of a
 // database file) on the desktop's printer. The picture and spreadsheet tabs
-// set PRINT_PATH and show it; it prepares the page that fits the main
-// window's active tab. Positions are worked out on a page of abstract units
+// set PRINT_PATH and show it; it prepares the page that fits what the main
+// window's active tab prints. Positions are worked out on a page of abstract units
 // and scaled to the printer's page, so a print looks the same on every
 // printer.
 #include <QDialog>
@@ -39,8 +39,8 @@ class TableModel;
 namespace qx::app {
 
 class Forms;
+class IPrintWindowHost;
 class PrintRecords;
-class TQuillex1;
 
 // Fills AText at printer pixel (X, Y) in the canvas's current font, in a box
 // exactly as large as the text, without wrapping.
@@ -49,7 +49,7 @@ void PrintTextAt(QPainter &ACanvas, double X, double Y, const QString &AText);
 class TPrintFle1 : public QDialog {
     Q_OBJECT
 public:
-    explicit TPrintFle1(Forms &AForms);
+    TPrintFle1(Forms &AForms, IPrintWindowHost &AHost);
     ~TPrintFle1() override;
 
     // What the tabs' print buttons do once PRINT_PATH is set: shows the
@@ -148,9 +148,9 @@ private:
     std::unique_ptr<PrintRecords> OpenRecords() const;
     void SetFontSize(int AFactor);
     void SetButtonOpacity(QToolButton *AButton, double AOpacity);
-    TQuillex1 &Main() const;
 
     Forms &FForms;
+    IPrintWindowHost &FHost;
 
     double PageX = 83000;
     double PageY = 108000;

@@ -174,7 +174,6 @@ void TQuillex1::FormCreate()
     FShareTab->FormCreate();
     SetDefaultSettings();
     LOCAL_USER.clear();
-    HELP_FILE.clear();
     PRINT_PATH.clear();
     NUMEMAIL_READ = 10;
     QFile::remove(ROOTPATH + FILE_DELIM + QStringLiteral("google.ini"));
@@ -291,10 +290,10 @@ void TQuillex1::Timer1Timer()
 
 void TQuillex1::ShowHelp(const QString &APage, bool AModal)
 {
-    HELP_FILE = APage;
     THelpWin1 *help = FForms.HelpWin1;
     if (!help)
         return;
+    help->HELP_FILE = APage;
     // A window already open shows the newly asked page too.
     if (help->isVisible())
         help->FormShow();
@@ -305,6 +304,16 @@ void TQuillex1::ShowHelp(const QString &APage, bool AModal)
         help->raise();
         help->activateWindow();
     }
+}
+
+IPrintWindowHost::TPrintSource TQuillex1::PrintSource() const
+{
+    const QWidget *tab = TabControl1->currentWidget();
+    if (tab == TabDrawings)
+        return TPrintSource::Picture;
+    if (tab == TabSprdShts)
+        return TPrintSource::Table;
+    return TPrintSource::Nothing;
 }
 
 void TQuillex1::DOptionsBtnClick()

@@ -1,7 +1,8 @@
 #pragma once
 // The main window: a status bar (the current file and a clock) over four
-// work tabs, and the shared state of the program that every dialog reads
-// and writes. One class, split over files by concern:
+// work tabs, and the options record, which tabs and dialogs read through
+// Options() and only the options window changes. One class, split over
+// files by concern:
 //
 //   Quillex1.cpp              creation, showing, closing, resizing, tab switch, clock, help and options buttons
 //   Quillex1FileTypes.cpp     the file-type extension and file-dialog tables
@@ -14,7 +15,10 @@
 //
 // A concern adds its controls and handlers in its own section below and its
 // code in its own file; the hooks the life cycle calls are already in place.
+#include "app/DataBackup.h"
 #include "app/Helpers.h"
+#include "app/OptionsWindowHost.h"
+#include "app/PrintWindowHost.h"
 #include "app/TabHost.h"
 #include "app/tabs/SpreadsheetsTabHost.h"
 #include "app/tabs/DocumentsTabHost.h"
@@ -124,13 +128,15 @@ class TFavorites;
 class IFavoritesDialogHost;
 
 class TQuillex1 : public QMainWindow,
-                  public TQuillexOptions,
+                  private TQuillexOptions,
                   public ITabHost,
                   public ISpreadsheetsTabHost,
                   public IDocumentsTabHost,
                   public IDrawingsTabHost,
                   public IShareTabHost,
                   public IFavoritesHost,
+                  public IOptionsWindowHost,
+                  public IPrintWindowHost,
                   private ILanAreaHost,
                   private ICloudAreaHost {
     Q_OBJECT
@@ -145,10 +151,6 @@ public:
     void ShowStatusText(const QString &AText) override;
     desktop::FileDialogOptions &OpenDialog() override { return OpenDialog1; }
     desktop::FileDialogOptions &SaveDialog() override { return SaveDialog1; }
-
-    // ---- Shared state: set and read by the window and the dialogs ----
-    QString HELP_FILE;
-    QString WKFOLDER;
 
     // State the window's concerns share.
     QString LAST_PICTURE;
@@ -184,9 +186,12 @@ public:
     dataset::ClientDataSet *EMailContactsTable() const;
 
     // ---- Public operations for the dialogs ----
-    void UpDateOptionsFile();
+    void UpDateOptionsFile() override;
+    // The five data files, copied into AFolder or back (see DataBackup.h).
+    QStringList BackupDatabase(const QString &AFolder) override;
+    QStringList RestoreDatabase(const QString &AFolder) override;
 
-    // Sets HELP_FILE and shows the help window, modally or not.
+    // Shows the help window on the page APage, modally or not.
     void ShowHelp(const QString &APage, bool AModal) override;
     // Settings the options record has no field for (Quillex.ini in the root
     // folder, readable by its owner only).
@@ -194,7 +199,7 @@ public:
     // Makes the style sheet file AName (a plain file name) the program's
     // style. False when there is no such style (AFound false) or it cannot
     // be read (AFound true).
-    bool ApplyStyle(const QString &AName, bool *AFound = nullptr);
+    bool ApplyStyle(const QString &AName, bool *AFound = nullptr) override;
 
     // ---- Handlers ----
     void FormCreate();
@@ -221,13 +226,10 @@ public:
     // ======== Favorites and groups (tabs/Favorites.cpp; the window's part in Quillex1Favorites.cpp) ========
     // What the organizer and the group window use of the favorites.
     IFavoritesDialogHost &FavoritesDialogHost();
-    // Copy the five data files into WKFOLDER and back into the root folder,
-    // asking before a file is replaced. True when every file was handled
-    // (written, or kept by the user's No); each failure is named in
-    // FBackupProblems and the other files go on.
-    bool BackupDatabase();
-    bool RestoreDatabase();
-    QStringList FBackupProblems;
+    // The options window's way to the favorites: it reopens the groups
+    // and rebuilds the trees when the grid's font colour changes.
+    void OpenDataFile3() override;
+    void AddFavoritestoGroups() override;
 
     // ======== LAN and cloud sharing (Quillex1Sharing.cpp, tabs/LanArea.cpp, tabs/CloudArea.cpp) ========
 private:
@@ -264,6 +266,14 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
+    // IOptionsWindowHost: the options window is the one that changes the
+    // record besides the window itself.
+    TQuillexOptions &EditOptions() override { return *this; }
+    std::vector<TDataFile> DataFiles();
+    // IPrintWindowHost: the active tab says what is printed.
+    TPrintSource PrintSource() const override;
+    QString PrintPath() const override { return PRINT_PATH; }
+
     void InitFileTypeTables();
     void InitPasswordTables();
     void SetDefaultSettings();

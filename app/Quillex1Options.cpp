@@ -3,8 +3,10 @@
 // and in part (window bounds, last picture, user name) at closing.
 #include "app/Quillex1.h"
 #include "app/tabs/SpreadsheetsTab.h"
+#include "sharing/EMailAccount.h"
 #include "app/tabs/EMailArea.h"
 #include "app/tabs/ShareTab.h"
+#include "app/tabs/Favorites.h"
 
 #include "app/Forms.h"
 #include "app/SetOptions1.h"
@@ -421,6 +423,42 @@ void TQuillex1::SaveWindowPosition()
         ds.cancel();
         throw;
     }
+}
+
+std::vector<TDataFile> TQuillex1::DataFiles()
+{
+    return {
+        {&FFavorites->FavoritesTable(), QStringLiteral("Favorites.cds"), QStringLiteral("Favorites.cds"), -1, true},
+        {ClientDataSet7, QStringLiteral("Options.cds"), QStringLiteral("Options.CDS"), -1},
+        {EMailAccountsTable(), QLatin1String(sharing::EMailCfgFileName), QStringLiteral("EMailCfg.CDS"),
+         sharing::EMailFilePermissions},
+        {EMailContactsTable(), QLatin1String(sharing::EMailAddrFileName), QStringLiteral("EMailAddr.CDS"),
+         sharing::EMailFilePermissions},
+        {FFavorites->GroupsTable(), QStringLiteral("Groups.cds"), QStringLiteral("Groups.CDS"), -1},
+    };
+}
+
+QStringList TQuillex1::BackupDatabase(const QString &AFolder)
+{
+    return BackupDataFiles({services(), this, ROOTPATH, DataFiles()}, AFolder);
+}
+
+QStringList TQuillex1::RestoreDatabase(const QString &AFolder)
+{
+    std::vector<const dataset::ClientDataSet *> restored;
+    const QStringList problems = RestoreDataFiles({services(), this, ROOTPATH, DataFiles()}, AFolder, restored);
+    const auto wasRestored = [&](const dataset::ClientDataSet *ATable) {
+        return std::find(restored.begin(), restored.end(), ATable) != restored.end();
+    };
+    // What the program holds in memory follows the restored files, so that
+    // its closing write cannot put the old values back.
+    if (wasRestored(ClientDataSet7))
+        LoadOptionsFile();
+    if (wasRestored(&FFavorites->FavoritesTable()) || wasRestored(FFavorites->GroupsTable())) {
+        OpenDataFile3();
+        AddFavoritestoGroups();
+    }
+    return problems;
 }
 
 } // namespace qx::app

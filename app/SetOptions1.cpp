@@ -77,7 +77,7 @@ void TSetOptions1::SetFontColor(QLineEdit *ABox, TAlphaColor AColor)
                             .arg(color.alpha()));
 }
 
-TSetOptions1::TSetOptions1(Forms &AForms) : FForms(AForms)
+TSetOptions1::TSetOptions1(Forms &AForms, IOptionsWindowHost &AHost) : FForms(AForms), FHost(AHost)
 {
     setObjectName(QStringLiteral("SetOptions1"));
     setWindowTitle(QStringLiteral("Set Quillex Options"));
@@ -217,11 +217,6 @@ void TSetOptions1::showEvent(QShowEvent *AEvent)
     QDialog::showEvent(AEvent);
 }
 
-TQuillex1 &TSetOptions1::Main() const
-{
-    return *FForms.Quillex1;
-}
-
 bool TSetOptions1::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
     if (AEvent->type() == QEvent::MouseButtonPress) {
@@ -252,24 +247,23 @@ void TSetOptions1::ListBox1ItemClick(QListWidgetItem *AItem)
     // A missing style file still names the choice (stored at the next
     // Save); one that cannot be loaded keeps the current style and name.
     bool found = false;
-    if (Main().ApplyStyle(name, &found) || !found)
-        Main().STYLE_NAME = name;
+    if (FHost.ApplyStyle(name, &found) || !found)
+        FHost.EditOptions().STYLE_NAME = name;
 }
 
 void TSetOptions1::CHKHORZLINESChange()
 {
-    Main().HGRIDLINES_FLG = CHKHORZLINES->isChecked();
+    FHost.EditOptions().HGRIDLINES_FLG = CHKHORZLINES->isChecked();
 }
 
 void TSetOptions1::CHKVERTLINESChange()
 {
-    Main().VGRIDLINES_FLG = CHKVERTLINES->isChecked();
+    FHost.EditOptions().VGRIDLINES_FLG = CHKVERTLINES->isChecked();
 }
 
 void TSetOptions1::Edit1Change()
 {
-    if (FForms.Quillex1)
-        Main().SAVETOFLDR = Edit1->text();
+    FHost.EditOptions().SAVETOFLDR = Edit1->text();
 }
 
 void TSetOptions1::ChooseFolderInto(QLineEdit *ABox)
@@ -323,26 +317,25 @@ void TSetOptions1::OKBtn2Click()
 {
     if (TabControl2->currentWidget() != TabItem4)
         return;
-    TQuillex1 &main = Main();
-    desktop::DesktopServices &services = main.services();
-    const auto report = [&](const QString &ADone) {
+    desktop::DesktopServices &services = FForms.Services;
+    const QChar delimiter = FHost.EditOptions().FILE_DELIM2;
+    const auto report = [&](const QStringList &AProblems, const QString &ADone) {
         // The result counts only when every file was handled; otherwise the
         // files that failed are named.
-        if (main.FBackupProblems.isEmpty()) {
+        if (AProblems.isEmpty()) {
             Label7->setText(ADone);
         } else {
-            Label7->setText(main.FBackupProblems.join(QLatin1Char('\n')));
-            services.warningOk(this, main.FBackupProblems.join(QLatin1Char('\n')));
+            Label7->setText(AProblems.join(QLatin1Char('\n')));
+            services.warningOk(this, AProblems.join(QLatin1Char('\n')));
         }
     };
     if (RDBACKUP->isChecked()) {
         desktop::FileDialogOptions dialog;
         dialog.fileName = QStringLiteral("Backup.d");
         if (services.saveFileDialog(this, dialog)) {
-            main.WKFOLDER = folderOf(dialog.fileName, main.FILE_DELIM2);
+            WKFOLDER = folderOf(dialog.fileName, delimiter);
             Panel3->show();
-            main.BackupDatabase();
-            report(QStringLiteral(" Files Copied."));
+            report(FHost.BackupDatabase(WKFOLDER), QStringLiteral(" Files Copied."));
             return;
         }
     }
@@ -351,37 +344,37 @@ void TSetOptions1::OKBtn2Click()
         dialog.filter = QStringLiteral("CDS Files|*.CDS");
         dialog.fileName = QStringLiteral("Restore.d");
         if (services.openFileDialog(this, dialog)) {
-            main.WKFOLDER = folderOf(dialog.fileName, main.FILE_DELIM2);
+            WKFOLDER = folderOf(dialog.fileName, delimiter);
             Panel3->show();
-            main.RestoreDatabase();
-            report(QStringLiteral(" Files Restored."));
+            report(FHost.RestoreDatabase(WKFOLDER), QStringLiteral(" Files Restored."));
         }
     }
 }
 
 void TSetOptions1::HelpBtnClick()
 {
-    Main().ShowHelp(QStringLiteral("setting_quillex_options.htm"), true);
+    FHost.ShowHelp(QStringLiteral("setting_quillex_options.htm"), true);
 }
 
 void TSetOptions1::SaveBtnClick()
 {
-    TQuillex1 &main = Main();
-    main.SAVETOFLDR = Edit1->text();
-    main.DWNLDPICTPATH = Edit4->text();
-    main.LOCAL_USER = Edit34->text();
-    main.WKDWNLD_PATH = main.DWNLDPICTPATH;
-    main.FROM_EMAIL = Edit32->text();
-    main.USETOEMAIL_FLG = CHKTOEMAIL->isChecked();
+    TQuillexOptions &options = FHost.EditOptions();
+    options.SAVETOFLDR = Edit1->text();
+    options.DWNLDPICTPATH = Edit4->text();
+    options.LOCAL_USER = Edit34->text();
+    options.WKDWNLD_PATH = options.DWNLDPICTPATH;
+    options.FROM_EMAIL = Edit32->text();
+    options.USETOEMAIL_FLG = CHKTOEMAIL->isChecked();
     // An empty cloud folder keeps downloads in the root's "DownLoads".
-    if (main.DWNLDPICTPATH.isEmpty())
-        main.DWNLDPICTPATH = main.ROOTPATH + main.FILE_DELIM + QStringLiteral("DownLoads") + main.FILE_DELIM;
-    main.UpDateOptionsFile();
+    if (options.DWNLDPICTPATH.isEmpty())
+        options.DWNLDPICTPATH =
+            options.ROOTPATH + options.FILE_DELIM + QStringLiteral("DownLoads") + options.FILE_DELIM;
+    FHost.UpDateOptionsFile();
     const TAlphaColor color = FontColor(Edit41);
-    if (color != main.GRIDFONT_COLOR) {
-        main.GRIDFONT_COLOR = color;
-        main.FavoritesDialogHost().OpenDataFile3();
-        main.FavoritesDialogHost().AddFavoritestoGroups();
+    if (color != options.GRIDFONT_COLOR) {
+        options.GRIDFONT_COLOR = color;
+        FHost.OpenDataFile3();
+        FHost.AddFavoritestoGroups();
     }
 }
 

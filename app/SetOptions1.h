@@ -1,9 +1,9 @@
 #pragma once
 // The options window: style, text colours, download folders, LAN user name,
 // mail sender and default recipients, and backup or restore of the data
-// files. It keeps no state of its own: the main window fills its boxes when
-// it loads the options record and reads them back when it writes it.
-#include "app/Quillex1.h"
+// files. It keeps no settings of its own: the main window fills its boxes
+// when it loads the options record and reads them back when it writes it.
+#include "app/OptionsWindowHost.h"
 
 #include <QDialog>
 
@@ -29,7 +29,7 @@ class Forms;
 class TSetOptions1 : public QDialog {
     Q_OBJECT
 public:
-    explicit TSetOptions1(Forms &AForms);
+    TSetOptions1(Forms &AForms, IOptionsWindowHost &AHost);
 
     // The 26 entries of the style list, each after one leading blank.
     static const QStringList &StyleEntries();
@@ -68,6 +68,9 @@ public:
     QFrame *Panel3 = nullptr;
     QLabel *Label7 = nullptr;
 
+    // The folder of the last backup or restore, without a trailing delimiter.
+    QString WKFOLDER;
+
     void ListBox1ItemClick(QListWidgetItem *AItem);
     void CHKHORZLINESChange();
     void CHKVERTLINESChange();
@@ -87,9 +90,9 @@ protected:
 
 private:
     void ChooseFolderInto(QLineEdit *ABox);
-    TQuillex1 &Main() const;
 
     Forms &FForms;
+    IOptionsWindowHost &FHost;
 };
 
 } // namespace qx::app

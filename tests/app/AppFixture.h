@@ -3,6 +3,7 @@
 // desktop services: start() creates them and shows the main window, stop()
 // closes it and destroys everything, as the end of a run does.
 #include "app/Forms.h"
+#include "app/HelpWin1.h"
 #include "app/Quillex1.h"
 #include "app/SetOptions1.h"
 #include "app/tabs/CloudArea.h"
@@ -56,6 +57,13 @@ protected:
 
     qx::app::TQuillex1 &main() const { return *forms->Quillex1; }
     qx::app::TSetOptions1 &options() const { return *forms->SetOptions1; }
+    // The options record, changed as the options window changes it.
+    qx::app::TQuillexOptions &editOptions() const
+    {
+        return static_cast<qx::app::IOptionsWindowHost &>(main()).EditOptions();
+    }
+    // The page the help window was last asked to show.
+    QString &helpPage() const { return forms->HelpWin1->HELP_FILE; }
     qx::app::TDocumentsTab &documents() const { return DocumentsOf(main()); }
     qx::app::TShareTab &shareTab() const { return *qobject_cast<qx::app::TShareTab *>(main().TabShare); }
     qx::app::TEMailArea &mail() const { return shareTab().EMail(); }

@@ -75,7 +75,7 @@ TEST_F(BackupRestore, BackupWritesFiveCopiesAndAsksBeforeReplacingThem)
     start();
     run(true);
     EXPECT_TRUE(questions().isEmpty());
-    EXPECT_EQ(main().WKFOLDER, backup());
+    EXPECT_EQ(options().WKFOLDER, backup());
     EXPECT_TRUE(options().Panel3->isVisibleTo(&options()));
     EXPECT_EQ(options().Label7->text(), " Files Copied.");
     QStringList written = QDir(backup()).entryList(QDir::Files);
@@ -164,8 +164,8 @@ TEST_F(BackupRestore, RestoredOptionsApplyAtTheNextStart)
     options().SaveBtnClick();
     services.answers = {Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes, Answer::Yes};
     run(false);
-    EXPECT_EQ(main().LOCAL_USER, "Ann");
+    EXPECT_EQ(main().Options().LOCAL_USER, "Ann");
     stop();
     start();
-    EXPECT_EQ(main().LOCAL_USER, "Ann");
+    EXPECT_EQ(main().Options().LOCAL_USER, "Ann");
 }

@@ -203,7 +203,7 @@ TEST_F(CloudPhotos, ServicesStartDisconnected)
     EXPECT_TRUE(cloud().ProgressBar1->isHidden());
 
     cloud().CldHelpBtn->click();
-    EXPECT_EQ(w.HELP_FILE, "sharing_photos_and_text_in_socia.htm");
+    EXPECT_EQ(helpPage(), "sharing_photos_and_text_in_socia.htm");
 }
 
 TEST_F(CloudPhotos, GoogleSignsInThroughTheBrowserAndSignsInAgainAfterADisconnect)
@@ -435,7 +435,7 @@ TEST_F(CloudPhotos, APickedPhotoBecomesTheReceivedPhotoAndCanBeSaved)
     EXPECT_TRUE(mock.requestsTo("/pictures/m1").last().header("Authorization").isEmpty());
 
     // A cancelled dialog saves nothing; the name offered has no separators.
-    const QString folderBefore = w.WKDWNLD_PATH;
+    const QString folderBefore = w.Options().WKDWNLD_PATH;
     services.fileChoices = {std::nullopt, FakeDesktopServices::FileChoice{root() + "/saved/photo"}};
     QDir(root()).mkdir("saved");
     cloud().GDownloadBtn->click();
@@ -444,12 +444,12 @@ TEST_F(CloudPhotos, APickedPhotoBecomesTheReceivedPhotoAndCanBeSaved)
     EXPECT_EQ(services.dialogs[0].filterIndex, 3);
     EXPECT_EQ(QFileInfo(services.dialogs[0].fileName).fileName(), "..Sunset at sea.jpg");
     EXPECT_EQ(QFileInfo(services.dialogs[0].fileName).absolutePath(), QDir(root()).filePath("DownLoads"));
-    EXPECT_EQ(w.WKDWNLD_PATH, folderBefore);
+    EXPECT_EQ(w.Options().WKDWNLD_PATH, folderBefore);
 
     // A name without an extension is saved as JPEG, and its folder is remembered.
     cloud().GDownloadBtn->click();
     EXPECT_TRUE(QFile::exists(root() + "/saved/photo.jpg"));
-    EXPECT_EQ(w.WKDWNLD_PATH, root() + "/saved/");
+    EXPECT_EQ(w.Options().WKDWNLD_PATH, root() + "/saved/");
     EXPECT_EQ(mail().Label24->text(), QDir::toNativeSeparators(root() + "/saved/photo.jpg"));
 }
 

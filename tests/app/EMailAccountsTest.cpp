@@ -60,7 +60,7 @@ TEST_F(EMailAccounts, AnEmptyStartHasNoAccountAndTheSetupOpensOnANewRecord)
     TQuillex1 &w = start();
     EXPECT_EQ(mail().CMBEMADDR->count(), 0);
     EXPECT_TRUE(mail().EMailAccount.POP_SERVER.isEmpty());
-    EXPECT_TRUE(w.FROM_EMAIL.isEmpty());
+    EXPECT_TRUE(w.Options().FROM_EMAIL.isEmpty());
     EXPECT_EQ(mail().CMBEMADDR->toolTip(), "Select EMail Account");
 
     mail().EMSetupBtn->click();
@@ -100,7 +100,7 @@ TEST_F(EMailAccounts, TheFirstAccountByNameIsCurrentAndAllAreListed)
     EXPECT_EQ(a.SMTP_PORT, 465);
     EXPECT_EQ(a.SMTP_PASSWORD, "h0me#");
     EXPECT_EQ(a.SMTP_AUTHTYPE, 0);
-    EXPECT_EQ(w.FROM_EMAIL, "me@home.test");
+    EXPECT_EQ(w.Options().FROM_EMAIL, "me@home.test");
     ASSERT_EQ(mail().CMBEMADDR->count(), 2);
     EXPECT_EQ(mail().CMBEMADDR->itemText(0), "Home");
     EXPECT_EQ(mail().CMBEMADDR->itemText(1), "Work");
@@ -117,7 +117,7 @@ TEST_F(EMailAccounts, TheFirstAccountByNameIsCurrentAndAllAreListed)
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
     EXPECT_EQ(a.POP_SERVER, "pop.work.test");
     EXPECT_EQ(a.POP_PASSWORD, "w0rk!");
-    EXPECT_EQ(w.FROM_EMAIL, "me@work.test");
+    EXPECT_EQ(w.Options().FROM_EMAIL, "me@work.test");
 }
 
 TEST_F(EMailAccounts, ADamagedAccountFileIsReportedAndLeftAsItIs)
@@ -127,7 +127,7 @@ TEST_F(EMailAccounts, ADamagedAccountFileIsReportedAndLeftAsItIs)
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(damaged);
     out.close();
-    TQuillex1 &w = start();
+    start();
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings()[0].endsWith("No e-mail account is loaded.")) << services.warnings()[0].toStdString();
     EXPECT_TRUE(mail().EMailAccount.POP_SERVER.isEmpty());
@@ -137,7 +137,7 @@ TEST_F(EMailAccounts, ADamagedAccountFileIsReportedAndLeftAsItIs)
 
 TEST_F(EMailAccounts, EachAddressesClickOpensAContactsWindow)
 {
-    TQuillex1 &w = start();
+    start();
     mail().Edit18->setText("first@example.test");
     mail().EMAddress->click();
     ASSERT_EQ(mail().EMailAddrWindows.size(), 1u);
@@ -168,15 +168,15 @@ TEST_F(EMailAccounts, EachAddressesClickOpensAContactsWindow)
 
 TEST_F(EMailAccounts, HelpButtonsShowTheMailPage)
 {
-    TQuillex1 &w = start();
+    start();
     mail().EMHelpBtn->click();
-    EXPECT_EQ(w.HELP_FILE, "sending_and_recieving_email.htm");
-    w.HELP_FILE.clear();
+    EXPECT_EQ(helpPage(), "sending_and_recieving_email.htm");
+    helpPage().clear();
     mail().EMSetupBtnClick();
     mail().EMailSet1->HelpBtn->click();
-    EXPECT_EQ(w.HELP_FILE, "sending_and_recieving_email.htm");
-    w.HELP_FILE.clear();
+    EXPECT_EQ(helpPage(), "sending_and_recieving_email.htm");
+    helpPage().clear();
     mail().EMAddressClick();
     mail().EMailAddrWindows.back()->HelpBtn->click();
-    EXPECT_EQ(w.HELP_FILE, "sending_and_recieving_email.htm");
+    EXPECT_EQ(helpPage(), "sending_and_recieving_email.htm");
 }

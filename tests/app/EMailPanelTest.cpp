@@ -104,7 +104,7 @@ TEST_F(EMailPanel, ToolBarAndPanelAsDesigned)
     EXPECT_EQ(headers, (QStringList{"Date", "From", "Subject"}));
     EXPECT_EQ(mail().StringGrid4->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(mail().EMAIL_MODE, "R");
-    EXPECT_EQ(w.NUMEMAIL_READ, 10);
+    EXPECT_EQ(w.Options().NUMEMAIL_READ, 10);
 
     mail().EMOptnsBtn->click();
     EXPECT_TRUE(options().isVisible());
@@ -145,8 +145,8 @@ TEST_F(EMailPanel, LayoutFollowsThePanelAndTheList)
 
 TEST_F(EMailPanel, ModesCaptionsAndTheFieldsOfReplyAndForward)
 {
-    TQuillex1 &w = start();
-    w.FROM_EMAIL = "me@example.test";
+    start();
+    editOptions().FROM_EMAIL = "me@example.test";
     // New: an empty message from the account's address.
     mail().Edit17->setText("old subject");
     mail().EMSendBtn->click();
@@ -207,7 +207,7 @@ TEST_F(EMailPanel, ModesCaptionsAndTheFieldsOfReplyAndForward)
 
 TEST_F(EMailPanel, BadAddressesAndSettingsAreRefusedBeforeAnyConnection)
 {
-    TQuillex1 &w = start();
+    start();
     mail().EMailAccount.POP_SERVER = "127.0.0.1";
     mail().EMailAccount.SMTP_SERVER = "127.0.0.1";
     mail().EMailAccount.SMTP_PORT = 9;
@@ -223,7 +223,7 @@ TEST_F(EMailPanel, BadAddressesAndSettingsAreRefusedBeforeAnyConnection)
     };
     for (const auto &c : cases) {
         mail().EMAIL_MODE = "N";
-        w.FROM_EMAIL = c.from;
+        editOptions().FROM_EMAIL = c.from;
         mail().Edit18->setText(c.to);
         services.asked.clear();
         mail().EMSendBtnClick();
@@ -307,7 +307,7 @@ TEST_F(EMailPanel, ViewWritesTheTextAsAnsiLinesAndOpensIt)
     writeFile("a.htm", "old");
     ASSERT_TRUE(QFile::setPermissions(file("a.htm"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
                                                           | QFile::ReadOther));
-    TQuillex1 &w = start();
+    start();
     mail().Memo4->setPlainText(QStringLiteral("<b>Gr\u00fc\u00dfe \u20ac</b>\nzweite Zeile"));
     mail().ViewBtn->click();
     EXPECT_EQ(qx::ReadWholeFile(file("a.htm"), 1 << 10),
@@ -345,7 +345,7 @@ TEST_F(EMailPanel, EncryptAndDecryptWithTheConfiguredKey)
 {
     const QByteArray key = "0123456789abcdef0123456789ABCDEF";
     writeFile("Sharing.ini", "[General]\nMailCipherKey=" + key + "\n");
-    TQuillex1 &w = start();
+    start();
     const struct {
         QString text;
         int digits;

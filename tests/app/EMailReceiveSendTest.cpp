@@ -64,7 +64,7 @@ protected:
         writeSettings();
         TQuillex1 &w = start();
         account(ABox, APopPort, ASmtpPort);
-        w.FROM_EMAIL = QStringLiteral("Quillex Sender <sender@example.test>");
+        editOptions().FROM_EMAIL = QStringLiteral("Quillex Sender <sender@example.test>");
         return w;
     }
 
@@ -149,7 +149,7 @@ TEST_F(EMailReceiveSend, ListsTheNewestMessagesAndShowsTheSelectedOne)
         int count;
         int first;
     } cases[] = {{"big", 25, 15}, {"small", 4, 1}, {"empty", 0, 0}};
-    TQuillex1 &w = startOn("big");
+    startOn("big");
     for (const auto &c : cases) {
         account(c.box);
         receive();
@@ -179,7 +179,7 @@ TEST_F(EMailReceiveSend, ListsTheNewestMessagesAndShowsTheSelectedOne)
 
 TEST_F(EMailReceiveSend, DeleteRemovesTheMessageTheRowShowed)
 {
-    TQuillex1 &w = startOn("uideleter");
+    startOn("uideleter");
     receive();
     ASSERT_EQ(mail().StringGrid4->rowCount(), 11);
     view(0);
@@ -198,7 +198,7 @@ TEST_F(EMailReceiveSend, DeleteRemovesTheMessageTheRowShowed)
 
 TEST_F(EMailReceiveSend, RefusedLoginsAndUntrustedServersAreReported)
 {
-    TQuillex1 &w = startOn("small");
+    startOn("small");
     // A wrong POP3 password lists nothing.
     mail().EMailAccount.POP_PASSWORD = "wrong password";
     receive();

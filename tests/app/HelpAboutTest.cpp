@@ -233,7 +233,7 @@ TEST_F(HelpAndAbout, CubeTurnsAndWearsTheChosenPicture)
     EXPECT_NE(cubeCentre(), QColor(Qt::red));
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("red.png")});
     about().OpenBtn->click();
-    EXPECT_EQ(services.dialogs.last().filter, "All Picture Files|" + main().FILEFILTR_ARR[8]);
+    EXPECT_EQ(services.dialogs.last().filter, "All Picture Files|" + main().Options().FILEFILTR_ARR[8]);
     EXPECT_EQ(cubeCentre(), QColor(Qt::red));
 
     qx::WriteFileAtomically(file("bad.png"), "\x89PNG not really");
@@ -248,7 +248,7 @@ TEST_F(HelpAndAbout, CubeTurnsAndWearsTheChosenPicture)
     EXPECT_NE(about().FloatAnimation1->state(), QAbstractAnimation::Running);
 
     about().HelpBtnClick();
-    EXPECT_EQ(main().HELP_FILE, "about_quillex.htm");
+    EXPECT_EQ(helpPage(), "about_quillex.htm");
     EXPECT_EQ(shownPage(), "about_quillex.htm");
 }
 

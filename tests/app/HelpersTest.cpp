@@ -37,7 +37,7 @@ TEST_F(Helpers, PasswordsSurviveScramblingOrAreRefused)
     const TQuillex1 &w = start();
     QString all;
     for (int i = 1; i <= 92; ++i)
-        all += w.ALPHA_ARR[size_t(i)];
+        all += w.Options().ALPHA_ARR[size_t(i)];
     ASSERT_EQ(all.size(), 92);
     EXPECT_EQ(QSet<QChar>(all.begin(), all.end()).size(), 92);
     const QString scrambled = ConvertPassword(all);

@@ -327,11 +327,11 @@ TEST_F(ImageTab, PrintSendAndHelpHandOnThePicture)
 
     openPicture(photo(QSize(10, 10)), "sea.png");
     w.DPrintBtnClick();
-    EXPECT_EQ(main().PRINT_PATH, QDir::toNativeSeparators(file("sea.png")));
+    EXPECT_EQ(main().Options().PRINT_PATH, QDir::toNativeSeparators(file("sea.png")));
     EXPECT_TRUE(forms->PrintFle1->isVisible());
     forms->PrintFle1->close();
     w.DHelpBtnClick();
-    EXPECT_EQ(main().HELP_FILE, "Edit_Add_Images.htm");
+    EXPECT_EQ(helpPage(), "Edit_Add_Images.htm");
     w.DSendBtnClick();
     EXPECT_EQ(main().TabControl1->currentWidget(), main().TabShare);
 }

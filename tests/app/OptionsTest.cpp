@@ -62,10 +62,10 @@ TEST_F(Options, EveryFieldSurvivesASaveAndTheNextStart)
     o.ListBox1ItemClick(o.ListBox1->item(4)); // " Dark.style"
     w.LAST_PICTURE = "/pics/beach.jpg";
     w.setGeometry(120, 130, 700, 500);
-    w.WINLEFT = 120;
-    w.WINTOP = 130;
-    w.WINHEIGHT = 500;
-    w.WINWIDTH = 700;
+    editOptions().WINLEFT = 120;
+    editOptions().WINTOP = 130;
+    editOptions().WINHEIGHT = 500;
+    editOptions().WINWIDTH = 700;
     o.SaveBtnClick();
 
     QHash<QString, QString> record = stored();
@@ -83,28 +83,28 @@ TEST_F(Options, EveryFieldSurvivesASaveAndTheNextStart)
     start();
     TQuillex1 &w2 = main();
     TSetOptions1 &o2 = options();
-    EXPECT_EQ(w2.STYLE_NAME, "Dark.style");
+    EXPECT_EQ(w2.Options().STYLE_NAME, "Dark.style");
     EXPECT_FALSE(qApp->styleSheet().isEmpty()) << "style applied";
-    EXPECT_EQ(w2.LOCAL_USER, "Ann");
+    EXPECT_EQ(w2.Options().LOCAL_USER, "Ann");
     EXPECT_EQ(o2.Edit34->text(), "Ann");
-    EXPECT_EQ(w2.SAVETOFLDR, "/lan/in/");
+    EXPECT_EQ(w2.Options().SAVETOFLDR, "/lan/in/");
     EXPECT_EQ(o2.Edit1->text(), "/lan/in/");
-    EXPECT_EQ(w2.WKDWNLD_PATH, "/cloud/in/");
-    EXPECT_EQ(w2.DWNLDPICTPATH, "/cloud/in/");
+    EXPECT_EQ(w2.Options().WKDWNLD_PATH, "/cloud/in/");
+    EXPECT_EQ(w2.Options().DWNLDPICTPATH, "/cloud/in/");
     EXPECT_EQ(o2.Edit32->text(), "ann@example.org");
     EXPECT_EQ(o2.ToEMailBoxes[9]->text(), "to10@example.org");
-    EXPECT_TRUE(w2.USETOEMAIL_FLG);
+    EXPECT_TRUE(w2.Options().USETOEMAIL_FLG);
     EXPECT_TRUE(o2.CHKTOEMAIL->isChecked());
-    EXPECT_TRUE(w2.HGRIDLINES_FLG && o2.CHKHORZLINES->isChecked());
-    EXPECT_FALSE(w2.VGRIDLINES_FLG || o2.CHKVERTLINES->isChecked());
+    EXPECT_TRUE(w2.Options().HGRIDLINES_FLG && o2.CHKHORZLINES->isChecked());
+    EXPECT_FALSE(w2.Options().VGRIDLINES_FLG || o2.CHKVERTLINES->isChecked());
     EXPECT_EQ(o2.SpinBox1->value(), 800);
     EXPECT_EQ(o2.SpinBox2->value(), 600);
     EXPECT_EQ(TSetOptions1::FontColor(o2.Edit38), 0xFF00FF00u);
     EXPECT_EQ(TSetOptions1::FontColor(o2.Edit39), 0x80FF0000u);
-    EXPECT_EQ(w2.GRIDFONT_COLOR, 0xFF000000u);
+    EXPECT_EQ(w2.Options().GRIDFONT_COLOR, 0xFF000000u);
     EXPECT_EQ(w2.LAST_PICTURE, "/pics/beach.jpg");
-    EXPECT_EQ(w2.WINLEFT, 120);
-    EXPECT_EQ(w2.WINWIDTH, 700);
+    EXPECT_EQ(w2.Options().WINLEFT, 120);
+    EXPECT_EQ(w2.Options().WINWIDTH, 700);
     EXPECT_EQ(w2.size(), QSize(700, 500));
 
     // Loaded and saved again without a change, the values stay.
@@ -159,7 +159,7 @@ TEST_F(Options, ChosenColoursOutliveAStyle)
             box->ensurePolished();
             EXPECT_EQ(box->palette().color(QPalette::Text).rgba(), color) << "shown in the box";
         }
-        EXPECT_EQ(main().GRIDFONT_COLOR, grid);
+        EXPECT_EQ(main().Options().GRIDFONT_COLOR, grid);
         o2.SaveBtnClick();
         const QHash<QString, QString> record = stored();
         EXPECT_EQ(record.value("RTEColor"), QString::number(editor));
@@ -240,10 +240,10 @@ TEST_F(Options, EmptyCloudFolderKeepsTheDownloadFolder)
     start();
     options().Edit4->setText("");
     options().SaveBtnClick();
-    EXPECT_EQ(main().DWNLDPICTPATH, main().ROOTPATH + "/DownLoads/");
+    EXPECT_EQ(main().Options().DWNLDPICTPATH, main().Options().ROOTPATH + "/DownLoads/");
     stop();
     start();
-    EXPECT_EQ(main().DWNLDPICTPATH, main().ROOTPATH + "/DownLoads/");
+    EXPECT_EQ(main().Options().DWNLDPICTPATH, main().Options().ROOTPATH + "/DownLoads/");
     EXPECT_EQ(stored().value("CloudTrnpath"), "");
 }
 
@@ -277,8 +277,8 @@ TEST_F(Options, ADamagedOptionsFileIsReportedLeftAloneAndDefaultsApply)
         ASSERT_EQ(services.warnings().size(), 1);
         EXPECT_TRUE(services.warnings()[0].contains(QDir::toNativeSeparators(file("Options.cds"))));
         EXPECT_TRUE(main().isVisible());
-        EXPECT_EQ(main().LOCAL_USER, "");
-        EXPECT_EQ(main().STYLE_NAME, "Air.Style");
+        EXPECT_EQ(main().Options().LOCAL_USER, "");
+        EXPECT_EQ(main().Options().STYLE_NAME, "Air.Style");
         EXPECT_EQ(main().windowTitle(), "Quillex Utility for Windows - 42");
         stop();
         EXPECT_EQ(optionsBytes(), d.bytes) << "left untouched";
@@ -289,13 +289,13 @@ TEST_F(Options, AStoredStyleIsOnlyEverAPlainFileName)
 {
     qx::WriteFileAtomically(file("x.Style"), "QWidget { color: red; }");
     start();
-    main().STYLE_NAME = "../x.Style";
+    editOptions().STYLE_NAME = "../x.Style";
     options().SaveBtnClick();
     stop();
 
     start();
     EXPECT_TRUE(qApp->styleSheet().isEmpty());
-    EXPECT_EQ(main().STYLE_NAME, "Air.Style");
+    EXPECT_EQ(main().Options().STYLE_NAME, "Air.Style");
 
     // A name in another letter case still finds its file.
     EXPECT_TRUE(main().ApplyStyle("vapor.STYLE"));
@@ -331,7 +331,7 @@ TEST_F(Options, AStyleNamingAPipeOrADeviceIsNotApplied)
         qx::WriteFileAtomically(file(QStringLiteral("Styles/") + s.name), s.sheet.toUtf8());
 
     start();
-    main().STYLE_NAME = "Pipe.Style";
+    editOptions().STYLE_NAME = "Pipe.Style";
     options().SaveBtnClick();
     stop();
     start();
@@ -352,7 +352,7 @@ TEST_F(Options, FolderChooserAndColourBoxes)
     services.folderChoices = {"/home/ann/lan", ""};
     QTest::mouseDClick(options().Edit1, Qt::LeftButton);
     EXPECT_EQ(options().Edit1->text(), "/home/ann/lan/");
-    EXPECT_EQ(main().SAVETOFLDR, "/home/ann/lan/");
+    EXPECT_EQ(main().Options().SAVETOFLDR, "/home/ann/lan/");
     EXPECT_EQ(services.asked.last(), "folder: Find Folder and Click Open");
     QTest::mouseDClick(options().Edit4, Qt::LeftButton);
     EXPECT_EQ(options().Edit4->text(), "") << "cancelled";
@@ -361,11 +361,11 @@ TEST_F(Options, FolderChooserAndColourBoxes)
     QTest::mouseClick(options().Edit41, Qt::LeftButton);
     EXPECT_EQ(TSetOptions1::FontColor(options().Edit41), 0xFF0000FFu);
     options().SaveBtnClick();
-    EXPECT_EQ(main().GRIDFONT_COLOR, 0xFF0000FFu);
+    EXPECT_EQ(main().Options().GRIDFONT_COLOR, 0xFF0000FFu);
 
     options().HelpBtnClick();
     EXPECT_EQ(services.asked.last(), "modal: HelpWin1");
-    EXPECT_EQ(main().HELP_FILE, "setting_quillex_options.htm");
+    EXPECT_EQ(helpPage(), "setting_quillex_options.htm");
 }
 
 TEST_F(Options, ValuesLongerThanTheirFieldAreRefusedNotCut)

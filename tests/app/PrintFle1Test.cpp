@@ -1,8 +1,10 @@
 // The print window, printing into PDF files that poppler's tools read back.
 #include "AppFixture.h"
+#include "FakeTabHost.h"
 
 #include "app/HelpWin1.h"
 #include "app/PrintFle1.h"
+#include "app/PrintWindowHost.h"
 #include "platform/core/SafeFile.h"
 #include "platform/dataset/DataPacket.h"
 
@@ -71,7 +73,7 @@ protected:
     void showFor(QWidget *ATab, const QString &APath, const QString &ATable = {})
     {
         main().TabControl1->setCurrentWidget(ATab);
-        main().PRINT_PATH = APath;
+        editOptions().PRINT_PATH = APath;
         print().ShowForPrinting(ATable);
     }
 
@@ -581,3 +583,49 @@ TEST_F(PrintWindow, FailuresAreReportedAndLeaveTheWindowUsable)
 }
 
 } // namespace
+
+// The print window on its own: the host alone says which page it prepares
+// and from which file, and takes its help requests.
+TEST(PrintWindowAlone, PreparesThePageTheHostAsksFor)
+{
+    struct Host : IPrintWindowHost {
+        TPrintSource PrintSource() const override { return source; }
+        QString PrintPath() const override { return path; }
+        void ShowHelp(const QString &APage, bool) override { helpPages << APage; }
+        TPrintSource source = TPrintSource::Nothing;
+        QString path;
+        QStringList helpPages;
+    };
+    QTemporaryDir root;
+    FakeDesktopServices services;
+    FakeTabHost tabHost{services, root.path()};
+    Host host;
+    TPrintFle1 w{tabHost.forms(), host};
+
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    host.path = QDir(root.path()).filePath("blue.png");
+    ASSERT_TRUE(picture.save(host.path));
+
+    // A tab that prints nothing leaves the window's page as it was.
+    w.TabControl1->setCurrentWidget(w.TabItem2);
+    w.ShowForPrinting();
+    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabItem2);
+    EXPECT_TRUE(w.Edit1->text().isEmpty());
+
+    host.source = IPrintWindowHost::TPrintSource::Picture;
+    w.ShowForPrinting();
+    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabItem1);
+    EXPECT_EQ(w.Edit1->text(), "Picture of " + host.path);
+
+    // A table source whose file is not there: the database page shows with
+    // nothing to print.
+    host.source = IPrintWindowHost::TPrintSource::Table;
+    host.path = QDir(root.path()).filePath("missing.cds");
+    w.ShowForPrinting();
+    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabItem3);
+    EXPECT_EQ(w.ListBox1->count(), 0);
+
+    w.HelpBtnClick();
+    EXPECT_EQ(host.helpPages, QStringList{"printing_documents.htm"});
+}

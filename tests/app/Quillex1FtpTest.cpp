@@ -54,8 +54,8 @@ TEST_F(FtpWindowHost, ShownNotModallyWithTheMainWindowsFoldersAndHelp)
     qx::sharing::TFTPFM1 &ftp = *forms->FTPFM1;
     EXPECT_FALSE(ftp.isVisible()) << "created at start, shown on demand";
     qx::sharing::IFtpWindowHost &host = window.FtpWindowHost();
-    EXPECT_EQ(host.FtpRootFolder(), window.ROOTPATH);
-    EXPECT_EQ(host.FtpDownloadFolder(), window.DWNLDPICTPATH);
+    EXPECT_EQ(host.FtpRootFolder(), window.Options().ROOTPATH);
+    EXPECT_EQ(host.FtpDownloadFolder(), window.Options().DWNLDPICTPATH);
 
     mail().EMFTP->click();
     EXPECT_TRUE(ftp.isVisible());
@@ -67,7 +67,7 @@ TEST_F(FtpWindowHost, ShownNotModallyWithTheMainWindowsFoldersAndHelp)
     EXPECT_EQ(ftp.Label2->text(), QLocale().toString(services.clock, QLocale::ShortFormat));
 
     ftp.HelpBtn->click();
-    EXPECT_EQ(main().HELP_FILE, "using_ftp_in_quillex.htm");
+    EXPECT_EQ(helpPage(), "using_ftp_in_quillex.htm");
     ASSERT_TRUE(forms->HelpWin1->isVisible());
     EXPECT_FALSE(forms->HelpWin1->isModal());
     EXPECT_EQ(forms->HelpWin1->WebBrowser1->source().fileName(), "using_ftp_in_quillex.htm");

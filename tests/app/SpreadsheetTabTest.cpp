@@ -381,7 +381,7 @@ TEST_F(SpreadsheetTab, EachSourceShowsInItsGridAndNothingIsWritten)
     EXPECT_EQ(cell(sheets().Grid1, 0, 0), "Ann");
     EXPECT_EQ(cell(sheets().Grid1, 1, 1), "5");
     EXPECT_EQ(columnWidths(sheets().Grid1), (QList<int>{180, 180}));
-    EXPECT_EQ(sheets().Grid1->font().family(), w.FONT_NAME);
+    EXPECT_EQ(sheets().Grid1->font().family(), w.Options().FONT_NAME);
     // The navigator moves the grid's current row.
     sheets().BindNavigator1->button(qx::dataset::DataNavigator::Last)->click();
     EXPECT_EQ(sheets().Grid1->currentIndex().row(), 1);
@@ -599,7 +599,7 @@ TEST_F(SpreadsheetTab, PickersChangeTheVisibleGridsAndRowsOnlyGrow)
         EXPECT_EQ(sheets().Grid1->verticalHeader()->defaultSectionSize(), height) << sizes.last();
         EXPECT_EQ(sheets().Grid2->verticalHeader()->defaultSectionSize(), height) << sizes.last();
         EXPECT_EQ(sheets().Grid1->font().pointSize(), sizes.last());
-        EXPECT_EQ(w.FONT_SIZE, sizes.last());
+        EXPECT_EQ(w.Options().FONT_SIZE, sizes.last());
     }
     const QColor grid2Colour = sheets().Grid2->palette().color(QPalette::Text);
     const QString grid2Font = sheets().Grid2->font().family();
@@ -609,8 +609,8 @@ TEST_F(SpreadsheetTab, PickersChangeTheVisibleGridsAndRowsOnlyGrow)
     EXPECT_EQ(sheets().Grid1->font().family(), "DejaVu Serif");
     EXPECT_EQ(sheets().Grid2->palette().color(QPalette::Text), grid2Colour);
     EXPECT_EQ(sheets().Grid2->font().family(), grid2Font);
-    EXPECT_EQ(w.GRIDFONT_COLOR, 0xFF123456u);
-    EXPECT_EQ(w.FONT_NAME, "DejaVu Serif");
+    EXPECT_EQ(w.Options().GRIDFONT_COLOR, 0xFF123456u);
+    EXPECT_EQ(w.Options().FONT_NAME, "DejaVu Serif");
     // The next grid opened takes them.
     const QString sdb = file("next.sdb");
     makeSqlite(sdb, {"CREATE TABLE t (v TEXT)"});
@@ -655,7 +655,7 @@ TEST_F(SpreadsheetTab, WorkbooksPrintThroughTheGridAndDatabasesThroughThePrintWi
     const QString xlsx = makeBook("print.xlsx", twoSheetBook());
     sheets().OpenDatabaseFile(xlsx);
     sheets().SPPrintBtn->click();
-    EXPECT_EQ(w.PRINT_PATH, xlsx);
+    EXPECT_EQ(w.Options().PRINT_PATH, xlsx);
     ASSERT_EQ(services.printJobs.size(), 1);
     QProcess text;
     text.start("pdftotext", {jobs.filePath("job1.pdf"), "-"});
@@ -670,7 +670,7 @@ TEST_F(SpreadsheetTab, WorkbooksPrintThroughTheGridAndDatabasesThroughThePrintWi
     sheets().OpenDatabaseFile(sdb);
     sheets().CMBDATATBL->setCurrentIndex(1);
     sheets().SPPrintBtn->click();
-    EXPECT_EQ(w.PRINT_PATH, sdb);
+    EXPECT_EQ(w.Options().PRINT_PATH, sdb);
     EXPECT_TRUE(forms->PrintFle1->isVisible());
     EXPECT_EQ(forms->PrintFle1->TableName, "b");
     EXPECT_EQ(services.printJobs.size(), 1);

@@ -96,15 +96,15 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
 
     EXPECT_EQ(w.windowTitle(), "Quillex Utility for Windows - 87");
-    EXPECT_EQ(w.ROOTPATH, QDir::cleanPath(root()));
-    EXPECT_EQ(w.DWNLDPICTPATH, w.ROOTPATH + "/DownLoads/");
-    EXPECT_EQ(w.HELPPATH, w.ROOTPATH + "/Help/");
+    EXPECT_EQ(w.Options().ROOTPATH, QDir::cleanPath(root()));
+    EXPECT_EQ(w.Options().DWNLDPICTPATH, w.Options().ROOTPATH + "/DownLoads/");
+    EXPECT_EQ(w.Options().HELPPATH, w.Options().ROOTPATH + "/Help/");
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
     EXPECT_EQ(DrawingsOf(w).TabControl4->currentWidget(), DrawingsOf(w).TabItem7);
     EXPECT_EQ(FavoritesOf(w).NodeMode(), "A");
     EXPECT_EQ(mail().EMAIL_MODE, "R");
-    EXPECT_EQ(w.GRIDFONT_COLOR, 0xFF000000u);
-    EXPECT_EQ(w.STYLE_NAME, "Air.Style");
+    EXPECT_EQ(w.Options().GRIDFONT_COLOR, 0xFF000000u);
+    EXPECT_EQ(w.Options().STYLE_NAME, "Air.Style");
 
     // The clock: date, blank, time, and no time zone.
     w.Timer1Timer();
@@ -212,16 +212,16 @@ TEST_F(StartUp, TabSwitchShowsEachTabsCurrentFile)
 TEST_F(StartUp, FileTypeTablesAndStartFilter)
 {
     TQuillex1 &w = start();
-    EXPECT_EQ(w.LASTPICTURE, 17);
-    EXPECT_EQ(w.EXT_PICT_ARR[17], "ICNS");
-    EXPECT_EQ(w.LASTTEXT, 26);
-    EXPECT_EQ(w.EXT_TEXT_ARR[26], "CSV");
-    EXPECT_EQ(w.LASTMEDIA, 9);
-    EXPECT_EQ(w.LASTDATA, 5);
-    EXPECT_EQ(w.EXT_DATA_ARR[5], "XLSX");
-    EXPECT_EQ(w.EXT_DATA_ARR[7], "DBF");
-    EXPECT_TRUE(w.EXT_PICT_ARR[18].isEmpty());
-    EXPECT_EQ(w.FILELABEL_ARR[17], "All Files");
+    EXPECT_EQ(w.Options().LASTPICTURE, 17);
+    EXPECT_EQ(w.Options().EXT_PICT_ARR[17], "ICNS");
+    EXPECT_EQ(w.Options().LASTTEXT, 26);
+    EXPECT_EQ(w.Options().EXT_TEXT_ARR[26], "CSV");
+    EXPECT_EQ(w.Options().LASTMEDIA, 9);
+    EXPECT_EQ(w.Options().LASTDATA, 5);
+    EXPECT_EQ(w.Options().EXT_DATA_ARR[5], "XLSX");
+    EXPECT_EQ(w.Options().EXT_DATA_ARR[7], "DBF");
+    EXPECT_TRUE(w.Options().EXT_PICT_ARR[18].isEmpty());
+    EXPECT_EQ(w.Options().FILELABEL_ARR[17], "All Files");
     EXPECT_EQ(w.WKFILTER.count('|'), 34);
     EXPECT_TRUE(w.WKFILTER.startsWith("JPEG and JPEG2000 (JPG, JP2 and J2K)|*.JPG;*.JPE;*.JPEG;*.J2K;*.JP2|"));
     EXPECT_TRUE(w.WKFILTER.endsWith("Excel Database Files|*.CDS;*.SDB;*.MDB;*.FDB;*.XLS;*.XLSX|"));
