@@ -152,24 +152,28 @@ public:
     desktop::FileDialogOptions &OpenDialog() override { return OpenDialog1; }
     desktop::FileDialogOptions &SaveDialog() override { return SaveDialog1; }
 
-    // State the window's concerns share.
-    QString LAST_PICTURE;
-    QString WKFILTER;
-
-    // ---- Controls ----
-    QLabel *Label1 = nullptr; // status: the current file of the active tab
-    QLabel *Label2 = nullptr; // clock
-    QTabWidget *TabControl1 = nullptr;
-    QWidget *TabDocuments = nullptr;
-    QWidget *TabDrawings = nullptr;
-    QWidget *TabSprdShts = nullptr;
-    QWidget *TabShare = nullptr;
-    QTimer *Timer1 = nullptr;
-    dataset::ClientDataSet *ClientDataSet7 = nullptr; // Options.cds
-    // The file dialogs every tab shares; each keeps its settings and the
-    // filter last chosen from one use to the next.
-    desktop::FileDialogOptions OpenDialog1;
-    desktop::FileDialogOptions SaveDialog1;
+    // The window's own controls, for code that drives the whole window
+    // (tests, benchmarks): the status bar's labels, the work tabs, the clock
+    // and the options table.
+    struct TControls {
+        QLabel *Label1;       // status: the current file of the active tab
+        QLabel *Label2;       // clock
+        QTabWidget *TabControl1;
+        QWidget *TabDocuments;
+        QWidget *TabDrawings;
+        QWidget *TabSprdShts;
+        QWidget *TabShare;
+        QTimer *Timer1;
+        dataset::ClientDataSet *ClientDataSet7; // Options.cds
+    };
+    TControls Controls() const
+    {
+        return {Label1, Label2, TabControl1, TabDocuments, TabDrawings, TabSprdShts, TabShare, Timer1, ClientDataSet7};
+    }
+    // The picture last opened or saved, which the options record keeps.
+    const QString &LastPicture() const { return LAST_PICTURE; }
+    // The file filter the cloud dialogs start from.
+    QString FileFilter() const override { return WKFILTER; }
 
     // IShareTabHost
     QString FromEMail() const override { return FROM_EMAIL; }
@@ -246,8 +250,7 @@ private:
     // InsertPictureInDocument: above, for the drawings tab as well.
     void ShowLanProgress(int APermille) override;
     void HideLanProgress() override;
-    // ICloudAreaHost
-    QString FileFilter() const override { return WKFILTER; }
+    // ICloudAreaHost (FileFilter: public, above)
     void SetFileFilter(const QString &AFilter) override { WKFILTER = AFilter; }
     void SetDownloadPathOption(const QString &AFolder) override { WKDWNLD_PATH = AFolder; }
 
@@ -266,6 +269,26 @@ protected:
     void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
+    // The picture last opened or saved (kept in the options record) and the
+    // file filter the cloud dialogs share.
+    QString LAST_PICTURE;
+    QString WKFILTER;
+
+    // ---- Controls ----
+    QLabel *Label1 = nullptr; // status: the current file of the active tab
+    QLabel *Label2 = nullptr; // clock
+    QTabWidget *TabControl1 = nullptr;
+    QWidget *TabDocuments = nullptr;
+    QWidget *TabDrawings = nullptr;
+    QWidget *TabSprdShts = nullptr;
+    QWidget *TabShare = nullptr;
+    QTimer *Timer1 = nullptr;
+    dataset::ClientDataSet *ClientDataSet7 = nullptr; // Options.cds
+    // The file dialogs every tab shares; each keeps its settings and the
+    // filter last chosen from one use to the next.
+    desktop::FileDialogOptions OpenDialog1;
+    desktop::FileDialogOptions SaveDialog1;
+
     // IOptionsWindowHost: the options window is the one that changes the
     // record besides the window itself.
     TQuillexOptions &EditOptions() override { return *this; }

@@ -5,6 +5,7 @@
 #include "app/Forms.h"
 #include "app/PictureView.h"
 #include "app/Quillex1.h"
+#include "app/tabs/DrawingsTab.h"
 #include "platform/desktop/DesktopServices.h"
 
 #include "BenchMain.h"
@@ -33,14 +34,14 @@ struct Program {
         forms->CreateForms();
         TQuillex1 &w = *forms->Quillex1;
         w.show();
-        w.TabControl1->setCurrentWidget(w.TabDrawings);
+        w.Controls().TabControl1->setCurrentWidget(w.Controls().TabDrawings);
         QImage picture(6000, 4000, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y) {
             auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
             for (int x = 0; x < picture.width(); ++x)
                 line[x] = qRgb(x / 24 % 256, y / 16 % 256, (x + y) / 40 % 256);
         }
-        w.Image1->setBitmap(picture);
+        w.findChild<TDrawingsTab *>()->Image1->setBitmap(picture);
         QApplication::processEvents();
     }
     ~Program()
@@ -73,7 +74,7 @@ public:
 
 void pointerMove(benchmark::State &AState, PictureView::WrapMode AMode)
 {
-    TQuillex1 &w = *program().forms->Quillex1;
+    TDrawingsTab &w = *program().forms->Quillex1->findChild<TDrawingsTab *>();
     PaintCounter counter;
     w.Image1->installEventFilter(&counter);
     w.Image1->setWrapMode(AMode);

@@ -6,6 +6,7 @@
 // bench-link: qx_app Qt6::Sql
 #include "app/Forms.h"
 #include "app/Quillex1.h"
+#include "app/tabs/SpreadsheetsTab.h"
 #include "platform/database/TableModel.h"
 #include "platform/desktop/DesktopServices.h"
 
@@ -59,18 +60,19 @@ void BM_TabShowsLargeSqliteTable(benchmark::State &state)
     qx::app::TQuillex1 &w = *forms.Quillex1;
     w.resize(1350, 755);
     w.show();
-    w.TabControl1->setCurrentWidget(w.TabSprdShts);
+    w.Controls().TabControl1->setCurrentWidget(w.Controls().TabSprdShts);
     QApplication::processEvents();
+    qx::app::TSpreadsheetsTab &tab = *w.findChild<qx::app::TSpreadsheetsTab *>();
 
     double extraMegabytes = 0;
     for (auto _ : state) {
         const qint64 before = residentBytes();
-        w.OpenDatabaseFile(path);
+        tab.OpenDatabaseFile(path);
         // Painting the grid asks the model for the rows on screen.
-        const QPixmap painted = w.Grid2->grab();
+        const QPixmap painted = tab.Grid2->grab();
         benchmark::DoNotOptimize(painted.cacheKey());
         state.PauseTiming();
-        if (!w.FDTable1 || w.FDTable1->rowCount() == 0 || !w.Grid2->isVisible())
+        if (!tab.FDTable1 || tab.FDTable1->rowCount() == 0 || !tab.Grid2->isVisible())
             state.SkipWithError("the table is not shown");
         extraMegabytes = std::max(extraMegabytes, double(residentBytes() - before) / (1 << 20));
         state.ResumeTiming();

@@ -65,7 +65,7 @@ protected:
     // The page the help window was last asked to show.
     QString &helpPage() const { return forms->HelpWin1->HELP_FILE; }
     qx::app::TDocumentsTab &documents() const { return DocumentsOf(main()); }
-    qx::app::TShareTab &shareTab() const { return *qobject_cast<qx::app::TShareTab *>(main().TabShare); }
+    qx::app::TShareTab &shareTab() const { return *qobject_cast<qx::app::TShareTab *>(main().Controls().TabShare); }
     qx::app::TEMailArea &mail() const { return shareTab().EMail(); }
     qx::app::TPhotoPanel &photos() const { return shareTab().Photos(); }
     qx::app::TLanArea &lan() const { return shareTab().Lan(); }

@@ -566,7 +566,7 @@ TEST_F(CloudPhotos, DropBoxFoldersUploadsAndDownloads)
         EXPECT_EQ(services.dialogs.last().fileName, "big.bin");
         EXPECT_EQ(services.dialogs.last().filterIndex, 2);
         EXPECT_EQ(services.dialogs.last().defaultExt, "jpg");
-        EXPECT_EQ(w.WKFILTER, services.dialogs.last().filter);
+        EXPECT_EQ(w.FileFilter(), services.dialogs.last().filter);
         ASSERT_TRUE(waitUntil([&] { return !services.warnings().isEmpty(); }));
         EXPECT_TRUE(cloud().ProgressBar1->isHidden());
         if (c.cut) {

@@ -59,7 +59,7 @@ struct PdfConversion : AppFixture {
     void expectDocumentKept()
     {
         EXPECT_EQ(text(), "the document before");
-        EXPECT_EQ(main().Label1->text(), before);
+        EXPECT_EQ(main().Controls().Label1->text(), before);
         EXPECT_EQ(documents().CurrentFile(), before);
     }
 
@@ -87,7 +87,7 @@ TEST_F(PdfConversion, ConvertedDocumentReplacesTheOneInTheEditor)
     openPdf({Answer::Yes});
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
     EXPECT_EQ(text(), "converted text\r\n");
-    EXPECT_EQ(main().Label1->text(), pdf);
+    EXPECT_EQ(main().Controls().Label1->text(), pdf);
     EXPECT_EQ(documents().CurrentFile(), pdf);
     EXPECT_EQ(qx::ReadWholeFile(rtf, 1000), mock.convertResult);
     EXPECT_EQ(converter().Label1->text(), "Convert " + QDir::toNativeSeparators(pdf) + " to ");

@@ -146,7 +146,7 @@ TEST_F(DocumentTab, SavesTheFormatTheNameOrFilterSaysWithANativeCompanionFirst)
         const QString full = folder + "/" + QLatin1String(c.name);
         saveAs(full, c.filterIndex);
         EXPECT_EQ(filesIn(folder), c.files) << c.name;
-        EXPECT_EQ(main().Label1->text(), full);
+        EXPECT_EQ(main().Controls().Label1->text(), full);
         if (c.files.size() > 1) {
             EXPECT_EQ(readBack(folder + "/" + c.files.filter(".RTE").front(), TDocumentKind::Native),
                       documentText)
@@ -197,7 +197,7 @@ TEST_F(DocumentTab, APictureLeftOutOfASavedPDFIsNamed)
     editor().AddImage(wide);
     saveAs(file("wide.pdf"));
     EXPECT_TRUE(QFileInfo::exists(file("wide.pdf")));
-    EXPECT_EQ(main().Label1->text(), file("wide.pdf"));
+    EXPECT_EQ(main().Controls().Label1->text(), file("wide.pdf"));
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings()[0].contains("wide.pdf")) << services.warnings()[0].toStdString();
     EXPECT_TRUE(services.warnings()[0].contains("70000 x 1 pixels")) << services.warnings()[0].toStdString();
@@ -248,7 +248,7 @@ TEST_F(DocumentTab, OpensByExtensionAndKeepsTheDocumentWhenTheFileCannotBeRead)
         editor().Clear();
         open(file(name));
         EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText) << name;
-        EXPECT_EQ(main().Label1->text(), file(name));
+        EXPECT_EQ(main().Controls().Label1->text(), file(name));
         EXPECT_EQ(documents().CurrentFile(), file(name));
     }
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
@@ -259,7 +259,7 @@ TEST_F(DocumentTab, OpensByExtensionAndKeepsTheDocumentWhenTheFileCannotBeRead)
     for (const char *name : {"damaged.rte", "missing.txt"}) {
         open(file(name));
         EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText) << name;
-        EXPECT_EQ(main().Label1->text(), file("source.log"));
+        EXPECT_EQ(main().Controls().Label1->text(), file("source.log"));
         EXPECT_EQ(documents().CurrentFile(), file("source.log"));
     }
     ASSERT_EQ(services.warnings().size(), 2);

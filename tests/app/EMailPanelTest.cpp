@@ -113,7 +113,7 @@ TEST_F(EMailPanel, ToolBarAndPanelAsDesigned)
 TEST_F(EMailPanel, LayoutFollowsThePanelAndTheList)
 {
     TQuillex1 &w = start();
-    w.TabControl1->setCurrentWidget(w.TabShare);
+    w.Controls().TabControl1->setCurrentWidget(w.Controls().TabShare);
     const struct {
         int width;
         int height;
@@ -293,7 +293,7 @@ TEST_F(EMailPanel, AttachmentsAreAddedDeletedAndSavedInsideTheAttachmentFolder)
     mail().ListBox6->setCurrentRow(0);
     mail().ListBox6DblClick();
     EXPECT_TRUE(QFile::exists(file("EmailAttm/pic.png")));
-    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDrawings);
+    EXPECT_EQ(w.Controls().TabControl1->currentWidget(), w.Controls().TabDrawings);
     const QImage shown = DrawingsOf(w).Image1->bitmap();
     EXPECT_EQ(shown.size(), QImage::fromData(pngBytes()).size());
     mail().ListBox6->setCurrentRow(1);
@@ -328,7 +328,7 @@ TEST_F(EMailPanel, TextsFromOutsideShowAsPlainText)
         const char *name;
         QLabel *label;
     } labels[] = {
-        {"status", w.Label1},
+        {"status", w.Controls().Label1},
         {"mail date or photo name", mail().Label24},
         {"conversion file", forms->CnvPDF1->Label1},
         {"conversion result", forms->CnvPDF1->Label2},

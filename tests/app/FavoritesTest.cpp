@@ -89,7 +89,7 @@ protected:
     // Opens APath in the tab with the tab's Open button.
     void openInTab(int ATab, const QString &APath)
     {
-        main().TabControl1->setCurrentIndex(ATab);
+        main().Controls().TabControl1->setCurrentIndex(ATab);
         services.fileChoices.push_back(FakeDesktopServices::FileChoice{APath});
         QAbstractButton *buttons[] = {documents().DCOpenBtn, DrawingsOf(main()).DOpenBtn,
                                       main().findChild<qx::app::TSpreadsheetsTab *>()->SPOpenBtn};
@@ -180,19 +180,19 @@ TEST_F(Favorites, ControlsFirstStartSeedingAndASecondStart)
         QWidget *tab;
         QStringList controls;
     } tabs[] = {
-        {main().TabDocuments, {"TreeView1", "DCGroupBtn", "DCMaintBtn"}},
-        {main().TabDrawings, {"TreeView2", "CornerButton6", "DFavorteBtn"}},
-        {main().TabSprdShts, {"TreeView4", "CMBGROUP", "SPGroupBtn", "SFavorteBtn"}},
+        {main().Controls().TabDocuments, {"TreeView1", "DCGroupBtn", "DCMaintBtn"}},
+        {main().Controls().TabDrawings, {"TreeView2", "CornerButton6", "DFavorteBtn"}},
+        {main().Controls().TabSprdShts, {"TreeView4", "CMBGROUP", "SPGroupBtn", "SFavorteBtn"}},
     };
     for (const auto &t : tabs) {
-        main().TabControl1->setCurrentWidget(t.tab);
+        main().Controls().TabControl1->setCurrentWidget(t.tab);
         for (const QString &name : t.controls) {
             const QWidget *control = t.tab->findChild<QWidget *>(name);
             ASSERT_NE(control, nullptr) << name.toStdString();
             EXPECT_TRUE(control->isVisible()) << name.toStdString();
         }
     }
-    main().TabControl1->setCurrentWidget(main().TabDocuments);
+    main().Controls().TabControl1->setCurrentWidget(main().Controls().TabDocuments);
     for (const char *name : {"DBNavigator1", "Label1", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5", "Memo1",
                              "CMBPRIORITY", "CMBGROUP", "Label2", "GRPBOXALB", "RDDOCS", "RDDRAW", "RDTEXT",
                              "RDSPRDSHT"})
@@ -348,7 +348,7 @@ TEST_F(Favorites, ATabWithNoFileAddsNothing)
     main().ShowStatusText(makeDocument("letter.rtf", "Dear Ann"));
     for (int tab : {0, 2}) {
         SCOPED_TRACE(tab);
-        main().TabControl1->setCurrentIndex(tab);
+        main().Controls().TabControl1->setCurrentIndex(tab);
         favoriteButton(tab)->click();
         EXPECT_TRUE(forms->Organize1->Label1->text().startsWith("Nothing to add"));
         forms->Organize1->close();
@@ -366,7 +366,7 @@ TEST_F(Favorites, DoubleClickOpensTheFavoriteInItsTab)
     addFavoriteRecord("D", file("damaged.rte"));
     addFavorite(1, beach);
 
-    main().TabControl1->setCurrentIndex(0);
+    main().Controls().TabControl1->setCurrentIndex(0);
     favorites().TreeView1->setCurrentItem(node(favorites().TreeView1, letter));
     documents().RichEditor1->Clear();
     favorites().TreeView1DblClick();
@@ -386,13 +386,13 @@ TEST_F(Favorites, DoubleClickOpensTheFavoriteInItsTab)
     EXPECT_EQ(documents().CurrentFile(), letter);
     forms->Organize1->close();
 
-    main().TabControl1->setCurrentIndex(1);
+    main().Controls().TabControl1->setCurrentIndex(1);
     DrawingsOf(main()).DNewBtn->click();
     favorites().TreeView2->setCurrentItem(node(favorites().TreeView2, beach));
     favorites().TreeView2DblClick();
     EXPECT_EQ(DrawingsOf(main()).Image1->bitmap().pixelColor(5, 5), QColor(Qt::blue));
     EXPECT_EQ(DrawingsOf(main()).CurrentFile(), beach);
-    EXPECT_EQ(main().LAST_PICTURE, beach);
+    EXPECT_EQ(main().LastPicture(), beach);
     EXPECT_EQ(forms->Organize1->Edit3->text(), beach);
     forms->Organize1->close();
 
@@ -499,7 +499,7 @@ TEST_F(Favorites, ChosenGroupsPresetsAndDatesReachTheFiles)
     EXPECT_EQ(favoriteNodes(favorites().TreeView4), QStringList{"Work/" + file("stock.cds")});
 
     // A new record shows and keeps the first group and the sixth priority.
-    main().TabControl1->setCurrentIndex(0);
+    main().Controls().TabControl1->setCurrentIndex(0);
     favorites().DCMaintBtn->click();
     qx::app::TOrganize1 &organizer = *forms->Organize1;
     EXPECT_EQ(organizer.CMBGROUP->currentText(), "Associates");

@@ -62,7 +62,7 @@ TEST_F(ImageTab, ControlsTexts)
           "RDOUT2", "Edit3", "Memo2", "ListBox9", "ListBox10", "CHKFONTBOLD", "CHKFONTITALIC", "CHKFONTUNDRL",
           "CHKFONTSTRKE", "ColorPanel2", "TDrwOnOffBtn2", "ImageOnOff3", "TDMergeOpnBtn", "TDrwOnOffBtn3",
           "ImageOnOff5", "TDMergeBtn", "ImageOnOff4", "ScrollBox1", "Image8", "Panel15", "Image9", "Image5"})
-        EXPECT_NE(main().TabDrawings->findChild<QObject *>(name), nullptr) << name;
+        EXPECT_NE(main().Controls().TabDrawings->findChild<QObject *>(name), nullptr) << name;
     for (const char *name :
          {"Image1", "TrackBar1", "Label1", "OKBtn", "CancelBtn", "HelpBtn", "NumberBox1", "NumberBox2"})
         EXPECT_NE(forms->PictPrmt1->findChild<QObject *>(name), nullptr) << "PictPrmt1." << name;
@@ -94,7 +94,7 @@ TEST_F(ImageTab, ControlsTexts)
     QStringList expectedOrder;
     for (const auto &b : buttons) {
         expectedOrder << b.name;
-        auto *button = main().TabDrawings->findChild<QToolButton *>(b.name);
+        auto *button = main().Controls().TabDrawings->findChild<QToolButton *>(b.name);
         ASSERT_NE(button, nullptr) << b.name;
         EXPECT_EQ(button->text(), b.caption);
         EXPECT_EQ(button->toolTip(), b.hint);
@@ -145,10 +145,10 @@ TEST_F(ImageTab, OpenSetsTheCurrentPictureAndItsCopies)
                                     "*.ICNS;*.PNG;*.PSD;*.WMF;*.GIF;*.TGA|"));
 
     const QString shown = QDir::toNativeSeparators(file("beach.png"));
-    EXPECT_EQ(main().Label1->text(), shown);
+    EXPECT_EQ(main().Controls().Label1->text(), shown);
     EXPECT_EQ(w.CurrentFile(), shown);
     EXPECT_EQ(w.HLDPATH2, shown);
-    EXPECT_EQ(main().LAST_PICTURE, shown);
+    EXPECT_EQ(main().LastPicture(), shown);
     EXPECT_EQ(w.Image1->bitmap(), picture);
     for (PictureView *copy : {w.Image3, w.Image6, w.Image10})
         EXPECT_EQ(copy->bitmap(), picture) << copy->objectName().toStdString();
@@ -166,7 +166,7 @@ TEST_F(ImageTab, UnreadablePicturesAreReportedAndChangeNothing)
     TDrawingsTab &w = startOnImageTab();
     const QImage picture = photo(QSize(20, 20));
     openPicture(picture, "good.png");
-    const QString current = main().Label1->text();
+    const QString current = main().Controls().Label1->text();
 
     QByteArray png;
     {
@@ -198,7 +198,7 @@ TEST_F(ImageTab, UnreadablePicturesAreReportedAndChangeNothing)
         ASSERT_EQ(services.warnings().size(), 1);
         EXPECT_TRUE(services.warnings().first().contains(f.name)) << services.warnings().first().toStdString();
         EXPECT_EQ(w.Image1->bitmap(), picture);
-        EXPECT_EQ(main().Label1->text(), current);
+        EXPECT_EQ(main().Controls().Label1->text(), current);
         EXPECT_EQ(w.CurrentFile(), current);
     }
     EXPECT_TRUE(services.warnings().first().contains("PhotoShop (PSD)"));
@@ -290,40 +290,40 @@ TEST_F(ImageTab, AddPutsTheFileIntoTheDocument)
     // The picture goes in at the caret, the line end after the document.
     openPicture(solid(QSize(3000, 2000), 0xFF336699), "large.png");
     w.DAddBtnClick();
-    EXPECT_EQ(main().TabControl1->currentWidget(), main().TabDocuments);
+    EXPECT_EQ(main().Controls().TabControl1->currentWidget(), main().Controls().TabDocuments);
     EXPECT_EQ(pictureSizes(), (QList<QSize>{{1400, 1400}}));
     auto *last = dynamic_cast<qx::richtext::TTextElement *>(editor.GetElement(editor.ElementCount() - 1));
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->Text, "\n\r");
 
-    main().TabControl1->setCurrentWidget(main().TabDrawings);
+    main().Controls().TabControl1->setCurrentWidget(main().Controls().TabDrawings);
     openPicture(solid(QSize(800, 600), 0xFF336699), "small.png");
     w.DAddBtnClick();
     EXPECT_EQ(pictureSizes(), (QList<QSize>{{1400, 1400}, {800, 600}}));
 
     // The file added is the tab's own, whatever the status bar shows, also
     // when another tab asks for it (the spreadsheet tab's Send).
-    main().TabControl1->setCurrentWidget(main().TabSprdShts);
-    main().Label1->setText("Saving...");
+    main().Controls().TabControl1->setCurrentWidget(main().Controls().TabSprdShts);
+    main().Controls().Label1->setText("Saving...");
     main().AddPictureToDocument();
     EXPECT_EQ(services.warnings(), QStringList());
     EXPECT_EQ(pictureSizes(), (QList<QSize>{{1400, 1400}, {800, 600}, {800, 600}}));
 
     // A current file that is gone is reported and adds nothing.
-    main().TabControl1->setCurrentWidget(main().TabDrawings);
+    main().Controls().TabControl1->setCurrentWidget(main().Controls().TabDrawings);
     ASSERT_TRUE(QFile::remove(file("small.png")));
     const int before = editor.ElementCount();
     w.DAddBtnClick();
     EXPECT_EQ(services.warnings().size(), 1);
     EXPECT_EQ(editor.ElementCount(), before);
-    EXPECT_EQ(main().TabControl1->currentWidget(), main().TabDrawings);
+    EXPECT_EQ(main().Controls().TabControl1->currentWidget(), main().Controls().TabDrawings);
 }
 
 TEST_F(ImageTab, PrintSendAndHelpHandOnThePicture)
 {
     TDrawingsTab &w = startOnImageTab();
     w.DSendBtnClick(); // no picture yet: nothing happens
-    EXPECT_EQ(main().TabControl1->currentWidget(), main().TabDrawings);
+    EXPECT_EQ(main().Controls().TabControl1->currentWidget(), main().Controls().TabDrawings);
 
     openPicture(photo(QSize(10, 10)), "sea.png");
     w.DPrintBtnClick();
@@ -333,7 +333,7 @@ TEST_F(ImageTab, PrintSendAndHelpHandOnThePicture)
     w.DHelpBtnClick();
     EXPECT_EQ(helpPage(), "Edit_Add_Images.htm");
     w.DSendBtnClick();
-    EXPECT_EQ(main().TabControl1->currentWidget(), main().TabShare);
+    EXPECT_EQ(main().Controls().TabControl1->currentWidget(), main().Controls().TabShare);
 }
 
 } // namespace

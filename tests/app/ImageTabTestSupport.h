@@ -56,7 +56,7 @@ protected:
     qx::app::TDrawingsTab &startOnImageTab()
     {
         qx::app::TQuillex1 &w = start();
-        w.TabControl1->setCurrentWidget(w.TabDrawings);
+        w.Controls().TabControl1->setCurrentWidget(w.Controls().TabDrawings);
         FTab = &DrawingsOf(w);
         return *FTab;
     }

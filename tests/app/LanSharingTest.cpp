@@ -265,7 +265,7 @@ TEST_F(LanSharing, TwoProgramsListEachOtherAndEnableSending)
         EXPECT_TRUE(lan.SendBtn->isEnabled());
         EXPECT_TRUE(p->documentSend().isEnabled());
         EXPECT_TRUE(lan.WKCONNECTED_FLG);
-        EXPECT_EQ(p->w().Label1->text(), "Sucessfully Connected to Mobile Device");
+        EXPECT_EQ(p->w().Controls().Label1->text(), "Sucessfully Connected to Mobile Device");
     }
 }
 
@@ -279,20 +279,20 @@ TEST_F(LanSharing, APictureArrivesOnlyWhenTheReceiverSaysYes)
     ASSERT_TRUE(waitUntil([&] { return b->photos().Image14->hasBitmap(); }));
     EXPECT_EQ(b->photos().Image14->bitmap().convertToFormat(QImage::Format_ARGB32),
               first.convertToFormat(QImage::Format_ARGB32));
-    EXPECT_EQ(b->w().Label1->text(), "Text Received from Computer or Mobile Device.");
+    EXPECT_EQ(b->w().Controls().Label1->text(), "Text Received from Computer or Mobile Device.");
     ASSERT_EQ(b->services.asked.size(), 1);
     EXPECT_TRUE(b->services.asked[0].startsWith("yesno: Accept a photo (")) << b->services.asked[0].toStdString();
     EXPECT_TRUE(b->services.asked[0].endsWith(" from MirelleApp1:1?"));
 
     // No: nothing changes on B, and A says the photo did not go.
-    b->w().Label1->setText("before");
+    b->w().Controls().Label1->setText("before");
     a->photos().SetPhotoToSend(testPicture(5, 5, 2), "second.png");
     a->lan().SendPictureToPeer(a->photos().Image13->bitmap());
     ASSERT_TRUE(waitUntil([&] { return !a->services.warnings().isEmpty(); }));
     EXPECT_EQ(a->services.warnings(), QStringList{"Photo did not Send.\nThe receiver declined the resource."});
     EXPECT_EQ(b->services.asked.size(), 2);
     EXPECT_EQ(b->photos().Image14->bitmap().size(), first.size());
-    EXPECT_EQ(b->w().Label1->text(), "before");
+    EXPECT_EQ(b->w().Controls().Label1->text(), "before");
 
     // An empty photo is not sent at all.
     a->services.asked.clear();
@@ -310,9 +310,9 @@ TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
     b->services.answers = {Answer::Yes};
 
     a->lan().SendTextToPeer("R");
-    EXPECT_EQ(a->w().Label1->text(), "Preparing to Send Text.");
-    ASSERT_TRUE(waitUntil([&] { return a->w().Label1->text() == "Text Successfully Sent."; }));
-    ASSERT_TRUE(waitUntil([&] { return b->w().Label1->text() == "Text Received from Computer or Mobile Device."; }));
+    EXPECT_EQ(a->w().Controls().Label1->text(), "Preparing to Send Text.");
+    ASSERT_TRUE(waitUntil([&] { return a->w().Controls().Label1->text() == "Text Successfully Sent."; }));
+    ASSERT_TRUE(waitUntil([&] { return b->w().Controls().Label1->text() == "Text Received from Computer or Mobile Device."; }));
     EXPECT_EQ(b->elements(), a->elements());
     EXPECT_EQ(b->memo().toPlainText(), QStringLiteral("Gr\u00fc\u00dfe\nzwei"));
     EXPECT_TRUE(b->services.asked.value(0).contains("will be replaced"));
@@ -321,10 +321,10 @@ TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
     a->memo().clear();
     DocumentsOf(a->w()).RichEditor1->AddText(" again");
     b->services.answers = {Answer::Yes};
-    b->w().Label1->clear();
+    b->w().Controls().Label1->clear();
     a->lan().SendTextToPeer("R");
-    ASSERT_TRUE(waitUntil([&] { return a->w().Label1->text() == "Text Successfully Sent."; }));
-    ASSERT_TRUE(waitUntil([&] { return b->w().Label1->text() == "Text Received from Computer or Mobile Device."; }));
+    ASSERT_TRUE(waitUntil([&] { return a->w().Controls().Label1->text() == "Text Successfully Sent."; }));
+    ASSERT_TRUE(waitUntil([&] { return b->w().Controls().Label1->text() == "Text Received from Computer or Mobile Device."; }));
     EXPECT_EQ(b->elements(), a->elements());
     EXPECT_EQ(b->memo().toPlainText(), "");
 
@@ -334,7 +334,7 @@ TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
     a->lan().SendTextToPeer("R");
     ASSERT_TRUE(waitUntil([&] { return !a->services.warnings().isEmpty(); }));
     EXPECT_EQ(a->services.warnings(), QStringList{"Text did not Send.\nThe receiver declined the resource."});
-    EXPECT_EQ(a->w().Label1->text(), "Preparing to Send Text.");
+    EXPECT_EQ(a->w().Controls().Label1->text(), "Preparing to Send Text.");
     EXPECT_EQ(b->elements(), kept);
 }
 
@@ -379,13 +379,13 @@ TEST_F(LanSharing, ResourcesFromACompanionFollowTheReceiveRules)
         SCOPED_TRACE(row.hint);
         b.services.asked.clear();
         b.services.answers = {Answer::Yes};
-        b.w().Label1->setText("unchanged");
+        b.w().Controls().Label1->setText("unchanged");
         ASSERT_TRUE(sendFrom(c, *toB, row.hint, row.data));
         if (row.asked) {
-            ASSERT_TRUE(waitUntil([&] { return b.w().Label1->text() != "unchanged"; }));
+            ASSERT_TRUE(waitUntil([&] { return b.w().Controls().Label1->text() != "unchanged"; }));
         }
         EXPECT_EQ(b.services.asked.size(), row.asked ? 1 : 0);
-        EXPECT_EQ(b.w().Label1->text(), row.status);
+        EXPECT_EQ(b.w().Controls().Label1->text(), row.status);
         EXPECT_EQ(b.memo().toPlainText(), row.memo);
         EXPECT_EQ(b.elements(), document) << "the editor is untouched";
         EXPECT_FALSE(b.photos().Image14->hasBitmap());
@@ -421,7 +421,7 @@ TEST_F(LanSharing, OnlyMirelleManagersThatKnowTheCodeArePairedAndOnlyProfilesOfT
     ASSERT_TRUE(testPicture(4, 4, 9).save(picture));
     a.services.fileChoices.push_back(FakeDesktopServices::FileChoice{picture});
     DrawingsOf(a.w()).DOpenBtnClick();
-    a.w().Label1->setText("a status message");
+    a.w().Controls().Label1->setText("a status message");
     a.photos().SetPhotoToSend(testPicture(4, 4, 9), "p.png");
     a.lan().SendBtnClick();
     ASSERT_TRUE(waitUntil([&] { return !listed.received.isEmpty(); }));
@@ -478,7 +478,7 @@ TEST_F(LanSharing, ALargeDocumentShowsProgressOnBothSidesWhileTimersRun)
     }
     DocumentsOf(a->w()).RichEditor1->InsertImage(noise, 320, 320);
     for (Program *p : {a, b})
-        p->w().TabControl1->setCurrentWidget(p->w().TabShare);
+        p->w().Controls().TabControl1->setCurrentWidget(p->w().Controls().TabShare);
 
     QByteArray arrived;
     auto deliver = b->lan().TetheringAppProfile1->OnResourceReceived;
@@ -507,7 +507,7 @@ TEST_F(LanSharing, ALargeDocumentShowsProgressOnBothSidesWhileTimersRun)
     ticker.start();
     b->services.answers = {Answer::Yes};
     a->lan().SendTextToPeer("R");
-    ASSERT_TRUE(waitUntil([&] { return a->w().Label1->text() == "Text Successfully Sent."; }, 120000));
+    ASSERT_TRUE(waitUntil([&] { return a->w().Controls().Label1->text() == "Text Successfully Sent."; }, 120000));
     ASSERT_TRUE(waitUntil([&] { return !arrived.isEmpty(); }));
     EXPECT_GT(progressSeenA, 2) << "ticks: " << ticks;
     EXPECT_GT(progressSeenB, 2);

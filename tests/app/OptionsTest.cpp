@@ -60,7 +60,7 @@ TEST_F(Options, EveryFieldSurvivesASaveAndTheNextStart)
     o.ColorPanel4->setCurrentColor(QColor::fromRgba(0xFF00FF00));
     o.Edit38Click();
     o.ListBox1ItemClick(o.ListBox1->item(4)); // " Dark.style"
-    w.LAST_PICTURE = "/pics/beach.jpg";
+    w.SetLastPicture("/pics/beach.jpg");
     w.setGeometry(120, 130, 700, 500);
     editOptions().WINLEFT = 120;
     editOptions().WINTOP = 130;
@@ -102,7 +102,7 @@ TEST_F(Options, EveryFieldSurvivesASaveAndTheNextStart)
     EXPECT_EQ(TSetOptions1::FontColor(o2.Edit38), 0xFF00FF00u);
     EXPECT_EQ(TSetOptions1::FontColor(o2.Edit39), 0x80FF0000u);
     EXPECT_EQ(w2.Options().GRIDFONT_COLOR, 0xFF000000u);
-    EXPECT_EQ(w2.LAST_PICTURE, "/pics/beach.jpg");
+    EXPECT_EQ(w2.LastPicture(), "/pics/beach.jpg");
     EXPECT_EQ(w2.Options().WINLEFT, 120);
     EXPECT_EQ(w2.Options().WINWIDTH, 700);
     EXPECT_EQ(w2.size(), QSize(700, 500));
@@ -375,7 +375,7 @@ TEST_F(Options, ValuesLongerThanTheirFieldAreRefusedNotCut)
     EXPECT_EQ(options().ToEMailBoxes[0]->maxLength(), 50);
     options().SaveBtnClick();
     const QByteArray before = optionsBytes();
-    main().LAST_PICTURE = "/" + QString(250, 'p');
+    main().SetLastPicture("/" + QString(250, 'p'));
     try {
         options().SaveBtnClick();
         ADD_FAILURE() << "saved";

@@ -87,7 +87,7 @@ TEST_F(PhotoPanel, ControlsCarryTheirTextsAndHints)
         {"CMBUSERS", nullptr, ""},
     };
     for (const auto &c : controls) {
-        auto *widget = w.TabShare->findChild<QWidget *>(c.name);
+        auto *widget = w.Controls().TabShare->findChild<QWidget *>(c.name);
         ASSERT_NE(widget, nullptr) << c.name;
         EXPECT_EQ(widget->toolTip(), c.hint) << c.name;
         if (c.text) {
@@ -143,7 +143,7 @@ TEST_F(PhotoPanel, TheReceivedPhotoMovesOverAndGoesIntoTheDocument)
     photos().CldMovBtn->click();
     EXPECT_TRUE(photos().Image13->hasBitmap());
 
-    w.TabControl1->setCurrentWidget(w.TabShare);
+    w.Controls().TabControl1->setCurrentWidget(w.Controls().TabShare);
     photos().CAddAlbBtn->click();
     const QString saved = file("a.jpg");
     EXPECT_EQ(QImage(saved).size(), QSize(13, 7));
@@ -152,7 +152,7 @@ TEST_F(PhotoPanel, TheReceivedPhotoMovesOverAndGoesIntoTheDocument)
     const auto *picture = dynamic_cast<const qx::richtext::TPictureElement *>(DocumentsOf(w).RichEditor1->Context()->Items(0));
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(QSize(picture->PictureWidth(), picture->PictureHeight()), QSize(13, 7));
-    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
+    EXPECT_EQ(w.Controls().TabControl1->currentWidget(), w.Controls().TabDocuments);
 }
 
 TEST_F(PhotoPanelAlone, HelpAndSendsWithoutPeers)

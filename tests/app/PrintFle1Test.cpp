@@ -72,7 +72,7 @@ protected:
     // What a tab's print button does: PRINT_PATH, then the window.
     void showFor(QWidget *ATab, const QString &APath, const QString &ATable = {})
     {
-        main().TabControl1->setCurrentWidget(ATab);
+        main().Controls().TabControl1->setCurrentWidget(ATab);
         editOptions().PRINT_PATH = APath;
         print().ShowForPrinting(ATable);
     }
@@ -174,7 +174,7 @@ TEST_F(PrintWindow, PicturePreviewFitsAndFollowsTheScrollBars)
     picture.fill(Qt::red);
     const QString path = file("red.png");
     ASSERT_TRUE(picture.save(path));
-    showFor(main().TabDrawings, path);
+    showFor(main().Controls().TabDrawings, path);
 
     TPrintFle1 &w = print();
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabItem1);
@@ -211,7 +211,7 @@ TEST_F(PrintWindow, PicturePreviewFitsAndFollowsTheScrollBars)
 
     // A new showing starts the bars on the size again.
     w.RDPOS->click();
-    showFor(main().TabDrawings, path);
+    showFor(main().Controls().TabDrawings, path);
     EXPECT_TRUE(w.RDSIZE->isChecked());
     EXPECT_EQ(w.Image1->geometry(), QRect(87, 31, 100, 80));
     w.VScrollBar->setValue(40);
@@ -224,7 +224,7 @@ TEST_F(PrintWindow, PicturePrintsAtItsPlaceInThePreviewShiftedRight)
     picture.fill(Qt::red);
     const QString path = file("red.png");
     ASSERT_TRUE(picture.save(path));
-    showFor(main().TabDrawings, path);
+    showFor(main().Controls().TabDrawings, path);
     TPrintFle1 &w = print();
     w.VScrollBar->setValue(50); // height 115
     w.HScrollBar->setValue(50); // width 138
@@ -342,7 +342,7 @@ TEST_F(PrintWindow, RecordsPrintUnderHeadingsWithTheirSeparators)
     }
     const QString path = writeTable("people.cds", fields, records);
 
-    showFor(main().TabSprdShts, path);
+    showFor(main().Controls().TabSprdShts, path);
     TPrintFle1 &w = print();
     EXPECT_EQ(w.TabControl1->currentWidget(), w.TabItem3);
     EXPECT_EQ(w.Edit4->text(), path);
@@ -394,7 +394,7 @@ TEST_F(PrintWindow, SelectedFieldsAreListedOnceAndPrintedAlone)
                                     {{"Kind", FieldType::String, 20}, {"Name", FieldType::String, 20},
                                      {"Age", FieldType::Integer}},
                                     {{"cat", "Tom", 3}, {"dog", "Rex", 5}});
-    showFor(main().TabSprdShts, path);
+    showFor(main().Controls().TabSprdShts, path);
     TPrintFle1 &w = print();
 
     w.ListBox1->setCurrentRow(1);
@@ -458,7 +458,7 @@ TEST_F(PrintWindow, DatabaseTablesPrintLikeDataSets)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.table);
-        showFor(main().TabSprdShts, path, c.table);
+        showFor(main().Controls().TabSprdShts, path, c.table);
         TPrintFle1 &w = print();
         QStringList listed;
         for (int i = 0; i < w.ListBox1->count(); ++i)
@@ -479,7 +479,7 @@ TEST_F(PrintWindow, LongPrintShowsProgressAndCanBeCancelled)
     for (int r = 1; r <= 2000; ++r)
         records.append({r, QString("item%1").arg(r)});
     const QString path = writeTable("big.cds", {{"No", FieldType::Integer}, {"Item", FieldType::String, 20}}, records);
-    showFor(main().TabSprdShts, path);
+    showFor(main().Controls().TabSprdShts, path);
     TPrintFle1 &w = print();
 
     // Watches the progress dialog from inside the print, and cancels it once
@@ -550,16 +550,16 @@ TEST_F(PrintWindow, FailuresAreReportedAndLeaveTheWindowUsable)
     // A damaged picture or table is named when the window shows.
     const QString picture = file("broken.png");
     qx::WriteFileAtomically(picture, "not a picture");
-    showFor(main().TabDrawings, picture);
+    showFor(main().Controls().TabDrawings, picture);
     ASSERT_EQ(services.warnings().size(), 1);
     EXPECT_TRUE(services.warnings().last().contains("broken.png")) << services.warnings().last().toStdString();
 
     const QString good = writeTable("good.cds", {{"A", FieldType::String, 5}}, {{"x"}});
-    showFor(main().TabSprdShts, good);
+    showFor(main().Controls().TabSprdShts, good);
     ASSERT_EQ(w.ListBox1->count(), 1);
     const QString table = file("broken.cds");
     qx::WriteFileAtomically(table, "<DATAPACKET");
-    showFor(main().TabSprdShts, table);
+    showFor(main().Controls().TabSprdShts, table);
     ASSERT_EQ(services.warnings().size(), 2);
     EXPECT_TRUE(services.warnings().last().contains("broken.cds")) << services.warnings().last().toStdString();
     EXPECT_EQ(w.ListBox1->count(), 0) << "nothing of the earlier table is left to print";
@@ -569,7 +569,7 @@ TEST_F(PrintWindow, FailuresAreReportedAndLeaveTheWindowUsable)
     EXPECT_TRUE(services.printJobs.isEmpty());
 
     // No printer chosen: nothing happens. A printer that fails: a message.
-    showFor(main().TabSprdShts, good);
+    showFor(main().Controls().TabSprdShts, good);
     services.printFolder.clear();
     w.OKBtnClick();
     EXPECT_EQ(services.printJobs.size(), 1);

@@ -95,15 +95,15 @@ TEST_F(FtpWindowHost, TheCurrentFileIsThatOfTheWorkTabShownLastNotTheStatusText)
         QWidget *shown;
         QString current;
     } cases[] = {
-        {window.TabDocuments, document},
-        {window.TabDrawings, picture},
-        {window.TabSprdShts, QString()}, // no database open
-        {window.TabDocuments, document},
+        {window.Controls().TabDocuments, document},
+        {window.Controls().TabDrawings, picture},
+        {window.Controls().TabSprdShts, QString()}, // no database open
+        {window.Controls().TabDocuments, document},
     };
     for (const auto &c : cases) {
-        window.TabControl1->setCurrentWidget(c.shown);
-        window.TabControl1->setCurrentWidget(window.TabShare);
-        window.Label1->setText("Text Successfully Sent.");
+        window.Controls().TabControl1->setCurrentWidget(c.shown);
+        window.Controls().TabControl1->setCurrentWidget(window.Controls().TabShare);
+        window.Controls().Label1->setText("Text Successfully Sent.");
         EXPECT_EQ(host.FtpCurrentFile(), c.current) << c.shown->objectName().toStdString();
     }
 }

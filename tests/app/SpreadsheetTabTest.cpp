@@ -218,7 +218,7 @@ protected:
     TQuillex1 &startOnTab()
     {
         TQuillex1 &w = start();
-        w.TabControl1->setCurrentWidget(w.TabSprdShts);
+        w.Controls().TabControl1->setCurrentWidget(w.Controls().TabSprdShts);
         return w;
     }
 
@@ -259,7 +259,7 @@ protected:
         for (QWidget *nav : {static_cast<QWidget *>(sheets().BindNavigator1), static_cast<QWidget *>(sheets().BindNavigator2)})
             if (nav->isVisible())
                 s.navigator += nav->objectName();
-        s.label = w.Label1->text();
+        s.label = w.Controls().Label1->text();
         s.current = sheets().CurrentFile();
         s.tables = entries(sheets().CMBDATATBL);
         return s;
@@ -325,14 +325,14 @@ TEST_F(SpreadsheetTab, ControlsAndTheSignOnWindow)
         {"SPHelpBtn", "Help", "Help with Quillex"},
     };
     for (const auto &b : buttons) {
-        auto *button = w.TabSprdShts->findChild<QToolButton *>(b.name);
+        auto *button = w.Controls().TabSprdShts->findChild<QToolButton *>(b.name);
         ASSERT_NE(button, nullptr) << b.name;
         EXPECT_EQ(button->text(), b.caption);
         EXPECT_EQ(button->toolTip(), b.hint);
     }
     for (const char *name : {"CMBDATATBL", "ToolBarColorPicker2", "ToolBarFontSizePicker2", "ToolBarFontNamePicker2",
                              "Grid1", "Grid2", "GridExl1", "BindNavigator1", "BindNavigator2", "SPFavoritesPanel"})
-        EXPECT_NE(w.TabSprdShts->findChild<QWidget *>(name), nullptr) << name;
+        EXPECT_NE(w.Controls().TabSprdShts->findChild<QWidget *>(name), nullptr) << name;
     EXPECT_EQ(sheets().GridExl1->horizontalHeader()->defaultSectionSize(), 100);
     for (QTableView *grid : {sheets().Grid1, sheets().Grid2, sheets().GridExl1}) {
         EXPECT_FALSE(grid->isVisible());
@@ -634,7 +634,7 @@ TEST_F(SpreadsheetTab, SnapshotGoesIntoThePictureTabAndTheDocument)
     EXPECT_TRUE(jpg.read(3).startsWith("\xFF\xD8\xFF"));
     EXPECT_EQ(QImage(file("a.jpg")).size(), gridSize);
     EXPECT_EQ(DrawingsOf(w).Image1->bitmap().size(), gridSize);
-    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
+    EXPECT_EQ(w.Controls().TabControl1->currentWidget(), w.Controls().TabDocuments);
 
     qx::richtext::TQxRichEditor &editor = *DocumentsOf(w).RichEditor1;
     QList<QSize> pictures;

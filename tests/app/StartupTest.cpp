@@ -64,10 +64,10 @@ TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
                                                                       << name.toStdString();
 
     QStringList tabs;
-    for (int i = 0; i < main().TabControl1->count(); ++i)
-        tabs << main().TabControl1->tabText(i);
+    for (int i = 0; i < main().Controls().TabControl1->count(); ++i)
+        tabs << main().Controls().TabControl1->tabText(i);
     EXPECT_EQ(tabs, (QStringList{"Edit Document", "Drawings/Images", "Spread Sheets", "LAN / Cloud / EMail"}));
-    EXPECT_EQ(main().TabControl1->tabPosition(), QTabWidget::South);
+    EXPECT_EQ(main().Controls().TabControl1->tabPosition(), QTabWidget::South);
     EXPECT_EQ(DrawingsOf(main()).TabControl4->tabText(0), "Draw");
 
     QListWidget *styles = options().ListBox1;
@@ -99,7 +99,7 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_EQ(w.Options().ROOTPATH, QDir::cleanPath(root()));
     EXPECT_EQ(w.Options().DWNLDPICTPATH, w.Options().ROOTPATH + "/DownLoads/");
     EXPECT_EQ(w.Options().HELPPATH, w.Options().ROOTPATH + "/Help/");
-    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
+    EXPECT_EQ(w.Controls().TabControl1->currentWidget(), w.Controls().TabDocuments);
     EXPECT_EQ(DrawingsOf(w).TabControl4->currentWidget(), DrawingsOf(w).TabItem7);
     EXPECT_EQ(FavoritesOf(w).NodeMode(), "A");
     EXPECT_EQ(mail().EMAIL_MODE, "R");
@@ -108,7 +108,7 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
 
     // The clock: date, blank, time, and no time zone.
     w.Timer1Timer();
-    const QString clock = w.Label2->text();
+    const QString clock = w.Controls().Label2->text();
     EXPECT_TRUE(clock.startsWith(QLocale().toString(services.clock.date(), QLocale::ShortFormat) + " "))
         << clock.toStdString();
     EXPECT_TRUE(clock.contains("9:04:07")) << clock.toStdString();
@@ -122,7 +122,7 @@ TEST_F(StartUp, FirstStartInAnEmptyFolder)
 TEST_F(StartUp, TabsAreThirtyHighWithAndWithoutAStyle)
 {
     TQuillex1 &w = start();
-    QTabBar *tabs = w.TabControl1->tabBar();
+    QTabBar *tabs = w.Controls().TabControl1->tabBar();
     EXPECT_EQ(tabs->tabRect(0).height(), 30) << "built-in style";
     for (const QString &entry : TSetOptions1::StyleEntries()) {
         ASSERT_TRUE(w.ApplyStyle(entry.trimmed())) << entry.toStdString();
@@ -163,7 +163,7 @@ TEST_F(StartUp, FoldersThatCannotBeMadeAreReportedAndTheProgramStillStarts)
         EXPECT_TRUE(first.contains(QDir::toNativeSeparators(file(name)))) << first.toStdString();
     EXPECT_TRUE(services.warnings()[1].contains("Options.cds"));
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(w.TabControl1->currentWidget(), w.TabDocuments);
+    EXPECT_EQ(w.Controls().TabControl1->currentWidget(), w.Controls().TabDocuments);
 
     // The shipped help still shows.
     DocumentsOf(w).DCHelpBtnClick();
@@ -190,23 +190,23 @@ TEST_F(StartUp, TabSwitchShowsEachTabsCurrentFile)
         data.close();
     }
     w.findChild<qx::app::TSpreadsheetsTab *>()->OpenDatabaseFile(budget);
-    w.Label1->setText("Opened.");
+    w.Controls().Label1->setText("Opened.");
     const struct {
         QWidget *tab;
         QString label;
     } steps[] = {
-        {w.TabSprdShts, budget},
-        {w.TabShare, budget}, // left as it was
-        {w.TabDrawings, beach},
-        {w.TabDocuments, letter},
+        {w.Controls().TabSprdShts, budget},
+        {w.Controls().TabShare, budget}, // left as it was
+        {w.Controls().TabDrawings, beach},
+        {w.Controls().TabDocuments, letter},
     };
     for (const auto &s : steps) {
-        w.TabControl1->setCurrentWidget(s.tab);
-        EXPECT_EQ(w.Label1->text(), s.label);
+        w.Controls().TabControl1->setCurrentWidget(s.tab);
+        EXPECT_EQ(w.Controls().Label1->text(), s.label);
     }
-    w.Label1->setText("Text Successfully Sent.");
-    w.TabControl1->setCurrentWidget(w.TabShare);
-    EXPECT_EQ(w.Label1->text(), "Text Successfully Sent.");
+    w.Controls().Label1->setText("Text Successfully Sent.");
+    w.Controls().TabControl1->setCurrentWidget(w.Controls().TabShare);
+    EXPECT_EQ(w.Controls().Label1->text(), "Text Successfully Sent.");
 }
 
 TEST_F(StartUp, FileTypeTablesAndStartFilter)
@@ -222,10 +222,10 @@ TEST_F(StartUp, FileTypeTablesAndStartFilter)
     EXPECT_EQ(w.Options().EXT_DATA_ARR[7], "DBF");
     EXPECT_TRUE(w.Options().EXT_PICT_ARR[18].isEmpty());
     EXPECT_EQ(w.Options().FILELABEL_ARR[17], "All Files");
-    EXPECT_EQ(w.WKFILTER.count('|'), 34);
-    EXPECT_TRUE(w.WKFILTER.startsWith("JPEG and JPEG2000 (JPG, JP2 and J2K)|*.JPG;*.JPE;*.JPEG;*.J2K;*.JP2|"));
-    EXPECT_TRUE(w.WKFILTER.endsWith("Excel Database Files|*.CDS;*.SDB;*.MDB;*.FDB;*.XLS;*.XLSX|"));
-    EXPECT_FALSE(w.WKFILTER.contains("All Files"));
+    EXPECT_EQ(w.FileFilter().count('|'), 34);
+    EXPECT_TRUE(w.FileFilter().startsWith("JPEG and JPEG2000 (JPG, JP2 and J2K)|*.JPG;*.JPE;*.JPEG;*.J2K;*.JP2|"));
+    EXPECT_TRUE(w.FileFilter().endsWith("Excel Database Files|*.CDS;*.SDB;*.MDB;*.FDB;*.XLS;*.XLSX|"));
+    EXPECT_FALSE(w.FileFilter().contains("All Files"));
 }
 
 TEST_F(StartUp, ProgramSettingsAreReadableByTheirOwnerOnly)
