@@ -7,14 +7,14 @@
 //   Quillex1.cpp              creation, showing, closing, resizing, tab switch, clock, help and options buttons
 //   Quillex1FileTypes.cpp     the file-type extension and file-dialog tables
 //   Quillex1Options.cpp       the options record in Options.cds and the settings file
-//   Quillex1Documents.cpp     "Edit Document" tab
+//   Quillex1Documents.cpp     "Edit Document" tab (tabs/DocumentsTab): making it, its host
 //   Quillex1Drawings.cpp      "Drawings/Images" tab (tabs/DrawingsTab): making it, its host
-//   Quillex1Spreadsheets.cpp  "Spread Sheets" tab
-//   Quillex1Favorites.cpp     favorites and groups (tabs/Favorites): their places in the tabs; backup and restore
+//   Quillex1Spreadsheets.cpp  "Spread Sheets" tab (tabs/SpreadsheetsTab): making it, its host
+//   Quillex1Favorites.cpp     favorites and groups (tabs/Favorites): their places in the tabs
 //   Quillex1Sharing.cpp       the "LAN / Cloud / EMail" tab (tabs/ShareTab) and its hosts
 //
-// A concern adds its controls and handlers in its own section below and its
-// code in its own file; the hooks the life cycle calls are already in place.
+// Each tab owns its controls and state; the window hands work between them
+// through the host interfaces it implements, and keeps its own state private.
 #include "app/DataBackup.h"
 #include "app/Helpers.h"
 #include "app/OptionsWindowHost.h"
