@@ -175,7 +175,7 @@ protected:
 
 TEST_F(CloudPhotos, ServicesStartDisconnected)
 {
-    TQuillex1 &w = start();
+    start();
     ASSERT_EQ(cloud().TabControl3->count(), 2);
     EXPECT_EQ(cloud().TabControl3->tabText(0), "Google");
     EXPECT_EQ(cloud().TabControl3->tabText(1), "DropBox");
@@ -210,7 +210,7 @@ TEST_F(CloudPhotos, GoogleSignsInThroughTheBrowserAndSignsInAgainAfterADisconnec
 {
     mock.albums = {{QStringLiteral("a1"), QStringLiteral("Holidays"), {}}};
     writeSettings();
-    TQuillex1 &w = start();
+    start();
     EXPECT_FALSE(cloud().GUploadBtn->isEnabled());
     EXPECT_FALSE(cloud().GDownloadBtn->isEnabled());
     cloud().GConnectBtn->click();
@@ -282,7 +282,7 @@ TEST_F(CloudPhotos, RefusedSignInsStoreNothingAndSaySo)
                                                      : MockCloudServer::AuthAnswer::Grant;
         mock.tokenError = c.what == Case::TokenError;
         writeSettings();
-        TQuillex1 &w = start();
+        start();
         cloud().GConnectBtn->click();
         ASSERT_EQ(services.launched.size(), 1);
         if (c.what == Case::ClosedWindow) {
@@ -322,7 +322,7 @@ TEST_F(CloudPhotos, SavedTokensConnectWithoutSigningIn)
         services.launched.clear();
         writeSettings();
         saveTokens(googleTokens(), QDateTime::currentDateTimeUtc().addSecs(c.expiresInSecs));
-        TQuillex1 &w = start();
+        start();
         cloud().GConnectBtn->click();
         ASSERT_TRUE(waitUntil([&] { return cloud().ListVewAlbs->topLevelItemCount() == 3; })) << said();
         EXPECT_TRUE(services.launched.isEmpty());
@@ -361,7 +361,7 @@ TEST_F(CloudPhotos, ConnectsThatCannotWorkAreRefusedWithAMessage)
             f.open(QIODevice::ReadOnly);
             return f.readAll();
         }();
-        TQuillex1 &w = start();
+        start();
         cloud().GConnectBtn->click();
         ASSERT_TRUE(waitForWarning(QLatin1String(c.message))) << said();
         EXPECT_TRUE(services.launched.isEmpty());
@@ -371,7 +371,6 @@ TEST_F(CloudPhotos, ConnectsThatCannotWorkAreRefusedWithAMessage)
         EXPECT_EQ(after.readAll(), before);
     }
     // The same refusal for Dropbox, whose button stays "Connect".
-    TQuillex1 &w = main();
     cloud().DBConnectBtn->click();
     EXPECT_TRUE(services.warnings().last().startsWith("Dropbox is not set up"));
     EXPECT_EQ(cloud().DBConnectBtn->text(), "Connect");
@@ -380,7 +379,7 @@ TEST_F(CloudPhotos, ConnectsThatCannotWorkAreRefusedWithAMessage)
 TEST_F(CloudPhotos, UploadsGoIntoTheProgramsAlbumMadeOnce)
 {
     mock.albums = {{QStringLiteral("a1"), QStringLiteral("Holidays"), {}}};
-    TQuillex1 &w = connectGoogle();
+    connectGoogle();
     photos().SetPhotoToSend(testPicture(), QStringLiteral("Beach at noon"));
 
     // Without a selected album the button does nothing.
@@ -460,7 +459,7 @@ TEST_F(CloudPhotos, DropBoxItemsShowTheirDetailsAndPicturesComeByLink)
     mock.addFile(QStringLiteral("/Photos/photo.JPEG"), pngOf(picture));
     mock.addFile(QStringLiteral("/notes.txt"), QByteArray("twelve bytes"));
     writeSettings();
-    TQuillex1 &w = start();
+    start();
     EXPECT_FALSE(cloud().DBUploadBtn->isEnabled());
     cloud().DBConnectBtn->click();
     ASSERT_EQ(services.launched.size(), 1);

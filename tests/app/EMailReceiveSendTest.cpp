@@ -264,7 +264,7 @@ TEST_F(EMailReceiveSend, ComposedMessageArrivesWholeOverEachKindOfConnection)
         {"SMTP_STARTTLS_PORT", "uistarttls", true},
         {"SMTPS_PORT", "uitls", true},
     };
-    TQuillex1 &w = startOn("uiplain");
+    startOn("uiplain");
     const QString body = QStringLiteral("First line\nSecond line: äöü €");
     for (const auto &c : cases) {
         const QString box = QString::fromLatin1(c.box);
@@ -322,7 +322,7 @@ TEST_F(EMailReceiveSend, WhatGoesOutIsWhatThePanelShows)
     }
     // A new message: of two added attachments one is deleted again; with
     // authentication "None" no login is sent.
-    TQuillex1 &w = startOn("uiforward", "POP3_PORT", "SMTP_PORT");
+    startOn("uiforward", "POP3_PORT", "SMTP_PORT");
     mail().EMailAccount.SMTP_AUTHTYPE = 0;
     mail().EMSendBtn->click();
     mail().Edit18->setText("uiforward@example.test");
@@ -379,7 +379,7 @@ TEST_F(EMailReceiveSend, WhatGoesOutIsWhatThePanelShows)
 
 TEST_F(EMailReceiveSend, ProgressShowsWhileTheWindowKeepsRunning)
 {
-    TQuillex1 &w = startOn("big");
+    startOn("big");
     QList<int> values;
     QObject::connect(mail().AniIndicator1, &QProgressBar::valueChanged, [&](int AValue) { values.append(AValue); });
     int ticks = 0;
@@ -421,7 +421,7 @@ TEST_F(EMailReceiveSend, AHostileMailboxCannotHoldThePanelOrTheClose)
     HostileServer drip({"pop3", "--drip", "--lifetime", "300"});
     HostileServer oversized({"pop3", "--big-header", "2", "--silent-quit", "--lifetime", "300"});
     ASSERT_TRUE(drip.ok() && oversized.ok());
-    TQuillex1 &w = startOn("small");
+    startOn("small");
     const auto useServer = [&](const HostileServer &AServer) {
         mail().EMailAccount.POP_SERVER = QStringLiteral("127.0.0.1");
         mail().EMailAccount.POP_PORT = AServer.port();

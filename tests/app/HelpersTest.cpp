@@ -10,7 +10,7 @@ using Helpers = AppFixture;
 
 TEST_F(Helpers, StringAndDateHelpers)
 {
-    const TQuillex1 &w = start();
+    start();
     EXPECT_EQ(InStrRev("C:/a/b.txt", '/'), 5);
     EXPECT_EQ(InStrRev("abc", '/'), -1);
     EXPECT_EQ(InStrRev("", '/'), -1);

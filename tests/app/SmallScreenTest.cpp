@@ -274,8 +274,9 @@ TEST_F(SmallScreen, EveryTabAndWindowFitsWithItsCaptions)
     for (const QString &style : {QStringLiteral("Built-in"), QStringLiteral("Air.Style")}) {
         FStyle = style;
         TQuillex1 &w = start();
-        if (style != QLatin1String("Built-in"))
+        if (style != QLatin1String("Built-in")) {
             ASSERT_TRUE(w.ApplyStyle(style));
+        }
         // The main window as wide and high as the screen lets it be.
         w.resize(Room);
         checkWindow(&w);
