@@ -485,52 +485,35 @@ void TDrawingsTab::TDOnOffClick()
     ShowToggleIcon(ImageOnOff, true);
 }
 
-void TDrawingsTab::TDrwOnOffBtnClick()
+void TDrawingsTab::TogglePlacement(QLabel *AIcon, bool &AOn, const QString &AMode)
 {
-    if (DRAW2_FLG) {
-        ShowToggleIcon(ImageOnOff2, false);
+    if (AOn) {
+        ShowToggleIcon(AIcon, false);
         DRAW_FLG = false;
-        DRAW2_FLG = false;
+        AOn = false;
         DRAW_MODE.clear();
         return;
     }
     ResetDrawToggles();
-    ShowToggleIcon(ImageOnOff2, true);
+    ShowToggleIcon(AIcon, true);
     DRAW_FLG = true;
-    DRAW2_FLG = true;
-    DRAW_MODE = ModeShape;
+    AOn = true;
+    DRAW_MODE = AMode;
+}
+
+void TDrawingsTab::TDrwOnOffBtnClick()
+{
+    TogglePlacement(ImageOnOff2, DRAW2_FLG, ModeShape);
 }
 
 void TDrawingsTab::TDMergeBtnClick()
 {
-    if (DRAW2_FLG) {
-        ShowToggleIcon(ImageOnOff4, false);
-        DRAW_FLG = false;
-        DRAW2_FLG = false;
-        DRAW_MODE.clear();
-        return;
-    }
-    ResetDrawToggles();
-    ShowToggleIcon(ImageOnOff4, true);
-    DRAW_FLG = true;
-    DRAW2_FLG = true;
-    DRAW_MODE = ModeMerge;
+    TogglePlacement(ImageOnOff4, DRAW2_FLG, ModeMerge);
 }
 
 void TDrawingsTab::TDrwOnOffBtn2Click()
 {
-    if (DRAW4_FLG) {
-        ShowToggleIcon(ImageOnOff3, false);
-        DRAW_FLG = false;
-        DRAW4_FLG = false;
-        DRAW_MODE.clear();
-        return;
-    }
-    ResetDrawToggles();
-    ShowToggleIcon(ImageOnOff3, true);
-    DRAW_FLG = true;
-    DRAW4_FLG = true;
-    DRAW_MODE = ModeFont;
+    TogglePlacement(ImageOnOff3, DRAW4_FLG, ModeFont);
 }
 
 void TDrawingsTab::TDrwOnOffBtn3Click()

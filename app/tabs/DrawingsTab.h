@@ -261,6 +261,9 @@ public:
 
     // Routines of the drawing tools.
     void ResetDrawToggles();
+    // The shape, merge and text toggles: on (after the others go off) with
+    // AMode as the drawing mode, or off again.
+    void TogglePlacement(QLabel *AIcon, bool &AOn, const QString &AMode);
     void ApplyPhotoFontStyle();
     void LoadShapePath();
     void PreviewShape();

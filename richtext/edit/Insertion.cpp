@@ -250,11 +250,7 @@ TREElement *TInsertion::InsertElementAt(int AIndex, std::unique_ptr<TREElement> 
     if (!AElement || !FEditor.DoModified())
         return nullptr;
     TREElement *element = Core().Insert(std::min(AIndex, Core().Count()), std::move(AElement));
-    Core().SetLastElement(element);
-    // The change is reported before the document is marked, as it always was.
-    FEditor.DoChange();
-    History().SetModified(true);
-    FEditor.UpdateScrollRange();
+    Inserted(element);
     return element;
 }
 
@@ -265,11 +261,17 @@ bool TInsertion::InsertElementsAt(int AIndex, std::vector<std::unique_ptr<TREEle
         return false;
     TREElement *last = AElements.back().get();
     Core().InsertRange(std::min(AIndex, Core().Count()), AElements);
-    Core().SetLastElement(last);
+    Inserted(last);
+    return true;
+}
+
+void TInsertion::Inserted(TREElement *ALast)
+{
+    Core().SetLastElement(ALast);
+    // The change is reported before the document is marked, as it always was.
     FEditor.DoChange();
     History().SetModified(true);
     FEditor.UpdateScrollRange();
-    return true;
 }
 
 TREElement *TInsertion::InsertElementBeside(TREElement *AElement, std::unique_ptr<TREElement> ANew,

@@ -73,6 +73,9 @@ public:
     QStringList SplitURLText(const QString &AValue) const;
 
 private:
+    // After elements went in (ALast the last of them): the last element,
+    // the change, the modified mark and the scroll range.
+    void Inserted(TREElement *ALast);
     // A run in the editor defaults at the caret.
     TTextElement *InsertRunAtCaret(const QString &AValue);
 };
