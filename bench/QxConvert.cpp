@@ -100,7 +100,7 @@ void Write(qx::richtext::TQxRichEditor &AEditor, const QString &AFileName)
 
 int main(int argc, char **argv)
 {
-    qx::KeepLargeBlocksOnHeap();
+    qx::PrepareHeapForDocuments();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The harness reports in one line of its own; Qt's notes about the

@@ -11,6 +11,7 @@
 #include "app/Quillex1.h"
 #include "pdf/PDFCoreModules.h"
 #include "platform/core/PictureDecode.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/desktop/DesktopServices.h"
 #include "richtext_formats/FormatServices.h"
 
@@ -28,6 +29,7 @@ struct PDFCoreModulesScope {
 
 int main(int argc, char *argv[])
 {
+    qx::PrepareHeapForDocuments(); // before any thread starts
     qx::UsePictureAllocationLimit(); // the toolkit's own is below the pixel budget
     PDFCoreModulesScope pdfModules;
     qx::formats::RegisterFormatServices(); // RTF engines and clipboard formats for every editor
