@@ -31,7 +31,7 @@ bool sameAttributes(const TQxRTFElement &AElement, const TQxRTFElementAttribute 
 // The words the reader acts on; every other word is passed over.
 enum class TWordKind {
     Par, Line, Tab, Row, Break, Plain, Pard, Bold, Italic, Strike, UnderlineNone, Underline, Left, Centre, Right,
-    Sub, Super, NoSuperSub, Colour, Indent, Size, Font, Highlight, ShadingPattern, UnicodeCount, Special
+    Sub, Super, NoSuperSub, Raise, Lower, Colour, Indent, Size, Font, Highlight, ShadingPattern, UnicodeCount, Special
 };
 
 struct TWordEntry {
@@ -54,6 +54,7 @@ const TWordEntry *findWord(std::string_view AWord)
         {"cell", {TWordKind::Tab}},
         {"chcbpat", {TWordKind::ShadingPattern}},
         {"column", {TWordKind::Break}},
+        {"dn", {TWordKind::Lower}},
         {"emdash", {TWordKind::Special, u'\u2014'}},
         {"emspace", {TWordKind::Special, u'\u2003'}},
         {"enspace", {TWordKind::Special, u'\u2002'}},
@@ -86,6 +87,7 @@ const TWordEntry *findWord(std::string_view AWord)
         {"tab", {TWordKind::Tab}},
         {"uc", {TWordKind::UnicodeCount}},
         {"ulnone", {TWordKind::UnderlineNone}},
+        {"up", {TWordKind::Raise}},
     };
     // words[] is ordered by first letter: the range of each letter.
     static const auto ranges = [] {
@@ -336,6 +338,16 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
             AddLineBreak(true);
         break;
     case TWordKind::Plain:
+        // Character formatting back to the document's default, font and
+        // size included: writers that give only what differs from a
+        // paragraph's style follow a heading's \plain with body text that
+        // names no size, which must not stay at the heading's.
+        UseTables();
+        a.ref.clear();
+        a.recp = FDefCP;
+        if (const TQxRTFFont *font = FDefaultFontNamed ? FindFont(FDefaultFont) : nullptr)
+            a.ref = font->FName;
+        a.refs = -1;
         a.res = {};
         a.rebl = bNormal;
         a.real = taLeftJustify;
@@ -358,6 +370,15 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
     case TWordKind::Sub: a.rebl = bSubScript; break;
     case TWordKind::Super: a.rebl = bSuperScript; break;
     case TWordKind::NoSuperSub: a.rebl = bNormal; break;
+    // Some writers set super- and subscript as a raise or a lowering by
+    // half-points (6 when no amount is given); the editor has only the two
+    // positions, so any shift takes the one on its side.
+    case TWordKind::Raise:
+    case TWordKind::Lower: {
+        const int shift = (AHasParam ? AParam : 6) * (entry->Kind == TWordKind::Raise ? 1 : -1);
+        a.rebl = shift > 0 ? bSuperScript : shift < 0 ? bSubScript : bNormal;
+        break;
+    }
     case TWordKind::Colour:
         UseTables();
         a.rec = colour(AHasParam ? AParam : 0, claBlack);

@@ -70,6 +70,21 @@ TBulletType markerType(const QString &AMarker, const QString &AFont)
     }
 }
 
+// A numbered marker that counts from the start again ("1.", "a)"): the
+// editor numbers a list's markers by their place in it, so such a marker
+// after other items begins a list of its own.
+bool startsCounting(const QString &AMarker, TBulletType AType)
+{
+    if (AType == btChar)
+        return AMarker.front() == u'a' || AMarker.front() == u'A';
+    if (AType != btNumber)
+        return false;
+    qsizetype digits = 0;
+    while (digits < AMarker.size() && AMarker[digits].isDigit())
+        ++digits;
+    return QStringView(AMarker).first(digits).toInt() == 1;
+}
+
 // The formats InsertAsRTF counts as applied before the first element: what
 // the reader's attribute record starts with.
 TQxRTFElement appliedAtStart()
@@ -257,7 +272,10 @@ private:
 
     void Item(const TQxRTFElement &E)
     {
-        if (!FListOpen)
+        const TBulletType type = markerType(E.FText, E.FFontName);
+        // Writers put a numbered list right after another list with no
+        // paragraph between: each list has its own markers and numbers.
+        if (!FListOpen || (FItems > 0 && startsCounting(E.FText, type)))
             StartList();
         // Every item after the first begins a paragraph.
         const TREElement *before = FElements.empty() ? nullptr : FElements.back().get();
@@ -269,7 +287,7 @@ private:
             Put(std::move(lineBreak));
         }
         auto marker = std::make_unique<TBulletElement>();
-        marker->Type = markerType(E.FText, E.FFontName);
+        marker->Type = type;
         marker->BulletFont = E.FFontName.isEmpty() ? FFont.Family : E.FFontName;
         marker->Bullet = E.FText;
         marker->Index = FItems++;

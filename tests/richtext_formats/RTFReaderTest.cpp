@@ -158,6 +158,21 @@ const QByteArray kItemsInMarkersStyle =
     "{\\*\\listtag0}second item.}{\\f0\\fs24\\lang1024{\\*\\listtag0}\\par}\n}"
     "\\pard\\plain\\ltrpar\\ql\\itap0{\\f0\\fs24\\lang1024{\\*\\listtag0}after}}";
 
+// The office suite as it writes a heading, body text that names only what
+// differs from its paragraph's style, raised and lowered text, and a
+// numbered list right after a bulleted one.
+const QByteArray kOfficeSuiteListsStyle =
+    "{\\rtf1\\ansi\\deff3\n{\\fonttbl{\\f3\\froman\\fprq2\\fcharset0 Liberation Serif;}"
+    "{\\f5\\fnil\\fprq2\\fcharset0 Liberation Sans;}}\n"
+    "\\pard\\plain \\s1\\rtlch\\afs44\\ab \\ltrch\\hich\\af5\\loch\\sb240\\keepn\\f5\\fs48\\b\\ql\\ltrpar{\\loch\nHeading}\n"
+    "\\par \\pard\\plain \\s21\\loch\\sb0\\sa283\\ql\\ltrpar{\\loch\nBody with }{\\loch{\\*\\updnprop8000}\\up8\\loch\n"
+    "super}{\\loch\n and }{\\loch{\\*\\updnprop8000}\\dn2\\loch\nsub}\n"
+    "\\par \\pard\\plain \\s21{\\listtext\\pard\\plain  \\u8226\\'95\\tab}\\ilvl0\\ls1 \\li709\\fi-283{\\loch\nFirst}\n"
+    "\\par \\pard\\plain \\s21{\\listtext\\pard\\plain  \\u8226\\'95\\tab}\\ilvl0\\ls1 \\li709\\fi-283{\\loch\nSecond}\n"
+    "\\par \\pard\\plain \\s21{\\listtext\\pard\\plain  1.\\tab}\\ilvl0\\ls2 \\li709\\fi-283{\\loch\nOne}\n"
+    "\\par \\pard\\plain \\s21{\\listtext\\pard\\plain  2.\\tab}\\ilvl0\\ls2 \\li709\\fi-283{\\loch\nTwo}\n"
+    "\\par \\pard\\plain \\s21{\\loch\nAfter}\n\\par }";
+
 const QByteArray kTextEditStyle =
     "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fswiss\\fcharset0 "
     "Helvetica;}\n{\\colortbl;\\red255\\green255\\blue255;}\n{\\*\\expandedcolortbl;;}\n"
@@ -193,6 +208,9 @@ TEST(RTFReader, WordProcessorFormsKeepTheirTextAndStructure)
         {"office suite", kOfficeSuiteStyle, R"(T"Hello world" LB T"При" LB)"},
         {"text editor", kTextEditStyle, R"(T"Line one" LB T"Line two" LB T"Bold")"},
         {"office suite, a group a run", kOfficeSuiteRunsStyle, R"(T"with 日本語 simple Zürich" LB)"},
+        {"office suite, a numbered list right after a bulleted one", kOfficeSuiteListsStyle,
+         R"(T"Heading" LB T"Body with " T"super" T" and " T"sub" LB BS BUL T"First" LB BUL T"Second" LB BE )"
+         R"(BS BUL T"One" LB BUL T"Two" LB BE T"After" LB)"},
         {"items in their marker groups", kItemsInMarkersStyle,
          R"(T"Intro" LB BS BUL T"first " T"item." LB BUL T"second item." LB BE T"after")"},
     };
@@ -238,6 +256,28 @@ TEST(RTFReader, WordProcessorFormsKeepTheirMainFormatting)
     EXPECT_EQ(RunOf(rich, " and ")->TextColor, rich.GetDefaultFontColor());
     EXPECT_EQ(RunOf(rich, "after")->Font.Size, 11.0f);
     EXPECT_EQ(RunOf(rich, "after")->Indent, 0);
+}
+
+TEST(RTFReader, OfficeSuiteBodyTextListsAndRaisedText)
+{
+    FakeRichEditor ed;
+    InsertAsRTF(ed, kOfficeSuiteListsStyle);
+    EXPECT_EQ(RunOf(ed, "Heading")->Font.Size, 24.0f);
+    // \plain ends the heading's size, boldness and font.
+    const TTextElement *body = RunOf(ed, "Body with ");
+    EXPECT_EQ(body->Font.Size, ed.GetDefaultFontSize());
+    EXPECT_EQ(body->Font.Style, TFontStyles());
+    EXPECT_EQ(body->Font.Family, "Liberation Serif");
+    EXPECT_EQ(RunOf(ed, "super")->Baseline, tbSuperScript);
+    EXPECT_EQ(RunOf(ed, "sub")->Baseline, tbSubscript);
+    EXPECT_EQ(RunOf(ed, " and ")->Baseline, tbRegular);
+    std::vector<std::pair<TBulletType, int>> markers;
+    for (int i = 0; i < ed.ElementCount(); ++i)
+        if (const auto *marker = ElementAs<TBulletElement>(ed.GetElement(i)))
+            markers.emplace_back(marker->Type, marker->Index);
+    const std::vector<std::pair<TBulletType, int>> expected{{btCircle, 0}, {btCircle, 1}, {btNumber, 0}, {btNumber, 1}};
+    EXPECT_EQ(markers, expected);
+    EXPECT_TRUE(ListsArePaired(ed));
 }
 
 // The office suite wraps each link in a group of its own and follows it with

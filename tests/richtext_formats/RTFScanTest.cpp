@@ -161,6 +161,15 @@ TEST(RTFScan, FontAndColourTablesInTheirCommonForms)
     EXPECT_EQ(defaultFont.Elements()[0].FFontName, "Courier New");
     EXPECT_EQ(defaultFont.Elements()[1].FFontName, "Times");
     EXPECT_EQ(defaultFont.DefaultCodePage(), 1251);
+    // \plain goes back to that font and its character set, and to the
+    // editor's size.
+    TQxRTFDocument afterPlain;
+    Read(R"({\rtf1\ansi \deff1{\fonttbl{\f0 Times;}{\f1\fcharset204 Courier New;}}\f0\fs40 a\plain \'c0})", afterPlain);
+    ASSERT_EQ(afterPlain.Elements().size(), 2u);
+    EXPECT_EQ(afterPlain.Elements()[0].FFontSize, 20);
+    EXPECT_EQ(afterPlain.Elements()[1].FText, QStringLiteral(u"\u0410"));
+    EXPECT_EQ(afterPlain.Elements()[1].FFontName, "Courier New");
+    EXPECT_EQ(afterPlain.Elements()[1].FFontSize, -1);
     TQxRTFDocument noDefault;
     Read(R"({\rtf1{\fonttbl{\f0 Times;}}x})", noDefault);
     EXPECT_EQ(noDefault.Elements()[0].FFontName, QString());
@@ -188,11 +197,13 @@ TEST(RTFScan, ControlWordsSetTheAttributesOfTheirGroup)
     EXPECT_EQ(e[3].FColor, 0xFFFF0000u);
     EXPECT_EQ(e[3].FAlignment, taCenter);
     EXPECT_EQ(e[3].FIndent, 720);
-    // \plain: style, baseline, alignment, indent and colours, not font or size.
+    // \plain: every character format back to the document's default, font
+    // (none named here) and size too; alignment and indent as well.
     EXPECT_EQ(e[4].FColor, 0xFF000000u);
     EXPECT_EQ(e[4].FAlignment, taLeftJustify);
     EXPECT_EQ(e[4].FIndent, 0);
-    EXPECT_EQ(e[4].FFontName, "Courier");
+    EXPECT_EQ(e[4].FFontName, QString());
+    EXPECT_EQ(e[4].FFontSize, -1);
     // An unknown font is Arial; a highlight wins over \chcbpat in the same words.
     EXPECT_EQ(e[5].FFontName, "Arial");
     EXPECT_EQ(e[5].FBkColor, 0xFF0000FFu);
