@@ -30,7 +30,7 @@ bool isSkippedDestination(QByteArrayView AType)
         "info",        "stylesheet",         "listtable",    "listoverridetable", "rsidtbl",
         "generator",   "xmlnstbl",           "themedata",    "colorschememapping", "latentstyles",
         "datastore",   "pgdsctbl",           "footnote",     "annotation",        "bkmkstart",
-        "bkmkend",     "nonshppict",         "revtbl",       "filetbl",           "pn",
+        "bkmkend",     "nonshppict",         "revtbl",       "filetbl",
         "pntxta",      "pntxtb",             "xe",           "tc",                "txe",
         "rxe",
     };
@@ -46,7 +46,7 @@ bool isTable(QByteArrayView AType)
     return AType.startsWith("fonttbl") || AType == "colortbl" || AType == "colortbl;";
 }
 
-enum class TGroupKind { Text, Skip, Instruction, Picture, Marker, Field, Result };
+enum class TGroupKind { Text, Skip, Instruction, Picture, Marker, Numbering, Field, Result };
 
 // AType is the group's first word; for "\*", which marks a destination that
 // a reader may ignore, AStarName is the name of the word after it.
@@ -61,6 +61,8 @@ TGroupKind classify(QByteArrayView AType, QByteArrayView AStarName)
             return TGroupKind::Result;
         if (AStarName == "shppict")
             return TGroupKind::Text;
+        if (AStarName == "pn")
+            return TGroupKind::Numbering;
         return TGroupKind::Skip;
     }
     if (isSkippedDestination(AType))
@@ -71,6 +73,8 @@ TGroupKind classify(QByteArrayView AType, QByteArrayView AStarName)
         return TGroupKind::Picture;
     if (AType == "listtext" || AType == "pntext")
         return TGroupKind::Marker;
+    if (AType == "pn")
+        return TGroupKind::Numbering;
     if (AType == "field")
         return TGroupKind::Field;
     if (AType == "fldrslt")
@@ -304,7 +308,7 @@ struct TQxRTFDocument::TFieldState {
 };
 
 struct TQxRTFDocument::TCollector {
-    enum TKind { None, Skip, Instruction, Picture } Kind = None;
+    enum TKind { None, Skip, Instruction, Picture, Numbering } Kind = None;
     int Group = -1;
     int Depth = 0;
     std::vector<TQxRTFObject> Objects;
@@ -421,6 +425,7 @@ public:
         case TGroupKind::Skip:
             return TRTFGroupMode::Skip;
         case TGroupKind::Instruction:
+        case TGroupKind::Numbering:
             group.Children = TChildren::Keep;
             return TRTFGroupMode::Materialize;
         case TGroupKind::Picture:
@@ -458,7 +463,7 @@ public:
                 // A picture is its own data; field instructions read their
                 // nested groups too.
                 if (APiece.Object
-                    && (FCollector.Kind == TCollector::Instruction
+                    && (FCollector.Kind == TCollector::Instruction || FCollector.Kind == TCollector::Numbering
                         || (FCollector.Kind == TCollector::Picture && APiece.Group == FCollector.Group)))
                     FCollector.Objects.push_back(std::move(*APiece.Object));
                 return;
@@ -494,6 +499,9 @@ public:
             return;
         case TGroupKind::Picture:
             collect(TCollector::Picture);
+            return;
+        case TGroupKind::Numbering:
+            collect(TCollector::Numbering);
             return;
         case TGroupKind::Marker:
             // Read as a group of its own whose text up to the tab is the
@@ -733,6 +741,9 @@ private:
             }
             break;
         }
+        case TCollector::Numbering:
+            ReadNumbering(collector);
+            break;
         case TCollector::Picture: {
             if (collector.Objects.empty())
                 break;
@@ -758,6 +769,36 @@ private:
         }
     }
 
+    // "{\*\pn ...}" after a list marker: how the paragraph is numbered, for
+    // writers whose marker group holds no number.
+    void ReadNumbering(const TCollector &ACollector)
+    {
+        TParagraphNumbering numbering;
+        for (const TQxRTFObject &piece : ACollector.Objects) {
+            if (piece.FRTFType == "pntxta" || piece.FRTFType == "pntxtb") {
+                QString &text = piece.FRTFType == "pntxta" ? numbering.After : numbering.Before;
+                text = D.CaptureText({piece}, ACollector.Attr).trimmed();
+                continue;
+            }
+            rtf::forEachWord('\\' + piece.FRTFType + '\\' + piece.FRTFAttr + ' ' + piece.FRTFData,
+                             [&](const rtf::TWord &AWord) {
+                                 const std::string_view name = AWord.Name;
+                                 if (name == "pndec" || name == "pnucrm" || name == "pnlcrm" || name == "pnord"
+                                     || name == "pncard")
+                                     numbering.Style = TParagraphNumbering::Decimal;
+                                 else if (name == "pnucltr")
+                                     numbering.Style = TParagraphNumbering::UpperLetter;
+                                 else if (name == "pnlcltr")
+                                     numbering.Style = TParagraphNumbering::LowerLetter;
+                                 else if (name == "pnlvlblt")
+                                     numbering.Style = TParagraphNumbering::Bullet;
+                                 else if (name == "pnstart" && AWord.HasParam)
+                                     numbering.Start = AWord.Param;
+                             });
+        }
+        D.NumberMarker(numbering);
+    }
+
     TQxRTFDocument &D;
     const bool FReadTables;
     bool FLateTables = false;
@@ -776,6 +817,8 @@ void TQxRTFDocument::ResetBody()
     FElementTable.clear();
     FAttr = TQxRTFElementAttribute();
     FBullets = 0;
+    FNumbered = 0;
+    FNumberedStyle = TParagraphNumbering::None;
     FPara = false;
     FListOpen = false;
     FCapturing = false;

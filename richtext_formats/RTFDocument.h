@@ -201,6 +201,14 @@ private:
     void AddBulletEnd();
     // The list marker group being read ends: its marker becomes a list item.
     void EndMarker();
+    // A paragraph's numbering ("\pn"): a list item just made whose marker
+    // group held no text takes its number or bullet from it.
+    struct TParagraphNumbering {
+        enum TStyle { None, Decimal, UpperLetter, LowerLetter, Bullet } Style = None;
+        int Start = 1;
+        QString Before, After;
+    };
+    void NumberMarker(const TParagraphNumbering &ANumbering);
     // Content of a paragraph that did not begin with a marker ends the list.
     void BeforeContent();
     TQxRTFElement &NewElement();
@@ -218,6 +226,8 @@ private:
     bool FTablesUsed = false;
     TQxRTFElementAttribute FAttr;
     int FBullets = 0;  // items since the list start
+    int FNumbered = 0; // items numbered by "\pn" since the list start
+    TParagraphNumbering::TStyle FNumberedStyle = TParagraphNumbering::None;
     bool FPara = false; // a paragraph ended since the last marker
     bool FListOpen = false;
     int FDefCP = 0;

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -236,6 +237,8 @@ void TQxRTFDocument::AddBulletStart()
 {
     NewElement().FBulletType = rbtStart;
     FBullets = 0;
+    FNumbered = 0;
+    FNumberedStyle = TParagraphNumbering::None;
     FListOpen = true;
     FPara = false;
 }
@@ -268,6 +271,32 @@ void TQxRTFDocument::EndMarker()
         marker.truncate(tab);
     AddBullet(marker.trimmed(), FMarkerFont, FMarkerSize);
     FAttr = kept;
+}
+
+void TQxRTFDocument::NumberMarker(const TParagraphNumbering &ANumbering)
+{
+    if (FElementTable.empty() || ANumbering.Style == TParagraphNumbering::None)
+        return;
+    TQxRTFElement &item = FElementTable.back();
+    if (item.FBulletType != rbtItem || !item.FText.trimmed().isEmpty())
+        return;
+    if (ANumbering.Style == TParagraphNumbering::Bullet) {
+        item.FText = ANumbering.Before;
+        return;
+    }
+    // Counted through the list, a bullet between items or not; numbers of
+    // another kind count anew.
+    if (ANumbering.Style != FNumberedStyle)
+        FNumbered = 0;
+    FNumberedStyle = ANumbering.Style;
+    const int number = std::clamp(ANumbering.Start, 0, 1 << 20) + FNumbered++;
+    QString label;
+    switch (ANumbering.Style) {
+    case TParagraphNumbering::UpperLetter: label = QChar(u'A' + std::max(number - 1, 0) % 26); break;
+    case TParagraphNumbering::LowerLetter: label = QChar(u'a' + std::max(number - 1, 0) % 26); break;
+    default: label = QString::number(number); break;
+    }
+    item.FText = ANumbering.Before + label + (ANumbering.After.isEmpty() ? QStringLiteral(".") : ANumbering.After);
 }
 
 void TQxRTFDocument::AddBulletEnd()

@@ -173,6 +173,24 @@ const QByteArray kOfficeSuiteListsStyle =
     "\\par \\pard\\plain \\s21{\\listtext\\pard\\plain  2.\\tab}\\ilvl0\\ls2 \\li709\\fi-283{\\loch\nTwo}\n"
     "\\par \\pard\\plain \\s21{\\loch\nAfter}\n\\par }";
 
+// A word processor that leaves a numbered item's marker group empty and
+// gives the numbering in the paragraph's "\pn" group, each paragraph in a
+// group of its own.
+const QByteArray kEmptyMarkersStyle =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n"
+    "{\\listtext\\pard\\fi-283\\li709\\bullet \t}\\pard\\plain{\\ltrpar\\ql\\fi-283\\li709\\s3{\\*\\abilist\\abilistid110"
+    "{\\abilistdecimal .}}{\\*\\pn\\pnql\\pnstart1\\pnlvlblt{\\pntxtb\\bullet}}\\ls1\\ilvl0{\\f0\\fs24 First}"
+    "{\\f0\\fs24\\par}\n}"
+    "{\\listtext\\pard\\fi-283\\li709  \t}\\pard\\plain{\\ltrpar\\ql\\fi-283\\li709\\s3{\\*\\abilist\\abilistid120"
+    "{\\abilistdecimal .}}{\\*\\pn\\pnql\\pnstart1\\pnlvlbody\\pndec{\\pntxtb }{\\pntxta .}}\\ls10\\ilvl0{\\f0\\fs24 One}"
+    "{\\f0\\fs24\\par}\n}"
+    "{\\listtext\\pard\\fi-283\\li709  \t}\\pard\\plain{\\ltrpar\\ql\\fi-283\\li709\\s3{\\*\\abilist\\abilistid120"
+    "{\\abilistdecimal .}}{\\*\\pn\\pnql\\pnstart1\\pnlvlbody\\pndec{\\pntxtb }{\\pntxta .}}\\ls10\\ilvl0{\\f0\\fs24 Two}"
+    "{\\f0\\fs24\\par}\n}"
+    "{\\listtext\\pard\\fi-283\\li709  \t}\\pard\\plain{\\ltrpar\\ql\\fi-283\\li709\\s3"
+    "{\\*\\pn\\pnql\\pnstart1\\pnlvlbody\\pnlcltr{\\pntxta )}}\\ls11\\ilvl0{\\f0\\fs24 Letter}{\\f0\\fs24\\par}\n}"
+    "\\pard\\plain{\\f0\\fs24 After}}";
+
 const QByteArray kTextEditStyle =
     "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fswiss\\fcharset0 "
     "Helvetica;}\n{\\colortbl;\\red255\\green255\\blue255;}\n{\\*\\expandedcolortbl;;}\n"
@@ -278,6 +296,19 @@ TEST(RTFReader, OfficeSuiteBodyTextListsAndRaisedText)
     const std::vector<std::pair<TBulletType, int>> expected{{btCircle, 0}, {btCircle, 1}, {btNumber, 0}, {btNumber, 1}};
     EXPECT_EQ(markers, expected);
     EXPECT_TRUE(ListsArePaired(ed));
+}
+
+TEST(RTFReader, EmptyMarkersTakeTheirParagraphsNumbering)
+{
+    FakeRichEditor ed;
+    InsertAsRTF(ed, kEmptyMarkersStyle);
+    EXPECT_EQ(DumpElements(*ed.Context()), R"(BS BUL T"First" LB BE BS BUL T"One" LB BUL T"Two" LB BE BS BUL T"Letter" LB BE T"After")");
+    std::vector<QString> markers;
+    for (int i = 0; i < ed.ElementCount(); ++i)
+        if (const auto *marker = ElementAs<TBulletElement>(ed.GetElement(i)))
+            markers.push_back(marker->Bullet);
+    EXPECT_EQ(markers, std::vector<QString>({QStringLiteral(u"\u2022"), QStringLiteral("1."), QStringLiteral("2."),
+                                             QStringLiteral("a)")}));
 }
 
 // The office suite wraps each link in a group of its own and follows it with
