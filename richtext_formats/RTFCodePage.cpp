@@ -29,16 +29,6 @@ int CharsetToCodePage(int ACharset)
 
 namespace {
 
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F: text without those
-// bytes takes Qt's vectorised Latin-1 conversion.
-bool sameAsLatin1(QByteArrayView ABytes)
-{
-    bool same = true;
-    for (const char c : ABytes)
-        same &= uchar(uchar(c) - 0x80u) >= 0x20u;
-    return same;
-}
-
 bool isWindows1252(int ACodePage)
 {
     return ACodePage == 0 || ACodePage == 1252;
@@ -56,7 +46,7 @@ TCodePageDecoder::~TCodePageDecoder()
 QString TCodePageDecoder::Decode(QByteArrayView ABytes, int ACodePage)
 {
     if (isWindows1252(ACodePage) || ABytes.isEmpty())
-        return sameAsLatin1(ABytes) ? QString::fromLatin1(ABytes) : text::fromWindows1252(ABytes);
+        return text::fromWindows1252(ABytes);
     auto found = FHandles.find(ACodePage);
     if (found == FHandles.end()) {
         const QByteArray name = "CP" + QByteArray::number(ACodePage);
@@ -106,8 +96,8 @@ QString TCodePageDecoder::Decode(QByteArrayView ABytes, int ACodePage)
 
 void TCodePageDecoder::DecodeAppend(QString &AText, QByteArrayView ABytes, int ACodePage)
 {
-    if (isWindows1252(ACodePage) && sameAsLatin1(ABytes))
-        AText.append(QLatin1StringView(ABytes.data(), ABytes.size()));
+    if (isWindows1252(ACodePage))
+        text::appendWindows1252(AText, ABytes);
     else
         AText += Decode(ABytes, ACodePage);
 }

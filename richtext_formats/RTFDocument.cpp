@@ -248,6 +248,13 @@ const TQxRTFFont *TQxRTFDocument::FindFont(int ANumber) const
     return found == FFontNumbers.constEnd() ? nullptr : &FFontTable[size_t(*found)];
 }
 
+void TQxRTFDocument::UseDefaultFont(TQxRTFElementAttribute &AAttr) const
+{
+    const TQxRTFFont *font = FDefaultFontNamed ? FindFont(FDefaultFont) : nullptr;
+    AAttr.ref = font ? font->FName : QString();
+    AAttr.recp = FDefCP;
+}
+
 void TQxRTFDocument::ParseFont(const QByteArray &attr, const QByteArray &s, QString &name, int &charset)
 {
     charset = 0;
@@ -600,9 +607,7 @@ private:
     TQxRTFElementAttribute InitialAttributes() const
     {
         TQxRTFElementAttribute initial;
-        initial.recp = D.FDefCP;
-        if (const TQxRTFFont *font = D.FDefaultFontNamed ? D.FindFont(D.FDefaultFont) : nullptr)
-            initial.ref = font->FName;
+        D.UseDefaultFont(initial);
         return initial;
     }
 

@@ -170,6 +170,9 @@ private:
     void AddFont(const QString &AID, const QString &AName, int ACharset);
     const TQxRTFFont *FindFont(const QString &AID) const;
     const TQxRTFFont *FindFont(int ANumber) const;
+    // The font the header's \deff names (none without one) and the
+    // document's code page, as text starts with them.
+    void UseDefaultFont(TQxRTFElementAttribute &AAttr) const;
     // The text of one object as ParseElements reads it: the opening words of a
     // group's first object, then its data.
     static QByteArray ObjectText(const TQxRTFObject &AObject);

@@ -372,10 +372,7 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
         // paragraph's style follow a heading's \plain with body text that
         // names no size, which must not stay at the heading's.
         UseTables();
-        a.ref.clear();
-        a.recp = FDefCP;
-        if (const TQxRTFFont *font = FDefaultFontNamed ? FindFont(FDefaultFont) : nullptr)
-            a.ref = font->FName;
+        UseDefaultFont(a);
         a.refs = -1;
         a.res = {};
         a.rebl = bNormal;

@@ -13,6 +13,21 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
+// Bytes outside 0x80..0x9F read as Latin-1, which Qt converts vectorised.
+bool sameAsLatin1(QByteArrayView bytes)
+{
+    bool same = true;
+    for (const char c : bytes)
+        same &= uchar(uchar(c) - 0x80u) >= 0x20u;
+    return same;
+}
+
+void decodeInto(QChar *dst, QByteArrayView bytes)
+{
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        dst[i] = QChar(windows1252Char(static_cast<unsigned char>(bytes[i])));
+}
+
 } // namespace
 
 char16_t windows1252Char(unsigned char byte)
@@ -34,11 +49,22 @@ int windows1252Byte(char16_t ch)
 
 QString fromWindows1252(QByteArrayView bytes)
 {
+    if (sameAsLatin1(bytes))
+        return QString::fromLatin1(bytes);
     QString out(bytes.size(), Qt::Uninitialized);
-    QChar *dst = out.data();
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        dst[i] = QChar(windows1252Char(static_cast<unsigned char>(bytes[i])));
+    decodeInto(out.data(), bytes);
     return out;
+}
+
+void appendWindows1252(QString &text, QByteArrayView bytes)
+{
+    if (sameAsLatin1(bytes)) {
+        text.append(QLatin1StringView(bytes.data(), bytes.size()));
+        return;
+    }
+    const qsizetype start = text.size();
+    text.resize(start + bytes.size());
+    decodeInto(text.data() + start, bytes);
 }
 
 QByteArray toWindows1252(QStringView text)

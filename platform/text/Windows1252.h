@@ -9,6 +9,8 @@ namespace qx::text {
 
 // Decodes Windows-1252 bytes; never fails.
 QString fromWindows1252(QByteArrayView bytes);
+// fromWindows1252(bytes) added to the end of text.
+void appendWindows1252(QString &text, QByteArrayView bytes);
 // Encodes to Windows-1252; characters that have no byte become '?'.
 QByteArray toWindows1252(QStringView text);
 // The byte for one character, or -1 when the code page has none.

@@ -20,6 +20,12 @@ TEST(Windows1252, EveryByteSurvivesARoundTrip)
     EXPECT_EQ(text[0x80].unicode(), 0x20AC);
     EXPECT_EQ(text[0x9F].unicode(), 0x0178);
     EXPECT_EQ(text[0xE9].unicode(), 0x00E9);
+
+    // Appended, with and without the bytes that differ from Latin-1.
+    QString joined = QStringLiteral("x");
+    appendWindows1252(joined, QByteArrayView("caf\xe9 "));
+    appendWindows1252(joined, QByteArrayView("\x80\x9f"));
+    EXPECT_EQ(joined, QStringLiteral(u"xcaf\u00e9 \u20ac\u0178"));
 }
 
 TEST(Windows1252, CharactersWithoutAByteBecomeQuestionMarks)
