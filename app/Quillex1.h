@@ -250,7 +250,8 @@ private:
     // InsertPictureInDocument: above, for the drawings tab as well.
     void ShowLanProgress(int APermille) override;
     void HideLanProgress() override;
-    // ICloudAreaHost (FileFilter: public, above)
+    // ICloudAreaHost (FileFilter: public, above); the picture tab's dialogs
+    // set the filter as well (IDrawingsTabHost).
     void SetFileFilter(const QString &AFilter) override { WKFILTER = AFilter; }
     void SetDownloadPathOption(const QString &AFolder) override { WKDWNLD_PATH = AFolder; }
 
@@ -270,7 +271,7 @@ protected:
 
 private:
     // The picture last opened or saved (kept in the options record) and the
-    // file filter the cloud dialogs share.
+    // file filter the picture and cloud dialogs share.
     QString LAST_PICTURE;
     QString WKFILTER;
 
