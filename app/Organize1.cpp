@@ -203,6 +203,9 @@ void TOrganize1::AddCurrentFile()
     Label1->setText(current);
     // Only a file that is there still becomes a favorite.
     if (current.trimmed().isEmpty() || !QFileInfo(current).isFile()) {
+        // The blank record the opening may have begun would be a favorite
+        // of no kind, name or path, which no tree shows.
+        DropEmptyNewRecord();
         Label1->setText(QStringLiteral("Nothing to add: open a file in this tab first."));
         return;
     }

@@ -13,6 +13,7 @@
 #include "app/tabs/DrawingsTab.h"
 #include "app/tabs/Favorites.h"
 #include "app/tabs/ShareTab.h"
+#include "pdf/QxMemoPDFIO.h"
 #include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/desktop/DesktopServices.h"
@@ -103,6 +104,10 @@ TQuillex1::TQuillex1(Forms &AForms) : FForms(AForms)
     BuildSpreadsheetsTab();
     BuildShareTab();
     BuildFavorites();
+    // Made once the window is whole: it looks for a memo among the
+    // window's children, and there is none.
+    QxMemoPDFIO1 = new pdf::TQxMemoPDFIO(this);
+    QxMemoPDFIO1->setObjectName(QStringLiteral("QxMemoPDFIO1"));
 
     connect(TabControl1, &QTabWidget::currentChanged, this, &TQuillex1::TabControl1Change);
 

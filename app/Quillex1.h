@@ -100,6 +100,7 @@ class TQxRichEditorRTFIO;
 class TQxRichEditorHTMLIO;
 }
 namespace qx::pdf {
+class TQxMemoPDFIO;
 class TQxRichEditorPDFIO;
 }
 namespace qx::net {
@@ -153,8 +154,8 @@ public:
     desktop::FileDialogOptions &SaveDialog() override { return SaveDialog1; }
 
     // The window's own controls, for code that drives the whole window
-    // (tests, benchmarks): the status bar's labels, the work tabs, the clock
-    // and the options table.
+    // (tests, benchmarks): the status bar's labels, the work tabs, the clock,
+    // the options table and the memo export.
     struct TControls {
         QLabel *Label1;       // status: the current file of the active tab
         QLabel *Label2;       // clock
@@ -165,10 +166,12 @@ public:
         QWidget *TabShare;
         QTimer *Timer1;
         dataset::ClientDataSet *ClientDataSet7; // Options.cds
+        pdf::TQxMemoPDFIO *QxMemoPDFIO1;
     };
     TControls Controls() const
     {
-        return {Label1, Label2, TabControl1, TabDocuments, TabDrawings, TabSprdShts, TabShare, Timer1, ClientDataSet7};
+        return {Label1,   Label2, TabControl1,    TabDocuments, TabDrawings, TabSprdShts,
+                TabShare, Timer1, ClientDataSet7, QxMemoPDFIO1};
     }
     // The picture last opened or saved, which the options record keeps.
     const QString &LastPicture() const { return LAST_PICTURE; }
@@ -250,7 +253,8 @@ private:
     // InsertPictureInDocument: above, for the drawings tab as well.
     void ShowLanProgress(int APermille) override;
     void HideLanProgress() override;
-    // ICloudAreaHost (FileFilter: public, above)
+    // ICloudAreaHost (FileFilter: public, above); the picture tab's dialogs
+    // set the filter as well (IDrawingsTabHost).
     void SetFileFilter(const QString &AFilter) override { WKFILTER = AFilter; }
     void SetDownloadPathOption(const QString &AFolder) override { WKDWNLD_PATH = AFolder; }
 
@@ -270,7 +274,7 @@ protected:
 
 private:
     // The picture last opened or saved (kept in the options record) and the
-    // file filter the cloud dialogs share.
+    // file filter the picture and cloud dialogs share.
     QString LAST_PICTURE;
     QString WKFILTER;
 
@@ -284,6 +288,10 @@ private:
     QWidget *TabShare = nullptr;
     QTimer *Timer1 = nullptr;
     dataset::ClientDataSet *ClientDataSet7 = nullptr; // Options.cds
+    // The memo export component the window keeps beside the document tab's
+    // rich-editor export. The window holds no memo, so it has nothing to
+    // export, and nothing saves with it.
+    pdf::TQxMemoPDFIO *QxMemoPDFIO1 = nullptr;
     // The file dialogs every tab shares; each keeps its settings and the
     // filter last chosen from one use to the next.
     desktop::FileDialogOptions OpenDialog1;

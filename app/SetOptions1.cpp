@@ -132,6 +132,7 @@ TSetOptions1::TSetOptions1(Forms &AForms, IOptionsWindowHost &AHost) : FForms(AF
     ColorPanel4 = named(new QColorDialog(Qt::white, TabItem1), "ColorPanel4");
     ColorPanel4->setWindowFlags(Qt::Widget);
     ColorPanel4->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog | QColorDialog::ShowAlphaChannel);
+    connect(ColorPanel4, &QColorDialog::currentColorChanged, this, &TSetOptions1::ColorPanel4Change);
     right->addWidget(ColorPanel4);
     right->addStretch();
 
@@ -288,17 +289,44 @@ void TSetOptions1::Edit4DblClick()
 
 void TSetOptions1::Edit38Click()
 {
-    SetFontColor(Edit38, ColorPanel4->currentColor().rgba());
+    ChooseColorBox(Edit38);
 }
 
 void TSetOptions1::Edit39Click()
 {
-    SetFontColor(Edit39, ColorPanel4->currentColor().rgba());
+    ChooseColorBox(Edit39);
 }
 
 void TSetOptions1::Edit41Click()
 {
-    SetFontColor(Edit41, ColorPanel4->currentColor().rgba());
+    ChooseColorBox(Edit41);
+}
+
+void TSetOptions1::ChooseColorBox(QLineEdit *ABox)
+{
+    // A colour picked and then a box clicked colours that box. A box clicked
+    // first must not take the panel's colour of the moment (white at
+    // first, which would make the text vanish): it takes the next one.
+    if (FColorPicked) {
+        SetFontColor(ABox, ColorPanel4->currentColor().rgba());
+        FColorPicked = false;
+        FColorBox = nullptr;
+        return;
+    }
+    FColorBox = ABox;
+    FShowingBoxColor = true;
+    ColorPanel4->setCurrentColor(QColor::fromRgba(FontColor(ABox)));
+    FShowingBoxColor = false;
+}
+
+void TSetOptions1::ColorPanel4Change(const QColor &AColor)
+{
+    if (FShowingBoxColor)
+        return;
+    if (FColorBox)
+        SetFontColor(FColorBox, AColor.rgba());
+    else
+        FColorPicked = true;
 }
 
 namespace {

@@ -90,9 +90,19 @@ protected:
 
 private:
     void ChooseFolderInto(QLineEdit *ABox);
+    // A click on a colour box gives it the colour picked since the last
+    // click, if one was; otherwise the box waits for the colour picked next
+    // (and the panel shows the box's colour meanwhile).
+    void ChooseColorBox(QLineEdit *ABox);
+    void ColorPanel4Change(const QColor &AColor);
 
     Forms &FForms;
     IOptionsWindowHost &FHost;
+    // The box waiting for the colour picked next, and whether a colour was
+    // picked that no box has taken yet.
+    QLineEdit *FColorBox = nullptr;
+    bool FColorPicked = false;
+    bool FShowingBoxColor = false;
 };
 
 } // namespace qx::app

@@ -725,8 +725,9 @@ void TCloudArea::DBUploadBtnClick()
         FTabHost.services().warningOk(this, QStringLiteral("Choose the Dropbox folder to upload into in the list first."));
         return;
     }
-    desktop::FileDialogOptions options;
-    options.filter = FHost.FileFilter();
+    // The window's open dialog with the filter it holds, whichever tab
+    // used it last.
+    desktop::FileDialogOptions &options = FTabHost.OpenDialog();
     if (!FTabHost.services().openFileDialog(this, options))
         return;
     const QString file = options.fileName;

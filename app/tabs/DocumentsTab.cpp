@@ -10,6 +10,7 @@
 #include "app/tabs/DocumentsTabHost.h"
 #include "pdf/QxRichEditorPDFIO.h"
 #include "platform/core/Error.h"
+#include "platform/core/SafeFile.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext/control/RichEditorSpellCheck.h"
 #include "richtext/control/RichEditorSpellCheckPanel.h"
@@ -40,11 +41,14 @@ QString extensionOf(const QString &AFileName)
 }
 
 // The native copy that goes with a document saved in another format: the
-// same folder and base name, extension ".RTE".
+// same folder and base name, extension ".RTE". Its name keeps to the
+// folder's name limit like the document's own: a base that just fits (one
+// without an extension, or with a shorter one) is cut to leave room for
+// ".RTE".
 QString companionOf(const QString &AFolder, const QString &ABase)
 {
     const qsizetype dot = ABase.lastIndexOf(u'.');
-    return AFolder + (dot < 0 ? ABase : ABase.left(dot)) + QStringLiteral(".RTE");
+    return AFolder + FitFileName(dot < 0 ? ABase : ABase.left(dot), QStringLiteral(".RTE"), FileNameLimit(AFolder));
 }
 
 bool sameFile(const QString &A, const QString &B)

@@ -173,6 +173,20 @@ QString TDrawingsTab::PictureDialogFilter() const
     return filter;
 }
 
+int TDrawingsTab::PictureFilterIndexOf(const QString &AFileName) const
+{
+    const QString suffix = QFileInfo(AFileName).suffix();
+    if (suffix.isEmpty())
+        return 0;
+    const QString pattern = QStringLiteral("*.") + suffix;
+    // The kinds one by one; "All Picture Files", the last, names no kind.
+    for (int i = 0; i + 1 < PictureFilterPairs; ++i)
+        for (const QString &p : FHost.Options().FILEFILTR_ARR[size_t(i)].split(QLatin1Char(';')))
+            if (p.compare(pattern, Qt::CaseInsensitive) == 0)
+                return i + 1;
+    return 0;
+}
+
 void TDrawingsTab::SetCurrentPicture(const QString &AFileName)
 {
     Image3->setBitmap(Image1->bitmap());
@@ -229,10 +243,14 @@ void TDrawingsTab::DOpenBtnClick()
 {
     if (!MaySetAsidePicture())
         return;
-    WKFILTER = PictureDialogFilter();
-    desktop::FileDialogOptions dialog;
+    FDrawingsHost.SetFileFilter(PictureDialogFilter());
+    // The window's open dialog, which keeps the folder and this filter for
+    // the next one that uses it (the cloud upload among them).
+    desktop::FileDialogOptions &dialog = FHost.OpenDialog();
     dialog.title = QStringLiteral("Open Photo Files as Jpg, Png, Gif, etc.");
-    dialog.filter = WKFILTER;
+    dialog.filter = PictureDialogFilter();
+    dialog.filterIndex = 0;
+    dialog.defaultExt.clear();
     if (!FHost.services().openFileDialog(this, dialog))
         return;
     // The picture is read whole and checked before anything changes, so a
@@ -264,10 +282,14 @@ void TDrawingsTab::DSavePicBtnClick()
 
 bool TDrawingsTab::SavePicture()
 {
-    WKFILTER = PictureDialogFilter();
+    FDrawingsHost.SetFileFilter(PictureDialogFilter());
     desktop::FileDialogOptions dialog;
     dialog.title = QStringLiteral("Enter Name and Extension to Save Image");
-    dialog.filter = WKFILTER;
+    dialog.filter = PictureDialogFilter();
+    // The picture's own name, folder and kind come first; a new picture has
+    // none.
+    dialog.fileName = FPictureName;
+    dialog.filterIndex = PictureFilterIndexOf(FPictureName);
     if (!FHost.services().saveFileDialog(this, dialog))
         return false;
     QString fileName = dialog.fileName;
@@ -298,12 +320,32 @@ void TDrawingsTab::DUndoBtnClick()
     FPictureChanged = false;
 }
 
+std::optional<QString> TDrawingsTab::PictureFileToHandOn()
+{
+    const QImage &picture = Image1->bitmap();
+    if (picture.width() < 1 || picture.height() < 1)
+        return std::nullopt;
+    if (!FPictureName.isEmpty())
+        return FPictureName;
+    const QString scratch = FHost.Options().ROOTPATH + FHost.Options().FILE_DELIM + QStringLiteral("a.jpg");
+    try {
+        imaging::savePicture(picture, scratch);
+    } catch (const Error &e) {
+        FHost.services().warningOk(this, e.message());
+        return std::nullopt;
+    }
+    return scratch;
+}
+
 void TDrawingsTab::DAddBtnClick()
 {
     // The file on disk goes into the document, at most 1400 pixels a side.
+    const std::optional<QString> file = PictureFileToHandOn();
+    if (!file)
+        return;
     const QSize size = Image1->bitmap().size();
     try {
-        FDrawingsHost.InsertPictureInDocument(CURR_PICTURE, std::min(size.width(), MaxInsertedSide),
+        FDrawingsHost.InsertPictureInDocument(*file, std::min(size.width(), MaxInsertedSide),
                                               std::min(size.height(), MaxInsertedSide));
     } catch (const Error &e) {
         FHost.services().warningOk(this, e.message());
@@ -312,7 +354,10 @@ void TDrawingsTab::DAddBtnClick()
 
 void TDrawingsTab::DPrintBtnClick()
 {
-    FDrawingsHost.SetPrintPath(CURR_PICTURE);
+    const std::optional<QString> file = PictureFileToHandOn();
+    if (!file)
+        return;
+    FDrawingsHost.SetPrintPath(*file);
     if (TPrintFle1 *print = FHost.forms().PrintFle1)
         print->ShowForPrinting();
 }

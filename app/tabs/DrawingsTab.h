@@ -50,9 +50,10 @@ public:
     TDrawingsTab(ITabHost &AHost, IDrawingsTabHost &ADrawingsHost, QWidget *AParent = nullptr);
     ~TDrawingsTab() override;
 
-    // The file the picture was opened from (empty before the first open); a
-    // save, a new picture or a picture handed over from another tab leave
-    // it as it is.
+    // The file the picture was opened from (empty before the first open),
+    // which the status bar shows; a save, a new picture or a picture handed
+    // over from another tab leave it as it is. Add and Print take the file
+    // of the picture on screen instead (PictureFileToHandOn).
     const QString &CurrentFile() const { return CURR_PICTURE; }
     // The picture as it is on screen, drawing included.
     const QImage &Picture() const;
@@ -174,11 +175,10 @@ public:
     PictureView *Image9 = nullptr; // its clean copy
     IconList *Image5 = nullptr; // toggle icons: 0 off, 1 on
 
-    // The start file of the merge open dialog, the filter index it was
-    // left on, and the filter the picture dialogs offer.
+    // The start file of the merge open dialog and the filter index it was
+    // left on.
     QString HLDPATH2;
     int HLDFILTER_INDEX2 = 3;
-    QString WKFILTER;
     // The filter letter the photo settings window applies.
     QString FRMEDIT_FLG;
 
@@ -290,6 +290,15 @@ private:
     std::optional<QImage> LoadPictureOrWarn(const QString &AFileName);
     // The first nine picture label and pattern pairs, as the tab's dialogs offer them.
     QString PictureDialogFilter() const;
+    // The picture filter (counted from 1) whose patterns name the extension
+    // of AFileName; 0 when none does.
+    int PictureFilterIndexOf(const QString &AFileName) const;
+    // The file that stands for the picture on screen, for Add and Print: the
+    // file it was opened from, saved to or shown from; for a new picture,
+    // which has none, the picture as it is, written to "a.jpg" in the root
+    // folder. Nothing when there is no picture, or after a warning when the
+    // file cannot be written.
+    std::optional<QString> PictureFileToHandOn();
     // Shows the photo settings window for the filter ALetter.
     void RunPhotoFilter(const QString &ALetter);
     void PhotoSettingsClosed();

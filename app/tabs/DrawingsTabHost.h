@@ -1,7 +1,8 @@
 #pragma once
 // What the "Drawings/Images" tab needs of the rest of the window beyond
-// ITabHost: the document and share tabs a picture is handed to, and the
-// options record's print path and last picture.
+// ITabHost: the document and share tabs a picture is handed to, the
+// options record's print path and last picture, and the window's file
+// filter.
 #include <QString>
 
 class QImage;
@@ -23,6 +24,9 @@ public:
     virtual void SetPrintPath(const QString &APath) = 0;
     // The options record keeps the picture opened last for the next start.
     virtual void SetLastPicture(const QString &AFileName) = 0;
+    // The window's current file-dialog filter, which the cloud dialogs
+    // start from: the picture dialogs make it the picture filter.
+    virtual void SetFileFilter(const QString &AFilter) = 0;
 };
 
 } // namespace qx::app

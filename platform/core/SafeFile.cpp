@@ -134,17 +134,36 @@ QByteArray ReadWholeFile(const QString &AFileName, qint64 AMaxBytes)
     return bytes;
 }
 
+int FileNameLimit(const QString &AFolder)
+{
+    const long limit = ::pathconf(encoded(AFolder).constData(), _PC_NAME_MAX);
+    return limit > 0 ? int(std::min<long>(limit, INT_MAX)) : NAME_MAX;
+}
+
+QString FitFileName(const QString &AStem, const QString &AExtension, int AMaxBytes)
+{
+    qsizetype room = AMaxBytes - AExtension.toUtf8().size();
+    qsizetype kept = 0;
+    while (kept < AStem.size()) {
+        const qsizetype units =
+            AStem[kept].isHighSurrogate() && kept + 1 < AStem.size() && AStem[kept + 1].isLowSurrogate() ? 2 : 1;
+        const qsizetype bytes = QStringView(AStem).mid(kept, units).toUtf8().size();
+        if (bytes > room)
+            break;
+        room -= bytes;
+        kept += units;
+    }
+    return AStem.left(kept) + AExtension;
+}
+
 QByteArray TemporaryNameTemplate(const QString &AFileName)
 {
     const QFileInfo target(AFileName);
     const QByteArray folder = encoded(target.absolutePath());
     QByteArray name = encoded(target.fileName());
-    long nameMax = ::pathconf(folder.constData(), _PC_NAME_MAX);
-    if (nameMax <= 0)
-        nameMax = NAME_MAX;
     // "." + name + ".XXXXXX" must fit: a long name is cut, never inside a
     // UTF-8 sequence. The random part keeps cut names apart.
-    const qsizetype room = std::max<qsizetype>(qsizetype(nameMax) - 8, 0);
+    const qsizetype room = std::max<qsizetype>(qsizetype(FileNameLimit(target.absolutePath())) - 8, 0);
     if (name.size() > room) {
         qsizetype cut = room;
         while (cut > 0 && (uchar(name[cut]) & 0xC0) == 0x80)

@@ -58,6 +58,15 @@ void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes, int
 // take 255 bytes.
 inline constexpr int MaxAtomicFileNameBytes = 255 - 8;
 
+// The longest file name, in UTF-8 bytes, that the file system holding the
+// folder AFolder takes (255 on the usual ones; that when it cannot be told).
+int FileNameLimit(const QString &AFolder);
+
+// AStem followed by AExtension, the stem cut from its end as far as needed
+// (never inside a character) for the whole to take at most AMaxBytes UTF-8
+// bytes.
+QString FitFileName(const QString &AStem, const QString &AExtension, int AMaxBytes);
+
 // The reason text for an errno value as the file routines report it.
 QString FileErrorReason(int AErrno);
 

@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <functional>
 
 namespace qx::desktop {
@@ -112,15 +113,17 @@ QStringList qtNameFilters(const QString &AFilter)
     const QStringList parts = AFilter.split(QLatin1Char('|'));
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
         QStringList patterns;
-        for (const QString &pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            QString spelt;
-            for (const QChar c : pattern.trimmed()) {
-                if (c.isLetter() && c.toLower() != c.toUpper())
-                    spelt += QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper());
-                else
-                    spelt += c;
-            }
-            patterns << spelt;
+        for (const QString &written : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            const QString pattern = written.trimmed();
+            patterns << pattern;
+            // "*.htm" lists "page.html" too; a further dot ("page.htm.bak")
+            // starts another extension.
+            const QStringView extension = QStringView(pattern).mid(2);
+            if (pattern.startsWith(QLatin1String("*.")) && extension.size() == 3
+                && std::none_of(extension.begin(), extension.end(), [](QChar c) {
+                       return c == u'*' || c == u'?' || c == u'[' || c == u']' || c == u'.';
+                   }))
+                patterns << pattern + QStringLiteral("[!.]*");
         }
         result << QStringLiteral("%1 (%2)").arg(parts[i].trimmed(), patterns.join(QLatin1Char(' ')));
     }
@@ -130,9 +133,16 @@ QStringList qtNameFilters(const QString &AFilter)
 bool QtDesktopServices::fileDialog(QWidget *AParent, FileDialogOptions &AOptions, bool ASave)
 {
     QFileDialog dialog(AParent, AOptions.title);
+    // Qt's own dialog, whose matching of the patterns is the program's: a
+    // desktop's dialog would get the bare patterns and match them its own
+    // way, on most desktops in one letter case only.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // Extensions match whatever their letter case; Qt's dialog tells cases
+    // apart on this system unless it is told not to.
+    dialog.setFilter(dialog.filter() & ~QDir::CaseSensitive);
     dialog.setAcceptMode(ASave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(ASave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // The patterns are spelt for both letter cases; the labels say enough.
+    // The labels say enough; the patterns stay out of sight.
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = qtNameFilters(AOptions.filter);
     if (!filters.isEmpty()) {

@@ -18,8 +18,10 @@ namespace qx::desktop {
 
 // A file dialog's settings and, after a confirmed dialog, the choice.
 // The filter is written "label|pattern;pattern|label|pattern"; patterns match
-// file names in either letter case. filterIndex is 1-based, 0 when none has
-// been chosen yet.
+// file names in either letter case, and one of three characters after the
+// dot ("*.Htm") matches longer extensions that begin with them as well
+// (".html"), as the file dialogs of Windows, where these filters come from,
+// list them. filterIndex is 1-based, 0 when none has been chosen yet.
 struct FileDialogOptions {
     QString title;
     QString filter;
@@ -86,8 +88,10 @@ protected:
     virtual bool launch(const QUrl &AUrl) = 0;
 };
 
-// The filter of FileDialogOptions as Qt name filters ("label (patterns)"),
-// each pattern spelt to match either letter case.
+// The filter of FileDialogOptions as Qt name filters ("label (patterns)"):
+// the patterns as written, each "*.xyz" followed by "*.xyz[!.]*" for the
+// longer extensions. Letter case is left to the dialog, which is told to
+// ignore it.
 QStringList qtNameFilters(const QString &AFilter);
 
 // The one implementation on Qt Widgets.

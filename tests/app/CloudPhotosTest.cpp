@@ -581,4 +581,41 @@ TEST_F(CloudPhotos, DropBoxFoldersUploadsAndDownloads)
     }
 }
 
+// After a picture is opened, the cloud dialogs offer the picture filters:
+// the Google download through the window's filter, the Dropbox upload
+// through the window's open dialog, which keeps its own whatever a download
+// later makes of the window's filter.
+TEST_F(CloudPhotos, CloudDialogsOfferThePictureFiltersAfterAPictureOpen)
+{
+    mock.addFolder(QStringLiteral("/Photos"));
+    mock.addFile(QStringLiteral("/Photos/sea.png"), pngOf(testPicture()));
+    TQuillex1 &w = connectDropBox();
+    ASSERT_TRUE(testPicture().save(file("beach.png")));
+    services.fileChoices = {FakeDesktopServices::FileChoice{file("beach.png")}};
+    DrawingsOf(w).DOpenBtnClick();
+    const QString pictureFilter = services.dialogs.last().filter;
+    EXPECT_TRUE(pictureFilter.startsWith("JPEG and JPEG2000 (JPG, JP2 and J2K)|"));
+    EXPECT_TRUE(pictureFilter.endsWith("|All Picture Files|*.JPG;*.JPE;*.JPEG;*.J2K;*.JP2;*.TIFF;*.TIF;*.BMP;*.ICO;"
+                                       "*.ICNS;*.PNG;*.PSD;*.WMF;*.GIF;*.TGA|"));
+
+    // Every dialog below is cancelled.
+    cloud().GDownloadBtnClick();
+    EXPECT_EQ(services.asked.last(), "save: Save Photo from Social Network");
+    EXPECT_EQ(services.dialogs.last().filter, pictureFilter);
+    EXPECT_EQ(services.dialogs.last().filterIndex, 3);
+
+    cloud().TreeView5->setCurrentItem(node(cloud().TreeView5, "Photos"));
+    cloud().DBUploadBtn->click();
+    EXPECT_TRUE(services.asked.last().startsWith("open: "));
+    EXPECT_EQ(services.dialogs.last().filter, pictureFilter);
+
+    cloud().TreeView5->setCurrentItem(node(cloud().TreeView5, "sea.png"));
+    cloud().DBDownloadBtn->click();
+    EXPECT_NE(w.FileFilter(), pictureFilter);
+    cloud().TreeView5->setCurrentItem(node(cloud().TreeView5, "Photos"));
+    cloud().DBUploadBtn->click();
+    EXPECT_EQ(services.dialogs.last().filter, pictureFilter);
+    EXPECT_TRUE(services.warnings().isEmpty()) << said();
+}
+
 } // namespace

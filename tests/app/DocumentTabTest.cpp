@@ -172,16 +172,41 @@ TEST_F(DocumentTab, SavesTheFormatTheNameOrFilterSaysWithANativeCompanionFirst)
 }
 
 // Names up to the file system's limit save, the native companion too: the
-// temporary file a save starts from is named to fit whatever the target.
+// temporary file a save starts from is named to fit whatever the target,
+// and a companion whose ".RTE" would not fit is cut to the limit, never
+// inside a character.
 TEST_F(DocumentTab, NamesOfUpTo255BytesSave)
 {
     start();
     typeDocument();
-    const QString stem(251, QLatin1Char('n'));
-    saveAs(file(stem + ".rtf"));
-    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-    EXPECT_EQ(filesIn(root()).filter(stem), QStringList({stem + ".RTE", stem + ".rtf"}));
-    EXPECT_EQ(readBack(file(stem + ".rtf"), TDocumentKind::StrictRTF).trimmed(), documentText);
+    const QString e = QStringLiteral("\u00E9"); // two bytes in UTF-8
+    const struct {
+        const char *what;
+        QString name;
+        int filterIndex;
+        TDocumentKind written;
+        QString companion;
+    } cases[] = {
+        {"251 and .rtf", QString(251, u'n') + ".rtf", 0, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
+        {"252, RTF filter", QString(252, u'n'), 1, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
+        {"253, RTF filter", QString(253, u'n'), 1, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
+        {"255, RTF filter", QString(255, u'n'), 1, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
+        {"255 and .md", QString(252, u'n') + ".md", 0, TDocumentKind::Text, QString(251, u'n') + ".RTE"},
+        {"253 in two-byte letters", e.repeated(126) + "n", 1, TDocumentKind::StrictRTF, e.repeated(125) + ".RTE"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = file(QLatin1String(c.what));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        saveAs(folder + "/" + c.name, c.filterIndex);
+        EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+        QStringList expected{c.name, c.companion};
+        expected.sort();
+        EXPECT_EQ(filesIn(folder), expected);
+        EXPECT_EQ(readBack(folder + "/" + c.name, c.written).trimmed(), documentText);
+        EXPECT_EQ(readBack(folder + "/" + c.companion, TDocumentKind::Native), documentText);
+        services.asked.clear();
+    }
 }
 
 // A picture that a PDF cannot hold is named once the PDF is saved, rather

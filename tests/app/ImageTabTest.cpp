@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <QtEndian>
 
+#include <functional>
+
 #include <zlib.h>
 
 using namespace qx::app;
@@ -139,10 +141,11 @@ TEST_F(ImageTab, OpenSetsTheCurrentPictureAndItsCopies)
     const QImage picture = photo(QSize(40, 30));
     openPicture(picture, "beach.png");
     EXPECT_EQ(services.dialogs.last().title, "Open Photo Files as Jpg, Png, Gif, etc.");
-    EXPECT_EQ(services.dialogs.last().filter, w.WKFILTER);
-    EXPECT_TRUE(w.WKFILTER.startsWith("JPEG and JPEG2000 (JPG, JP2 and J2K)|*.JPG;*.JPE;*.JPEG;*.J2K;*.JP2|TIFF"));
-    EXPECT_TRUE(w.WKFILTER.endsWith("|All Picture Files|*.JPG;*.JPE;*.JPEG;*.J2K;*.JP2;*.TIFF;*.TIF;*.BMP;*.ICO;"
-                                    "*.ICNS;*.PNG;*.PSD;*.WMF;*.GIF;*.TGA|"));
+    // The window's filter becomes the picture filter, for the cloud dialogs too.
+    EXPECT_EQ(services.dialogs.last().filter, main().FileFilter());
+    EXPECT_TRUE(main().FileFilter().startsWith("JPEG and JPEG2000 (JPG, JP2 and J2K)|*.JPG;*.JPE;*.JPEG;*.J2K;*.JP2|TIFF"));
+    EXPECT_TRUE(main().FileFilter().endsWith("|All Picture Files|*.JPG;*.JPE;*.JPEG;*.J2K;*.JP2;*.TIFF;*.TIF;*.BMP;"
+                                             "*.ICO;*.ICNS;*.PNG;*.PSD;*.WMF;*.GIF;*.TGA|"));
 
     const QString shown = QDir::toNativeSeparators(file("beach.png"));
     EXPECT_EQ(main().Controls().Label1->text(), shown);
@@ -317,6 +320,59 @@ TEST_F(ImageTab, AddPutsTheFileIntoTheDocument)
     EXPECT_EQ(services.warnings().size(), 1);
     EXPECT_EQ(editor.ElementCount(), before);
     EXPECT_EQ(main().Controls().TabControl1->currentWidget(), main().Controls().TabDrawings);
+}
+
+// Add and Print take the picture on screen: its own file once it has one
+// (opened, saved as, shown from a mail), and a new picture as it is.
+TEST_F(ImageTab, AddAndPrintTakeThePictureOnScreen)
+{
+    TDrawingsTab &w = startOnImageTab();
+    qx::richtext::TQxRichEditor &editor = *DocumentsOf(main()).RichEditor1;
+    constexpr QRgb red = 0xFFC00000, black = 0xFF000000, green = 0xFF00A000;
+    ASSERT_TRUE(solid(QSize(30, 20), green).save(file("mail.png")));
+    const struct {
+        const char *what;
+        std::function<void()> show; // after "opened.png" was opened
+        QString handedOn;
+        QRgb colour;
+    } cases[] = {
+        {"opened", [] {}, file("opened.png"), red},
+        {"new", [&] { w.DNewBtnClick(); }, file("a.jpg"), black},
+        {"new, saved as",
+         [&] {
+             w.DNewBtnClick();
+             services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("saved.png")});
+             w.DSavePicBtnClick();
+         },
+         file("saved.png"), black},
+        {"a mail's picture shown", [&] { main().ShowPictureInImageTab(file("mail.png")); }, file("mail.png"), green},
+    };
+    const auto near = [](QRgb A, QRgb B) {
+        return qAbs(qRed(A) - qRed(B)) < 8 && qAbs(qGreen(A) - qGreen(B)) < 8 && qAbs(qBlue(A) - qBlue(B)) < 8;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        main().Controls().TabControl1->setCurrentWidget(main().Controls().TabDrawings);
+        openPicture(solid(QSize(30, 20), red), "opened.png");
+        c.show();
+
+        editor.Clear();
+        w.DAddBtnClick();
+        qx::richtext::TPictureElement *added = nullptr;
+        for (int i = 0; i < editor.ElementCount() && !added; ++i)
+            added = dynamic_cast<qx::richtext::TPictureElement *>(editor.GetElement(i));
+        ASSERT_NE(added, nullptr);
+        EXPECT_TRUE(near(added->Picture().pixel(0, 0), c.colour)) << std::hex << added->Picture().pixel(0, 0);
+
+        main().Controls().TabControl1->setCurrentWidget(main().Controls().TabDrawings);
+        w.DPrintBtnClick();
+        EXPECT_EQ(main().Options().PRINT_PATH, c.handedOn);
+        const QImage printed = forms->PrintFle1->Image1->pixmap().toImage();
+        ASSERT_FALSE(printed.isNull());
+        EXPECT_TRUE(near(printed.pixel(0, 0), c.colour)) << std::hex << printed.pixel(0, 0);
+        forms->PrintFle1->close();
+    }
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
 }
 
 TEST_F(ImageTab, PrintSendAndHelpHandOnThePicture)

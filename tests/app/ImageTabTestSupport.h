@@ -40,12 +40,14 @@ public:
     }
     void SetPrintPath(const QString &APath) override { printPath = APath; }
     void SetLastPicture(const QString &AFileName) override { lastPicture = AFileName; }
+    void SetFileFilter(const QString &AFilter) override { fileFilter = AFilter; }
 
     QStringList inserted;
     QImage sent;
     QString sentName;
     QString printPath;
     QString lastPicture;
+    QString fileFilter;
 };
 
 class ImageTabFixture : public AppFixture {

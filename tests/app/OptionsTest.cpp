@@ -357,11 +357,28 @@ TEST_F(Options, FolderChooserAndColourBoxes)
     QTest::mouseDClick(options().Edit4, Qt::LeftButton);
     EXPECT_EQ(options().Edit4->text(), "") << "cancelled";
 
+    // A colour picked before any box is clicked goes to the box clicked.
     options().ColorPanel4->setCurrentColor(QColor(0, 0, 255));
     QTest::mouseClick(options().Edit41, Qt::LeftButton);
     EXPECT_EQ(TSetOptions1::FontColor(options().Edit41), 0xFF0000FFu);
     options().SaveBtnClick();
     EXPECT_EQ(main().Options().GRIDFONT_COLOR, 0xFF0000FFu);
+
+    // Then a box is clicked first: it keeps its colour until one is picked,
+    // and takes the one picked, which is what is stored.
+    QTest::mouseClick(options().Edit38, Qt::LeftButton);
+    EXPECT_EQ(TSetOptions1::FontColor(options().Edit38), 0xFF000000u);
+    EXPECT_EQ(options().ColorPanel4->currentColor(), QColor(Qt::black)) << "the panel shows the box's colour";
+    options().ColorPanel4->setCurrentColor(QColor(200, 0, 0));
+    EXPECT_EQ(TSetOptions1::FontColor(options().Edit38), 0xFFC80000u);
+    EXPECT_EQ(TSetOptions1::FontColor(options().Edit41), 0xFF0000FFu);
+    QTest::mouseClick(options().Edit39, Qt::LeftButton);
+    options().ColorPanel4->setCurrentColor(QColor(0, 128, 0));
+    EXPECT_EQ(TSetOptions1::FontColor(options().Edit39), 0xFF008000u);
+    EXPECT_EQ(TSetOptions1::FontColor(options().Edit38), 0xFFC80000u);
+    options().SaveBtnClick();
+    EXPECT_EQ(stored().value("RTEColor"), QString::number(0xFFC80000u));
+    EXPECT_EQ(stored().value("LetterColor"), QString::number(0xFF008000u));
 
     options().HelpBtnClick();
     EXPECT_EQ(services.asked.last(), "modal: HelpWin1");

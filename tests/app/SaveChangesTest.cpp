@@ -7,6 +7,7 @@
 #include "app/CnvPDF1.h"
 #include "app/DocumentReader.h"
 #include "platform/core/SafeFile.h"
+#include "platform/imaging/PictureKinds.h"
 #include "richtext/control/RichEditor.h"
 
 #include <QTest>
@@ -201,6 +202,39 @@ TEST_F(SaveChanges, DrawingIsAskedAboutBeforeThePictureGoes)
         },
         "Save changes to black.png?", file("saved.png"), [&] { return DrawingsOf(main()).Image1->bitmap() == drawn; },
         [&] { return QImage(file("saved.png")).convertToFormat(drawn.format()) == drawn; });
+}
+
+// Yes to the picture's question proposes the picture's own name, folder
+// and kind, whatever kind the last save had.
+TEST_F(SaveChanges, YesProposesThePicturesOwnNameFolderAndKind)
+{
+    startOnImageTab();
+    ASSERT_TRUE(QDir(root()).mkpath("photos/2024"));
+    const struct {
+        const char *name;
+        int kind; // the picture filter, counted from 1
+    } cases[] = {
+        {"photos/2024/beach.png", 5},
+        {"photos/Snow.GIF", 8},
+        {"photos/2024/sun.jpeg", 1},
+        {"scan.Tif", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qx::imaging::savePicture(solid(QSize(50, 40), 0xFF000000u), file(c.name));
+        services.fileChoices.push_back(FakeDesktopServices::FileChoice{file(c.name)});
+        services.threeWayAnswers = {Answer::No}; // the drawing of the case before goes
+        DrawingsOf(main()).DOpenBtnClick();
+        draw();
+        services.threeWayAnswers = {Answer::Yes};
+        services.fileChoices.push_back(std::nullopt); // the save dialog is cancelled
+        DrawingsOf(main()).DNewBtnClick();
+        const qx::desktop::FileDialogOptions &proposed = services.dialogs.last();
+        EXPECT_EQ(proposed.title, "Enter Name and Extension to Save Image");
+        EXPECT_EQ(proposed.fileName, file(c.name));
+        EXPECT_EQ(proposed.filterIndex, c.kind);
+        EXPECT_NE(DrawingsOf(main()).Image1->bitmap().size(), QSize(640, 448)) << "nothing saved, nothing new";
+    }
 }
 
 TEST_F(SaveChanges, APictureBackAsOpenedOrSavedIsNotAskedAbout)

@@ -3,6 +3,9 @@
 #include "app/About1.h"
 #include "app/HelpWin1.h"
 #include "app/tabs/SpreadsheetsTab.h"
+#include "pdf/PDFCoreModules.h"
+#include "pdf/QxMemoPDFIO.h"
+#include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/core/SafeFile.h"
 #include "sharing/FTPFm.h"
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QTextBrowser>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -80,6 +84,30 @@ TEST_F(StartUp, WindowsAreCreatedInOrderWithTheirControls)
         EXPECT_TRUE(QFileInfo::exists(file("Styles/" + styles->item(i)->text().trimmed())))
             << "installed: " << styles->item(i)->text().toStdString();
     }
+}
+
+// The window keeps a memo export beside the document tab's rich-editor
+// export; it holds no memo, so a save with it is refused and writes nothing.
+TEST_F(StartUp, TheWindowKeepsAMemoExportThatFindsNoMemo)
+{
+    TQuillex1 &w = start();
+    qx::pdf::TQxMemoPDFIO *memoIO = w.Controls().QxMemoPDFIO1;
+    ASSERT_NE(memoIO, nullptr);
+    EXPECT_EQ(w.findChild<qx::pdf::TQxMemoPDFIO *>("QxMemoPDFIO1"), memoIO);
+    EXPECT_EQ(memoIO->parent(), &w);
+    EXPECT_EQ(memoIO->Memo(), nullptr);
+    EXPECT_TRUE(memoIO->MemoOptions().WordWrapping());
+    EXPECT_EQ(memoIO->Options().Header(), QString());
+
+    qx::pdf::InitializePDFCoreModules();
+    const auto modules = qScopeGuard([] { qx::pdf::FinalizePDFCoreModules(); });
+    try {
+        memoIO->Save(file("memo.pdf"));
+        ADD_FAILURE() << "saved without a memo";
+    } catch (const qx::Error &e) {
+        EXPECT_EQ(e.message(), "Memo Not Assigned");
+    }
+    EXPECT_FALSE(QFileInfo::exists(file("memo.pdf")));
 }
 
 TEST_F(StartUp, FirstStartInAnEmptyFolder)

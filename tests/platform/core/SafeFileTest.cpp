@@ -148,4 +148,30 @@ TEST(SafeFile, NamesUpToTheLimitSave)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), names.size());
 }
 
+// A name made to fit the limit loses only what it must, from the end of its
+// stem, and never half a character.
+TEST(SafeFile, NamesAreFittedToTheLimitWholeCharactersAtATime)
+{
+    const QString e = QStringLiteral("\u00E9");          // two bytes in UTF-8
+    const QString clef = QStringLiteral("\U0001D11E");  // four bytes, two UTF-16 units
+    const struct {
+        QString stem;
+        QString fitted; // the stem kept
+    } cases[] = {
+        {QStringLiteral("short"), QStringLiteral("short")},
+        {QString(251, u'n'), QString(251, u'n')},
+        {QString(255, u'n'), QString(251, u'n')},
+        {e.repeated(126) + "n", e.repeated(125)},
+        {QString(250, u'n') + clef, QString(250, u'n')},
+        {QString(247, u'n') + clef + "n", QString(247, u'n') + clef},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stem.toUtf8().size());
+        EXPECT_EQ(qx::FitFileName(c.stem, QStringLiteral(".RTE"), 255), c.fitted + ".RTE");
+    }
+    QTemporaryDir dir;
+    EXPECT_EQ(qx::FileNameLimit(dir.path()), 255);
+    EXPECT_EQ(qx::FileNameLimit(dir.filePath(QStringLiteral("not made yet"))), 255);
+}
+
 } // namespace

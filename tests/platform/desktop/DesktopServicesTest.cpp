@@ -2,17 +2,22 @@
 
 #include "support/DiskFaults.h"
 #include "support/FakeDesktopServices.h"
+#include "support/QtPrinters.h"
+#include "support/WaitUntil.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListView>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPrinterInfo>
 #include <QMessageBox>
 #include <QTimer>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -52,18 +57,88 @@ TEST(DesktopServices, OnlyWebAndPlainMailLinksOpenWithoutAsking)
     }
 }
 
-TEST(DesktopServices, DialogPatternsMatchEitherLetterCase)
+// Runs ALook on the file dialog the Qt services show next, once it is up,
+// and then cancels it.
+void whileFileDialogShown(std::function<void(QFileDialog &)> ALook)
 {
-    const QStringList filters = qx::desktop::qtNameFilters("Rich Edit Files|*.rte|All Picture Files|*.JPG;*.PNG");
-    ASSERT_EQ(filters.size(), 2);
-    EXPECT_EQ(filters[0], "Rich Edit Files (*.[rR][tT][eE])");
-    const QString patterns = filters[1].section('(', 1).chopped(1);
-    for (const char *name : {"a.jpg", "B.JPG", "c.Png"}) {
-        bool matched = false;
-        for (const QString &pattern : patterns.split(' '))
-            matched = matched || QRegularExpression::fromWildcard(pattern).match(QString::fromLatin1(name)).hasMatch();
-        EXPECT_TRUE(matched) << name;
+    QTimer::singleShot(0, [ALook] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QFileDialog *>(w); dialog && dialog->isVisible()) {
+                ALook(*dialog);
+                dialog->reject();
+            }
+    });
+}
+
+// The files the dialog lists, sorted by name.
+QStringList listedFiles(QFileDialog &ADialog)
+{
+    auto *view = ADialog.findChild<QListView *>(QStringLiteral("listView"));
+    QStringList names;
+    if (!view)
+        return names;
+    for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+        names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+    names.sort();
+    return names;
+}
+
+constexpr char kDocumentFilter[] =
+    "Rich Edit Files|*.rte|Rich Text Files|*.RTF|Web Pages Files|*.Htm|Text Files|*.Txt";
+
+TEST(DesktopServices, DialogFiltersListExtensionsWhateverTheirCase)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.HTM", "b.htm", "c.html", "d.Html", "e.htm.bak", "f.RTE", "g.rte", "h.txt", "i.RTF"}) {
+        QFile f(dir.filePath(QLatin1String(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
+    const struct {
+        int filter;
+        QStringList listed;
+    } cases[] = {
+        {3, {"a.HTM", "b.htm", "c.html", "d.Html"}},
+        {1, {"f.RTE", "g.rte"}},
+        {2, {"i.RTF"}},
+        {4, {"h.txt"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        qx::desktop::QtDesktopServices services;
+        qx::desktop::FileDialogOptions options;
+        options.filter = QLatin1String(kDocumentFilter);
+        options.filterIndex = c.filter;
+        options.folder = dir.path();
+        QStringList listed, labels;
+        whileFileDialogShown([&](QFileDialog &ADialog) {
+            qx::test::waitUntil([&] { return listedFiles(ADialog).size() >= c.listed.size(); }, 10000);
+            listed = listedFiles(ADialog);
+            if (auto *types = ADialog.findChild<QComboBox *>(QStringLiteral("fileTypeCombo")))
+                for (int i = 0; i < types->count(); ++i)
+                    labels << types->itemText(i);
+        });
+        EXPECT_FALSE(services.openFileDialog(nullptr, options));
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_EQ(labels, (QStringList{"Rich Edit Files", "Rich Text Files", "Web Pages Files", "Text Files"}));
+    }
+}
+
+TEST(DesktopServices, ChoosingAnotherFileTypeGivesTheNameItsExtension)
+{
+    QTemporaryDir dir;
+    qx::desktop::QtDesktopServices services;
+    qx::desktop::FileDialogOptions options;
+    options.filter = QLatin1String(kDocumentFilter);
+    options.filterIndex = 2;
+    options.fileName = dir.filePath(QStringLiteral("page.rtf"));
+    QString typed;
+    whileFileDialogShown([&](QFileDialog &ADialog) {
+        ADialog.selectNameFilter(ADialog.nameFilters().value(2));
+        if (auto *name = ADialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            typed = name->text();
+    });
+    EXPECT_FALSE(services.saveFileDialog(nullptr, options));
+    EXPECT_EQ(typed, "page.Htm");
 }
 
 } // namespace
