@@ -116,7 +116,7 @@ TEST(HTMLWriter, EscapingTable)
         {"\"x\" 'y' $5", "&quot;x&quot;&nbsp;&#39;y&#39;&nbsp;&#36;5"},
         {QStringLiteral(u"éÉçßñÐ€©™‰¼"), "&eacute;&Eacute;&ccedil;&szlig;&ntilde;&ETH;&euro;&copy;&trade;&permil;&frac14;"},
         {QStringLiteral(u"ýÝ"), "&#x00FD;&#221;"},
-        {QStringLiteral(u"ÿ\u00FE"), QStringLiteral(u"ÿþ")}, // below U+0100 and not named: as it is
+        {QStringLiteral(u"ÿ\u00FE×²µ"), "&#255;&#254;&#215;&#178;&#181;"}, // not named: references, never raw bytes
         // U+0100 has no byte in the ANSI file either, so it goes as a
         // reference like every character above it.
         {QStringLiteral(u"\u0100\u0101"), "&#256;&#257;"},
