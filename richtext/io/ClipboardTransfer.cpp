@@ -134,8 +134,10 @@ void TClipboardTransfer::PasteFromClipboard()
         return;
     }
     if (clipboard.HasFormat(cfText)) {
+        // Empty text would only split the run at the caret.
         const QString text = QString::fromUtf8(withoutTerminator(clipboard.GetData(cfText)));
-        Paste([&] { FEditor.InsertMultiLineText(text); });
+        if (!text.isEmpty())
+            Paste([&] { FEditor.InsertMultiLineText(text); });
         return;
     }
     if (clipboard.HasFormat(cfBitmap)) {

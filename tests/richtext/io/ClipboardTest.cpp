@@ -104,6 +104,18 @@ QByteArray png(const QImage &AImage)
     return bytes;
 }
 
+// The editor's own format for AText, selected whole in an editor of its own.
+QByteArray selectionStream(const QString &AText)
+{
+    FakeRichEditor source;
+    DocBuilder(source).T(AText).SelFrom(0).SelTo(int(AText.size()));
+    QByteArray stream;
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::WriteOnly);
+    source.SaveSelectionToStream(buffer);
+    return stream;
+}
+
 } // namespace
 
 TEST(ClipboardCopy, WritesStreamRTFAndTextAndLeavesDocumentAndUndoAsTheyWere)
@@ -207,14 +219,7 @@ TEST(ClipboardPaste, DamagedStreamRaisesAndKeepsTheSelection)
 
 TEST(ClipboardPaste, TheRichestFormatPresentWins)
 {
-    QByteArray stream;
-    {
-        FakeRichEditor source;
-        DocBuilder(source).T("native").SelFrom(0).SelTo(6);
-        QBuffer buffer(&stream);
-        buffer.open(QIODevice::WriteOnly);
-        source.SaveSelectionToStream(buffer);
-    }
+    const QByteArray stream = selectionStream("native");
     const QByteArray html = "Version:0.9\r\nStartHTML:71\r\n<html><body>x</body></html>";
     struct Case {
         const char *name;
@@ -344,14 +349,7 @@ TEST(ClipboardContent, EveryFormatButHTMLAloneCounts)
 
 TEST(ClipboardPaste, EveryFormatIsOneEditAndOneUndoStep)
 {
-    QByteArray stream;
-    {
-        FakeRichEditor source;
-        DocBuilder(source).T("xy").SelFrom(0).SelTo(2);
-        QBuffer buffer(&stream);
-        buffer.open(QIODevice::WriteOnly);
-        source.SaveSelectionToStream(buffer);
-    }
+    const QByteArray stream = selectionStream("xy");
     struct Case {
         const char *name;
         std::map<TQxClipBoardFormat, QByteArray> formats;
