@@ -74,12 +74,15 @@ QString FixMarkup(const QString &AText, bool SpecialChars)
         case u'Ý': out += QLatin1String("&#221;"); continue;
         default: break;
         }
-        if (c < 0x100) {
+        if (c < 0x80) {
             out += QChar(c);
             continue;
         }
-        // U+0100 and above have no byte in the ANSI file the writer's text
-        // ends up in, so they go as references. A surrogate pair is one
+        // Only ASCII goes as it is. The file declares no character set, and
+        // other programs read it as UTF-8, where the ANSI bytes of the
+        // characters from U+0080 on are no characters at all; U+0100 and
+        // above have no ANSI byte in the first place. As references they
+        // read the same whatever a reader assumes. A surrogate pair is one
         // character; a lone surrogate is no character at all and is written
         // as the replacement character.
         char32_t code = c;

@@ -10,8 +10,9 @@ namespace qx::formats {
 // Markup characters become references ("&amp;", "&quot;", "&lt;", "&gt;").
 // With SpecialChars also: accented letters and the symbols of the entity
 // table by name, a blank as "&nbsp;", "$" as "&#36;", "'" as "&#39;", "ý" as
-// "&#x00FD;", "Ý" as "&#221;", and every character from U+0100 on as "&#N;"
-// of its code point (a surrogate pair as one reference).
+// "&#x00FD;", "Ý" as "&#221;", and every other character from U+0080 on as
+// "&#N;" of its code point (a surrogate pair as one reference), so that the
+// text is ASCII.
 QString FixMarkup(const QString &AText, bool SpecialChars);
 
 // The character a named reference stands for; ANameWithSemicolon is the name

@@ -717,7 +717,7 @@ private:
                 FEditor.AppendLineBreak();
             FListType = btCircle;
             FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
-            FItemIndex = 0;
+            OpenList(btCircle);
             break;
         case TTag::OL:
             // As for a paragraph, a line that has just ended needs no break.
@@ -725,10 +725,14 @@ private:
                 FEditor.AppendLineBreak();
             FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
             FListType = btNumber;
-            FItemIndex = 0;
+            OpenList(btNumber);
             break;
         case TTag::ListEnd:
             FListType = btNone;
+            if (!FOpenLists.empty()) {
+                FItemIndex = FOpenLists.back().OuterItems;
+                FOpenLists.pop_back();
+            }
             FPendingBreak = true;
             FAtBlockStart = true;
             FEditor.AppendElement(ListElement<TBulletEnd>(0));
@@ -818,6 +822,23 @@ private:
         return element;
     }
 
+    void OpenList(TBulletType AType)
+    {
+        FOpenLists.push_back({AType, FItemIndex});
+        FItemIndex = 0;
+    }
+
+    // The marker of an item is its list's, whatever came between the list's
+    // start and the item: a paragraph in an item (as some word processors
+    // write every item) or a list inside the list does not end it. Outside
+    // any list (an item pasted into one) it is the type the read began
+    // with; never none, which no marker is.
+    TBulletType ItemType() const
+    {
+        const TBulletType type = FOpenLists.empty() ? FListType : FOpenLists.back().Type;
+        return type == btNone ? btCircle : type;
+    }
+
     void ListItem()
     {
         FEditor.SetCaret(cpEndDoc);
@@ -827,7 +848,7 @@ private:
         const TREElement *last = FEditor.LastElement();
         // In an empty document the marker takes the control font.
         marker->BulletFont = TQxRichEditorBase::GetFontName(last ? last->Font : FEditor.GetFont());
-        marker->Type = FListType;
+        marker->Type = ItemType();
         marker->Index = FItemIndex++;
         if (TREElement *element = FEditor.AppendElement(std::move(marker))) {
             FEditor.Caret()->Element = element;
@@ -1105,6 +1126,13 @@ private:
     std::vector<QString> FAttributes;
     TBulletType FListType = btNone;
     qint32 FItemIndex = 0;
+    // The lists open at the scan's place, the innermost last, each with the
+    // item count of the list around it.
+    struct TOpenList {
+        TBulletType Type = btNone;
+        qint32 OuterItems = 0;
+    };
+    std::vector<TOpenList> FOpenLists;
     bool FAtBlockStart = true;
     bool FPendingSpace = false;
     bool FPendingBreak = false;

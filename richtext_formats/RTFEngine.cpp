@@ -338,6 +338,12 @@ void TRTFEngine::EndTable()
     FStartTable = false;
 }
 
+void TRTFEngine::ReDefColWidth()
+{
+    if (FStartTable)
+        StartTable(FTableAlignment, FWithBorders);
+}
+
 QString TRTFEngine::GetText() const
 {
     return FRTFHeader.GetText() + FText + QLatin1String("\\par}");

@@ -70,6 +70,9 @@ public:
     void EndRow();
     void AddRow();
     void EndTable();
+    // Starts the open table's definition again with its alignment and
+    // borders, so that its columns can be given anew; nothing without one.
+    void ReDefColWidth();
 
     QString GetText() const;
     void GetBuffer(QString &Buffer, QString &FontTable, QString &ColorTable) const;

@@ -239,6 +239,7 @@ void TQxRichEditor::RefreshContent()
     SetCaretUpdate(false);
     if (!Destroying())
         viewport()->update();
+    ScheduleToolBarUpdate();
 }
 
 void TQxRichEditor::UpdateScrollRange()
@@ -313,13 +314,35 @@ void TQxRichEditor::RemoveToolBar(IQxRichEditorToolBar *AToolBar)
 void TQxRichEditor::DoSelectionChanged()
 {
     TQxRichEditorBase::DoSelectionChanged();
+    UpdateToolBars();
+    UpdateSelectionPoints();
+    UpdateActions();
+}
+
+void TQxRichEditor::UpdateToolBars()
+{
     // A tool bar may take itself off the list while it updates.
     const std::vector<IQxRichEditorToolBar *> toolBars = FToolBars;
     for (IQxRichEditorToolBar *toolBar : toolBars)
         if (std::find(FToolBars.begin(), FToolBars.end(), toolBar) != FToolBars.end())
             toolBar->UpdateToolBar(this);
-    UpdateSelectionPoints();
-    UpdateActions();
+}
+
+void TQxRichEditor::ScheduleToolBarUpdate()
+{
+    // Every edit refreshes the content, some of them several times and some
+    // before their last step (a load pushes its undo state after it): one
+    // update, when the edit has ended, serves them all.
+    if (FToolBarUpdatePending || FToolBars.empty() || Destroying())
+        return;
+    FToolBarUpdatePending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            FToolBarUpdatePending = false;
+            UpdateToolBars();
+        },
+        Qt::QueuedConnection);
 }
 
 void TQxRichEditor::DoClickHyperlink(const QString &URL, const QString &Text)

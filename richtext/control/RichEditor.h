@@ -284,6 +284,12 @@ private:
     void RemoveCompositionText();
     void RestartBlink();
 
+    // ---- tool bars (RichEditor.cpp) ----------------------------------------------------
+    void UpdateToolBars();
+    // After an edit, once it is over: what the tool bars show (Undo and Redo
+    // among it) follows the document as well as the selection.
+    void ScheduleToolBarUpdate();
+
     bool FReadOnly = false;
     bool FAdaptToStyle = false;
     bool FAllowSelect = true;
@@ -304,6 +310,8 @@ private:
     TConfirmation FConfirmation;
     TErrorDisplay FErrorDisplay;
     std::vector<IQxRichEditorToolBar *> FToolBars;
+    // A tool bar update is due once the running edit is over.
+    bool FToolBarUpdatePending = false;
 
     QTimer *FBlinkTimer = nullptr;
     QMenu *FPopupMenu = nullptr;

@@ -68,6 +68,15 @@ TQxRichEditorEditToolBar::TQxRichEditorEditToolBar(QWidget *AParent) : TQxRichEd
     addSeparator();
     UndoBtn = AddButton("UndoBtn", tr("Undo"), tr("Undo"), [](TQxRichEditor &AEditor) { AEditor.Undo(); });
     RedoBtn = AddButton("RedoBtn", tr("Redo"), tr("Redo"), [](TQxRichEditor &AEditor) { AEditor.Redo(); });
+    // Nothing to undo until an editor says otherwise.
+    UndoBtn->setEnabled(false);
+    RedoBtn->setEnabled(false);
+}
+
+void TQxRichEditorEditToolBar::UpdateButtons(TQxRichEditor &AEditor)
+{
+    UndoBtn->setEnabled(AEditor.CanUndo());
+    RedoBtn->setEnabled(AEditor.CanRedo());
 }
 
 // ---- formatting --------------------------------------------------------------------------------
@@ -159,8 +168,10 @@ TQxRichEditorFormatToolBar::TQxRichEditorFormatToolBar(QWidget *AParent) : TQxRi
                            [](TQxRichEditor &AEditor) { AEditor.SetSelectionBullets(btCircle); });
     NumberingBtn = AddButton("NumberingBtn", tr("Numbering"), tr("Numbered list"),
                              [](TQxRichEditor &AEditor) { AEditor.SetSelectionBullets(btNumber); });
-    OutdentBtn = AddButton("OutdentBtn", tr("Outdent"), tr("Decrease indent"),
-                           [](TQxRichEditor &AEditor) { AEditor.SetSelectionIndent(-IndentStep); });
+    OutdentBtn = AddButton("OutdentBtn", tr("Outdent"), tr("Decrease indent"), [](TQxRichEditor &AEditor) {
+        if (AEditor.CanUnindent())
+            AEditor.SetSelectionIndent(-IndentStep);
+    });
     IndentBtn = AddButton("IndentBtn", tr("Indent"), tr("Increase indent"),
                           [](TQxRichEditor &AEditor) { AEditor.SetSelectionIndent(IndentStep); });
 }

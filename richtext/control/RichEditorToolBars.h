@@ -57,6 +57,10 @@ public:
 
     // Paste runs this instead of the editor's own paste when it is set.
     TNotifyEvent OnPaste;
+
+protected:
+    // Undo and Redo are enabled as far as the editor can undo and redo.
+    void UpdateButtons(TQxRichEditor &AEditor) override;
 };
 
 class TQxRichEditorFormatToolBar : public TQxRichEditorToolBar {
@@ -79,8 +83,9 @@ public:
     QAction *IndentBtn = nullptr;
     QAction *OutdentBtn = nullptr;
 
-    // The step of the indent buttons, in pixels (that of the editor's lists).
-    static constexpr int IndentStep = 24;
+    // The step of the indent buttons, in pixels. Outdenting asks the editor
+    // first (CanUnindent).
+    static constexpr int IndentStep = 100;
 
 protected:
     void UpdateButtons(TQxRichEditor &AEditor) override;

@@ -311,9 +311,12 @@ void TDeletion::BackspaceAtRunStart(const TBackspace &AAt)
 {
     auto *run = static_cast<TTextElement *>(AAt.C);
     if (!AAt.P) {
-        if (run->Indent > 0) {
+        // Outdenting is an edit of the document like any other.
+        if (run->Indent > 0 && FEditor.DoModified()) {
             run->Indent = 0;
             Core().Changed(run);
+            History().SetModified(true);
+            FEditor.DoChange();
         }
     } else if (auto *marker = ElementAs<TBulletElement>(AAt.P)) {
         BackspaceAtItemStart(AAt, marker);
@@ -405,11 +408,15 @@ void TDeletion::BackspaceAtListEnd(const TBackspace &AAt)
     TContentCore &core = Core();
     auto *lastRun = ElementAs<TTextElement>(AAt.P);
     if (lastRun && lastRun->Text.size() > 1) {
-        // Backspace takes one character, never a whole run of the last item.
+        // Backspace takes one character, never a whole run of the last item;
+        // an edit like the element's deletion it stands for.
+        if (!FEditor.DoModified())
+            return;
         lastRun->Text.chop(1);
         core.Changed(lastRun);
         History().SetModified(true);
         core.PlaceCaret(lastRun, endIndex(lastRun));
+        FEditor.DoChange();
     } else if (AAt.P) {
         TREElement *before = core.Previous(AAt.P);
         DeleteElement(AAt.P);

@@ -33,6 +33,10 @@ TEditTransaction::TEditTransaction(TQxRichEditorBase &AEditor, const TOpening &A
                 FEditor.SetDoUndo(false);
             }
             break;
+        case TUndo::Group:
+            FEditor.BeginUndoGroup();
+            FGroupOpen = true;
+            break;
         }
         if (AOpening.MarkModified)
             FEditor.SetModified(true);
@@ -65,6 +69,12 @@ TEditTransaction::~TEditTransaction() noexcept(false)
 
 void TEditTransaction::Close()
 {
+    // The group ends inside the bracket, so that the document is measured
+    // once, when the bracket closes.
+    if (FGroupOpen) {
+        FGroupOpen = false;
+        FEditor.EndUndoGroup();
+    }
     if (FBracketOpen) {
         FBracketOpen = false;
         FEditor.EndUpdate();

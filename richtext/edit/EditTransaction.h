@@ -21,6 +21,10 @@ public:
         // The first edit of a typing run saves the snapshot; the run lasts
         // until the caret is moved.
         TypingRun,
+        // An edit made of other edits (a paste: the selection deleted, then
+        // what a reader makes) is one undo step: an undo group from the
+        // opening to the close (BeginUndoGroup, EndUndoGroup).
+        Group,
     };
 
     struct TOpening {
@@ -56,6 +60,7 @@ private:
     bool FAccepted = true;
     bool FDeletedSelection = false;
     bool FBracketOpen = false;
+    bool FGroupOpen = false;
     bool FChangeOnClose = false;
 };
 

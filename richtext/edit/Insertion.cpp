@@ -204,6 +204,11 @@ TPictureElement *TInsertion::AddImage(const TPicture &Picture, int AWidth, int A
     return static_cast<TPictureElement *>(AddElement(std::move(picture)));
 }
 
+void TInsertion::AddGraphic(int AWidth, int AHeight, const QString &AID)
+{
+    AddElement(newGraphic(AID, AWidth, AHeight));
+}
+
 void TInsertion::AddNamedPicture(int AWidth, int AHeight, const QString &AName)
 {
     AddElement(newNamedPicture<TNamedPictureElement>(AName, AWidth, AHeight));
@@ -559,6 +564,12 @@ TGraphicElement *TInsertion::InsertGraphic(const QString &ID, int AWidth, int AH
     auto *inserted = static_cast<TGraphicElement *>(InsertElementAtCaret(newGraphic(ID, AWidth, AHeight)));
     FEditor.RefreshContent();
     return inserted;
+}
+
+TNamedPictureElement *TInsertion::InsertNamedPicture(const QString &AName, int AWidth, int AHeight)
+{
+    return static_cast<TNamedPictureElement *>(
+        InsertElementAtCaret(newNamedPicture<TNamedPictureElement>(AName, AWidth, AHeight)));
 }
 
 TEmoticonPictureElement *TInsertion::InsertEmoticonPicture(const QString &AName, int AWidth, int AHeight)

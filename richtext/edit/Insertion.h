@@ -44,6 +44,7 @@ public:
     void AddBullet(TBulletType AType);
     TPictureElement *AddImage(const QString &FileName, int AWidth, int AHeight);
     TPictureElement *AddImage(const TPicture &Picture, int AWidth, int AHeight);
+    void AddGraphic(int AWidth, int AHeight, const QString &AID);
     void AddNamedPicture(int AWidth, int AHeight, const QString &AName);
     void AddEmoticonPicture(int AWidth, int AHeight, const QString &AName);
     void AddMultiLineText(const QString &AValue);
@@ -66,6 +67,7 @@ public:
     TPictureElement *InsertImage(QIODevice &AStream);
     TPictureElement *InsertPicture(const TPicture &APicture, int AWidth, int AHeight);
     TGraphicElement *InsertGraphic(const QString &ID, int AWidth, int AHeight);
+    TNamedPictureElement *InsertNamedPicture(const QString &AName, int AWidth, int AHeight);
     TEmoticonPictureElement *InsertEmoticonPicture(const QString &AName, int AWidth, int AHeight);
 
     // ---- URLs --------------------------------------------------------------------------

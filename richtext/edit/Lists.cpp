@@ -266,8 +266,13 @@ void TLists::RemoveCaretItem()
     if (!next)
         return;
     outdentItem(FEditor, m, next);
-    if (Caret().Element == m)
-        Core().PlaceCaret(FEditor.NextElement(m), 0);
+    if (Caret().Element == m) {
+        // An empty last item leaves nothing but its line after the list:
+        // the caret goes after the list end, as Enter on that item puts it,
+        // not before it, where typing would land in the list again.
+        TREElement *after = FEditor.NextElement(m);
+        Core().PlaceCaret(after, after == next && ElementIs<TBulletEnd>(next) ? 1 : 0);
+    }
 
     TREElement *start = FEditor.PreviousElement(m);
     if (ElementIs<TBulletEnd>(next)) {

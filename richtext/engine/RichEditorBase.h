@@ -147,6 +147,8 @@ public:
     // anything is added.
     TPictureElement *AddImage(const QString &FileName, int AWidth = 0, int AHeight = 0);
     TPictureElement *AddImage(const TPicture &Picture, int AWidth = 0, int AHeight = 0);
+    // A graphic drawn by the host (OnDrawGraphic) under AID.
+    void AddGraphic(int AWidth, int AHeight, const QString &AID);
     void AddNamedPicture(int AWidth, int AHeight, const QString &AName);
     void AddEmoticonPicture(int AWidth, int AHeight, const QString &AName);
     // CR makes a line break, LF is ignored, TAB makes a tab or a blank.
@@ -195,6 +197,7 @@ public:
     TTextElement *InsertText(int AIndex, const QString &AValue);
     // Straight into the list: no gate, no events.
     TTabElement *InsertTab(int AIndex);
+    TLineBreakElement *InsertLineBreakAt(int AIndex);
 
     // Puts AElement at the caret, splitting a text run when the caret is
     // inside one, and moves the caret after it.
@@ -215,6 +218,8 @@ public:
     TPictureElement *InsertImage(QIODevice &AStream);
     TPictureElement *InsertImage(const TPicture &Picture, int AWidth, int AHeight);
     TGraphicElement *InsertGraphic(const QString &ID, int AWidth, int AHeight);
+    // A picture the bitmap container holds under AName.
+    TNamedPictureElement *InsertNamedPicture(const QString &AName, int AWidth, int AHeight);
     TEmoticonPictureElement *InsertEmoticonPicture(const QString &AName, int AWidth, int AHeight);
 
     // Enter outside a list; Shift+Enter passes CopyAlignment true
@@ -222,6 +227,9 @@ public:
     void InsertParagraphBreak(bool CopyAlignment, int AIndent, bool SkipWordCheck);
     // Enter inside a list.
     void ContinueList(TBulletType AType, int AIndent);
+    // The worker of both; the new line break, or nullptr when none was made.
+    TLineBreakElement *BreakParagraph(bool DoBullet, TBulletType BulletType, bool SkipWordCheck,
+                                      bool CopyAlignment, int BulletIndent);
 
     // Formats that new text takes while DefaultChanged is set.
     TAlphaColor GetDefaultFontColor() const;
@@ -443,6 +451,10 @@ public:
     int TopMargin() const;
     // The width lines are broken at.
     virtual int GetUsableWidth() const;
+    // Breaks off the line that starts at element AElement, word AWord, for
+    // the usable width AWidth; with AY not -1 the line's first element gets
+    // its position. A line always takes at least one word or element.
+    void MeasureLine(int AElement, int AWord, int AY, int AWidth, TLineMetrics &ALine);
     // The lines from the top at the usable width, each with its Top; AVisit
     // answers false to stop.
     void LayoutLines(const TLineVisitor &AVisit);
@@ -494,6 +506,8 @@ public:
     // Paints the content into Buffer(). While CaretUpdate is set (a caret
     // blink) the buffer is left as it is.
     virtual void Paint();
+    // Scroll range, one unclipped paint, ScrollToCaret.
+    void RefreshAll();
     // When the document changed since the last call: places the caret now,
     // so that the caller reads its fresh position, and repaints unclipped.
     void RepaintIfModified();
@@ -597,6 +611,10 @@ public:
     void SetCaret(int CharPos);
     void GotoLineBegin();
     void GotoLineEnd();
+    // The first element at 0 / the last one at its TextLength, then
+    // ScrollToCaret.
+    void GotoTextBegin();
+    void GotoTextEnd();
     void ScrollToBegin();
     void ScrollToEnd();
     // Nothing on an empty document.

@@ -157,6 +157,11 @@ TPictureElement *TQxRichEditorBase::AddImage(const TPicture &Picture, int AWidth
     return FParts->Insertion.AddImage(Picture, AWidth, AHeight);
 }
 
+void TQxRichEditorBase::AddGraphic(int AWidth, int AHeight, const QString &AID)
+{
+    FParts->Insertion.AddGraphic(AWidth, AHeight, AID);
+}
+
 void TQxRichEditorBase::AddNamedPicture(int AWidth, int AHeight, const QString &AName)
 {
     FParts->Insertion.AddNamedPicture(AWidth, AHeight, AName);
@@ -217,6 +222,11 @@ TTabElement *TQxRichEditorBase::InsertTab(int AIndex)
     return FParts->Insertion.InsertTab(AIndex);
 }
 
+TLineBreakElement *TQxRichEditorBase::InsertLineBreakAt(int AIndex)
+{
+    return FParts->Insertion.InsertLineBreakAt(AIndex);
+}
+
 TREElement *TQxRichEditorBase::InsertElementAtCaret(std::unique_ptr<TREElement> AElement)
 {
     return FParts->Insertion.InsertElementAtCaret(std::move(AElement));
@@ -272,6 +282,11 @@ TGraphicElement *TQxRichEditorBase::InsertGraphic(const QString &ID, int AWidth,
     return FParts->Insertion.InsertGraphic(ID, AWidth, AHeight);
 }
 
+TNamedPictureElement *TQxRichEditorBase::InsertNamedPicture(const QString &AName, int AWidth, int AHeight)
+{
+    return FParts->Insertion.InsertNamedPicture(AName, AWidth, AHeight);
+}
+
 TEmoticonPictureElement *TQxRichEditorBase::InsertEmoticonPicture(const QString &AName, int AWidth,
                                                                   int AHeight)
 {
@@ -286,6 +301,14 @@ void TQxRichEditorBase::InsertParagraphBreak(bool CopyAlignment, int AIndent, bo
 void TQxRichEditorBase::ContinueList(TBulletType AType, int AIndent)
 {
     FParts->ParagraphBreak.ContinueList(AType, AIndent);
+}
+
+TLineBreakElement *TQxRichEditorBase::BreakParagraph(bool DoBullet, TBulletType BulletType,
+                                                     bool SkipWordCheck, bool CopyAlignment,
+                                                     int BulletIndent)
+{
+    return FParts->ParagraphBreak.BreakParagraph(DoBullet, BulletType, SkipWordCheck, CopyAlignment,
+                                                 BulletIndent);
 }
 
 TAlphaColor TQxRichEditorBase::GetDefaultFontColor() const

@@ -24,6 +24,11 @@ int TQxRichEditorBase::GetUsableWidth() const
     return FParts->Layout.UsableWidth();
 }
 
+void TQxRichEditorBase::MeasureLine(int AElement, int AWord, int AY, int AWidth, TLineMetrics &ALine)
+{
+    FParts->Layout.MeasureLine(AElement, AWord, AY, AWidth, ALine);
+}
+
 void TQxRichEditorBase::LayoutLines(const TLineVisitor &AVisit)
 {
     FParts->Layout.LayoutLines(AVisit);
@@ -121,6 +126,11 @@ void TQxRichEditorBase::Paint()
     BeginBuffer();
     painter.PaintContent();
     EndBuffer();
+}
+
+void TQxRichEditorBase::RefreshAll()
+{
+    FParts->Painter.RefreshAll();
 }
 
 void TQxRichEditorBase::RepaintIfModified()
@@ -285,6 +295,16 @@ void TQxRichEditorBase::GotoLineBegin()
 void TQxRichEditorBase::GotoLineEnd()
 {
     FParts->Navigator.GotoLineEnd();
+}
+
+void TQxRichEditorBase::GotoTextBegin()
+{
+    FParts->Navigator.GotoTextBegin();
+}
+
+void TQxRichEditorBase::GotoTextEnd()
+{
+    FParts->Navigator.GotoTextEnd();
 }
 
 void TQxRichEditorBase::ScrollToBegin()

@@ -1,7 +1,10 @@
 #include "richtext/io/ClipboardTransfer.h"
 
 #include "richtext/edit/EditHistory.h"
+#include "richtext/edit/EditTransaction.h"
 #include "richtext/engine/EditorParts.h"
+
+#include "platform/core/PictureDecode.h"
 
 #include "platform/text/ByteOrderMark.h"
 
@@ -95,22 +98,24 @@ void TClipboardTransfer::PasteFromClipboard()
     TQxClipBoard &clipboard = ClipBoard();
     const TClipBoardFormatHooks &formats = ClipBoardFormatHooks();
 
+    // What goes in is read before the edit opens, where the editor can read
+    // it, so that damaged data raises and changes nothing.
     if (clipboard.HasFormat(cfRichTextStream)) {
-        // The reader checks the whole stream before the selection goes, so a
-        // damaged one raises and costs the user nothing.
         QByteArray stream = clipboard.GetData(cfRichTextStream);
         QBuffer buffer(&stream);
         buffer.open(QIODevice::ReadOnly);
-        FEditor.InsertSelectionFromStream(buffer);
+        TNativeStream::TReadSelection selection = FParts.Stream.ReadSelectionStream(buffer);
+        Paste([&] { FParts.Stream.InsertSelection(selection); });
         return;
     }
     if (formats.InsertAsRTF && clipboard.HasFormat(cfRTF)) {
         const QByteArray rtf = withoutTerminator(clipboard.GetData(cfRTF));
-        if (!rtf.isEmpty()) {
-            if (FEditor.HasSelection())
-                FEditor.DeleteSelection();
-            formats.InsertAsRTF(FEditor, rtf);
-        }
+        if (!rtf.isEmpty())
+            Paste([&] {
+                if (FEditor.HasSelection())
+                    FEditor.DeleteSelection();
+                formats.InsertAsRTF(FEditor, rtf);
+            });
         return;
     }
     if (formats.InsertAsHTML && clipboard.HasFormat(cfHTML)) {
@@ -120,15 +125,19 @@ void TClipboardTransfer::PasteFromClipboard()
         // fragment, as browsers put on the clipboard here, and goes in whole.
         const qsizetype start = html.indexOf(QLatin1String("<HTML"), 0, Qt::CaseInsensitive);
         // The selection goes only when something replaces it.
-        if (!html.isEmpty()) {
-            if (FEditor.HasSelection())
-                FEditor.DeleteSelection();
-            formats.InsertAsHTML(FEditor, start >= 0 ? html.mid(start) : html);
-        }
+        if (!html.isEmpty())
+            Paste([&] {
+                if (FEditor.HasSelection())
+                    FEditor.DeleteSelection();
+                formats.InsertAsHTML(FEditor, start >= 0 ? html.mid(start) : html);
+            });
         return;
     }
     if (clipboard.HasFormat(cfText)) {
-        FEditor.InsertMultiLineText(QString::fromUtf8(withoutTerminator(clipboard.GetData(cfText))));
+        // Empty text would only split the run at the caret.
+        const QString text = QString::fromUtf8(withoutTerminator(clipboard.GetData(cfText)));
+        if (!text.isEmpty())
+            Paste([&] { FEditor.InsertMultiLineText(text); });
         return;
     }
     if (clipboard.HasFormat(cfBitmap)) {
@@ -136,15 +145,29 @@ void TClipboardTransfer::PasteFromClipboard()
         QByteArray png = clipboard.GetData(cfBitmap);
         QBuffer buffer(&png);
         buffer.open(QIODevice::ReadOnly);
-        FEditor.InsertImage(buffer);
+        const QImage picture = qx::DecodePicture(buffer);
+        Paste([&] { FEditor.InsertImage(picture, 0, 0); });
         return;
     }
     const QImage bitmap = clipboard.PlatformBitmap();
-    if (!bitmap.isNull()) {
-        FEditor.PushUndo();
+    if (!bitmap.isNull())
         // Inserting fits the picture to the control.
-        FEditor.InsertImage(bitmap, 0, 0);
-    }
+        Paste([&] { FEditor.InsertImage(bitmap, 0, 0); });
+}
+
+void TClipboardTransfer::Paste(const std::function<void()> &AInsert)
+{
+    // A paste is one edit, whatever it is made of (the selection deleted,
+    // the elements a reader makes): one undo step, the modification gate
+    // asked once, the document marked modified and the change reported.
+    TEditTransaction edit(FEditor, {.AskGate = true,
+                                    .Undo = TEditTransaction::TUndo::Group,
+                                    .UpdateBracket = true,
+                                    .ChangeOnClose = true});
+    if (!edit.Accepted())
+        return;
+    AInsert();
+    History().SetModified(true);
 }
 
 bool TClipboardTransfer::ClipboardHasContent() const

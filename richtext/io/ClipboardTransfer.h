@@ -9,6 +9,7 @@
 #include "richtext/model/GraphicElement.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace qx::richtext {
@@ -26,6 +27,9 @@ public:
     bool ClipboardHasContent() const;
 
 private:
+    // Runs AInsert as the one edit of a paste.
+    void Paste(const std::function<void()> &AInsert);
+
     mutable std::unique_ptr<TQxClipBoard> FClipBoard;
 };
 

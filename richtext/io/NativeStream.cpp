@@ -407,17 +407,25 @@ void TNativeStream::InsertFromStream(QIODevice &AStream, double f)
 void TNativeStream::InsertSelectionFromStream(QIODevice &AStream)
 {
     // Read whole, state record and elements, before the selection goes.
-    TMemoState state;
-    std::vector<std::unique_ptr<TREElement>> elements;
-    {
-        DeviceInput input(AStream);
-        state = readStateRecord(input.Reader);
-        elements = readElementPairs(input.Reader);
-    }
+    TReadSelection selection = ReadSelectionStream(AStream);
+    InsertSelection(selection);
+}
+
+TNativeStream::TReadSelection TNativeStream::ReadSelectionStream(QIODevice &AStream)
+{
+    TReadSelection selection;
+    DeviceInput input(AStream);
+    selection.State = readStateRecord(input.Reader);
+    selection.Elements = readElementPairs(input.Reader);
+    return selection;
+}
+
+void TNativeStream::InsertSelection(TReadSelection &ASelection)
+{
     if (FEditor.HasSelection())
         FEditor.DeleteSelection();
-    ApplyMemoState(state, true);
-    InsertElements(elements, Settings().FProducer == pFMX ? 1.0 : kVCLScale);
+    ApplyMemoState(ASelection.State, true);
+    InsertElements(ASelection.Elements, Settings().FProducer == pFMX ? 1.0 : kVCLScale);
 }
 
 void TNativeStream::InsertElements(std::vector<std::unique_ptr<TREElement>> &AElements, double f)

@@ -39,6 +39,17 @@ public:
     void LoadFromFile(const QString &FileName);
     void InsertFromStream(QIODevice &AStream, double f);
     void InsertSelectionFromStream(QIODevice &AStream);
+
+    // A selection stream as read, before anything of it reaches the editor:
+    // the paste reads it whole before its edit opens, so that a damaged one
+    // raises and changes nothing.
+    struct TReadSelection {
+        TMemoState State;
+        std::vector<std::unique_ptr<TREElement>> Elements;
+    };
+    TReadSelection ReadSelectionStream(QIODevice &AStream);
+    // The selection goes, then the elements go in at the caret.
+    void InsertSelection(TReadSelection &ASelection);
     void ReadMemoState(QIODevice &AStream);
     void CaptureMemoState(TMemoState &AState) const;
     void ApplyMemoState(const TMemoState &AState, bool InsertOnly);

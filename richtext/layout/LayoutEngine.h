@@ -94,6 +94,8 @@ public:
     void MeasurementsChanged() { ++FGeneration; }
 
     // ---- lines ------------------------------------------------------------------------
+    // Breaks off one line afresh, as the walks do (see the façade).
+    void MeasureLine(int AElement, int AWord, int AY, int AWidth, TLineMetrics &ALine) const;
     // The lines from the top at AWidth, each with its Top.
     void WalkLines(int AWidth, const TLineVisitor &AVisit) const;
     // WalkLines at the host's usable width.

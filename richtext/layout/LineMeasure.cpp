@@ -328,4 +328,10 @@ void TLineMeasure::Finish()
         line.Shift = std::max(room / 2, 0);
 }
 
+void TLayoutEngine::MeasureLine(int AElement, int AWord, int AY, int AWidth, TLineMetrics &ALine) const
+{
+    TRunFinder finder(FContent);
+    TLineMeasure(*this, FHost, FSettings, FContent, AWidth, finder).Measure(AElement, AWord, AY, ALine);
+}
+
 } // namespace qx::richtext

@@ -308,6 +308,15 @@ void TPainter::FinishCaret()
     caret.Color = color;
 }
 
+void TPainter::RefreshAll()
+{
+    FEditor.UpdateScrollRange();
+    // One paint of every line, not only those in view.
+    FClip = false;
+    FEditor.Repaint();
+    FEditor.ScrollToCaret();
+}
+
 void TPainter::RepaintIfModified(qint32 AModifyIndex)
 {
     if (AModifyIndex == FLastModifyIndex)

@@ -43,6 +43,7 @@ public:
     // A paint that only blinks the caret leaves the buffer as it is.
     bool BlinkOnly() const { return FCaretUpdate && !FBuffer.isNull(); }
 
+    void RefreshAll();
     void RepaintIfModified(qint32 AModifyIndex);
 
     // ---- the default drawing of the host's hooks ---------------------------------------

@@ -828,6 +828,30 @@ void TNavigator::GotoLineEnd()
     FEditor.RefreshContent();
 }
 
+void TNavigator::GotoTextBegin()
+{
+    if (TREElement *first = Core().First())
+        Core().PlaceCaret(first, 0);
+    GoneToTextEnd();
+}
+
+void TNavigator::GotoTextEnd()
+{
+    // The last element's text length: before a last line break or picture,
+    // after the displayed text of a last run.
+    if (TREElement *last = Core().Last())
+        Core().PlaceCaret(last, last->TextLength());
+    GoneToTextEnd();
+}
+
+void TNavigator::GoneToTextEnd()
+{
+    Caret().EOL = false;
+    FEditor.CaretToSelection();
+    FEditor.ScrollToCaret();
+    FEditor.RefreshContent();
+}
+
 void TNavigator::XYToCaret(double X, double Y, bool TestSelection, bool &IsSelected)
 {
     IsSelected = false;

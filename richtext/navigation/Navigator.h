@@ -32,6 +32,8 @@ public:
     void SetCaret(int CharPos);
     void GotoLineBegin();
     void GotoLineEnd();
+    void GotoTextBegin();
+    void GotoTextEnd();
     void SelectAll();
     void SelectElement(TREElement *AElement);
     void SelectText(int FromChar, int ALength);
@@ -39,6 +41,10 @@ public:
     void XYToCaret(double X, double Y, bool TestSelection, bool &IsSelected);
 
 private:
+    // The end of a jump to either end of the text: the selection collapses,
+    // the caret is scrolled into view.
+    void GoneToTextEnd();
+
     // What one key press of the navigation worker carries from step to step.
     struct TKeyStroke {
         int Key = 0;

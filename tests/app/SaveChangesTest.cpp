@@ -177,6 +177,77 @@ TEST_F(SaveChanges, OnlyChangesSinceTheLastOpenOrSaveAreAskedAbout)
     EXPECT_EQ(text(), "yfirst");
 }
 
+TEST_F(SaveChanges, APasteOrABackspaceAloneIsAskedAbout)
+{
+    // A list of one item, "item", as a document of its own.
+    {
+        qx::richtext::TQxRichEditorBase document;
+        for (const QChar c : QStringLiteral("item"))
+            document.InsertChar(c);
+        document.SetSelectionBullets(qx::richtext::btCircle);
+        document.SaveToFile(file("list.rte"));
+    }
+    documentFile("plain.rte", "first");
+    auto key = [this](Qt::Key AKey, Qt::KeyboardModifiers AModifiers = Qt::NoModifier) {
+        editor().setFocus();
+        QTest::keyClick(&editor(), AKey, AModifiers);
+    };
+    struct Case {
+        const char *what;
+        const char *document;
+        std::function<void()> edit;
+        QString after;
+    };
+    const std::vector<Case> cases = {
+        {"copy and paste", "plain.rte",
+         [&] {
+             key(Qt::Key_A, Qt::ControlModifier);
+             key(Qt::Key_C, Qt::ControlModifier);
+             key(Qt::Key_End, Qt::ControlModifier);
+             key(Qt::Key_V, Qt::ControlModifier);
+         },
+         "firstfirst"},
+        {"Backspace at the list's end", "list.rte",
+         [&] {
+             editor().SetCaret(qx::richtext::cpEndDoc);
+             key(Qt::Key_Backspace);
+         },
+         "ite"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        start();
+        services.fileChoices.push_back(FakeDesktopServices::FileChoice{file(c.document)});
+        documents().DCOpenBtnClick();
+        c.edit();
+        EXPECT_EQ(text(), c.after);
+        services.asked.clear();
+        services.threeWayAnswers = {Answer::Cancel};
+        main().close();
+        EXPECT_EQ(questions(), QStringList{QStringLiteral("yesnocancel: Save changes to %1?").arg(c.document)});
+        EXPECT_TRUE(main().isVisible());
+        stop();
+    }
+
+    // A copy alone changes nothing; Undo takes a paste back alone, not the
+    // typing before it.
+    start();
+    services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("plain.rte")});
+    documents().DCOpenBtnClick();
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_C, Qt::ControlModifier);
+    key(Qt::Key_End, Qt::ControlModifier);
+    services.asked.clear();
+    services.threeWayAnswers = {Answer::Cancel};
+    main().close();
+    EXPECT_TRUE(questions().isEmpty()) << "copied, not changed";
+    type("c");
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(text(), "firstcfirst");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(text(), "firstc");
+}
+
 TEST_F(SaveChanges, DrawingIsAskedAboutBeforeThePictureGoes)
 {
     const std::vector<Action> actions = {

@@ -110,3 +110,30 @@ TEST(ClipboardFormats, RTFAloneKeepsTheFormatting)
     EXPECT_EQ(e.target.ContentAsPlainText(), "[one two\r\n]");
     EXPECT_EQ(FormatDump(e.target, false), R"(T"[" T"one "{bg#FFFFFF} T"two"{B #FF0000 bg#FFFFFF} LB T"]")");
 }
+
+TEST(ClipboardFormats, APasteThroughAReaderIsOneUndoStep)
+{
+    for (const char *format : {"text/rtf", "text/html"}) {
+        for (const bool selection : {false, true}) {
+            SCOPED_TRACE(std::string(format) + (selection ? " over a selection" : " at the caret"));
+            Services services;
+            Editors e;
+            e.source.CopyToClipboard();
+            KeepOnly({format});
+            e.target.InsertChar(QStringLiteral("c"));
+            if (selection)
+                e.target.SelectText(1, 1);
+            e.target.SetModified(false);
+            const QString before = e.target.ContentAsPlainText();
+            int changes = 0;
+            e.target.OnChange = [&](TQxRichEditorBase *) { ++changes; };
+
+            e.target.PasteFromClipboard();
+            EXPECT_TRUE(e.target.ContentAsPlainText().contains("one two"));
+            EXPECT_TRUE(e.target.Modified());
+            EXPECT_GT(changes, 0);
+            e.target.Undo();
+            EXPECT_EQ(e.target.ContentAsPlainText(), before);
+        }
+    }
+}

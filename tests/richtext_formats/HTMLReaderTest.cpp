@@ -213,6 +213,35 @@ TEST(HTMLReader, ListsFontsAndTheBody)
     EXPECT_EQ(body.GetFont().Style, TFontStyles(fsItalic));
 }
 
+TEST(HTMLReader, ItemsKeepTheirListsMarkerWhateverTheyHold)
+{
+    struct Case {
+        const char *What;
+        QString HTML;
+        std::vector<std::pair<TBulletType, int>> Markers; // type and number of each
+    };
+    const Case cases[] = {
+        // As one common word processor writes its lists.
+        {"a paragraph in each numbered item", "<ol><li><p>a</p></li><li><p>b</p></li><li><p>c</p></li></ol>",
+         {{btNumber, 0}, {btNumber, 1}, {btNumber, 2}}},
+        {"a paragraph in each bulleted item", "<ul><li><p>a</p></li><li><p>b</p></li></ul>",
+         {{btCircle, 0}, {btCircle, 1}}},
+        {"a list in a list", "<ol><li>a<ul><li>x</li></ul></li><li>b</li></ol>",
+         {{btNumber, 0}, {btCircle, 0}, {btNumber, 1}}},
+        {"an item outside any list", "<p>x</p><li>y", {{btCircle, 0}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        FakeRichEditor ed;
+        InsertAsHTML(ed, c.HTML);
+        std::vector<std::pair<TBulletType, int>> markers;
+        for (int i = 0; i < ed.ElementCount(); ++i)
+            if (const auto *marker = ElementAs<TBulletElement>(ed.GetElement(i)))
+                markers.emplace_back(marker->Type, marker->Index);
+        EXPECT_EQ(markers, c.Markers) << FormatDump(ed).toStdString();
+    }
+}
+
 TEST(HTMLReader, ValuesItCannotReadAreIgnored)
 {
     EXPECT_EQ(Read("<FONT style='FONT-SIZE:medium'>m</FONT>"), R"(T"m")");

@@ -3,11 +3,13 @@
 // reads back to the document's text.
 #include "richtext_formats/HTMLMarkup.h"
 #include "richtext_formats/HTMLWriter.h"
+#include "richtext_formats/RichEditorIO.h"
 
 #include "support/DocBuilder.h"
 #include "support/QtPrinters.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -116,7 +118,7 @@ TEST(HTMLWriter, EscapingTable)
         {"\"x\" 'y' $5", "&quot;x&quot;&nbsp;&#39;y&#39;&nbsp;&#36;5"},
         {QStringLiteral(u"éÉçßñÐ€©™‰¼"), "&eacute;&Eacute;&ccedil;&szlig;&ntilde;&ETH;&euro;&copy;&trade;&permil;&frac14;"},
         {QStringLiteral(u"ýÝ"), "&#x00FD;&#221;"},
-        {QStringLiteral(u"ÿ\u00FE"), QStringLiteral(u"ÿþ")}, // below U+0100 and not named: as it is
+        {QStringLiteral(u"ÿ\u00FE×²µ"), "&#255;&#254;&#215;&#178;&#181;"}, // not named: references, never raw bytes
         // U+0100 has no byte in the ANSI file either, so it goes as a
         // reference like every character above it.
         {QStringLiteral(u"\u0100\u0101"), "&#256;&#257;"},
@@ -331,4 +333,37 @@ TEST(HTMLWriter, OutputReadsInAnHTMLParserToTheDocumentText)
         return AText.split('\n', Qt::SkipEmptyParts);
     };
     EXPECT_EQ(lines(parsed), lines(e.ed.ContentAsPlainText())) << html.toStdString();
+}
+
+TEST(HTMLWriter, ASavedPageIsASCIIAndReadsTheSameWhateverTheReaderAssumes)
+{
+    // Characters below U+0100 outside the writer's names went out as ANSI
+    // bytes, which a reader taking the page for UTF-8 (as other programs do)
+    // loses.
+    const QString text = QStringLiteral(u"\u00DE \u00F0 \u00D7 \u00B2 \u00B5 \u00FF \u00E9 \u00FD");
+    Editor e;
+    e.ed.AddText(text);
+    TQxRichEditorHTMLIO io;
+    io.SetRichEditor(&e.ed);
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    io.Save(saved);
+    const QByteArray bytes = saved.data();
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; }))
+        << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("&#222;&nbsp;&#240;&nbsp;&#215;&nbsp;&#178;&nbsp;&#181;")) << bytes.toStdString();
+
+    FakeRichEditor back;
+    TQxRichEditorHTMLIO reader;
+    reader.SetRichEditor(&back);
+    QBuffer input;
+    input.setData(bytes);
+    input.open(QIODevice::ReadOnly);
+    reader.Load(input);
+    EXPECT_EQ(back.ContentAsPlainText().trimmed(), text);
+
+    const QString parsed = TextByPython(QString::fromUtf8(bytes));
+    if (parsed.isNull())
+        GTEST_SKIP() << "no /usr/bin/python3";
+    EXPECT_EQ(parsed.trimmed(), text);
 }

@@ -287,3 +287,29 @@ TEST(RTFWriterEngine, TableRowsCarryTheirCellColours)
                                     R"(\trgaph108\trleft-108\trql)" + border + R"( \cellx50)" + border
                                   + R"(\row }\pard\intbl )");
 }
+
+TEST(RTFWriterEngine, ReDefColWidthStartsTheOpenTablesColumnsAgain)
+{
+    TRTFEngine engine;
+    engine.ReDefColWidth(); // no table: nothing
+    EXPECT_EQ(body(engine), "");
+
+    const std::string border = R"(\clbrdrl\brdrw10\brdrs\brdrcf0\clbrdrt\brdrw10\brdrs\brdrcf0)"
+                               R"(\clbrdrr\brdrw10\brdrs\brdrcf0\clbrdrb\brdrw10\brdrs\brdrcf0)";
+    engine.StartTable(taRightJustify, true);
+    engine.AddColumn(100);
+    engine.AddColumn(100);
+    engine.ReDefColWidth();
+    // The widths count from 0 again and the row closes only the new column.
+    engine.AddColumn(70);
+    engine.StartRow();
+    engine.AddText("x");
+    engine.EndRow();
+    engine.EndTable();
+    engine.ReDefColWidth(); // closed: nothing
+    const std::string start = R"(\trowd\trgaph108\trleft-108\trqr)" + border + " ";
+    EXPECT_EQ(body(engine), start + R"(\cellx100)" + border + R"( \cellx200)" + border + " " + start
+                                + R"(\cellx70)" + border + R"( \pard\intbl x \cell\pard \intbl {\rtlch \af0 \ltrch \trowd \ltrrow \ts15)"
+                                  R"(\trgaph108\trleft-108\trqr)" + border + R"( \cellx70)" + border
+                                + R"(\row }\pard\par)");
+}

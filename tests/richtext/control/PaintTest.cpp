@@ -291,3 +291,30 @@ TEST(Paint, CaretColourAndBlinkUpdateKeepsTheBuffer)
     ed.Paint();
     EXPECT_NE(ed.Buffer(), before);
 }
+
+TEST(Paint, RefreshAllPaintsEveryLineOnceThenScrollsToTheCaret)
+{
+    // A host whose repaint paints at once, noting whether it was clipped.
+    struct Host : FakeRichEditor {
+        std::vector<bool> Clipped;
+        void Repaint() override
+        {
+            Clipped.push_back(Clip());
+            Paint();
+        }
+    } ed;
+    DocBuilder b(ed);
+    for (int i = 0; i < 40; ++i)
+        b.T(QString("line %1").arg(i)).LB();
+    ed.SetCaret(cpEndDoc);
+    ed.ScrollRanges.clear();
+
+    ed.RefreshAll();
+    EXPECT_FALSE(ed.ScrollRanges.empty()) << "the scroll range first";
+    EXPECT_EQ(ed.Clipped, std::vector<bool>{false});
+    // The paint placed the lines below the view as well ...
+    EXPECT_EQ(ed.GetElement(2 * 39)->XY, QPoint(2, 2 + 39 * 16));
+    // ... and only that one went unclipped.
+    EXPECT_TRUE(ed.Clip());
+    EXPECT_GT(ed.ViewportPosition.y(), 300);
+}

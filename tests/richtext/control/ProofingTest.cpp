@@ -158,3 +158,75 @@ TEST(EditorToolBars, WorkTheEditorAndFollowItsSelection)
 }
 
 } // namespace
+
+namespace {
+
+// Counts the undo snapshots an operation pushes.
+struct CountingEditor : TQxRichEditor {
+    int Pushes = 0;
+    void PushUndo() override
+    {
+        ++Pushes;
+        TQxRichEditor::PushUndo();
+    }
+};
+
+} // namespace
+
+TEST(EditorToolBars, IndentStepsBy100AndOutdentsOnlyWhatCanBe)
+{
+    CountingEditor editor;
+    editor.AddText("text");
+    editor.SetCaret(2);
+    TQxRichEditorFormatToolBar format;
+    format.SetRichEditor(&editor);
+    EXPECT_EQ(TQxRichEditorFormatToolBar::IndentStep, 100);
+
+    format.IndentBtn->trigger();
+    EXPECT_EQ(editor.FirstElement()->Indent, 100);
+    format.IndentBtn->trigger();
+    EXPECT_EQ(editor.FirstElement()->Indent, 200);
+    format.OutdentBtn->trigger();
+    format.OutdentBtn->trigger();
+    EXPECT_EQ(editor.FirstElement()->Indent, 0);
+    // Nothing left to outdent: the editor is not even asked to, and no undo
+    // step that changes nothing is made.
+    ASSERT_FALSE(editor.CanUnindent());
+    const int pushes = editor.Pushes;
+    format.OutdentBtn->trigger();
+    EXPECT_EQ(editor.Pushes, pushes);
+}
+
+TEST(EditorToolBars, UndoAndRedoFollowWhatTheEditorCanDo)
+{
+    TQxRichEditor editor;
+    TQxRichEditorEditToolBar edit;
+    EXPECT_FALSE(edit.UndoBtn->isEnabled());
+    EXPECT_FALSE(edit.RedoBtn->isEnabled());
+    edit.SetRichEditor(&editor);
+    auto state = [&] {
+        // The buttons are brought up to the editor once its edit is over.
+        QCoreApplication::processEvents();
+        return std::pair{edit.UndoBtn->isEnabled(), edit.RedoBtn->isEnabled()};
+    };
+    EXPECT_EQ(state(), std::pair(false, false));
+
+    editor.setFocus();
+    QTest::keyClicks(&editor, "ab");
+    EXPECT_EQ(state(), std::pair(true, false));
+    edit.UndoBtn->trigger();
+    EXPECT_EQ(editor.ContentAsPlainText(), "");
+    EXPECT_EQ(state(), std::pair(false, true));
+    edit.RedoBtn->trigger();
+    EXPECT_EQ(editor.ContentAsPlainText(), "ab");
+    EXPECT_EQ(state(), std::pair(true, false));
+
+    // A format set on a selection is an undo step too, though it reports no
+    // change of the text.
+    edit.UndoBtn->trigger();
+    EXPECT_EQ(state(), std::pair(false, true));
+    editor.AddText("cd");
+    editor.SelectAll();
+    editor.SetSelectionBold(true);
+    EXPECT_EQ(state(), std::pair(true, false));
+}

@@ -260,6 +260,9 @@ TEST(RemoveBullet, OnlyItemAndEmptyItemLeaveNoListBehind)
          [](DocBuilder &b) { b.T("x").LB().BS().Bullet().Caret(1).BE().LB(); }, "T\"x\" LB |LB"},
         {"an empty only item at the end of the document",
          [](DocBuilder &b) { b.T("x").LB().BS().Bullet().Caret(1).BE(); }, "T\"x\" LB|"},
+        {"an empty last item: the caret follows the list, not the item before",
+         [](DocBuilder &b) { b.BS().Bullet().T("a").LB().Bullet().Caret(1).BE().LB().T("x"); },
+         "BS BUL T\"a\" LB BE| LB T\"x\""},
         {"outside any list nothing happens", [](DocBuilder &b) {
              b.BS().Bullet().T("a").BE().LB().T("x").Caret(1);
          }, "BS BUL T\"a\" BE LB T\"x|\""},
@@ -272,6 +275,44 @@ TEST(RemoveBullet, OnlyItemAndEmptyItemLeaveNoListBehind)
         EXPECT_EQ(DumpAfter(c.Doc, [](FakeRichEditor &ed) { ed.RemoveBullet(btCircle); }),
                   QString::fromUtf8(c.Expected))
             << c.What;
+}
+
+TEST(RemoveBullet, NumberingAfterAListIsEndedNumbersTheParagraphAtTheCaret)
+{
+    // Typed as a user would: a bulleted list of two items, ended on the
+    // empty third one, then Numbering and text.
+    struct Case {
+        const char *What;
+        std::function<void(FakeRichEditor &)> EndList;
+    };
+    const Case cases[] = {
+        {"ended with the list button", [](FakeRichEditor &ed) { ed.SetSelectionBullets(btCircle); }},
+        {"ended with Enter", [](FakeRichEditor &ed) { ed.KeyDown(vk::Return, QChar(), {}); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        FakeRichEditor ed;
+        auto type = [&](const QString &AText) {
+            for (const QChar ch : AText)
+                ed.KeyDown(0, ch, {});
+        };
+        type("a");
+        ed.SetSelectionBullets(btCircle);
+        ed.KeyDown(vk::Return, QChar(), {});
+        type("b");
+        ed.KeyDown(vk::Return, QChar(), {});
+        c.EndList(ed);
+        ed.SetSelectionBullets(btNumber);
+        type("c");
+
+        EXPECT_EQ(DumpDocument(ed), "BS BUL T\"a\" LB BUL T\"b\" LB BE BS BUL T\"c|\" BE");
+        const std::vector<TBulletElement *> found = markers(ed);
+        ASSERT_EQ(found.size(), 3u);
+        EXPECT_EQ(found[0]->Type, btCircle);
+        EXPECT_EQ(found[1]->Type, btCircle);
+        EXPECT_EQ(found[2]->Type, btNumber);
+        EXPECT_EQ(found[2]->Index, 0);
+    }
 }
 
 TEST(RemoveBullet, WithSelectionDissolvesOnlyTheCaretList)

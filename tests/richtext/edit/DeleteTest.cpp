@@ -68,8 +68,12 @@ TEST(DeleteBackward, ByCaretPosition)
     };
     for (const auto &c : cases) {
         auto backspace = [&](FakeRichEditor &ed) {
+            const int changes = ed.ModifyIndex();
             ed.DeleteBackward();
             EXPECT_EQ(ed.UndoPushes, 1) << c.What;
+            // Each of them changes the document: it is marked and the change told.
+            EXPECT_TRUE(ed.Modified()) << c.What;
+            EXPECT_GT(ed.ModifyIndex(), changes) << c.What;
         };
         EXPECT_EQ(DumpAfter(c.Doc, backspace), QString::fromUtf8(c.Expected)) << c.What;
     }
@@ -91,6 +95,40 @@ TEST(DeleteBackward, StartOfTheDocumentOutdentsAndTypingRunPushesOnce)
     EXPECT_EQ(DumpDocument(typing), QStringLiteral("T\"a|\""));
     EXPECT_EQ(typing.UndoPushes, 1);
     EXPECT_TRUE(typing.Modified());
+}
+
+TEST(DeleteBackward, TheListEndAndTheFirstParagraphAskTheGate)
+{
+    struct Case {
+        const char *What;
+        Build Doc;
+        const char *Expected;
+        int Indent; // of the first element afterwards
+    } cases[] = {
+        {"last list item's run", [](DocBuilder &b) { b.BS().Bullet().T("abc").BE().Caret(0); },
+         "BS BUL T\"ab|\" BE", 24},
+        {"indented first paragraph",
+         [](DocBuilder &b) { b.T("ab", [](TTextElement &e) { indent(e, 30); }).Caret(0); }, "T\"|ab\"", 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        for (const bool allow : {true, false}) {
+            FakeRichEditor ed;
+            DocBuilder b(ed);
+            c.Doc(b);
+            ed.AllowModify = allow;
+            const QString before = DumpDocument(ed);
+            const int indentBefore = ed.FirstElement()->Indent;
+            const int asked = ed.ModifiedAsked;
+            const int changes = ed.ModifyIndex();
+            ed.DeleteBackward();
+            EXPECT_GT(ed.ModifiedAsked, asked);
+            EXPECT_EQ(DumpDocument(ed), allow ? QString::fromUtf8(c.Expected) : before);
+            EXPECT_EQ(ed.FirstElement()->Indent, allow ? c.Indent : indentBefore);
+            EXPECT_EQ(ed.Modified(), allow);
+            EXPECT_EQ(ed.ModifyIndex() > changes, allow);
+        }
+    }
 }
 
 TEST(DeleteBackward, CorrectionEventsForAnErrorRunSurviveAHostThatClears)

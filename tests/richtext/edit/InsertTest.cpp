@@ -472,6 +472,36 @@ TEST(AddFamily, AppendsWithTheEditorDefaults)
     EXPECT_EQ(ed.ElementCount(), 8);
 }
 
+TEST(AddFamily, GraphicsAndNamedPicturesAtTheEndAndAtTheCaret)
+{
+    FakeRichEditor ed;
+    DocBuilder(ed).T("abcd", redBold).Caret(2);
+    int changes = 0;
+    ed.OnChange = [&](TQxRichEditorBase *) { ++changes; };
+
+    ed.AddGraphic(30, 20, QStringLiteral("chart"));
+    const auto *graphic = ElementAs<TGraphicElement>(ed.LastElement());
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_EQ(graphic->ID, QStringLiteral("chart"));
+    EXPECT_EQ(QSize(graphic->Width, graphic->Height), QSize(30, 20));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(ed.Modified());
+
+    // At the caret the run is split and the picture takes its font.
+    TNamedPictureElement *named = ed.InsertNamedPicture(QStringLiteral("logo"), 12, 8);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->Name, QStringLiteral("logo"));
+    EXPECT_EQ(QSize(named->Width, named->Height), QSize(12, 8));
+    EXPECT_EQ(named->Font.Style, TFontStyles(fsBold));
+    EXPECT_EQ(DumpDocument(ed), QStringLiteral("T\"ab\" NPIC\"logo\" T\"|cd\" GR\"chart\""));
+
+    ed.AllowModify = false;
+    const QString before = DumpDocument(ed);
+    ed.AddGraphic(1, 1, QStringLiteral("no"));
+    EXPECT_EQ(ed.InsertNamedPicture(QStringLiteral("no"), 1, 1), nullptr);
+    EXPECT_EQ(DumpDocument(ed), before);
+}
+
 TEST(AppendLineBreak, CopiesTheLastElementAndTakesTheCaret)
 {
     FakeRichEditor empty;
@@ -515,6 +545,29 @@ TEST(BreakParagraph, EnterByCaretPosition)
         };
         EXPECT_EQ(DumpAfter(c.Doc, enter), QString::fromUtf8(c.Expected)) << c.What;
     }
+}
+
+TEST(BreakParagraph, TheWorkerAndTheBreakPutStraightIn)
+{
+    // The worker of Enter, asked for a list item: the break, then a marker.
+    FakeRichEditor ed;
+    DocBuilder(ed).T("ab").Caret(2);
+    TLineBreakElement *lineBreak = ed.BreakParagraph(true, btNumber, true, false, 30);
+    ASSERT_NE(lineBreak, nullptr);
+    EXPECT_EQ(DumpDocument(ed), QStringLiteral("T\"ab\" LB BUL|"));
+    EXPECT_EQ(ed.GetElement(1), lineBreak);
+    const auto *marker = ElementAs<TBulletElement>(ed.GetElement(2));
+    EXPECT_EQ(marker->Type, btNumber);
+    EXPECT_EQ(marker->Indent, 30);
+    // On a marker nothing is broken.
+    EXPECT_EQ(ed.BreakParagraph(false, btCustom, true, false, 0), nullptr);
+
+    // A break put into the list directly, with no gate to ask.
+    FakeRichEditor direct;
+    DocBuilder(direct).T("a").T("b");
+    direct.AllowModify = false;
+    EXPECT_NE(direct.InsertLineBreakAt(1), nullptr);
+    EXPECT_EQ(DumpElements(*direct.Context()), QStringLiteral("T\"a\" LB T\"b\""));
 }
 
 TEST(BreakParagraph, NewParagraphKeepsIndentAndFormat)

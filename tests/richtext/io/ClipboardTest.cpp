@@ -104,6 +104,18 @@ QByteArray png(const QImage &AImage)
     return bytes;
 }
 
+// The editor's own format for AText, selected whole in an editor of its own.
+QByteArray selectionStream(const QString &AText)
+{
+    FakeRichEditor source;
+    DocBuilder(source).T(AText).SelFrom(0).SelTo(int(AText.size()));
+    QByteArray stream;
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::WriteOnly);
+    source.SaveSelectionToStream(buffer);
+    return stream;
+}
+
 } // namespace
 
 TEST(ClipboardCopy, WritesStreamRTFAndTextAndLeavesDocumentAndUndoAsTheyWere)
@@ -207,14 +219,7 @@ TEST(ClipboardPaste, DamagedStreamRaisesAndKeepsTheSelection)
 
 TEST(ClipboardPaste, TheRichestFormatPresentWins)
 {
-    QByteArray stream;
-    {
-        FakeRichEditor source;
-        DocBuilder(source).T("native").SelFrom(0).SelTo(6);
-        QBuffer buffer(&stream);
-        buffer.open(QIODevice::WriteOnly);
-        source.SaveSelectionToStream(buffer);
-    }
+    const QByteArray stream = selectionStream("native");
     const QByteArray html = "Version:0.9\r\nStartHTML:71\r\n<html><body>x</body></html>";
     struct Case {
         const char *name;
@@ -340,4 +345,93 @@ TEST(ClipboardContent, EveryFormatButHTMLAloneCounts)
     }
     Editor empty;
     EXPECT_FALSE(empty.ed.ClipboardHasContent());
+}
+
+TEST(ClipboardPaste, EveryFormatIsOneEditAndOneUndoStep)
+{
+    const QByteArray stream = selectionStream("xy");
+    struct Case {
+        const char *name;
+        std::map<TQxClipBoardFormat, QByteArray> formats;
+        QImage platform;
+    };
+    const std::vector<Case> cases = {
+        {"the editor's own format", {{cfRichTextStream, stream}}, {}},
+        {"RTF", {{cfRTF, "{r}"}}, {}},
+        {"HTML", {{cfHTML, "<b>x</b>"}}, {}},
+        {"text", {{cfText, "t\r\nu"}}, {}},
+        {"PNG", {{cfBitmap, png(solid(4, 3, 0xFF102030u))}}, {}},
+        {"platform bitmap", {}, solid(4, 3, 0xFF102030u)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const bool selection : {false, true}) {
+            SCOPED_TRACE(selection ? "over a selection" : "at the caret");
+            FormatHooks hooks;
+            Editor e;
+            DocBuilder(e.ed).T("ab");
+            e.ed.SetCaret(cpEndDoc);
+            // A typing run before the paste: Undo must not take it along.
+            e.ed.InsertChar(QStringLiteral("c"));
+            if (selection)
+                e.ed.SelectText(1, 2);
+            e.ed.SetModified(false);
+            const QString before = DumpDocument(e.ed);
+            const int asked = e.ed.ModifiedAsked;
+            const int changes = e.ed.ModifyIndex();
+            e.clip->Formats = c.formats;
+            e.clip->Platform = c.platform;
+
+            e.ed.PasteFromClipboard();
+            const QString pasted = DumpDocument(e.ed);
+            EXPECT_NE(pasted, before);
+            EXPECT_GT(e.ed.ModifiedAsked, asked);
+            EXPECT_TRUE(e.ed.Modified());
+            EXPECT_GT(e.ed.ModifyIndex(), changes);
+
+            e.ed.Undo();
+            EXPECT_EQ(DumpDocument(e.ed).remove('|'), QString(before).remove('|'));
+            e.ed.Redo();
+            EXPECT_EQ(DumpDocument(e.ed).remove('|'), QString(pasted).remove('|'));
+
+            // Typing after the paste is a step of its own.
+            e.ed.SetCaret(cpEndDoc);
+            e.ed.InsertChar(QStringLiteral("d"));
+            e.ed.Undo();
+            EXPECT_EQ(DumpDocument(e.ed).remove('|'), QString(pasted).remove('|'));
+        }
+    }
+}
+
+TEST(ClipboardPaste, ARefusedGatePastesNothing)
+{
+    FormatHooks hooks;
+    Editor e;
+    DocBuilder(e.ed).T("ab").SelFrom(0).SelTo(1);
+    e.ed.AllowModify = false;
+    const QString before = DumpDocument(e.ed);
+    const int changes = e.ed.ModifyIndex();
+    for (TQxClipBoardFormat format : {cfRTF, cfHTML, cfText}) {
+        e.clip->Formats = {{format, "x"}};
+        e.ed.PasteFromClipboard();
+    }
+    EXPECT_EQ(DumpDocument(e.ed), before);
+    EXPECT_FALSE(e.ed.Modified());
+    EXPECT_EQ(e.ed.ModifyIndex(), changes);
+    EXPECT_FALSE(e.ed.CanUndo());
+}
+
+TEST(ClipboardPaste, DamagedDataChangesNothingAndLeavesNoUndoStep)
+{
+    for (TQxClipBoardFormat format : {cfRichTextStream, cfBitmap}) {
+        SCOPED_TRACE(int(format));
+        Editor e;
+        DocBuilder(e.ed).T("ab").SelFrom(0).SelTo(1);
+        const QString before = DumpDocument(e.ed);
+        e.clip->SetData(format, "\x89PNG\r\n\x1a\nbroken");
+        EXPECT_ANY_THROW(e.ed.PasteFromClipboard());
+        EXPECT_EQ(DumpDocument(e.ed), before);
+        EXPECT_FALSE(e.ed.Modified());
+        EXPECT_FALSE(e.ed.CanUndo());
+    }
 }

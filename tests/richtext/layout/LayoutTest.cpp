@@ -163,6 +163,39 @@ TEST(Layout, WordWrapAtTheUsableWidth)
     }
 }
 
+TEST(Layout, MeasureLineBreaksOffOneLineFromWhereItIsAsked)
+{
+    FakeRichEditor ed;
+    DocBuilder(ed).T("abc def ghi jkl").LB().T("x", [](TTextElement &ARun) { ARun.Indent = 10; });
+    struct Case {
+        int element, word, y;
+        int nextElement, nextWord, extent;
+    };
+    // At width 100: three words of 28 pixels from the margin at 2, and
+    // "jkl" (21) no longer fits; the break ends the second line after itself.
+    const Case cases[] = {
+        {0, 0, -1, 0, 3, 2 + 3 * 28},
+        {0, 3, -1, 2, 0, 2 + 21},
+        {2, 0, 40, 3, 0, 2 + 10 + 7},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.element * 10 + c.word);
+        TREElement *first = ed.GetElement(c.element);
+        first->XY = QPoint(-5, -5);
+        TLineMetrics line;
+        ed.MeasureLine(c.element, c.word, c.y, 100, line);
+        EXPECT_EQ(line.FirstElement, c.element);
+        EXPECT_EQ(line.FirstWord, c.word);
+        EXPECT_EQ(line.NextElement, c.nextElement);
+        EXPECT_EQ(line.NextWord, c.nextWord);
+        EXPECT_EQ(line.Extent, c.extent);
+        EXPECT_EQ(line.Height, 16);
+        EXPECT_EQ(line.Alignment, taLeftJustify);
+        // Only a line that starts an element and is given a top places it.
+        EXPECT_EQ(first->XY, c.y == -1 ? QPoint(-5, -5) : QPoint(2 + 10, c.y));
+    }
+}
+
 TEST(Layout, WordTooLongForAnyLine)
 {
     struct Case {

@@ -536,6 +536,45 @@ TEST(CaretAndSelection, ScrollToTheEnds)
     EXPECT_EQ(ed.ViewportPosition, QPointF(0, 0));
 }
 
+TEST(CaretAndSelection, GotoTheTextsEnds)
+{
+    struct Case {
+        const char *What;
+        std::function<void(DocBuilder &)> Build;
+        QString AtEnd;
+    };
+    // The end is the last element's text length: after a run's text, before
+    // anything else (a last break or picture).
+    const Case cases[] = {
+        {"a run last", [](DocBuilder &b) { lines(b, 40); b.T("end"); }, "T\"end|\""},
+        {"a break last", [](DocBuilder &b) { lines(b, 40); }, "T\"l39\" |LB"},
+        {"a picture last", [](DocBuilder &b) { lines(b, 40); b.Pic(2, 2); }, "LB |PIC"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.What);
+        FakeRichEditor ed;
+        DocBuilder b(ed);
+        c.Build(b);
+        ed.SelectText(2, 3);
+        const int refreshes = ed.Refreshes;
+        ed.GotoTextEnd();
+        EXPECT_TRUE(DumpDocument(ed).endsWith(c.AtEnd)) << DumpDocument(ed).right(30).toStdString();
+        EXPECT_EQ(ed.SelLength(), 0);
+        EXPECT_GT(ed.ViewportPosition.y(), 300);
+        EXPECT_GT(ed.Refreshes, refreshes);
+
+        ed.SelectText(2, 3);
+        ed.GotoTextBegin();
+        EXPECT_TRUE(DumpDocument(ed).startsWith("T\"|l0\""));
+        EXPECT_EQ(ed.SelLength(), 0);
+        EXPECT_EQ(ed.ViewportPosition, QPointF(0, 0));
+    }
+    FakeRichEditor empty;
+    empty.GotoTextEnd();
+    empty.GotoTextBegin();
+    EXPECT_EQ(empty.Caret()->Element, nullptr);
+}
+
 TEST(CaretAndSelection, SelectionPointsMoveOneEnd)
 {
     FakeRichEditor ed;
