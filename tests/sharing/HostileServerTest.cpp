@@ -88,6 +88,11 @@ TEST(HostileServerTest, MailboxesListWithoutUidlAndPastAnOversizedHeader)
         {"2 MB header in the middle",
          {"pop3", "--big-header", "2"},
          {"Message 1 of 3", "!The header of this message is larger than 1 MB and is not shown.", "Message 3 of 3"}},
+        // Beyond what is read past (50 MB): the listing goes on over a new
+        // connection.
+        {"100 MB header first",
+         {"pop3", "--big-header", "1", "--big-header-mb", "100"},
+         {"!The header of this message is larger than 1 MB and is not shown.", "Message 2 of 3", "Message 3 of 3"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
