@@ -155,6 +155,11 @@ void Pop3Session::post(Operation AOperation, int ARow, std::function<void(JobCon
         }
         try {
             std::rethrow_exception(AError);
+        } catch (const NetError &e) {
+            if (e.kind() == NetError::Kind::Cancelled)
+                emit Stopped(AOperation, ARow);
+            else
+                emit Failed(AOperation, ARow, e.message());
         } catch (const qx::Error &e) {
             emit Failed(AOperation, ARow, e.message());
         } catch (const std::exception &e) {
@@ -183,6 +188,7 @@ void Pop3Session::Receive(const MailServer &AServer, int ANumberToRead)
     target.requireTls = AServer.requireTls;
     target.caFile = FSettings.caFile;
     target.exchangeTimeoutMs = FSettings.exchangeTimeoutMs;
+    target.exchangeMinimumRate = FSettings.exchangeMinimumRate;
     target.loginFailedText = QStringLiteral("POP3 login failed: ");
     const qint64 drain = FSettings.maxMessageBytes;
 
