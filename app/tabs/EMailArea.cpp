@@ -372,6 +372,7 @@ void TEMailArea::LoadEmailAccount()
         a.SMTP_AUTHTYPE = 0;
     else if (type == QLatin1String("Simple Login"))
         a.SMTP_AUTHTYPE = 1;
+    a.USE_SSL = sharing::StoredUseSsl(ds);
     FHost.SetFromEMailOption(ds.asString(QStringLiteral("EMailAddress")));
 }
 
