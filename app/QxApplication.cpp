@@ -1,6 +1,6 @@
 #include "app/QxApplication.h"
 
-#include <QMessageBox>
+#include "platform/desktop/DesktopServices.h"
 
 #include <exception>
 
@@ -9,7 +9,9 @@ namespace {
 
 void showInBox(const QString &AMessage)
 {
-    QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationName(), AMessage);
+    // As every warning: the text may name what a file, a server or a peer
+    // supplied, which must not be drawn as markup.
+    desktop::QtDesktopServices().warningOk(QApplication::activeWindow(), AMessage);
 }
 
 QxApplication::TErrorDisplay &errorDisplay()

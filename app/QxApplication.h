@@ -22,8 +22,8 @@ public:
     // display and the delivery counts as not handled.
     static bool DeliverGuarded(const std::function<bool()> &ADeliver);
 
-    // Replaces how errors are shown (a warning box by default); tests
-    // capture the message instead.
+    // Replaces how errors are shown (a warning box showing the message as
+    // plain text by default); tests capture the message instead.
     static void SetErrorDisplay(TErrorDisplay ADisplay);
 };
 

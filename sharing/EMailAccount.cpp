@@ -1,5 +1,6 @@
 #include "sharing/EMailAccount.h"
 
+#include "platform/dataset/ClientDataSet.h"
 #include "platform/text/PasswordScramble.h"
 
 namespace qx::sharing {
@@ -16,8 +17,20 @@ const dataset::FieldDefs &EMailCfgFields()
         {"SMTPPort", FieldType::SmallInt},       {"SMTPType", FieldType::String, 12},
         {"SMTPAccount", FieldType::String, 50},  {"SMTPPassword", FieldType::String, StoredPasswordSize},
         {"LastUpdated", FieldType::String, 24},
+        // Files written before the choice was stored lack it.
+        {"UseSSL", FieldType::Boolean, 0, true},
     };
     return fields;
+}
+
+bool StoredUseSsl(const dataset::ClientDataSet &AAccounts)
+{
+    const QVariant stored = AAccounts.value(QStringLiteral("UseSSL"));
+    if (stored.isValid())
+        return stored.toBool();
+    // Ticking the box set these ports; unticking it, the plain ones.
+    return AAccounts.value(QStringLiteral("POPPort")).toInt() == 995
+           || AAccounts.value(QStringLiteral("SMTPPort")).toInt() == 465;
 }
 
 const dataset::FieldDefs &EMailAddrFields()

@@ -8,6 +8,10 @@
 
 #include <QString>
 
+namespace qx::dataset {
+class ClientDataSet;
+}
+
 namespace qx::sharing {
 
 // The account the mail panel receives and sends with, for the rest of the
@@ -24,8 +28,8 @@ struct TEMailAccount
     QString SMTP_ACCOUNT;
     QString SMTP_PASSWORD;
     int SMTP_AUTHTYPE = 1; // 0: no authentication, 1: simple login
-    // "Use SSL Connection" was ticked when the account was chosen: no user
-    // name or password goes to a server that does not offer TLS.
+    // "Use SSL Connection", kept with the account: no user name or password
+    // goes to a server that does not offer TLS.
     bool USE_SSL = false;
 
     MailServer PopServer() const { return {POP_SERVER, POP_PORT, POP_ACCOUNT, POP_PASSWORD, USE_SSL}; }
@@ -43,6 +47,11 @@ inline constexpr int StoredPasswordSize = 25;
 // (one record per contact).
 const dataset::FieldDefs &EMailCfgFields();
 const dataset::FieldDefs &EMailAddrFields();
+
+// "Use SSL Connection" of the current record of the account table. A record
+// of a file written before the choice was kept reads as ticked when its
+// ports are those the box sets (POP3 995 or SMTP 465), else as unticked.
+bool StoredUseSsl(const dataset::ClientDataSet &AAccounts);
 
 // True when APassword can be stored in the account file as typed: every
 // character has a scrambled form and it fits the field.

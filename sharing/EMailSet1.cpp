@@ -180,6 +180,7 @@ TEMailSet1::TEMailSet1(IEMailSetupHost &AHost, QWidget *AParent)
     for (auto signal : {&dataset::ClientDataSet::currentChanged, &dataset::ClientDataSet::dataChanged})
         connect(&Accounts(), signal, this, [this] {
             ShowPorts();
+            SyncSecureCheck();
             CheckEmailChanged();
         });
     connect(Email, &QLineEdit::textChanged, this, &TEMailSet1::CheckEmailChanged);
@@ -309,17 +310,21 @@ void TEMailSet1::EmailChange()
 
 void TEMailSet1::SyncSecureCheck()
 {
-    if (POPPort->text() == QLatin1String("110"))
-        CHKSECURE->setChecked(false);
-    else if (POPPort->text() == QLatin1String("995"))
-        CHKSECURE->setChecked(true);
+    // The box shows the account's choice, which is what its sign-on does
+    // (OK and the next start take it); showing it changes nothing.
+    const dataset::ClientDataSet &ds = Accounts();
+    const QSignalBlocker block(CHKSECURE);
+    CHKSECURE->setChecked(ds.active() && StoredUseSsl(ds));
 }
 
 void TEMailSet1::CHKSECUREChange()
 {
+    // Taken first: the box shows the record's choice again as soon as the
+    // record changes, which it does from here on.
+    const bool secure = CHKSECURE->isChecked();
     dataset::ClientDataSet &ds = Accounts();
     EnsureEditing();
-    const bool secure = CHKSECURE->isChecked();
+    ds.setValue(QStringLiteral("UseSSL"), secure);
     ds.setValue(QStringLiteral("POPPort"), secure ? 995 : 110);
     ds.setValue(QStringLiteral("SMTPPort"), secure ? 465 : 25);
 }
@@ -386,6 +391,7 @@ void TEMailSet1::SaveBtnClick()
     };
     storePassword("POPPassword", account.POP_PASSWORD, QStringLiteral("POP3"));
     storePassword("SMTPPassword", account.SMTP_PASSWORD, QStringLiteral("SMTP"));
+    ds.setValue(QStringLiteral("UseSSL"), CHKSECURE->isChecked());
     ds.post();
     ds.saveToFile(ds.fileName());
     if (!unstored.isEmpty())

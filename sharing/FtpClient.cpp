@@ -281,6 +281,7 @@ void FtpClient::Connect(const QString &AHostText, const QString &AUser, const QS
     target.upgradeTls = true;
     target.caFile = FSettings.caFile;
     target.exchangeTimeoutMs = FSettings.exchangeTimeoutMs;
+    target.exchangeMinimumRate = FSettings.exchangeMinimumRate;
     target.ftpActive = FSettings.ftpDataMode == qx::net::FtpDataMode::Active;
     target.loginFailedText = QStringLiteral("FTP login failed: ");
     // Validates the host before anything is queued.

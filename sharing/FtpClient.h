@@ -5,9 +5,9 @@
 // UI thread), in the order the requests were made. Every action that changes
 // the remote folder or its content ends with a fresh listing (Listed).
 //
-// Each request is one exchange bounded by the settings' exchange time-out, so
-// a server that drips its greeting or its data is given up; Disconnect
-// stops whatever runs. Transfers run in binary type, with passive data
+// Each request is one exchange bounded by the settings' exchange time-out
+// and minimum pace, so a server that drips or trickles its greeting or its
+// data is given up; Disconnect stops whatever runs at once. Transfers run in binary type, with passive data
 // connections unless the settings ask for active ones. TLS (AUTH TLS) is used whenever the server
 // offers it, with its certificate and host name verified; plain FTP only with
 // a server that offers none.

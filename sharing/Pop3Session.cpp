@@ -55,12 +55,14 @@ QByteArray multiLine(CurlEasy &ACurl, const QByteArray &ACommand, qint64 ALimit,
 }
 
 // A message header as TOP n 0 gives it: the first AKeep bytes, and whether
-// there was more. The rest is read and dropped, so the connection stays in
-// step; an answer beyond ADrain bytes ends the exchange.
+// there was more. The rest is read and dropped up to ADrain bytes, so the
+// connection stays in step; an answer beyond that is left unread, which ends
+// the connection (the next request opens another).
 struct Header
 {
     QByteArray bytes;
     bool cut = false;
+    bool abandoned = false; // beyond ADrain: the connection is gone
 };
 
 Header header(CurlEasy &ACurl, int ANumber, qint64 AKeep, qint64 ADrain, JobControl &AControl)
@@ -72,16 +74,23 @@ Header header(CurlEasy &ACurl, int ANumber, qint64 AKeep, qint64 ADrain, JobCont
     ACurl.Set(CURLOPT_CUSTOMREQUEST, command.constData());
     ACurl.SetWriter([&](const char *AData, size_t ASize) {
         seen += qint64(ASize);
-        if (seen > ADrain)
+        if (seen > ADrain) {
+            result.cut = result.abandoned = true;
             throw NetError(NetError::Kind::TooLarge,
                            QStringLiteral("The server's answer exceeds %1 MB.").arg(ADrain >> 20));
+        }
         const qint64 room = AKeep - result.bytes.size();
         if (qint64(ASize) > room)
             result.cut = true;
         result.bytes.append(AData, qsizetype(std::clamp<qint64>(room, 0, qint64(ASize))));
     });
     ACurl.SetProgress([&](qint64, qint64, qint64, qint64) { return !AControl.Cancelled(); });
-    ACurl.Perform();
+    try {
+        ACurl.Perform();
+    } catch (const NetError &) {
+        if (!result.abandoned)
+            throw;
+    }
     return result;
 }
 
@@ -146,6 +155,11 @@ void Pop3Session::post(Operation AOperation, int ARow, std::function<void(JobCon
         }
         try {
             std::rethrow_exception(AError);
+        } catch (const NetError &e) {
+            if (e.kind() == NetError::Kind::Cancelled)
+                emit Stopped(AOperation, ARow);
+            else
+                emit Failed(AOperation, ARow, e.message());
         } catch (const qx::Error &e) {
             emit Failed(AOperation, ARow, e.message());
         } catch (const std::exception &e) {
@@ -174,6 +188,7 @@ void Pop3Session::Receive(const MailServer &AServer, int ANumberToRead)
     target.requireTls = AServer.requireTls;
     target.caFile = FSettings.caFile;
     target.exchangeTimeoutMs = FSettings.exchangeTimeoutMs;
+    target.exchangeMinimumRate = FSettings.exchangeMinimumRate;
     target.loginFailedText = QStringLiteral("POP3 login failed: ");
     const qint64 drain = FSettings.maxMessageBytes;
 
@@ -216,6 +231,16 @@ void Pop3Session::Receive(const MailServer &AServer, int ANumberToRead)
                 row.uidl = uidls.value(row.number);
                 row.size = sizes.value(row.number, -1);
                 const Header top = header(curl, row.number, limits::MaxMailHeaderBytes, drain, AControl);
+                if (top.abandoned && !uidls.isEmpty()) {
+                    // The listing goes on over a new connection, whose numbers
+                    // must still name the messages this one listed.
+                    const QMap<int, QString> now =
+                        ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl));
+                    for (auto it = uidls.cbegin(); it != uidls.cend(); ++it)
+                        if (now.value(it.key()) != it.value())
+                            throw NetError(NetError::Kind::Protocol,
+                                           QStringLiteral("The mailbox changed while it was listed; receive again."));
+                }
                 if (top.cut) {
                     row.problem = QStringLiteral("The header of this message is larger than %1 MB and is not shown.")
                                       .arg(limits::MaxMailHeaderBytes >> 20);

@@ -20,9 +20,12 @@
 // or delete then acts on the message the row showed, even after the server
 // renumbered its messages on a new connection.
 //
-// Every request is one exchange bounded by the settings' exchange time-out;
-// a Receive made while another request runs stops it, and ending the session
-// waits at most a moment for the server's goodbye.
+// Every request is one exchange bounded by the settings' exchange time-out
+// and minimum pace, so a server that drips or trickles is given up; Cancel
+// stops it at once, a Receive made while another request runs stops it, and
+// ending the session waits at most a moment for the server's goodbye. A
+// header too large to read past ends its connection; the listing goes on
+// over a new one.
 #include "platform/net/SharingSettings.h"
 #include "sharing/MailMessage.h"
 #include "sharing/MailServer.h"
@@ -79,8 +82,8 @@ public:
     void MarkDeleted(int ARow);
     // Ends the connection (QUIT).
     void Disconnect();
-    // Stops the running request and drops queued ones (each reports Failed
-    // with a cancelled text).
+    // Stops the running request at once and drops queued ones; each reports
+    // Stopped. The user's way out of any request, however the server paces it.
     void Cancel();
 
     const qx::net::SharingSettings &Settings() const { return FSettings; }
@@ -97,6 +100,8 @@ signals:
     void Disconnected();
     // ARow is -1 for Receive and Disconnect.
     void Failed(qx::sharing::Pop3Session::Operation AOperation, int ARow, const QString &AMessage);
+    // The request ended because Cancel stopped it.
+    void Stopped(qx::sharing::Pop3Session::Operation AOperation, int ARow);
     // Receive counts headers listed of those to list; Fetch counts bytes.
     void Progress(qx::sharing::Pop3Session::Operation AOperation, qint64 ADone, qint64 ATotal);
     void BusyChanged(bool ABusy);

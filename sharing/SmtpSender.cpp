@@ -71,6 +71,7 @@ void SmtpSender::Send(const MailServer &AServer, SmtpAuth AAuth, const OutgoingM
     target.requireTls = AServer.requireTls;
     target.caFile = FSettings.caFile;
     target.exchangeTimeoutMs = FSettings.exchangeTimeoutMs;
+    target.exchangeMinimumRate = FSettings.exchangeMinimumRate;
     target.loginFailedText = QStringLiteral("SMTP login failed: ");
 
     FWorker->Post(
@@ -106,6 +107,11 @@ void SmtpSender::Send(const MailServer &AServer, SmtpAuth AAuth, const OutgoingM
             }
             try {
                 std::rethrow_exception(AError);
+            } catch (const qx::net::NetError &e) {
+                if (e.kind() == qx::net::NetError::Kind::Cancelled)
+                    emit Stopped();
+                else
+                    emit Failed(e.message());
             } catch (const qx::Error &e) {
                 emit Failed(e.message());
             } catch (const std::exception &e) {

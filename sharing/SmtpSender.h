@@ -1,7 +1,9 @@
 #pragma once
 // Sends a built message through the account's SMTP server on a thread of its
-// own; the result (Sent or Failed) and the upload progress come back as
-// signals on the thread that made the sender (the UI thread).
+// own; the result (Sent, Failed or Stopped) and the upload progress come back
+// as signals on the thread that made the sender (the UI thread). A send is
+// one exchange bounded by the settings' exchange time-out and minimum pace,
+// so a server that takes the message at a trickle is given up.
 //
 // TLS: a port in the settings' SMTP TLS list speaks TLS from the first byte;
 // on any other port the sender upgrades with STARTTLS whenever the server
@@ -29,6 +31,8 @@ public:
 
     // Sends AMail (from BuildOutgoingMail) to its envelope recipients.
     void Send(const MailServer &AServer, SmtpAuth AAuth, const OutgoingMail &AMail);
+    // Stops the message on its way at once (Stopped follows): the server is
+    // never told the message is complete, so it delivers nothing.
     void Cancel();
     bool IsBusy() const;
     const qx::net::SharingSettings &Settings() const { return FSettings; }
@@ -36,6 +40,7 @@ public:
 signals:
     void Sent();
     void Failed(const QString &AMessage);
+    void Stopped();
     // Bytes of the message handed to the server so far, of its size.
     void Progress(qint64 ADone, qint64 ATotal);
     void BusyChanged(bool ABusy);

@@ -195,6 +195,10 @@ TEMailArea::TEMailArea(ITabHost &ATabHost, IShareTabHost &AHost, QWidget *AParen
     push(ViewBtn, "ViewBtn", "View", MemoTop + 24);
     push(DellMsgBtn, "DellMsgBtn", "Delete", MemoTop + 52);
     DellMsgBtn->setToolTip(QStringLiteral("Delete Selected EMail Message"));
+    // Beside the mode and the busy indicator, while there is work to stop.
+    push(StopBtn, "StopBtn", "Stop", 0);
+    StopBtn->setToolTip(QStringLiteral("Stop Receiving, Viewing or Sending"));
+    StopBtn->setVisible(false);
     ListBox6 = new QListWidget(Panel7);
     ListBox6->setObjectName(QStringLiteral("ListBox6"));
     ListBox6->setGeometry(editLeft, MemoTop + 152, 300, ListBoxHeight);
@@ -234,6 +238,7 @@ TEMailArea::TEMailArea(ITabHost &ATabHost, IShareTabHost &AHost, QWidget *AParen
     connect(ListBox6, &QListWidget::itemDoubleClicked, this, &TEMailArea::ListBox6DblClick);
     connect(ViewBtn, &QPushButton::clicked, this, &TEMailArea::ViewBtnClick);
     connect(DellMsgBtn, &QPushButton::clicked, this, &TEMailArea::DellMsgBtnClick);
+    connect(StopBtn, &QPushButton::clicked, this, &TEMailArea::StopBtnClick);
 }
 
 TEMailArea::~TEMailArea() = default;
@@ -367,6 +372,7 @@ void TEMailArea::LoadEmailAccount()
         a.SMTP_AUTHTYPE = 0;
     else if (type == QLatin1String("Simple Login"))
         a.SMTP_AUTHTYPE = 1;
+    a.USE_SSL = sharing::StoredUseSsl(ds);
     FHost.SetFromEMailOption(ds.asString(QStringLiteral("EMailAddress")));
 }
 
@@ -501,13 +507,14 @@ Pop3Session &TEMailArea::Pop3For(const net::SharingSettings &ASettings)
             [this](int, const sharing::MailListRow &ARow) { Pop3RowListed(ARow); });
     connect(POP, &Pop3Session::Received, this, [this](int ACount) { FMsgCount = ACount; });
     connect(POP, &Pop3Session::Fetched, this, [this](int, const sharing::MailMessage &AMessage) {
-        const quint64 view = FPendingViews.isEmpty() ? 0 : FPendingViews.dequeue();
-        if (view == FViewRequest)
+        if (TakeViewAnswer())
             ShowMailMessage(AMessage);
     });
     connect(POP, &Pop3Session::Failed, this, [this](Pop3Session::Operation AOperation, int, const QString &AMessage) {
         Pop3Failed(int(AOperation), AMessage);
     });
+    connect(POP, &Pop3Session::Stopped, this,
+            [this](Pop3Session::Operation AOperation) { Pop3Stopped(int(AOperation)); });
     connect(POP, &Pop3Session::Progress, this, [this](Pop3Session::Operation AOperation, qint64 ADone, qint64 ATotal) {
         MailProgress(AOperation != Pop3Session::Operation::Receive, ADone, ATotal);
     });
@@ -527,6 +534,8 @@ SmtpSender &TEMailArea::SmtpFor(const net::SharingSettings &ASettings)
         // The message being written stays as it is, to be sent again.
         services().warningOk(this, AMessage);
     });
+    connect(SMTP, &SmtpSender::Stopped, this,
+            [this] { FTabHost.ShowStatusText(QStringLiteral("Stopped: the message was not sent.")); });
     connect(SMTP, &SmtpSender::Progress, this,
             [this](qint64 ADone, qint64 ATotal) { MailProgress(true, ADone, ATotal); });
     connect(SMTP, &SmtpSender::BusyChanged, this, &TEMailArea::UpdateMailBusy);
@@ -544,9 +553,10 @@ void TEMailArea::UpdateMailBusy()
     const bool popBusy = POP && POP->IsBusy();
     const bool smtpBusy = SMTP && SMTP->IsBusy();
     // One message on its way at a time. "Receive" stays: receiving again
-    // stops a listing that does not end.
+    // stops a listing that does not end; "Stop" ends whatever runs.
     EMSendBtn->setEnabled(!smtpBusy);
     const bool busy = popBusy || smtpBusy;
+    StopBtn->setVisible(busy);
     for (QWidget *w : {static_cast<QWidget *>(Panel7), static_cast<QWidget *>(StringGrid4),
                        static_cast<QWidget *>(EMRecvBtn)}) {
         if (busy)
@@ -573,18 +583,22 @@ void TEMailArea::MailProgress(bool ABytes, qint64 ADone, qint64 ATotal)
     }
 }
 
+bool TEMailArea::TakeViewAnswer()
+{
+    const quint64 view = FPendingViews.isEmpty() ? 0 : FPendingViews.dequeue();
+    return view == FViewRequest;
+}
+
 void TEMailArea::Pop3Failed(int AOperation, const QString &AMessage)
 {
     switch (Pop3Session::Operation(AOperation)) {
-    case Pop3Session::Operation::Fetch: {
+    case Pop3Session::Operation::Fetch:
         // A failed view shows nothing rather than the message viewed before.
-        const quint64 view = FPendingViews.isEmpty() ? 0 : FPendingViews.dequeue();
-        if (view == FViewRequest) {
+        if (TakeViewAnswer()) {
             ClearViewedMessage();
             FTabHost.ShowStatusText(AMessage);
         }
         break;
-    }
     case Pop3Session::Operation::Receive:
     case Pop3Session::Operation::Delete:
         services().warningOk(this, AMessage);
@@ -592,6 +606,33 @@ void TEMailArea::Pop3Failed(int AOperation, const QString &AMessage)
     case Pop3Session::Operation::Disconnect:
         break;
     }
+}
+
+void TEMailArea::Pop3Stopped(int AOperation)
+{
+    // The user asked for it: a word in the status bar, no box. A stopped
+    // view shows nothing, as a failed one; the rows listed so far stay.
+    switch (Pop3Session::Operation(AOperation)) {
+    case Pop3Session::Operation::Fetch:
+        if (!TakeViewAnswer())
+            return;
+        ClearViewedMessage();
+        break;
+    case Pop3Session::Operation::Receive:
+    case Pop3Session::Operation::Delete:
+        break;
+    case Pop3Session::Operation::Disconnect:
+        return;
+    }
+    FTabHost.ShowStatusText(QStringLiteral("Stopped."));
+}
+
+void TEMailArea::StopBtnClick()
+{
+    if (POP)
+        POP->Cancel();
+    if (SMTP)
+        SMTP->Cancel();
 }
 
 // ---- Receiving and viewing ----
@@ -864,23 +905,31 @@ void TEMailArea::DellAttBtnClick()
     MsgAttachments.removeAt(row);
 }
 
-QString TEMailArea::SaveSelectedAttachment()
+bool TEMailArea::SaveSelectedAttachment(QString &ASaved)
 {
+    ASaved.clear();
     const int row = ListBox6->currentRow();
     if (row < 0 || row >= MsgAttachments.size())
-        return {};
+        return true;
     const sharing::OutgoingAttachment &attachment = MsgAttachments[row];
     if (!attachment.filePath.isEmpty())
-        return {};
-    // The name comes from the sender: it becomes a plain file name inside
-    // the attachment folder, whatever it holds.
-    return sharing::SaveAttachment({attachment.name, attachment.data},
-                                   RootFile(QStringLiteral("EmailAttm")));
+        return true;
+    try {
+        // The name comes from the sender: it becomes a plain file name inside
+        // the attachment folder, whatever it holds.
+        ASaved = sharing::SaveAttachment({attachment.name, attachment.data}, RootFile(QStringLiteral("EmailAttm")));
+        return true;
+    } catch (const Error &e) {
+        services().warningOk(this, QStringLiteral("The attachment \"%1\" was not saved. %2").arg(attachment.name,
+                                                                                                e.message()));
+        return false;
+    }
 }
 
 void TEMailArea::SaveAttBtnClick()
 {
-    SaveSelectedAttachment();
+    QString saved;
+    SaveSelectedAttachment(saved);
 }
 
 void TEMailArea::ListBox6DblClick()
@@ -888,7 +937,9 @@ void TEMailArea::ListBox6DblClick()
     const int row = ListBox6->currentRow();
     if (row < 0 || row >= MsgAttachments.size())
         return;
-    const QString saved = SaveSelectedAttachment();
+    QString saved;
+    if (!SaveSelectedAttachment(saved))
+        return;
     FHost.ShowPictureInImageTab(saved.isEmpty() ? MsgAttachments[row].filePath : saved);
 }
 

@@ -111,6 +111,7 @@ public:
     QPushButton *SaveAttBtn = nullptr;
     QPushButton *ViewBtn = nullptr;
     QPushButton *DellMsgBtn = nullptr;
+    QPushButton *StopBtn = nullptr; // shown while a server is at work
     QLabel *Label24 = nullptr; // date of the viewed message
     QLabel *Label25 = nullptr; // mode
     QProgressBar *AniIndicator1 = nullptr;
@@ -124,6 +125,9 @@ public:
     void StringGrid4SelChanged();
     void StringGrid4Click();
     void DellMsgBtnClick();
+    // Stops what the mail sessions are doing (receiving, viewing, deleting,
+    // sending) at once.
+    void StopBtnClick();
     void EMSendBtnClick();
     void EMReplyBtnClick();
     void EMFrwdBtnClick();
@@ -170,15 +174,21 @@ private:
     sharing::SmtpSender &SmtpFor(const net::SharingSettings &ASettings);
     void Pop3RowListed(const sharing::MailListRow &ARow);
     void Pop3Failed(int AOperation, const QString &AMessage);
+    void Pop3Stopped(int AOperation);
+    // Takes the oldest view asked of the session; true when its answer is
+    // the one the panel waits for (the user has not moved on since).
+    bool TakeViewAnswer();
     void MailProgress(bool ABytes, qint64 ADone, qint64 ATotal);
     void SmtpSent();
     // A request starts: the busy indicator runs until no session is busy.
     void BeginMailWork();
     void UpdateMailBusy();
     void ClearViewedMessage();
-    // The saved file of the selected attachment entry (empty when it is a
-    // local file added for sending); raises qx::Error when it cannot be written.
-    QString SaveSelectedAttachment();
+    // Saves the selected attachment of a viewed message into the attachment
+    // folder; ASaved gets its file (empty for a local file added for
+    // sending). False, after naming the attachment and the reason to the
+    // user, when it cannot be written.
+    bool SaveSelectedAttachment(QString &ASaved);
     void AddAttachmentEntry(const QString &AText, const sharing::OutgoingAttachment &AAttachment);
 
     ITabHost &FTabHost;

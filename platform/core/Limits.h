@@ -110,6 +110,10 @@ inline constexpr int MaxMimeNesting = 1000;
 inline constexpr qint64 MaxMailAttachmentFileBytes = 64ll << 20;
 // The default limit on the size of a mail message fetched (a setting).
 inline constexpr qint64 DefaultMaxMailMessageBytes = 50ll << 20;
+// The default pace (bytes a second) below which a mail or FTP exchange runs
+// out of time (a setting): a slow real link (128 kbit/s) keeps it, a server
+// that trickles its bytes does not.
+inline constexpr qint64 DefaultExchangeMinimumRate = 16ll << 10;
 
 // Workbooks (XLS, XLSX). The file; one part of an XLSX package once inflated
 // (its size is checked before inflating); the strings an XLSX workbook

@@ -159,15 +159,19 @@ PacketShape scanPacket(const QByteArray &ABytes)
 }
 
 // Why AActual are not the fields AExpected (the same names, each with the
-// same type and size, in any order); empty when they are.
+// same type and size, in any order; one that may be absent may be missing);
+// empty when they are.
 QString fieldMismatch(const FieldDefs &AExpected, const FieldDefs &AActual)
 {
     for (const FieldDef &expected : AExpected) {
         const auto found = std::find_if(AActual.begin(), AActual.end(),
                                         [&](const FieldDef &f) { return f.name == expected.name; });
-        if (found == AActual.end())
+        if (found == AActual.end()) {
+            if (expected.mayBeAbsent)
+                continue;
             return QStringLiteral("the field \"%1\" is missing.").arg(expected.name);
-        if (!(*found == expected))
+        }
+        if (found->type != expected.type || found->size != expected.size)
             return QStringLiteral("the field \"%1\" is %2, expected %3.")
                 .arg(expected.name, describeFieldType(*found), describeFieldType(expected));
     }
@@ -776,11 +780,15 @@ TableContent conformFields(const FieldDefs &AExpected, TableContent AContent, co
     const QString reason = fieldMismatch(AExpected, AContent.fields);
     if (!reason.isEmpty())
         throw Error(mismatchMessage(AFileName, reason), AFileName);
+    // Where each expected field stands in the file's records; -1 for a
+    // field the file lacks, which reads as Null.
     QList<int> from;
     for (const FieldDef &expected : AExpected) {
+        int at = -1;
         for (qsizetype i = 0; i < AContent.fields.size(); ++i)
             if (AContent.fields[i].name == expected.name)
-                from << int(i);
+                at = int(i);
+        from << at;
     }
     bool inOrder = true;
     for (qsizetype i = 0; i < from.size(); ++i)

@@ -41,7 +41,8 @@ TableContent readDataPacket(const QByteArray &ABytes, const FieldDefs &AExpected
 
 // AContent with its fields in the order of AExpected; fields are matched by
 // name. Raises qx::Error naming AFileName when the file's fields are not
-// exactly AExpected (the same names, each with the same type and size).
+// exactly AExpected (the same names, each with the same type and size),
+// except that a field marked mayBeAbsent may be missing: it is Null then.
 TableContent conformFields(const FieldDefs &AExpected, TableContent AContent, const QString &AFileName);
 
 // Whether AText can be stored in a packet (XML 1.0 characters only).

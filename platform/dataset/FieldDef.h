@@ -24,6 +24,9 @@ struct FieldDef {
     QString name;
     FieldType type = FieldType::String;
     int size = 0; // characters, for String fields only
+    // A field added after files of the table were written: a file without
+    // it is read with the field Null in every record (and written with it).
+    bool mayBeAbsent = false;
 
     friend bool operator==(const FieldDef &, const FieldDef &) = default;
 };

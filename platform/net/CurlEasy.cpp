@@ -6,6 +6,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -132,13 +133,19 @@ void CurlEasy::StartExchange()
     FRequestMoved = 0;
 }
 
+qint64 ExchangeAllowanceMs(int ATimeoutMs, qint64 AMinimumRate, qint64 AMoved)
+{
+    return ATimeoutMs + AMoved * 1000 / std::max<qint64>(AMinimumRate, 1);
+}
+
+qint64 CurlEasy::exchangeAllowanceMs() const
+{
+    return ExchangeAllowanceMs(FTarget.exchangeTimeoutMs, FTarget.exchangeMinimumRate, FExchangeMoved + FRequestMoved);
+}
+
 bool CurlEasy::exchangeOverdue() const
 {
-    const qint64 limit = FTarget.exchangeTimeoutMs;
-    if (limit <= 0)
-        return false;
-    const qint64 moved = FExchangeMoved + FRequestMoved;
-    return FExchangeClock.elapsed() > limit + moved * 1000 / MinimumExchangeRate;
+    return FTarget.exchangeTimeoutMs > 0 && FExchangeClock.elapsed() > exchangeAllowanceMs();
 }
 
 void CurlEasy::check(CURLcode ACode) const
@@ -339,11 +346,12 @@ int CurlEasy::progressCallback(void *AThis, curl_off_t ADownTotal, curl_off_t AD
         return 1;
     self->FRequestMoved = qint64(ADown) + qint64(AUp);
     if (self->exchangeOverdue()) {
+        // Named with the time it was given, which grew with what it moved.
         self->FCallbackError = NetError(
             NetError::Kind::Protocol,
             QStringLiteral("%1 took longer than %2 seconds to answer; the exchange was stopped.")
                 .arg(self->FTarget.host)
-                .arg(self->FTarget.exchangeTimeoutMs / 1000.0, 0, 'g', 3));
+                .arg(double(self->exchangeAllowanceMs()) / 1000.0, 0, 'f', 0));
         return 1;
     }
     if (self->FProgress && !self->FProgress(ADown, ADownTotal, AUp, AUpTotal))

@@ -13,6 +13,7 @@
 //
 // Not thread-safe: one thread at a time (NetWorker runs each session's
 // requests on its own thread).
+#include "platform/core/Limits.h"
 #include "platform/net/NetError.h"
 
 #include <QByteArray>
@@ -42,10 +43,11 @@ struct CurlTarget
     // The user asked for TLS: a server that offers no upgrade is refused
     // before any user name or password goes out.
     bool requireTls = false;
-    // How long one exchange (see StartExchange) may take, plus one second for
-    // every MinimumExchangeRate bytes it moved; 0 sets no bound beyond the
-    // waits for each reply.
+    // How long one exchange (see StartExchange) may take beyond the time
+    // its bytes need at exchangeMinimumRate bytes a second (see
+    // ExchangeAllowanceMs); 0 sets no bound beyond the waits for each reply.
     int exchangeTimeoutMs = 0;
+    qint64 exchangeMinimumRate = limits::DefaultExchangeMinimumRate;
     QString caFile;        // extra trusted CAs (PEM), beside the system store
     bool ftpActive = false; // active FTP data connections instead of passive
     // Start of the error text for a refused login, e.g. "POP3 login failed: ";
@@ -53,12 +55,14 @@ struct CurlTarget
     QString loginFailedText;
 };
 
+// How long an exchange that has moved AMoved bytes may take: ATimeoutMs,
+// plus the time a link moving AMinimumRate bytes a second needs for them. A
+// link at that pace or faster never runs out of time; a server that sends or
+// takes its bytes more slowly is given up, however long it goes on.
+qint64 ExchangeAllowanceMs(int ATimeoutMs, qint64 AMinimumRate, qint64 AMoved);
+
 class CurlEasy {
 public:
-    // Bytes an exchange earns a second of time with, beyond its bound: a
-    // transfer that averages more never runs out of time, a server that
-    // drips its answer does.
-    static constexpr qint64 MinimumExchangeRate = 4096;
     // How long ending the session waits for the server's answer to QUIT.
     static constexpr int QuitWaitMs = 1500;
 
@@ -118,6 +122,7 @@ private:
     static size_t readCallback(char *ABuffer, size_t ASize, size_t ACount, void *AThis);
     static CURLcode sslContextCallback(CURL *, void *ASslContext, void *AThis);
     static int closeSocketCallback(void *AThis, curl_socket_t ASocket);
+    qint64 exchangeAllowanceMs() const;
     bool exchangeOverdue() const;
 
     CurlTarget FTarget;

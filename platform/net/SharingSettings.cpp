@@ -37,6 +37,20 @@ QList<int> readPorts(const QSettings &ASettings, const QString &AFileName, const
     return ports;
 }
 
+// The number AKey holds, from 1 to AMax; ADefault when the key is missing.
+qint64 readPositive(const QSettings &ASettings, const QString &AFileName, const char *AKey, qint64 ADefault,
+                    qint64 AMax = std::numeric_limits<qint64>::max())
+{
+    const QString key = QLatin1String(AKey);
+    if (!ASettings.contains(key))
+        return ADefault;
+    bool ok = false;
+    const qint64 value = ASettings.value(key).toString().trimmed().toLongLong(&ok);
+    if (!ok || value <= 0 || value > AMax)
+        badValue(AFileName, AKey, QStringLiteral("is not a positive number"));
+    return value;
+}
+
 } // namespace
 
 QByteArray SharingSettings::DefaultMailCipherKey()
@@ -67,21 +81,10 @@ SharingSettings LoadSharingSettings(const QString &AFileName)
             badValue(AFileName, "FtpDataMode", QStringLiteral("is neither passive nor active"));
     }
 
-    if (ini.contains(QStringLiteral("MaxMessageBytes"))) {
-        bool ok = false;
-        const qint64 limit = ini.value(QStringLiteral("MaxMessageBytes")).toString().trimmed().toLongLong(&ok);
-        if (!ok || limit <= 0)
-            badValue(AFileName, "MaxMessageBytes", QStringLiteral("is not a positive number"));
-        result.maxMessageBytes = limit;
-    }
-
-    if (ini.contains(QStringLiteral("ExchangeTimeoutMs"))) {
-        bool ok = false;
-        const qint64 limit = ini.value(QStringLiteral("ExchangeTimeoutMs")).toString().trimmed().toLongLong(&ok);
-        if (!ok || limit <= 0 || limit > std::numeric_limits<int>::max())
-            badValue(AFileName, "ExchangeTimeoutMs", QStringLiteral("is not a positive number"));
-        result.exchangeTimeoutMs = int(limit);
-    }
+    result.maxMessageBytes = readPositive(ini, AFileName, "MaxMessageBytes", result.maxMessageBytes);
+    result.exchangeTimeoutMs = int(readPositive(ini, AFileName, "ExchangeTimeoutMs", result.exchangeTimeoutMs,
+                                                std::numeric_limits<int>::max()));
+    result.exchangeMinimumRate = readPositive(ini, AFileName, "ExchangeMinimumRate", result.exchangeMinimumRate);
 
     if (ini.contains(QStringLiteral("MailCipherKey"))) {
         // Each character is one byte of the key, as with the built-in key.

@@ -28,9 +28,12 @@ struct SharingSettings
     // Messages larger than this are not fetched.
     qint64 maxMessageBytes = qx::limits::DefaultMaxMailMessageBytes;
     // How long one exchange with a mail or FTP server (a receive, a view, a
-    // send, a sign-on, a transfer) may take, plus a second for every 4 KiB it
-    // moves; a server that drips its answer is given up after it.
+    // send, a sign-on, a transfer) may take beyond the time its bytes need at
+    // exchangeMinimumRate bytes a second: a link at that pace or faster
+    // always finishes, a server that drips or trickles its answer (or takes
+    // ours that way) is given up.
     int exchangeTimeoutMs = 120000;
+    qint64 exchangeMinimumRate = qx::limits::DefaultExchangeMinimumRate;
     // The 32-byte AES-256 key of message text encryption. Every instance must
     // use the same key to read each other's messages.
     QByteArray mailCipherKey = DefaultMailCipherKey();
@@ -44,7 +47,7 @@ inline constexpr const char *SharingSettingsFileName = "Sharing.ini";
 
 // Reads AFileName (an INI file; keys in its [General] section: CAFile,
 // Pop3TlsPorts, SmtpTlsPorts, FtpDataMode, MaxMessageBytes, ExchangeTimeoutMs,
-// MailCipherKey).
+// ExchangeMinimumRate, MailCipherKey).
 // A missing file gives the defaults. Raises qx::Error naming the key when a
 // value is present but unusable, so a typing error does not silently weaken
 // a connection or change the key.

@@ -14,7 +14,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
-#include <QMessageBox>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -31,10 +30,8 @@ bool defaultOpener(const QUrl &AUrl)
 
 bool defaultConfirmation(QWidget *AParent, const QString &AText)
 {
-    // Only No cancels.
-    return QMessageBox::warning(AParent, QString(), AText, QMessageBox::Yes | QMessageBox::No,
-                                QMessageBox::No)
-           != QMessageBox::No;
+    // The question shows a link target from the document, as plain text.
+    return qx::desktop::QtDesktopServices().warningYesNo(AParent, AText) == qx::desktop::Answer::Yes;
 }
 
 } // namespace

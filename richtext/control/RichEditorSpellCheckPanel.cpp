@@ -1,6 +1,7 @@
 #include "richtext/control/RichEditorSpellCheckPanel.h"
 
 #include "platform/core/Error.h"
+#include "platform/desktop/DesktopServices.h"
 #include "richtext/control/RichEditorSpellCheck.h"
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/TextElement.h"
@@ -8,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -132,7 +132,7 @@ void TRichEditorSpellCheckPanel::IgnoreAllBtnClick()
         if (FErrorDisplay)
             FErrorDisplay(this, e.message());
         else
-            QMessageBox::warning(this, windowTitle(), e.message());
+            qx::desktop::QtDesktopServices().warningOk(this, e.message());
     }
 }
 

@@ -2,10 +2,10 @@
 // are the engine's (richtext/io/ClipboardTransfer).
 #include "richtext/control/RichEditor.h"
 
+#include "platform/desktop/DesktopServices.h"
+
 #include "richtext/model/GraphicElement.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <exception>
 
 namespace qx::richtext {
@@ -46,7 +46,7 @@ QString TQxRichEditor::PasteFromClipboard()
         if (FErrorDisplay)
             FErrorDisplay(this, message);
         else
-            QMessageBox::warning(this, QApplication::applicationName(), message);
+            qx::desktop::QtDesktopServices().warningOk(this, message);
         return {};
     }
 }

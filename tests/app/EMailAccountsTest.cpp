@@ -6,7 +6,13 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/text/PasswordScramble.h"
 #include "sharing/EMailAccount.h"
+#include "sharing/Pop3Session.h"
+#include "sharing/SmtpSender.h"
 
+#include "support/net/HostileServer.h"
+#include "support/net/NetServers.h"
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QTest>
@@ -179,4 +185,94 @@ TEST_F(EMailAccounts, HelpButtonsShowTheMailPage)
     mail().EMAddressClick();
     mail().EMailAddrWindows.back()->HelpBtn->click();
     EXPECT_EQ(helpPage(), "sending_and_recieving_email.htm");
+}
+
+TEST_F(EMailAccounts, AFileWithoutTheSslChoiceReadsItFromItsPorts)
+{
+    // Written before the choice was kept with the account.
+    qx::dataset::FieldDefs oldFields = qx::sharing::EMailCfgFields();
+    oldFields.removeLast();
+    const struct {
+        int popPort;
+        int smtpPort;
+        bool ticked;
+    } cases[] = {{995, 465, true}, {110, 25, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.popPort);
+        {
+            ClientDataSet ds;
+            ds.setFieldDefs(oldFields);
+            ds.setFileName(file("EMailCfg.cds"));
+            ds.createDataSet();
+            ds.append();
+            ds.setValue("AccountName", QStringLiteral("Old"));
+            ds.setValue("POPServer", QStringLiteral("pop.old.test"));
+            ds.setValue("POPPort", c.popPort);
+            ds.setValue("SMTPPort", c.smtpPort);
+            ds.post();
+            ds.close();
+        }
+        start();
+        EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+        EXPECT_EQ(mail().EMailAccount.USE_SSL, c.ticked);
+        mail().EMSetupBtnClick();
+        EXPECT_EQ(mail().EMailSet1->CHKSECURE->isChecked(), c.ticked);
+        EXPECT_EQ(mail().EMailSet1->SMTPPort->text(), QString::number(c.smtpPort)) << "showing changes no port";
+        stop();
+        ASSERT_TRUE(QFile::remove(file("EMailCfg.cds")));
+    }
+}
+
+TEST_F(EMailAccounts, UseSslOutlivesARestartAndNoSignOnGoesOutInClear)
+{
+    // Servers on ports of their own that offer no STLS or STARTTLS (one a
+    // stripping middleman would leave): TLS can only come by an upgrade.
+    qx::testing::HostileServer pop({"pop3", "--low-port"});
+    qx::testing::HostileServer smtp({"smtp", "--low-port"});
+    ASSERT_TRUE(pop.ok() && smtp.ok());
+
+    // The account is set up with the box ticked, then its ports.
+    start();
+    mail().EMSetupBtnClick();
+    qx::sharing::TEMailSet1 &setup = *mail().EMailSet1;
+    ClientDataSet &ds = *mail().ClientDataSet6;
+    ds.setValue("AccountName", QStringLiteral("Stripped"));
+    ds.setValue("EMailAddress", QStringLiteral("me@example.test"));
+    ds.setValue("POPServer", QStringLiteral("127.0.0.1"));
+    ds.setValue("SMTPServer", QStringLiteral("127.0.0.1"));
+    ds.setValue("SMTPType", QStringLiteral("Simple Login"));
+    for (QLineEdit *box : {setup.POPAccount, setup.SMTPAccount})
+        box->setText(QStringLiteral("me@example.test"));
+    for (QLineEdit *box : {setup.POPPassword, setup.SMTPPassword})
+        box->setText(QStringLiteral("s3cret"));
+    setup.CHKSECURE->click();
+    ds.setValue("POPPort", pop.port());
+    ds.setValue("SMTPPort", smtp.port());
+    EXPECT_TRUE(setup.CHKSECURE->isChecked());
+    setup.SaveBtnClick();
+    setup.OKBtnClick();
+    ASSERT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    stop();
+
+    start();
+    EXPECT_TRUE(mail().EMailAccount.USE_SSL);
+    EXPECT_EQ(mail().EMailAccount.POP_PORT, pop.port());
+    const auto idle = [&] {
+        return (!mail().POP || !mail().POP->IsBusy()) && (!mail().SMTP || !mail().SMTP->IsBusy());
+    };
+    mail().EMRecvBtn->click();
+    ASSERT_TRUE(qx::testing::WaitUntil(idle));
+    mail().EMSendBtn->click(); // New
+    mail().Edit18->setText(QStringLiteral("box@example.test"));
+    mail().EMSendBtn->click(); // Send
+    ASSERT_TRUE(qx::testing::WaitUntil(idle));
+    ASSERT_EQ(services.warnings().size(), 2);
+    for (const QString &warning : services.warnings())
+        EXPECT_TRUE(warning.contains("did not offer TLS")) << warning.toStdString();
+    for (const char *credential : {"USER", "PASS", "AUTH", "MAIL"}) {
+        EXPECT_FALSE(pop.told(QLatin1String(credential))) << credential;
+        EXPECT_FALSE(smtp.told(QLatin1String(credential))) << credential;
+    }
+    mail().EMSetupBtnClick();
+    EXPECT_TRUE(mail().EMailSet1->CHKSECURE->isChecked());
 }

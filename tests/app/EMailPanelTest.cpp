@@ -10,6 +10,8 @@
 #include "platform/text/Windows1252.h"
 #include "sharing/MailCipher.h"
 
+#include "support/DiskFaults.h"
+
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
@@ -25,6 +27,9 @@
 #include <QTableWidget>
 #include <QTextCursor>
 #include <QToolButton>
+
+#include <cerrno>
+#include <functional>
 
 using namespace qx::app;
 
@@ -299,6 +304,35 @@ TEST_F(EMailPanel, AttachmentsAreAddedDeletedAndSavedInsideTheAttachmentFolder)
     mail().ListBox6->setCurrentRow(1);
     EXPECT_THROW(mail().ListBox6DblClick(), qx::Error);
     EXPECT_EQ(DrawingsOf(w).Image1->bitmap(), shown);
+}
+
+TEST_F(EMailPanel, AnAttachmentThatCannotBeSavedIsNamedAsItCameWithTheReason)
+{
+    TQuillex1 &w = start();
+    qx::sharing::MailMessage m;
+    m.attachments = {{"<h1>x</h1>.txt", "words"}};
+    mail().ShowMailMessage(m);
+    mail().ListBox6->setCurrentRow(0);
+    const struct {
+        const char *name;
+        std::function<void()> save;
+    } ways[] = {
+        {"Save", [&] { mail().SaveAttBtn->click(); }},
+        {"double click", [&] { mail().ListBox6DblClick(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        services.asked.clear();
+        {
+            qx::test::FailingSync fullDisk(ENOSPC);
+            way.save();
+        }
+        ASSERT_EQ(services.warnings().size(), 1);
+        EXPECT_TRUE(services.warnings()[0].startsWith("The attachment \"<h1>x</h1>.txt\" was not saved."))
+            << services.warnings()[0].toStdString();
+        EXPECT_TRUE(services.warnings()[0].endsWith("The disk is full.")) << services.warnings()[0].toStdString();
+        EXPECT_NE(w.Controls().TabControl1->currentWidget(), w.Controls().TabDrawings) << "nothing to show";
+    }
 }
 
 TEST_F(EMailPanel, ViewWritesTheTextAsAnsiLinesAndOpensIt)

@@ -448,3 +448,48 @@ TEST_F(EMailReceiveSend, AHostileMailboxCannotHoldThePanelOrTheClose)
     EXPECT_LT(clock.elapsed(), 15000) << "a server that does not say goodbye is not waited for";
     EXPECT_TRUE(WaitUntil([&] { return oversized.told(QStringLiteral("QUIT")); }, 10000));
 }
+
+TEST_F(EMailReceiveSend, StopEndsAReceiveOrASendThatTrickles)
+{
+    // Servers that move 6 KiB a second and never finish: the list of the
+    // mailbox, and the taking of a 20 MB message.
+    using qx::testing::HostileServer;
+    HostileServer pop({"pop3", "--rate", "6144", "--lifetime", "300"});
+    HostileServer smtp({"smtp", "--rate", "6144", "--lifetime", "300"});
+    ASSERT_TRUE(pop.ok() && smtp.ok());
+    {
+        QFile big(file("big.bin"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_EQ(big.write(QByteArray(20 << 20, 'x')), 20 << 20);
+    }
+    startOn("small");
+    qx::sharing::TEMailAccount &a = mail().EMailAccount;
+    a.POP_SERVER = a.SMTP_SERVER = QStringLiteral("127.0.0.1");
+    a.POP_PORT = pop.port();
+    a.SMTP_PORT = smtp.port();
+    a.SMTP_AUTHTYPE = 0;
+    EXPECT_TRUE(mail().StopBtn->isHidden()) << "nothing to stop";
+
+    mail().EMRecvBtn->click();
+    ASSERT_TRUE(WaitUntil([&] { return pop.told(QStringLiteral("LIST")); }));
+    EXPECT_FALSE(mail().StopBtn->isHidden());
+    mail().StopBtn->click();
+    // Its limit is minutes away: only the stop ends it this soon.
+    ASSERT_TRUE(WaitUntil([&] { return idle(); }, 20000));
+    EXPECT_TRUE(mail().StopBtn->isHidden());
+    EXPECT_EQ(main().Controls().Label1->text(), "Stopped.");
+
+    mail().EMSendBtn->click(); // New
+    mail().Edit18->setText(QStringLiteral("box@example.test"));
+    services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("big.bin")});
+    mail().AttachBtn->click();
+    mail().EMSendBtn->click(); // Send
+    ASSERT_TRUE(WaitUntil([&] { return smtp.told(QStringLiteral("DATA")); }));
+    EXPECT_FALSE(mail().EMSendBtn->isEnabled()) << "one message on its way at a time";
+    mail().StopBtn->click();
+    ASSERT_TRUE(WaitUntil([&] { return idle(); }, 20000));
+    EXPECT_TRUE(mail().EMSendBtn->isEnabled());
+    EXPECT_EQ(mail().EMAIL_MODE, "N") << "the message stays, to be sent again";
+    EXPECT_EQ(main().Controls().Label1->text(), "Stopped: the message was not sent.");
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+}

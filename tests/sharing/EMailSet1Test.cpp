@@ -178,15 +178,24 @@ TEST_F(EMailSet1Test, SecureConnectionSetsBothPorts)
     EXPECT_EQ(window->SMTPPort->text(), "25");
     accounts.cancel();
 
-    // Shown on an account with POP3 port 995, the box is checked, which sets
-    // the SMTP port too.
+    // The box shows the account's choice (Save keeps it), and showing it
+    // changes no port; a record that holds no choice (written before it was
+    // kept) reads as checked when its ports are those of the checked box.
     Account secure = Work;
     secure.popPort = 995;
     store(secure);
     window.reset();
     window = open();
     EXPECT_TRUE(window->CHKSECURE->isChecked());
-    EXPECT_EQ(window->SMTPPort->text(), "465");
+    EXPECT_EQ(window->SMTPPort->text(), "25");
+    window->SMTPPassword->setText(secure.smtpPassword);
+    window->POPPassword->setText(secure.popPassword);
+    window->SaveBtnClick();
+    EXPECT_EQ(stored(QStringLiteral("Work"), "UseSSL"), QVariant(true));
+    accounts.edit();
+    accounts.setValue(QStringLiteral("UseSSL"), false);
+    EXPECT_FALSE(window->CHKSECURE->isChecked());
+    EXPECT_EQ(window->POPPort->text(), "995");
 
     // A port being typed may be no number for a while; the field keeps the
     // last port.
@@ -195,6 +204,12 @@ TEST_F(EMailSet1Test, SecureConnectionSetsBothPorts)
     QTest::keyClicks(window->POPPort, QStringLiteral("99x"));
     EXPECT_EQ(accounts.value(QStringLiteral("POPPort")).toInt(), 99);
     EXPECT_EQ(window->POPPort->text(), "99x");
+
+    host.account.USE_SSL = true;
+    window->POPAccount->setText(secure.popAccount);
+    window->OKBtnClick();
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    EXPECT_FALSE(host.account.USE_SSL) << "OK takes what the box shows";
 }
 
 TEST_F(EMailSet1Test, OkChecksTheShownTabThenMakesTheAccountCurrent)

@@ -1,7 +1,7 @@
 // Mail and FTP sessions against servers that misbehave on purpose
 // (tests/support/net/hostile_server.py): servers without UIDL or STARTTLS,
-// with a header beyond the limit, that drip their answers or never answer
-// QUIT.
+// with a header beyond the limit, that drip or trickle their answers or never
+// answer QUIT.
 #include "platform/net/NetError.h"
 #include "sharing/FtpClient.h"
 #include "sharing/MailDraft.h"
@@ -13,6 +13,9 @@
 #include "support/net/NetServers.h"
 
 #include <QElapsedTimer>
+
+#include <functional>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +78,58 @@ OutgoingMail mail()
     return BuildOutgoingMail(draft);
 }
 
+// One exchange with a trickling server, on a session of its own, and what
+// the user's button does to it (Stop in the mail panel, DisConnect in the
+// FTP window).
+struct Exchange
+{
+    std::unique_ptr<QObject> session;
+    std::function<bool()> busy;
+    std::function<void()> stop;
+    QStringList failures;
+    int stopped = 0; // reported stopped (FTP: disconnected)
+};
+
+// A receive (its LIST), a sign-on (its folder listing) or the sending of a
+// 20 MB message.
+std::unique_ptr<Exchange> startExchange(const QString &AProtocol, const HostileServer &AServer,
+                                        const qx::net::SharingSettings &ASettings)
+{
+    auto exchange = std::make_unique<Exchange>();
+    Exchange *e = exchange.get();
+    if (AProtocol == QLatin1String("pop3")) {
+        exchange->session = std::make_unique<Pop3Session>(ASettings);
+        auto &pop = static_cast<Pop3Session &>(*exchange->session);
+        QObject::connect(&pop, &Pop3Session::Failed,
+                         [e](Pop3Session::Operation, int, const QString &AMessage) { e->failures << AMessage; });
+        QObject::connect(&pop, &Pop3Session::Stopped, [e] { ++e->stopped; });
+        e->busy = [&pop] { return pop.IsBusy(); };
+        e->stop = [&pop] { pop.Cancel(); };
+        pop.Receive(box(AServer), 10);
+    } else if (AProtocol == QLatin1String("smtp")) {
+        exchange->session = std::make_unique<SmtpSender>(ASettings);
+        auto &smtp = static_cast<SmtpSender &>(*exchange->session);
+        QObject::connect(&smtp, &SmtpSender::Failed, [e](const QString &AMessage) { e->failures << AMessage; });
+        QObject::connect(&smtp, &SmtpSender::Stopped, [e] { ++e->stopped; });
+        e->busy = [&smtp] { return smtp.IsBusy(); };
+        e->stop = [&smtp] { smtp.Cancel(); };
+        OutgoingMail big = mail();
+        big.bytes += QByteArray(QByteArray(76, 'x') + "\r\n").repeated((20 << 20) / 78);
+        smtp.Send(box(AServer), SmtpAuth::None, big);
+    } else {
+        exchange->session = std::make_unique<FtpClient>(ASettings);
+        auto &ftp = static_cast<FtpClient &>(*exchange->session);
+        QObject::connect(&ftp, &FtpClient::Failed,
+                         [e](FtpClient::Operation, const QString &AMessage) { e->failures << AMessage; });
+        QObject::connect(&ftp, &FtpClient::Disconnected, [e] { ++e->stopped; });
+        e->busy = [&ftp] { return ftp.IsBusy(); };
+        e->stop = [&ftp] { ftp.Disconnect(); };
+        ftp.Connect(QStringLiteral("127.0.0.1:%1").arg(AServer.port()), QStringLiteral("user"),
+                    QStringLiteral("secret"));
+    }
+    return exchange;
+}
+
 } // namespace
 
 TEST(HostileServerTest, MailboxesListWithoutUidlAndPastAnOversizedHeader)
@@ -88,6 +143,11 @@ TEST(HostileServerTest, MailboxesListWithoutUidlAndPastAnOversizedHeader)
         {"2 MB header in the middle",
          {"pop3", "--big-header", "2"},
          {"Message 1 of 3", "!The header of this message is larger than 1 MB and is not shown.", "Message 3 of 3"}},
+        // Beyond what is read past (50 MB): the listing goes on over a new
+        // connection.
+        {"100 MB header first",
+         {"pop3", "--big-header", "1", "--big-header-mb", "100"},
+         {"!The header of this message is larger than 1 MB and is not shown.", "Message 2 of 3", "Message 3 of 3"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,4 +304,38 @@ TEST(HostileServerTest, AnFtpSignOnThatDripsEndsInTimeOrWhenTheUserDisconnects)
         }
     }
     EXPECT_FALSE(server.told(QStringLiteral("USER")));
+}
+
+TEST(HostileServerTest, ATricklingServerIsStoppedAtItsLimitOrAtOnceByTheUser)
+{
+    // 6 KiB/s without end: the POP3 list, an FTP folder listing, a 20 MB
+    // message taken that slowly.
+    const struct {
+        const char *protocol;
+        const char *underWay; // the command after which the trickle runs
+    } cases[] = {{"pop3", "LIST"}, {"ftp", "LIST"}, {"smtp", "DATA"}};
+    // A second, and more only at the pace of 1 MiB/s.
+    qx::net::SharingSettings small;
+    small.exchangeTimeoutMs = 1000;
+    small.exchangeMinimumRate = 1 << 20;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.protocol);
+        HostileServer server({QLatin1String(c.protocol), "--rate", "6144"});
+        ASSERT_TRUE(server.ok());
+        {
+            // Its limit (two minutes and more) is far off; the user's stop ends it.
+            auto exchange = startExchange(QLatin1String(c.protocol), server, qx::net::SharingSettings{});
+            ASSERT_TRUE(WaitUntil([&] { return server.told(QLatin1String(c.underWay)); }));
+            exchange->stop();
+            EXPECT_TRUE(WaitUntil([&] { return !exchange->busy(); }, 20000)) << "stopped at once";
+            EXPECT_TRUE(exchange->failures.isEmpty()) << exchange->failures.join('\n').toStdString();
+            EXPECT_EQ(exchange->stopped, 1);
+        }
+        auto exchange = startExchange(QLatin1String(c.protocol), server, small);
+        ASSERT_TRUE(WaitUntil([&] { return !exchange->busy(); }));
+        ASSERT_EQ(exchange->failures.size(), 1);
+        EXPECT_TRUE(exchange->failures[0].contains(QLatin1String("took longer than")))
+            << exchange->failures[0].toStdString();
+        EXPECT_EQ(exchange->stopped, 0);
+    }
 }

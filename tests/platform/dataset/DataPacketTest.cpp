@@ -198,4 +198,24 @@ TEST(DataPacket, FieldsAreMatchedByNameTypeAndSize)
     }
 }
 
+TEST(DataPacket, AFieldAddedLaterReadsAsNullFromAFileWithoutIt)
+{
+    // A file written before the field existed, and one written since.
+    const FieldDefs old = {{"F0", FieldType::Integer}, {"F1", FieldType::Integer}};
+    FieldDefs now = old;
+    now.append({"Added", FieldType::Boolean, 0, true});
+    const TableContent before = readDataPacket(generatedPacket(2, "<ROW F0=\"1\" F1=\"2\"/>", 1), now, QStringLiteral("x.cds"));
+    EXPECT_EQ(before.fields, now);
+    ASSERT_EQ(before.records.size(), 1);
+    EXPECT_EQ(before.records[0], (QVariantList{1, 2, QVariant()}));
+    const TableContent since = readDataPacket(writeDataPacket({now, {{1, 2, true}}, 1}), now, QStringLiteral("x.cds"));
+    EXPECT_EQ(since.records[0], (QVariantList{1, 2, true}));
+
+    // Only such a field may be missing, and it still has to have its type.
+    EXPECT_THROW(readDataPacket(generatedPacket(1, "<ROW F0=\"1\"/>", 1), now, QStringLiteral("x.cds")), qx::Error);
+    FieldDefs otherType = old;
+    otherType.append({"Added", FieldType::Integer});
+    EXPECT_THROW(conformFields(now, TableContent{otherType, {}, 1}, QStringLiteral("x.cds")), qx::Error);
+}
+
 } // namespace

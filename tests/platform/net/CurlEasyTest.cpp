@@ -101,3 +101,25 @@ TEST(CurlEasyTest, HostTextsThatWouldChangeTheUrlAreRefused)
     EXPECT_EQ(BuildUrl(QStringLiteral("pop3s"), QStringLiteral("mail.example.test"), 995, {}),
               QByteArray("pop3s://mail.example.test:995/"));
 }
+
+TEST(CurlEasyTest, AnExchangeEarnsTimeOnlyAtThePaceOfARealLink)
+{
+    // 120 s, and more only for what a link of at least 16 KiB/s moves.
+    constexpr int timeout = 120000;
+    constexpr qint64 rate = 16 << 10;
+    const struct {
+        const char *name;
+        qint64 bytesPerSecond;
+        int seconds;
+        bool overdue;
+    } cases[] = {
+        {"silence", 0, 121, true},
+        {"a trickle of 6 KiB/s, three minutes on", 6 << 10, 200, true},
+        {"a slow link moving 50 MB in 52 minutes", 16 << 10, 3200, false},
+        {"a fast link, long after the base time", 1 << 20, 900, false},
+    };
+    for (const auto &c : cases) {
+        const qint64 moved = c.bytesPerSecond * c.seconds;
+        EXPECT_EQ(qint64(c.seconds) * 1000 > ExchangeAllowanceMs(timeout, rate, moved), c.overdue) << c.name;
+    }
+}

@@ -31,6 +31,8 @@ TEST(SharingSettingsTest, MissingFileGivesTheDefaults)
     EXPECT_EQ(settings.smtpTlsPorts, QList<int>{465});
     EXPECT_EQ(settings.ftpDataMode, FtpDataMode::Passive);
     EXPECT_EQ(settings.maxMessageBytes, 50ll << 20);
+    EXPECT_EQ(settings.exchangeTimeoutMs, 120000);
+    EXPECT_EQ(settings.exchangeMinimumRate, 16 << 10);
     EXPECT_EQ(settings.mailCipherKey, SharingSettings::DefaultMailCipherKey());
     EXPECT_EQ(settings.mailCipherKey.size(), 32);
 }
@@ -46,6 +48,7 @@ TEST(SharingSettingsTest, ReadsEveryKey)
         "FtpDataMode=Active\n"
         "MaxMessageBytes=1048576\n"
         "ExchangeTimeoutMs=45000\n"
+        "ExchangeMinimumRate=4096\n"
         "MailCipherKey=0123456789abcdef0123456789ABCDEF\n"));
     EXPECT_EQ(settings.caFile, QStringLiteral("/etc/quillex/ca.pem"));
     EXPECT_EQ(settings.pop3TlsPorts, (QList<int>{995, 1995}));
@@ -53,6 +56,7 @@ TEST(SharingSettingsTest, ReadsEveryKey)
     EXPECT_EQ(settings.ftpDataMode, FtpDataMode::Active);
     EXPECT_EQ(settings.maxMessageBytes, 1048576);
     EXPECT_EQ(settings.exchangeTimeoutMs, 45000);
+    EXPECT_EQ(settings.exchangeMinimumRate, 4096);
     EXPECT_EQ(settings.mailCipherKey, QByteArray("0123456789abcdef0123456789ABCDEF"));
 }
 
@@ -67,6 +71,7 @@ TEST(SharingSettingsTest, UnusableValuesAreErrorsNamingTheKey)
         {"FtpDataMode=sometimes", "FtpDataMode"},
         {"MaxMessageBytes=-5", "MaxMessageBytes"},
         {"ExchangeTimeoutMs=0", "ExchangeTimeoutMs"},
+        {"ExchangeMinimumRate=fast", "ExchangeMinimumRate"},
         {"MailCipherKey=too short", "MailCipherKey"},
     };
     for (const auto &c : cases) {
