@@ -244,7 +244,7 @@ private:
     void SetPhotoToSend(const QImage &APicture, const QString &AName);
     // ILanAreaHost
     void SaveDocumentToStream(QIODevice &AStream) override;
-    void LoadDocumentFromStream(QIODevice &AStream) override;
+    bool TakeReceivedDocument(QIODevice &AStream) override;
     QString DocumentFile() const override;
     QString PictureFile() const override;
     QString TextToSend() const override;

@@ -92,10 +92,9 @@ void TQuillex1::SaveDocumentToStream(QIODevice &AStream)
     FDocumentsTab->RichEditor1->SaveToStream(AStream);
 }
 
-void TQuillex1::LoadDocumentFromStream(QIODevice &AStream)
+bool TQuillex1::TakeReceivedDocument(QIODevice &AStream)
 {
-    FDocumentsTab->RichEditor1->Clear();
-    FDocumentsTab->RichEditor1->LoadFromStream(AStream);
+    return FDocumentsTab->TakeReceivedDocument(AStream);
 }
 
 QString TQuillex1::DocumentFile() const

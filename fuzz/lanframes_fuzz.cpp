@@ -46,6 +46,10 @@ void checkPayload(const LanFrame &frame)
         if (const auto v = parseDone(p))
             check(encodeDone(*v) == p);
         break;
+    case LanFrameType::Refused:
+        if (const auto v = parseRefusal(p))
+            check(encodeRefusal(*v) == p);
+        break;
     case LanFrameType::Chunk:
         if (const auto v = parseChunk(p))
             check(chunkFrameHead(v->transfer, v->data.size()).mid(kLanFrameHeaderBytes) + v->data == p);

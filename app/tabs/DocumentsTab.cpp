@@ -209,6 +209,23 @@ bool TDocumentsTab::MaySetAsideDocument()
                             [this] { return SaveDocument(FDocumentName); });
 }
 
+bool TDocumentsTab::TakeReceivedDocument(QIODevice &AStream)
+{
+    if (!MaySetAsideDocument())
+        return false;
+    RichEditor1->Clear();
+    RichEditor1->LoadFromStream(AStream);
+    // No file is this document: a save must neither start from the name of
+    // the one it replaced nor take that one's files as its own.
+    CURR_EDITDOC.clear();
+    FLastSavedDocument.clear();
+    FLastSavedCompanion.clear();
+    DocumentIsNow(QString());
+    // It is nowhere on this computer until it is saved.
+    FDocumentChanged = true;
+    return true;
+}
+
 void TDocumentsTab::DCOpenBtnClick()
 {
     // Asked before the choice, a PDF's conversion included: Cancel leaves

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+class QIODevice;
 class QSplitter;
 class QToolBar;
 class QToolButton;
@@ -81,6 +82,12 @@ public:
     // when it may go (saved, or the user said No); false on Cancel or a save
     // that did not happen, and then nothing may change.
     bool MaySetAsideDocument();
+    // A document received from a LAN peer, read from AStream in the native
+    // format, replaces the editor's once MaySetAsideDocument lets the open
+    // one go: false, with nothing changed, when it does not. It has no file
+    // name until the user saves it and counts as changed. Raises qx::Error
+    // when the stream cannot be read, and may then leave the editor emptied.
+    bool TakeReceivedDocument(QIODevice &AStream);
     // A picture file handed from another tab goes into the document at the
     // caret, AWidth by AHeight, followed by a line break; raises qx::Error
     // when the picture cannot be read, and then the document is as it was.

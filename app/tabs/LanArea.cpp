@@ -218,9 +218,7 @@ void TLanArea::ListLanProfiles()
     const bool asked = std::exchange(FLanSearchAsked, false);
     if (FLanPeers.isEmpty()) {
         if (asked)
-            FTabHost.services().warningOk(this, QStringLiteral("No other computer or device running Quillex answered "
-                                                               "on the LAN. Start Quillex there, on the same "
-                                                               "network, and click Connect again."));
+            WarnNoLanPeerFound();
         return;
     }
     CMBUSERS->setCurrentIndex(0);
@@ -253,6 +251,24 @@ void TLanArea::ConnectBtnClick()
     // The user asked: a search that finds nobody is reported.
     FLanSearchAsked = true;
     DiscoverLanPeers();
+}
+
+void TLanArea::WarnNoLanPeerFound()
+{
+    // Peers that answered but did not pair say why; a peer that refuses
+    // pairings for a while (failed guesses of the code on its network)
+    // must not look like one that is not there.
+    const QList<tethering::TPairingFailure> failures = TethMangr1->PairingFailures();
+    if (failures.isEmpty()) {
+        FTabHost.services().warningOk(this, QStringLiteral("No other computer or device running Quillex answered on "
+                                                           "the LAN. Start Quillex there, on the same network, and "
+                                                           "click Connect again."));
+        return;
+    }
+    QString text = QStringLiteral("No other computer or device running Quillex could be paired with on the LAN.");
+    for (const tethering::TPairingFailure &failure : failures)
+        text += QStringLiteral("\nThe computer at %1: %2").arg(failure.Manager.Address.toString(), failure.Reason);
+    FTabHost.services().warningOk(this, text);
 }
 
 void TLanArea::WarnNoLanPeer()
@@ -411,7 +427,7 @@ void TLanArea::TetheringAppProfile1ResourceReceived(tethering::TTetheringAppProf
     }
     if (hint.startsWith(QLatin1String("TextR"))) {
         // The document is read whole into a scratch editor first, so that a
-        // damaged one leaves the user's document as it was.
+        // damaged one leaves the user's document as it was and asks nothing.
         QByteArray data = AResource.Stream;
         QBuffer stream(&data);
         stream.open(QIODevice::ReadOnly);
@@ -419,7 +435,13 @@ void TLanArea::TetheringAppProfile1ResourceReceived(tethering::TTetheringAppProf
             richtext::TQxRichEditorBase scratch;
             scratch.LoadFromStream(stream);
             stream.seek(0);
-            FHost.LoadDocumentFromStream(stream);
+            // The open document may hold unsaved work: the user is asked
+            // first, and Cancel drops what came, its text lines included.
+            if (!FHost.TakeReceivedDocument(stream)) {
+                FTabHost.ShowStatusText(
+                    QStringLiteral("The received document was dropped; the open document is kept."));
+                return;
+            }
         } catch (const std::exception &) {
             FTabHost.ShowStatusText(QStringLiteral("Text Not Received from Device."));
             return;

@@ -89,6 +89,9 @@ private:
     void LanSendFinished(quint32 ATransfer, tethering::TSendResult AResult, const QString &AMessage);
     void ShowLanProgress(qint64 ADone, qint64 ATotal);
     void WarnNoLanPeer();
+    // Connect found no peer to list: nobody answered, or why those who
+    // answered were not paired.
+    void WarnNoLanPeerFound();
 
     ITabHost &FTabHost;
     ILanAreaHost &FHost;

@@ -13,11 +13,15 @@ class ILanAreaHost {
 public:
     virtual ~ILanAreaHost() = default;
 
-    // The document in the editor in the native stream format; both raise on
-    // failure. A load that raises may leave the editor emptied, so the
-    // caller reads a received stream once before handing it here.
+    // The document in the editor in the native stream format; raises on
+    // failure.
     virtual void SaveDocumentToStream(QIODevice &AStream) = 0;
-    virtual void LoadDocumentFromStream(QIODevice &AStream) = 0;
+    // A document received in the native stream format replaces the editor's
+    // once the user had the chance to save the open one: false, with nothing
+    // changed, when the user cancelled. It has no file name until the user
+    // saves it. Raises on failure and may then leave the editor emptied, so
+    // the caller reads a received stream once before handing it here.
+    virtual bool TakeReceivedDocument(QIODevice &AStream) = 0;
     // The files the document tab and the picture tab work on; empty for a
     // new document or picture.
     virtual QString DocumentFile() const = 0;

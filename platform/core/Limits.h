@@ -68,12 +68,16 @@ inline constexpr int MaxLanTextBytes = 255;
 inline constexpr int MaxLanProfiles = 64;
 inline constexpr int MaxLanDescriptionBytes = 4096;
 inline constexpr int MaxLanChunkBytes = 65536;
-// What peers can make a manager hold: sessions they opened, from one address
-// and in all (further connections are closed at once), and offers waiting
-// for the user's answer, from one address and in all (further ones are
-// answered "busy").
+// What peers can make a manager hold: paired sessions they opened, from one
+// address and in all (further pairings are refused as busy); connections
+// still pairing, from one address and in all (a newcomer takes the place of
+// a connection of the address that holds the most, or is closed at once);
+// and offers waiting for the user's answer, from one address and in all
+// (further ones are answered "busy").
 inline constexpr int MaxLanSessionsPerAddress = 8;
 inline constexpr int MaxLanSessions = 64;
+inline constexpr int MaxLanPairingSessionsPerAddress = 4;
+inline constexpr int MaxLanPairingSessions = 16;
 inline constexpr int MaxLanPendingOffersPerAddress = 2;
 inline constexpr int MaxLanPendingOffers = 8;
 // Client-dataset files: fields of one table, records of one table, values

@@ -177,6 +177,8 @@ qint64 lanMaxPayload(quint8 AType)
         return 4 + limits::MaxLanChunkBytes;
     case LanFrameType::Done:
         return 4;
+    case LanFrameType::Refused:
+        return 5;
     }
     return -1;
 }
@@ -327,6 +329,26 @@ std::optional<quint32> parseDone(const QByteArray &APayload)
     PayloadReader r(APayload);
     const quint32 transfer = r.u32();
     return finish(r, transfer);
+}
+
+QByteArray encodeRefusal(const LanRefusal &ARefusal)
+{
+    PayloadWriter w;
+    w.u8(quint8(ARefusal.reason));
+    w.u32(ARefusal.retryAfterMs);
+    return w.take();
+}
+
+std::optional<LanRefusal> parseRefusal(const QByteArray &APayload)
+{
+    PayloadReader r(APayload);
+    LanRefusal out;
+    const quint8 reason = r.u8();
+    if (reason < quint8(LanRefusalReason::AddressWaits) || reason > quint8(LanRefusalReason::Busy))
+        r.fail();
+    out.reason = LanRefusalReason(reason);
+    out.retryAfterMs = r.u32();
+    return finish(r, out);
 }
 
 QByteArray chunkFrameHead(quint32 ATransfer, qsizetype ALength)

@@ -27,6 +27,7 @@ enum class LanFrameType : quint8 {
     Answer = 5,   // server to client: yes or why not
     Chunk = 6,    // client to server: the next bytes of the accepted resource
     Done = 7,     // server to client: the resource arrived whole
+    Refused = 8,  // server to client, in place of its hello or proof: why it does not pair now
 };
 
 constexpr quint32 lanTypeBit(LanFrameType AType)
@@ -95,6 +96,18 @@ struct LanAnswer {
     LanAnswerCode code = LanAnswerCode::Declined;
 };
 
+// Why a server does not pair now; the client may try again after the wait.
+enum class LanRefusalReason : quint8 {
+    AddressWaits = 1, // pairings from the client's address failed lately
+    AllWait = 2,      // pairings from many addresses failed lately
+    Busy = 3,         // the server holds as many sessions as it takes
+};
+
+struct LanRefusal {
+    LanRefusalReason reason = LanRefusalReason::Busy;
+    quint32 retryAfterMs = 0; // 0: no wait known
+};
+
 struct LanChunk {
     quint32 transfer = 0;
     QByteArray data; // at least one byte
@@ -112,6 +125,8 @@ QByteArray encodeAnswer(const LanAnswer &AAnswer);
 std::optional<LanAnswer> parseAnswer(const QByteArray &APayload);
 QByteArray encodeDone(quint32 ATransfer);
 std::optional<quint32> parseDone(const QByteArray &APayload);
+QByteArray encodeRefusal(const LanRefusal &ARefusal);
+std::optional<LanRefusal> parseRefusal(const QByteArray &APayload);
 // The frame header and transfer number that go before ALength data bytes.
 QByteArray chunkFrameHead(quint32 ATransfer, qsizetype ALength);
 std::optional<LanChunk> parseChunk(const QByteArray &APayload);

@@ -28,6 +28,34 @@ QByteArray randomNonce()
     return out;
 }
 
+// A wait as the user reads it, rounded up.
+QString waitText(quint32 AMs)
+{
+    if (AMs == 0)
+        return QStringLiteral("a while");
+    const quint32 seconds = (AMs + 999) / 1000;
+    if (seconds < 120)
+        return seconds == 1 ? QStringLiteral("a second") : QStringLiteral("%1 seconds").arg(seconds);
+    return QStringLiteral("%1 minutes").arg((seconds + 59) / 60);
+}
+
+QString refusalMessage(const LanRefusal &ARefusal)
+{
+    switch (ARefusal.reason) {
+    case LanRefusalReason::AddressWaits:
+        return QStringLiteral("It refuses pairings from this computer for %1, because pairings from here with a "
+                              "wrong LAN code failed.")
+            .arg(waitText(ARefusal.retryAfterMs));
+    case LanRefusalReason::AllWait:
+        return QStringLiteral("It accepts no pairing for %1, because pairings with a wrong LAN code failed there "
+                              "lately; someone on the network may be guessing the code. Try again then.")
+            .arg(waitText(ARefusal.retryAfterMs));
+    case LanRefusalReason::Busy:
+        break;
+    }
+    return QStringLiteral("It is busy with as many connections as it takes; try again shortly.");
+}
+
 QString declineMessage(LanAnswerCode ACode)
 {
     switch (ACode) {
@@ -92,11 +120,12 @@ void LanSession::setUp()
         close(m_state == State::Connecting ? QStringLiteral("Cannot reach the peer: %1").arg(m_socket->errorString())
                                            : kLost);
     });
-    // The whole pairing must end within one time-out; after it the clock
-    // only runs while the peer owes something.
+    // The whole pairing must end within its own short time-out, however
+    // slowly bytes trickle in; after it the clock only runs while the peer
+    // owes something.
     m_stall.setSingleShot(true);
     connect(&m_stall, &QTimer::timeout, this, [this] { close(kTimedOut); });
-    m_stall.start(qMax(1, m_host.answerTimeoutMs()));
+    m_stall.start(qMax(1, m_host.pairingTimeoutMs()));
 }
 
 QString lanAddressKey(const QHostAddress &AAddress)
@@ -155,11 +184,13 @@ void LanSession::sendHello()
 
 quint32 LanSession::allowedFrames() const
 {
+    // A server says why it does not pair in place of its hello or its proof.
+    const quint32 refusal = m_role == Role::Client ? lanTypeBit(LanFrameType::Refused) : 0;
     switch (m_state) {
     case State::AwaitHello:
-        return lanTypeBit(LanFrameType::Hello);
+        return lanTypeBit(LanFrameType::Hello) | refusal;
     case State::AwaitProof:
-        return lanTypeBit(LanFrameType::Proof);
+        return lanTypeBit(LanFrameType::Proof) | refusal;
     case State::AwaitProfiles:
         return lanTypeBit(LanFrameType::Profiles);
     case State::Ready:
@@ -211,6 +242,10 @@ void LanSession::handle(const LanFrame &AFrame)
 
 void LanSession::handleClient(const LanFrame &AFrame)
 {
+    if (AFrame.type == LanFrameType::Refused) {
+        const auto refusal = parseRefusal(AFrame.payload);
+        return close(refusal ? refusalMessage(*refusal) : kMalformed);
+    }
     switch (m_state) {
     case State::AwaitHello: {
         const auto hello = parseHello(AFrame.payload);
@@ -286,14 +321,17 @@ void LanSession::handleServer(const LanFrame &AFrame)
         m_remoteId = hello->identifier;
         m_remoteText = hello->text;
         m_clientNonce = hello->nonce;
+        // A peer whose proof would be refused learns it before it proves.
+        if (const auto refusal = m_host.pairingRefusal(*this))
+            return refuse(*refusal);
         sendHello();
         return;
     }
     case State::AwaitProof: {
-        // Each proof is a guess at the code: an address that failed lately
-        // has its guesses refused unjudged for a while.
-        if (!m_host.mayJudgeProof(*this))
-            return close(QStringLiteral("Too many failed pairings from this address; try again later."));
+        // Each proof is a guess at the code: after failures from this
+        // address, or from many, guesses are refused unjudged for a while.
+        if (const auto refusal = m_host.pairingRefusal(*this))
+            return refuse(*refusal);
         const QString code = m_host.pairingCode(m_remoteId);
         if (code.isEmpty())
             return close(QStringLiteral("No LAN code to pair with."));
@@ -376,6 +414,15 @@ void LanSession::beginReceiving()
         m_state = State::Ready;
         m_host.resourceArrived(*this, m_incoming, {});
     }
+}
+
+void LanSession::refuse(const LanRefusal &ARefusal)
+{
+    send(LanFrameType::Refused, encodeRefusal(ARefusal));
+    // Everything the peer sent is read, so the refusal goes out before the
+    // connection ends instead of being lost to a reset.
+    m_socket->flush();
+    close(QStringLiteral("Pairing refused: ") + refusalMessage(ARefusal));
 }
 
 void LanSession::queue(LanOutgoing ATransfer)

@@ -2,9 +2,10 @@
 // One TCP connection between two managers. The side that paired (client)
 // offers resources and sends them; the side that was paired with (server)
 // lists its profiles, answers offers and receives. Before the pairing proof
-// only hello and proof frames are read; every frame is bounded by its type;
-// a stall past the answer time-out, malformed input, or more data than was
-// offered closes the connection.
+// only hello and proof frames are read (and the server's refusal); every
+// frame is bounded by its type; a pairing that does not end within the
+// pairing time-out, a stall past the answer time-out, malformed input, or
+// more data than was offered closes the connection.
 #include "platform/tethering/LanProtocol.h"
 #include "platform/tethering/TetheringTypes.h"
 
@@ -46,12 +47,16 @@ public:
     virtual QString localIdentifier() const = 0;
     virtual QString localText() const = 0;
     virtual QList<LanProfileEntry> localProfiles() const = 0;
+    // How long a paired session waits for what the peer owes.
     virtual int answerTimeoutMs() const = 0;
+    // How long a connection has to pair.
+    virtual int pairingTimeoutMs() const = 0;
     // The code to pair with that manager; an empty code refuses the pairing.
     virtual QString pairingCode(const QString &ARemoteIdentifier) = 0;
-    // Server side: whether the peer's proof of the code may be judged now
-    // (false closes the session unjudged), and how it was judged.
-    virtual bool mayJudgeProof(LanSession &ASession) = 0;
+    // Server side: why the peer may not pair now, asked before the server's
+    // hello and again before the peer's proof is judged (a refusal goes to
+    // the peer and closes the session unjudged); and how the proof was judged.
+    virtual std::optional<LanRefusal> pairingRefusal(LanSession &ASession) = 0;
     virtual void proofJudged(LanSession &ASession, bool AValid) = 0;
 
     virtual void sessionPaired(LanSession &ASession) = 0;
@@ -129,6 +134,8 @@ private:
     void pump();
     void finishFront(TSendResult AResult, const QString &AMessage);
     void beginReceiving();
+    // Tells the peer why it is not paired now, then closes.
+    void refuse(const LanRefusal &ARefusal);
     void refreshStall();
     bool handshaking() const;
 

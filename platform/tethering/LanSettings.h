@@ -22,9 +22,14 @@ struct TLanSettings {
     QString LanCode = QStringLiteral("7852");
     // The largest resource a profile accepts.
     qint64 LanMaxResourceBytes = 64ll << 20;
-    // How long a session waits for the peer: for its answer to an offer, for
-    // the rest of a frame or transfer, and for the whole pairing.
+    // How long a paired session waits for the peer: for its answer to an
+    // offer, and for the rest of a frame or transfer.
     int LanAnswerTimeoutMs = 60000;
+    // Not a stored setting: how long a connection has to pair, from the
+    // moment it is made. A peer that knows the code needs two round trips,
+    // so a few seconds are plenty; connections that hold a place in the
+    // pairing queue without pairing are closed after it.
+    int LanPairingTimeoutMs = 5000;
 
     // Not a stored setting: the address sessions listen on. The program
     // listens on every IPv4 address; tests listen on loopback.

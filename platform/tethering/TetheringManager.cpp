@@ -6,10 +6,12 @@
 #include "platform/tethering/TetheringAppProfile.h"
 
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <limits>
 
 namespace qx::tethering {
 
@@ -120,7 +122,9 @@ void TTetheringManager::Stop(const QString &AReason)
     FDiscovery->stop();
     FServer.reset();
     FPending.clear();
-    FWaitingOffers.clear();
+    // Offers die with their sessions; resources that arrived whole are
+    // still handed over.
+    std::erase_if(FTurns, [](const WaitingTurn &ATurn) { return !ATurn.resource; });
     const auto sessions = findChildren<LanSession *>(Qt::FindDirectChildrenOnly);
     for (LanSession *session : sessions)
         session->close(AReason);
@@ -130,11 +134,8 @@ void TTetheringManager::AcceptSessions()
 {
     while (FServer && FServer->hasPendingConnections()) {
         QTcpSocket *socket = FServer->nextPendingConnection();
-        const QString peer = lanAddressKey(socket->peerAddress());
-        // A throttled address, or one that holds its share of sessions,
-        // costs no more than this.
-        if (!FThrottle.MayTry(peer) || ServerSessions() >= limits::MaxLanSessions
-            || ServerSessions(peer) >= limits::MaxLanSessionsPerAddress) {
+        // A connection that finds no place costs no more than this.
+        if (!MakeRoomToPair(lanAddressKey(socket->peerAddress()))) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -143,11 +144,45 @@ void TTetheringManager::AcceptSessions()
     }
 }
 
-int TTetheringManager::ServerSessions(const QString &APeerKey) const
+bool TTetheringManager::MakeRoomToPair(const QString &APeer)
+{
+    // Connections still pairing have places of their own, so that those
+    // held open without pairing crowd out neither paired sessions nor
+    // pairings from other addresses: a few per address, and when every
+    // place is taken a newcomer takes the place of the oldest connection of
+    // the address that holds the most, provided it holds more than the
+    // newcomer's. Holders lose their places to the pairing deadline anyway.
+    // Children are listed in the order they were made, so oldest first.
+    QList<LanSession *> pairing;
+    QHash<QString, int> perAddress;
+    for (LanSession *session : findChildren<LanSession *>(Qt::FindDirectChildrenOnly))
+        if (session->role() == LanSession::Role::Server && !session->closed() && !session->paired()) {
+            pairing.append(session);
+            ++perAddress[session->peerKey()];
+        }
+    const int own = perAddress.value(APeer);
+    if (own >= limits::MaxLanPairingSessionsPerAddress)
+        return false;
+    if (pairing.size() < limits::MaxLanPairingSessions)
+        return true;
+    int most = 0;
+    for (const int count : std::as_const(perAddress))
+        most = std::max(most, count);
+    if (most <= own)
+        return false;
+    for (LanSession *session : std::as_const(pairing))
+        if (perAddress.value(session->peerKey()) == most) {
+            session->close(QStringLiteral("Its place was given to a connection from another address."));
+            return true;
+        }
+    return false;
+}
+
+int TTetheringManager::PairedServerSessions(const QString &APeerKey) const
 {
     int count = 0;
     for (const LanSession *session : findChildren<LanSession *>(Qt::FindDirectChildrenOnly))
-        if (session->role() == LanSession::Role::Server && !session->closed()
+        if (session->role() == LanSession::Role::Server && session->paired()
             && (APeerKey.isEmpty() || session->peerKey() == APeerKey))
             ++count;
     return count;
@@ -160,6 +195,7 @@ void TTetheringManager::Post(std::function<void()> AEvent)
 
 void TTetheringManager::DiscoverManagers()
 {
+    FPairingFailures.clear();
     if (!FEnabled || !UsesNetwork()) {
         Post([this] { DiscoveryFinished({}); });
         return;
@@ -303,9 +339,16 @@ QList<LanProfileEntry> TTetheringManager::localProfiles() const
     return out;
 }
 
-bool TTetheringManager::mayJudgeProof(LanSession &ASession)
+std::optional<LanRefusal> TTetheringManager::pairingRefusal(LanSession &ASession)
 {
-    return FThrottle.MayTry(ASession.peerKey());
+    const LanPairingThrottle::Wait wait = FThrottle.WaitFor(ASession.peerKey());
+    if (wait.ms > 0)
+        return LanRefusal{wait.shared ? LanRefusalReason::AllWait : LanRefusalReason::AddressWaits,
+                          quint32(std::min<qint64>(wait.ms, std::numeric_limits<quint32>::max()))};
+    if (PairedServerSessions() >= limits::MaxLanSessions
+        || PairedServerSessions(ASession.peerKey()) >= limits::MaxLanSessionsPerAddress)
+        return LanRefusal{LanRefusalReason::Busy, 0};
+    return std::nullopt;
 }
 
 void TTetheringManager::proofJudged(LanSession &ASession, bool AValid)
@@ -335,14 +378,16 @@ void TTetheringManager::sessionPaired(LanSession &ASession)
 
 void TTetheringManager::sessionClosed(LanSession &ASession, const QString &AReason)
 {
-    Q_UNUSED(AReason);
     if (ASession.role() == LanSession::Role::Client) {
         const QString id = FOutbound.key(&ASession);
         if (!id.isEmpty()) {
             FOutbound.remove(id);
             FOutboundOrder.removeAll(id);
-            if (FPending.remove(id) && FPending.isEmpty())
-                PostEndProfiles();
+            if (FPending.remove(id)) {
+                FPairingFailures.append({FKnown.value(id), AReason});
+                if (FPending.isEmpty())
+                    PostEndProfiles();
+            }
         }
     }
     ASession.deleteLater();
@@ -364,49 +409,67 @@ std::optional<LanAnswerCode> TTetheringManager::offerArrived(LanSession &ASessio
     // nothing, so the user is not asked about them.
     if (offer.Kind == rkFile || offer.Kind == rkOther || !target->OnResourceOffer)
         return LanAnswerCode::Declined;
-    // One question at a time: a few offers wait their turn, the rest are
-    // told to come back later.
+    // One question at a time: a few offers wait their turn (the turn that
+    // runs counted as one of its peer's), the rest are told to come back
+    // later.
     const QString peer = ASession.peerKey();
-    const auto fromPeer = std::count_if(FWaitingOffers.cbegin(), FWaitingOffers.cend(),
-                                        [&](const WaitingOffer &AWaiting) { return AWaiting.peer == peer; })
-                          + (FAsking && FAskingPeer == peer ? 1 : 0);
-    if (qsizetype(FWaitingOffers.size()) + (FAsking ? 1 : 0) >= limits::MaxLanPendingOffers
-        || fromPeer >= limits::MaxLanPendingOffersPerAddress)
+    qsizetype offers = FInTurn ? 1 : 0;
+    qsizetype fromPeer = FInTurn && FTurnPeer == peer ? 1 : 0;
+    for (const WaitingTurn &waiting : FTurns)
+        if (!waiting.resource) {
+            ++offers;
+            fromPeer += waiting.peer == peer ? 1 : 0;
+        }
+    if (offers >= limits::MaxLanPendingOffers || fromPeer >= limits::MaxLanPendingOffersPerAddress)
         return LanAnswerCode::Busy;
-    FWaitingOffers.push_back({&ASession, target, offer, AOffer.transfer, peer});
-    Post([this] { AskNextOffer(); });
+    WaitingTurn turn;
+    turn.profile = target;
+    turn.peer = peer;
+    turn.session = &ASession;
+    turn.offer = offer;
+    turn.transfer = AOffer.transfer;
+    FTurns.push_back(std::move(turn));
+    Post([this] { RunNextTurn(); });
     return std::nullopt;
 }
 
-void TTetheringManager::AskNextOffer()
+void TTetheringManager::RunNextTurn()
 {
-    // The handler may run a modal dialog, whose event loop runs this again:
-    // the offer then waits for the open question to end.
-    if (FAsking)
+    // A handler may run a modal dialog, whose event loop runs this again:
+    // the turn then waits for the running one to end.
+    if (FInTurn)
         return;
-    while (!FWaitingOffers.empty()) {
-        const WaitingOffer next = FWaitingOffers.front();
-        FWaitingOffers.pop_front();
-        if (!next.session || !next.session->awaitingConsent(next.transfer))
-            continue;
-        FAsking = true;
-        FAskingPeer = next.peer;
-        // Anything can happen during the question, this manager's end
-        // included: only guarded pointers are used after it.
-        QPointer<TTetheringManager> self(this);
+    while (!FTurns.empty()) {
+        WaitingTurn next = std::move(FTurns.front());
+        FTurns.pop_front();
         const QPointer<TTetheringAppProfile> profile = next.profile;
-        const bool accepted = profile && profile->Enabled() && profile->OnResourceOffer
-                              && profile->OnResourceOffer(profile, next.offer);
+        if (!profile || (!next.resource && (!next.session || !next.session->awaitingConsent(next.transfer))))
+            continue;
+        // Anything can happen during a turn, this manager's end included:
+        // only guarded pointers are used after it, and a handler that raises
+        // does not leave the turn running.
+        QPointer<TTetheringManager> self(this);
+        FInTurn = true;
+        FTurnPeer = next.peer;
+        const auto ended = qScopeGuard([self] {
+            if (!self)
+                return;
+            self->FInTurn = false;
+            self->FTurnPeer.clear();
+            // The next turn comes from the event loop, not from the end of
+            // this one.
+            if (!self->FTurns.empty())
+                self->Post([manager = self.data()] { manager->RunNextTurn(); });
+        });
+        if (next.resource) {
+            if (profile->OnResourceReceived)
+                profile->OnResourceReceived(profile, *next.resource);
+            return;
+        }
+        const bool accepted =
+            profile->Enabled() && profile->OnResourceOffer && profile->OnResourceOffer(profile, next.offer);
         if (next.session)
             next.session->answerOffer(next.transfer, accepted);
-        if (!self)
-            return;
-        FAsking = false;
-        FAskingPeer.clear();
-        // The next question comes from the event loop, not from the end of
-        // this one.
-        if (!FWaitingOffers.empty())
-            Post([this] { AskNextOffer(); });
         return;
     }
 }
@@ -433,10 +496,15 @@ void TTetheringManager::resourceArrived(LanSession &ASession, const LanOffer &AO
     resource.From = profileInfo(ASession.remoteIdentifier(), AOffer.from);
     resource.Hint = AOffer.description;
     resource.Stream = AData;
-    postTo(profile, [profile, resource] {
-        if (profile->OnResourceReceived)
-            profile->OnResourceReceived(profile, resource);
-    });
+    // Its handler may ask the user (whether to save what the resource
+    // replaces): it waits for a running question, and no question starts
+    // while it runs.
+    WaitingTurn turn;
+    turn.profile = profile;
+    turn.peer = ASession.peerKey();
+    turn.resource = std::move(resource);
+    FTurns.push_back(std::move(turn));
+    Post([this] { RunNextTurn(); });
 }
 
 void TTetheringManager::receiveAborted(LanSession &ASession, const LanOffer &AOffer, const QString &AReason)

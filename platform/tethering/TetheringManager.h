@@ -5,10 +5,13 @@
 // the manager lives on, from the event loop, never from inside the
 // handling of a peer's bytes; nothing here blocks that loop.
 //
-// Peers cannot make it hold much: sessions opened by one address and in all
-// are bounded, failed pairings from an address are throttled, and the user
-// is asked about one offer at a time, never from inside another question;
-// a few more offers wait their turn and the rest are answered "busy".
+// Peers cannot make it hold much: connections still pairing have a short
+// deadline and places of their own, paired sessions opened by one address
+// and in all are bounded, failed pairings are throttled (per address and
+// over all addresses), and the user is asked about one offer at a time,
+// never from inside another question or the handling of a received
+// resource; a few more offers wait their turn and the rest are answered
+// "busy".
 #include "platform/tethering/LanPairingThrottle.h"
 #include "platform/tethering/LanSession.h"
 #include "platform/tethering/LanSettings.h"
@@ -86,6 +89,10 @@ public:
     // The profiles of the paired managers, in that order and in each
     // manager's own order.
     TTetheringProfileInfoList RemoteProfiles() const;
+    // The pairings asked for since the last discovery began that ended
+    // without pairing, with the reason of each (a refusing peer says why
+    // and how long to wait).
+    QList<TPairingFailure> PairingFailures() const { return FPairingFailures; }
 
     TEndManagersDiscoveryEvent OnEndManagersDiscovery;
     TEndProfilesDiscoveryEvent OnEndProfilesDiscovery;
@@ -119,17 +126,23 @@ private:
     void DiscoveryFinished(const TTetheringManagerInfoList &AFound);
     void PostEndProfiles();
     void Post(std::function<void()> AEvent);
-    // Asks the user about the next waiting offer, unless a question is open.
-    void AskNextOffer();
-    int ServerSessions(const QString &APeerKey = QString()) const;
+    // Runs the next waiting turn (a question about an offer, or the hand-over
+    // of a received resource), unless one is running.
+    void RunNextTurn();
+    // Whether a connection from APeer may take a place to pair, after
+    // making room for it when that is fair.
+    bool MakeRoomToPair(const QString &APeer);
+    // Paired sessions opened by peers: by APeerKey, or by anyone.
+    int PairedServerSessions(const QString &APeerKey = QString()) const;
 
     // LanSessionHost
     QString localIdentifier() const override { return FIdentifier; }
     QString localText() const override { return FText; }
     QList<LanProfileEntry> localProfiles() const override;
     int answerTimeoutMs() const override { return FSettings.LanAnswerTimeoutMs; }
+    int pairingTimeoutMs() const override { return FSettings.LanPairingTimeoutMs; }
     QString pairingCode(const QString &ARemoteIdentifier) override;
-    bool mayJudgeProof(LanSession &ASession) override;
+    std::optional<LanRefusal> pairingRefusal(LanSession &ASession) override;
     void proofJudged(LanSession &ASession, bool AValid) override;
     void sessionPaired(LanSession &ASession) override;
     void sessionClosed(LanSession &ASession, const QString &AReason) override;
@@ -155,8 +168,10 @@ private:
     // the order it opened them in.
     QHash<QString, QPointer<LanSession>> FOutbound;
     QStringList FOutboundOrder;
-    // Pairings whose end the next end-of-profiles event waits for.
+    // Pairings whose end the next end-of-profiles event waits for, and those
+    // of this round that failed.
     QSet<QString> FPending;
+    QList<TPairingFailure> FPairingFailures;
     bool FInEndDiscovery = false;
     // Managers seen in discoveries, to pair with again.
     QHash<QString, TTetheringManagerInfo> FKnown;
@@ -165,18 +180,23 @@ private:
     quint32 FNextTransfer = 1;
 
     LanPairingThrottle FThrottle;
-    // Offers waiting for the user's answer, in the order they came, and the
-    // peer of the one being asked about (empty: no question is open).
-    struct WaitingOffer {
-        QPointer<LanSession> session;
+    // What may ask the user, one at a time, in the order it came: offers
+    // waiting for the user's answer and received resources waiting to be
+    // handed over (whose handler may ask too). FTurnPeer is the peer of the
+    // turn that runs (empty: none runs).
+    struct WaitingTurn {
         QPointer<TTetheringAppProfile> profile;
+        QString peer;
+        // An offer...
+        QPointer<LanSession> session;
         TResourceOffer offer;
         quint32 transfer = 0;
-        QString peer;
+        // ...or a resource.
+        std::optional<TRemoteResource> resource;
     };
-    std::deque<WaitingOffer> FWaitingOffers;
-    bool FAsking = false;
-    QString FAskingPeer;
+    std::deque<WaitingTurn> FTurns;
+    bool FInTurn = false;
+    QString FTurnPeer;
 };
 
 } // namespace qx::tethering

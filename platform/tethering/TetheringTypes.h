@@ -50,6 +50,12 @@ struct TRemoteResource {
     QByteArray Stream;
 };
 
+// A pairing asked for that ended without pairing, and why.
+struct TPairingFailure {
+    TTetheringManagerInfo Manager;
+    QString Reason;
+};
+
 enum TSendResult {
     srDelivered, // every byte arrived
     srDeclined,  // the receiver said no (or could not take it); nothing was sent

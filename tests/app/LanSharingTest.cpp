@@ -6,6 +6,7 @@
 #include "app/PhotoBox.h"
 #include "app/Quillex1.h"
 #include "TabsOf.h"
+#include "app/tabs/DocumentsTab.h"
 #include "app/tabs/LanArea.h"
 #include "app/tabs/PhotoPanel.h"
 #include "platform/tethering/TetheringAppProfile.h"
@@ -336,6 +337,102 @@ TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
     EXPECT_EQ(a->services.warnings(), QStringList{"Text did not Send.\nThe receiver declined the resource."});
     EXPECT_EQ(a->w().Controls().Label1->text(), "Preparing to Send Text.");
     EXPECT_EQ(b->elements(), kept);
+}
+
+TEST_F(LanSharing, AReceivedDocumentAsksToSaveTheOpenOneFirstAndHasNoName)
+{
+    auto [a, b] = pair();
+    TDocumentsTab &docs = DocumentsOf(b->w());
+    const QString mine = QDir(b->root.path()).filePath("mine.rte");
+    docs.RichEditor1->AddText("mine");
+    b->services.fileChoices.push_back(FakeDesktopServices::FileChoice{mine});
+    ASSERT_TRUE(docs.SaveDocument(QString()));
+    DocumentsOf(a->w()).RichEditor1->AddText("from a");
+    a->memo().setPlainText("line");
+    const QString sent = a->elements();
+    const auto fileBytes = [&] {
+        QFile file(mine);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+
+    const struct {
+        Answer save;
+        bool replaced;
+    } rows[] = {{Answer::Cancel, false}, {Answer::No, true}, {Answer::Yes, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(int(row.save));
+        // The user's file, opened and changed without saving.
+        ASSERT_TRUE(docs.LoadDocument(mine));
+        docs.RichEditor1->AddText(" unsaved");
+        b->memo().setPlainText("kept");
+        QByteArray editedBytes;
+        {
+            QBuffer buffer(&editedBytes);
+            buffer.open(QIODevice::WriteOnly);
+            docs.RichEditor1->SaveToStream(buffer);
+        }
+        const QString edited = b->elements();
+        const QByteArray onDisk = fileBytes();
+        b->services.asked.clear();
+        b->services.answers = {Answer::Yes};
+        b->services.threeWayAnswers = {row.save};
+        if (row.save == Answer::Yes)
+            b->services.fileChoices.push_back(FakeDesktopServices::FileChoice{mine});
+        b->w().Controls().Label1->setText("before");
+        a->w().Controls().Label1->clear();
+
+        a->lan().SendTextToPeer("R");
+        ASSERT_TRUE(waitUntil([&] { return a->w().Controls().Label1->text() == "Text Successfully Sent."; }));
+        ASSERT_TRUE(waitUntil([&] { return b->w().Controls().Label1->text() != "before"; }));
+        ASSERT_GE(b->services.asked.size(), 2);
+        EXPECT_TRUE(b->services.asked[0].startsWith("yesno: Accept a document"));
+        EXPECT_EQ(b->services.asked[1], "yesnocancel: Save changes to mine.rte?") << "asked before anything changed";
+        EXPECT_EQ(b->elements(), row.replaced ? sent : edited);
+        EXPECT_EQ(b->memo().toPlainText(), row.replaced ? "line" : "kept");
+        EXPECT_EQ(fileBytes(), row.save == Answer::Yes ? editedBytes : onDisk);
+        if (!row.replaced) {
+            EXPECT_EQ(b->w().Controls().Label1->text(), "The received document was dropped; the open document is kept.");
+            continue;
+        }
+        EXPECT_EQ(b->w().Controls().Label1->text(), "Text Received from Computer or Mobile Device.");
+
+        // The received document is no file of the user's: Save asks for a
+        // name, and closing the dialog leaves the file alone.
+        const QByteArray before = fileBytes();
+        docs.DCSaveBtn->click();
+        ASSERT_FALSE(b->services.dialogs.isEmpty());
+        EXPECT_EQ(b->services.asked.last(), "save: " + b->services.dialogs.last().title);
+        EXPECT_EQ(b->services.dialogs.last().fileName, "");
+        EXPECT_EQ(fileBytes(), before);
+        EXPECT_EQ(docs.CurrentFile(), "");
+    }
+}
+
+TEST_F(LanSharing, ConnectTellsWhyAPeerThatAnsweredWasNotPaired)
+{
+    Program &a = start(1);
+    ASSERT_TRUE(waitUntil([&] { return a.listings > 0; }));
+    // A companion on whose network someone guesses the code: one failure
+    // makes it refuse every pairing for ten minutes.
+    Companion &guarded = companion("Mirelle", {"MirelleApp1:guarded"});
+    TLanSettings strict = guarded.manager->Settings();
+    strict.PairingThrottle.sharedFreeFailures = 0;
+    strict.PairingThrottle.sharedBackoffMs = 600000;
+    strict.PairingThrottle.sharedMaxWaitMs = 600000;
+    guarded.manager->SetSettings(strict);
+    Companion &guesser = companion("Other", {"MirelleApp1:guesser"}, "1234");
+    guesser.manager->DiscoverManagers();
+    ASSERT_TRUE(waitUntil([&] { return guesser.listed; }));
+
+    const int before = a.listings;
+    a.lan().ConnectBtnClick();
+    ASSERT_TRUE(waitUntil([&] { return a.listings > before; }));
+    EXPECT_TRUE(a.peers().isEmpty());
+    EXPECT_EQ(a.services.warnings(),
+              QStringList{"No other computer or device running Quillex could be paired with on the LAN.\n"
+                          "The computer at 127.0.0.1: It accepts no pairing for 10 minutes, because pairings with a "
+                          "wrong LAN code failed there lately; someone on the network may be guessing the code. "
+                          "Try again then."});
 }
 
 TEST_F(LanSharing, ResourcesFromACompanionFollowTheReceiveRules)

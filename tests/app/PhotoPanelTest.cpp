@@ -31,7 +31,11 @@ using PhotoPanel = AppFixture;
 class UntouchedLanHost : public ILanAreaHost {
 public:
     void SaveDocumentToStream(QIODevice &) override { ADD_FAILURE() << "document written"; }
-    void LoadDocumentFromStream(QIODevice &) override { ADD_FAILURE() << "document read"; }
+    bool TakeReceivedDocument(QIODevice &) override
+    {
+        ADD_FAILURE() << "document read";
+        return false;
+    }
     QString DocumentFile() const override { return {}; }
     QString PictureFile() const override { return {}; }
     QString TextToSend() const override { return {}; }

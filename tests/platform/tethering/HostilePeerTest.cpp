@@ -85,6 +85,54 @@ struct AttackThread {
     std::unique_ptr<QThread> thread;
 };
 
+// Connections of AManager's peers that have not paired yet.
+int pairingPlaces(TTetheringManager &AManager)
+{
+    int count = 0;
+    for (const LanSession *session : AManager.findChildren<LanSession *>())
+        count += session->role() == LanSession::Role::Server && !session->closed() && !session->paired() ? 1 : 0;
+    return count;
+}
+
+// Idle connections to a manager from several loopback addresses, each opened
+// again soon after the manager closes it: an attempt to keep every other
+// peer from pairing without knowing the code.
+class IdleHolders {
+public:
+    IdleHolders(quint16 APort, int AAddresses, int AEach)
+        : m_port(APort)
+    {
+        for (int address = 1; address <= AAddresses; ++address)
+            for (int i = 0; i < AEach; ++i) {
+                auto socket = std::make_unique<QTcpSocket>();
+                QTcpSocket *held = socket.get();
+                const QHostAddress from(QStringLiteral("127.0.1.%1").arg(address));
+                QObject::connect(held, &QAbstractSocket::stateChanged, held,
+                                 [this, held, from](QAbstractSocket::SocketState AState) {
+                                     if (AState == QAbstractSocket::UnconnectedState)
+                                         QTimer::singleShot(20, held, [this, held, from] { open(*held, from); });
+                                 });
+                m_sockets.push_back(std::move(socket));
+                open(*held, from);
+            }
+    }
+
+    int renewed = 0;
+
+private:
+    void open(QTcpSocket &ASocket, const QHostAddress &AFrom)
+    {
+        if (ASocket.state() != QAbstractSocket::UnconnectedState)
+            return;
+        ++renewed;
+        ASocket.bind(AFrom, 0);
+        ASocket.connectToHost(QHostAddress::LocalHost, m_port);
+    }
+
+    quint16 m_port;
+    std::vector<std::unique_ptr<QTcpSocket>> m_sockets;
+};
+
 QByteArray frameHeader(LanFrameType AType, quint32 ALength)
 {
     QByteArray out(kLanFrameHeaderBytes, '\0');
@@ -100,6 +148,7 @@ protected:
         LanTest::SetUp();
         TLanSettings victim = settings();
         victim.LanAnswerTimeoutMs = 3000;
+        victim.LanPairingTimeoutMs = 2000;
         victimSettings = victim;
         a = &instance(QStringLiteral("a"));
         b = &instance(QStringLiteral("b"), QStringLiteral("Mirelle"), victim);
@@ -325,7 +374,7 @@ TEST_F(HostilePeerTest, AFloodOfOffersMeetsOneQuestionAtATime)
     EXPECT_EQ(held.size(), 2u);
     EXPECT_GT(paired.load(), 1000) << "sessions closed by the peer make room for new ones";
     EXPECT_GE(busy.load(), paired.load() - 2) << "every further offer is answered busy";
-    EXPECT_LE(sessions, qsizetype(qx::limits::MaxLanSessions + qx::limits::MaxLanSessionsPerAddress));
+    EXPECT_LE(sessions, qsizetype(qx::limits::MaxLanSessions + qx::limits::MaxLanPairingSessions));
 
     // The manager still serves a well-behaved peer.
     held.clear();
@@ -365,4 +414,110 @@ TEST_F(HostilePeerTest, GuessingTheCodeFromOneAddressIsThrottled)
     EXPECT_LT(answered.load(), 100);
     EXPECT_LE(answered.load(), 10);
     EXPECT_TRUE(c.received.isEmpty());
+}
+
+TEST_F(HostilePeerTest, IdleConnectionsFromManyAddressesLockNoPeerOut)
+{
+    // Eight addresses try to hold eight idle connections each, and open a new
+    // one whenever one is closed.
+    IdleHolders holders(b->manager->SessionPort(), 8, 8);
+    ASSERT_TRUE(waitUntil([&] { return pairingPlaces(*b->manager) == qx::limits::MaxLanPairingSessions; }));
+
+    // A peer that knows the code pairs and sends, again and again.
+    Instance &c = instance(QStringLiteral("c"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const TTetheringManagerInfo &info : c.manager->PairedManagers())
+            c.manager->UnPairManager(info);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(c.discoverAndPair());
+        const auto target = c.remoteProfile(QStringLiteral("MirelleApp1:b"));
+        ASSERT_TRUE(target) << c.manager->PairingFailures().value(0).Reason.toStdString();
+        ASSERT_TRUE(c.profile().Connect(*target));
+        EXPECT_EQ(c.sendResult(*target, QStringLiteral("PictureMirelleApp1:b|"), "picture"), srDelivered);
+        EXPECT_LT(clock.elapsed(), 10000);
+    }
+    EXPECT_GT(holders.renewed, 8 * 8) << "the holders were closed and came back";
+    // The session paired before the attack serves on.
+    EXPECT_EQ(a->sendResult(toB, QStringLiteral("PictureMirelleApp1:b|"), "picture"), srDelivered);
+}
+
+TEST_F(HostilePeerTest, APeerThatKnowsTheCodeIsToldWhyItWaitsWhileGuessesFail)
+{
+    // A victim on which three failures from anywhere stop every pairing for
+    // ten minutes.
+    TLanSettings guarded = victimSettings;
+    guarded.PairingThrottle = {};
+    guarded.PairingThrottle.sharedFreeFailures = 2;
+    guarded.PairingThrottle.sharedBackoffMs = 600000;
+    guarded.PairingThrottle.sharedMaxWaitMs = 600000;
+    Instance &c = instance(QStringLiteral("c"), QStringLiteral("Mirelle"), guarded);
+    for (int i = 1; i <= 3; ++i) {
+        RawPeer guesser;
+        ASSERT_TRUE(guesser.connectTo(c.manager->SessionPort(), QHostAddress(QStringLiteral("127.0.2.%1").arg(i))));
+        EXPECT_FALSE(guesser.pairAsClient(QStringLiteral("0000")));
+    }
+    RawPeer refused;
+    ASSERT_TRUE(refused.connectTo(c.manager->SessionPort(), QHostAddress(QStringLiteral("127.0.2.4"))));
+    refused.send(LanFrameType::Hello, encodeHello({kLanVersion, RawPeer::kId, QStringLiteral("Mirelle"),
+                                                   QByteArray(kLanNonceBytes, 'n')}));
+    const auto refusal = refused.readFrame();
+    ASSERT_TRUE(refusal && refusal->type == LanFrameType::Refused) << "no proof to be judged, no hello";
+    EXPECT_EQ(parseRefusal(refusal->payload)->reason, LanRefusalReason::AllWait);
+    EXPECT_TRUE(refused.waitClosed());
+
+    // a pairs again with everyone: b pairs, c tells why it does not.
+    for (const TTetheringManagerInfo &info : a->manager->PairedManagers())
+        a->manager->UnPairManager(info);
+    ASSERT_TRUE(a->discoverAndPair());
+    EXPECT_TRUE(a->remoteProfile(QStringLiteral("MirelleApp1:b")));
+    EXPECT_FALSE(a->remoteProfile(QStringLiteral("MirelleApp1:c")));
+    const auto failures = a->manager->PairingFailures();
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].Manager.ManagerIdentifier, c.manager->Identifier());
+    EXPECT_TRUE(failures[0].Reason.contains(QLatin1String("for 10 minutes, because pairings with a wrong LAN code "
+                                                          "failed there lately")))
+        << failures[0].Reason.toStdString();
+}
+
+TEST_F(HostilePeerTest, NoQuestionStartsWhileAReceivedResourceIsHandedOver)
+{
+    // b's handler of a received resource runs an event loop of its own, as
+    // the question whether to save what it replaces does; meanwhile a peer
+    // offers on two more sessions.
+    const quint16 port = b->manager->SessionPort();
+    const QString code = settings().LanCode;
+    RawPeer first;
+    RawPeer second;
+    bool handing = false;
+    int asked = 0;
+    int askedWhileHanding = 0;
+    std::optional<LanAnswerCode> secondAnswer;
+    b->profile().OnResourceOffer = [&](TTetheringAppProfile *, const TResourceOffer &) {
+        askedWhileHanding += handing ? 1 : 0;
+        return ++asked == 1; // a's picture only
+    };
+    b->profile().OnResourceReceived = [&](TTetheringAppProfile *, const TRemoteResource &) {
+        handing = true;
+        for (RawPeer *peer : {&first, &second}) {
+            ASSERT_TRUE(peer->connectTo(port));
+            ASSERT_TRUE(peer->pairAsClient(code));
+            peer->send(LanFrameType::Offer, encodeOffer(offerToB(3)));
+        }
+        const auto answer = second.readFrame();
+        if (answer && answer->type == LanFrameType::Answer)
+            secondAnswer = parseAnswer(answer->payload)->code;
+        handing = false;
+    };
+    EXPECT_EQ(a->sendResult(toB, QStringLiteral("PictureMirelleApp1:b|"), "picture"), srDelivered);
+    ASSERT_TRUE(waitUntil([&] { return secondAnswer.has_value(); }));
+    EXPECT_EQ(*secondAnswer, LanAnswerCode::Busy) << "the hand-over counts as a question for its peer";
+
+    // The first offer waited for the hand-over to end, and is asked now.
+    const auto answer = first.readFrame();
+    ASSERT_TRUE(answer && answer->type == LanFrameType::Answer);
+    EXPECT_EQ(parseAnswer(answer->payload)->code, LanAnswerCode::Declined);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(askedWhileHanding, 0);
 }

@@ -141,10 +141,12 @@ protected:
         s.LanBroadcastAddress = QStringLiteral("127.255.255.255");
         s.LanDiscoveryMs = 1000;
         s.LanAnswerTimeoutMs = 20000;
+        s.LanPairingTimeoutMs = 20000;
         s.ListenAddress = QHostAddress::LocalHost;
         // Every instance here shares 127.0.0.1: a wrong code tried by one
         // must not hold up the pairings of the others.
         s.PairingThrottle.backoffMs = 0;
+        s.PairingThrottle.sharedBackoffMs = 0;
         return s;
     }
 

@@ -117,6 +117,12 @@ TEST(LanProtocol, PayloadsRoundTripAndRefuseAnythingElse)
     tooMany[0] = char(65);
     EXPECT_FALSE(parseProfiles(tooMany));
     EXPECT_FALSE(parseChunk(QByteArray(4, '\0'))) << "a chunk carries at least one byte";
+
+    const QByteArray refusal = encodeRefusal({LanRefusalReason::AllWait, 60000});
+    EXPECT_EQ(refusal.size(), lanMaxPayload(quint8(LanFrameType::Refused)));
+    EXPECT_EQ(parseRefusal(refusal)->retryAfterMs, 60000u);
+    for (const char reason : {0, 4})
+        EXPECT_FALSE(parseRefusal(char(reason) + refusal.mid(1))) << "no such reason";
 }
 
 TEST(LanProtocol, DiscoveryDatagramsAreBoundedAndChecked)

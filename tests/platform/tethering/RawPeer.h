@@ -15,8 +15,11 @@ class RawPeer {
 public:
     static inline const QString kId = QStringLiteral("raw-peer-1");
 
-    bool connectTo(quint16 APort)
+    // AFrom: the loopback address to connect from (127.0.0.1 when null).
+    bool connectTo(quint16 APort, const QHostAddress &AFrom = QHostAddress())
     {
+        if (!AFrom.isNull() && !m_socket.bind(AFrom, 0))
+            return false;
         m_socket.connectToHost(QHostAddress::LocalHost, APort);
         return waitUntil([this] { return m_socket.state() == QAbstractSocket::ConnectedState; });
     }
