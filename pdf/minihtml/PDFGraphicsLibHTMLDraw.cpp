@@ -68,6 +68,16 @@ private:
     float FStrokeWidth = 0;
 };
 
+// The first ACount characters of AText, at most all of them, one more when
+// they would end between the halves of a surrogate pair.
+qsizetype WholeChars(QStringView AText, qsizetype ACount)
+{
+    const qsizetype count = std::min(ACount, AText.size());
+    return count > 0 && count < AText.size() && AText[count].isLowSurrogate() && AText[count - 1].isHighSurrogate()
+               ? count + 1
+               : count;
+}
+
 // Where a line of AWidth starts when it is aligned between ALeft and ARight;
 // a line wider than the space starts at ALeft.
 float AlignedLeft(TQxGraphicsTextAlign AAlign, float ALeft, float ARight, float AWidth)
@@ -230,7 +240,7 @@ private:
         qsizetype window = qsizetype(2 * std::clamp(width, 0.0f, MeasureExtent) / size) + 16;
         qsizetype fit = 0;
         for (;;) {
-            const qsizetype count = std::min(window, rest.size());
+            const qsizetype count = WholeChars(rest, window);
             const int left = FGraphics.DrawText(rest.left(count).toString(), TQxPDFGraphicsLibRectArray{line}, 0, true);
             fit = count - std::clamp<qsizetype>(left, 0, count);
             // The library takes a line's first word however wide, so a
@@ -249,7 +259,7 @@ private:
         // it ends or is wider than the line.
         qsizetype probe = std::max<qsizetype>(fit + 1, 16);
         for (;;) {
-            const qsizetype count = std::min(probe, rest.size());
+            const qsizetype count = WholeChars(rest, probe);
             const qsizetype blank = rest.left(count).indexOf(u' ');
             const QString word = rest.left(blank < 0 ? count : blank).toString();
             if (TextWidth(word) > width)
