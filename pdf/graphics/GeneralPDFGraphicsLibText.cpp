@@ -501,6 +501,16 @@ TRectF TQxGeneralPDFGraphicsLib::DrawHTMLText(const QString &AText, const TRectF
     return FTextRect;
 }
 
+TRectF TQxGeneralPDFGraphicsLib::DrawHTMLText(IQxPDFGraphicsLibHTMLSource &ASource, const TRectF &ARect,
+                                              bool APaging, float AScale, bool ACalculate)
+{
+    const std::shared_ptr<IQxPDFGraphicsLibHTMLEngine> engine = PDFGraphicsLibHTMLEngine();
+    FTextRect = engine ? engine->DrawHTMLText(FPDFLib.lock(), ASource, ARect, FBitmapContainer, APaging, AScale,
+                                              ACalculate)
+                       : TRectF{};
+    return FTextRect;
+}
+
 TRectF TQxGeneralPDFGraphicsLib::DrawHTMLText(const QString &AText, const TPointF &APoint, float AScale,
                                               bool ACalculate)
 {

@@ -7,6 +7,7 @@
 #include "platform/text/Rounding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qx::pdf {
 
@@ -460,8 +461,37 @@ private:
 
 } // namespace
 
+namespace {
+
+// A whole text as a source of one piece.
+class TWholeText : public IQxPDFGraphicsLibHTMLSource {
+public:
+    explicit TWholeText(const QString &AText) : FText(AText) {}
+    bool NextPiece(QString &APiece) override
+    {
+        APiece = std::move(FText);
+        FText.clear();
+        return !std::exchange(FTaken, true);
+    }
+
+private:
+    QString FText;
+    bool FTaken = false;
+};
+
+} // namespace
+
 TRectF TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib,
                                                  const QString &Text, const TRectF &Rect,
+                                                 TQxBitmapContainer *ABitmapContainer, bool Paging, float AScale,
+                                                 bool Calculate)
+{
+    TWholeText source(Text);
+    return DrawHTMLText(APDFLib, source, Rect, ABitmapContainer, Paging, AScale, Calculate);
+}
+
+TRectF TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib,
+                                                 IQxPDFGraphicsLibHTMLSource &ASource, const TRectF &Rect,
                                                  TQxBitmapContainer *ABitmapContainer, bool Paging, float AScale,
                                                  bool Calculate)
 {
@@ -472,20 +502,28 @@ TRectF TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(const std::shared_ptr<IQxCustom
         return {};
     TSavedGraphicsState saved(*graphics);
     graphics->SetLineBreakMode(bmLineBreakModeWordWrap);
-    TQxPDFGraphicsLibHTMLStepParser parser(Text, ABitmapContainer);
+    QString piece;
+    ASource.NextPiece(piece);
+    auto parser = std::make_unique<TQxPDFGraphicsLibHTMLStepParser>(piece, ABitmapContainer);
     saved.SaveDrawingState();
 
     TLayout layout(APDFLib, *graphics, saved.BaseFont(), Rect, Paging, AScale, Calculate);
     // Items are laid out as they are parsed and dropped once no gathered
-    // line refers to them, so a document's items are never all held at once.
+    // line refers to them, so a document's items are never all held at
+    // once; nor is its markup, when it comes in pieces.
     TQxPDFGraphicsLibHTMLLines items;
-    while (!parser.AtEnd()) {
-        const size_t first = items.size();
-        parser.Step(items);
-        for (size_t i = first; i < items.size(); ++i)
-            layout.Place(*items[i]);
-        if (layout.LineEmpty())
-            items.clear();
+    for (;;) {
+        while (!parser->AtEnd()) {
+            const size_t first = items.size();
+            parser->Step(items);
+            for (size_t i = first; i < items.size(); ++i)
+                layout.Place(*items[i]);
+            if (layout.LineEmpty())
+                items.clear();
+        }
+        if (!ASource.NextPiece(piece))
+            break;
+        parser = std::make_unique<TQxPDFGraphicsLibHTMLStepParser>(piece, ABitmapContainer);
     }
     layout.Finish();
     return layout.Used();

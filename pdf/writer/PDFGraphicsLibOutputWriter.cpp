@@ -186,23 +186,32 @@ public:
             throw EQxPDFError(QStringLiteral("Compression error (%1)").arg(Z_MEM_ERROR));
         int rc = deflateReset(&FStream);
         const uLong bound = compressBound(static_cast<uLong>(AData.size()));
-        QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
+        // The result is kept until the file is put together: a page's
+        // content is a fifth of its room before compression, so it is
+        // deflated into this thread's scratch room and copied out at its
+        // size. Blocks too large to keep room for get room of their own.
+        QByteArray own;
+        QByteArray &room = bound <= MaxScratchBytes ? FScratch : own;
+        if (room.size() < qsizetype(bound))
+            room.resize(qsizetype(bound));
         if (rc == Z_OK) {
             FStream.next_in = const_cast<Bytef *>(reinterpret_cast<const Bytef *>(AData.data()));
             FStream.avail_in = static_cast<uInt>(AData.size());
-            FStream.next_out = reinterpret_cast<Bytef *>(out.data());
+            FStream.next_out = reinterpret_cast<Bytef *>(room.data());
             FStream.avail_out = static_cast<uInt>(bound);
             rc = deflate(&FStream, Z_FINISH);
         }
         if (rc != Z_STREAM_END)
             throw EQxPDFError(QStringLiteral("Compression error (%1)").arg(rc == Z_OK ? Z_BUF_ERROR : rc));
-        out.truncate(static_cast<qsizetype>(FStream.total_out));
-        return out;
+        return QByteArray(room.constData(), static_cast<qsizetype>(FStream.total_out));
     }
 
 private:
+    static constexpr uLong MaxScratchBytes = 1u << 20;
+
     z_stream FStream{};
     bool FReady = false;
+    QByteArray FScratch;
 };
 
 // compress2 feeds a block larger than zlib's counters in pieces.
