@@ -98,28 +98,35 @@ std::optional<uint16_t> HorizontalMetrics::advance(uint32_t glyph) const
     return readU16(m_hmtx, int64_t(std::min(glyph, m_count - 1)) * 4);
 }
 
-std::optional<uint32_t> chooseUnicodeSubtable(QByteArrayView cmap)
+namespace {
+
+// Calls visit(platform, encoding, offset) for each encoding record of a
+// 'cmap' table until it answers false; records past the table's end do not
+// exist.
+template <class Visit>
+void forEachEncodingRecord(QByteArrayView cmap, Visit visit)
 {
     const auto numTables = readU16(cmap, 2);
-    if (!numTables)
-        return std::nullopt;
-    std::optional<uint32_t> chosen;
-    for (int64_t i = 0; i < *numTables; ++i) {
+    for (int64_t i = 0; numTables && i < *numTables; ++i) {
         const int64_t record = 4 + i * 8;
         const auto platform = readU16(cmap, record);
         const auto encoding = readU16(cmap, record + 2);
         const auto offset = readU32(cmap, record + 4);
-        if (!platform || !encoding || !offset)
-            break; // records past the table's end do not exist
-        if (*platform != 3)
-            continue;
-        if (*encoding == 1) {
-            chosen = offset;
-            break;
-        }
-        if (*encoding == 0)
-            chosen = offset;
+        if (!platform || !encoding || !offset || !visit(*platform, *encoding, *offset))
+            return;
     }
+}
+
+} // namespace
+
+std::optional<uint32_t> chooseUnicodeSubtable(QByteArrayView cmap)
+{
+    std::optional<uint32_t> chosen;
+    forEachEncodingRecord(cmap, [&](uint16_t platform, uint16_t encoding, uint32_t offset) {
+        if (platform == 3 && (encoding == 1 || encoding == 0))
+            chosen = offset;
+        return !(platform == 3 && encoding == 1);
+    });
     if (!chosen || *chosen == 0 || (*chosen & 1) || *chosen >= uint32_t(cmap.size()))
         return std::nullopt;
     return chosen;
@@ -166,9 +173,6 @@ std::optional<QList<CharGlyph>> readCmapFormat4(QByteArrayView cmap, uint32_t of
 
 std::optional<uint32_t> chooseFullUnicodeSubtable(QByteArrayView cmap)
 {
-    const auto numTables = readU16(cmap, 2);
-    if (!numTables)
-        return std::nullopt;
     // Lower ranks are preferred.
     const auto rank = [](uint16_t platform, uint16_t encoding) -> int {
         if (platform == 3 && encoding == 10)
@@ -181,19 +185,14 @@ std::optional<uint32_t> chooseFullUnicodeSubtable(QByteArrayView cmap)
     };
     std::optional<uint32_t> chosen;
     int chosenRank = 3;
-    for (int64_t i = 0; i < *numTables; ++i) {
-        const int64_t record = 4 + i * 8;
-        const auto platform = readU16(cmap, record);
-        const auto encoding = readU16(cmap, record + 2);
-        const auto offset = readU32(cmap, record + 4);
-        if (!platform || !encoding || !offset)
-            break;
-        const int r = rank(*platform, *encoding);
-        if (r >= 0 && r < chosenRank && readU16(cmap, *offset) == 12) {
+    forEachEncodingRecord(cmap, [&](uint16_t platform, uint16_t encoding, uint32_t offset) {
+        const int r = rank(platform, encoding);
+        if (r >= 0 && r < chosenRank && readU16(cmap, offset) == 12) {
             chosen = offset;
             chosenRank = r;
         }
-    }
+        return true;
+    });
     if (!chosen || *chosen >= uint32_t(cmap.size()))
         return std::nullopt;
     return chosen;
