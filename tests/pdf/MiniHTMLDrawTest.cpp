@@ -210,6 +210,26 @@ TEST(MiniHTMLDraw, MarkupInPiecesLaysOutAsAWhole)
     }
 }
 
+// Characters beyond U+FFFF in a word longer than a line: the line ends and
+// the measuring windows fall between characters, never inside a pair, so
+// every character reaches the file whole.
+TEST(MiniHTMLDraw, PairsAreNeverCutWhereLinesEnd)
+{
+    QString word;
+    for (int i = 0; i < 300; ++i)
+        word += i % 3 ? QStringLiteral("\U0001F600") : QStringLiteral("x");
+    for (const int width : {37, 50, 101}) {
+        Document d;
+        d.Draw(QStringLiteral("<font face=\"Tahoma\">") + word + QStringLiteral("</font>"),
+               TRectF{50, 100, 50 + float(width), 700}, true);
+        const QByteArray pdf = d.writer->EndDocument(false).value_or(QByteArray());
+        CheckPdfWithTools(pdf);
+        QString text = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_EQ(text, word) << width;
+    }
+}
+
 // A line that needs a fall-back family for a character takes it alone: the
 // lines before and after stay in the run's own font, and each line is
 // drawn in the font it was measured in, so it stays on its one line.
