@@ -1,5 +1,5 @@
-// The PDF export: an editor already loaded to PDF bytes, at 1, 10, 50 and 200
-// sections of mixed text (about as many Letter pages), and the mini-HTML
+// The PDF export: an editor already loaded to PDF bytes, at 1, 10, 50, 200,
+// 1,000 and 5,000 sections of mixed text (about as many Letter pages), and the mini-HTML
 // engine over the text shapes that once made it slow (accented lines after
 // font changes, long lists, one long word).
 //
@@ -55,6 +55,8 @@ void BM_ExportPDF(benchmark::State &AState)
     AState.counters["elements"] = editor.ElementCount();
 }
 BENCHMARK(BM_ExportPDF)->Arg(1)->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Long documents: the time per page stays what it is at 1,000 pages.
+BENCHMARK(BM_ExportPDF)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Markup through the engine with paging, in a document of its own; the
 // number of pages it took.

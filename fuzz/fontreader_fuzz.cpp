@@ -1,10 +1,11 @@
 // TrueType table reader: table directories of fonts and collections, the cmap
-// record choice, the format-4 walk and the horizontal metrics, on arbitrary
-// bytes. The first byte picks what the rest is taken for: a font file, a bare
-// 'cmap' table, or an 'hmtx' table preceded by its numberOfHMetrics. Beyond
-// "no crash, no hang" it checks the reader's promises: every table it hands out
-// lies inside the input, a character table lists each code once in ascending
-// order, and no more horizontal metrics count than the table holds.
+// record choice, the format-4 and format-12 walks and the horizontal metrics,
+// on arbitrary bytes. The first byte picks what the rest is taken for: a font
+// file, a bare 'cmap' table, or an 'hmtx' table preceded by its
+// numberOfHMetrics. Beyond "no crash, no hang" it checks the reader's promises:
+// every table it hands out lies inside the input, a character table lists each
+// code once in ascending order, and no more horizontal metrics count than the
+// table holds.
 // fuzz-link: qx_platform_fonts
 #include "platform/fonts/TrueTypeReader.h"
 
@@ -29,6 +30,11 @@ bool inside(QByteArrayView part, QByteArrayView whole)
 
 void walkCmap(QByteArrayView cmap)
 {
+    if (const auto full = readUnicodeCharMap(cmap)) {
+        check(full->size() <= qsizetype(kLastCodePoint) + 1);
+        for (qsizetype i = 1; i < full->size(); ++i)
+            check(full->at(i - 1).code < full->at(i).code && full->at(i).code <= kLastCodePoint);
+    }
     const auto offset = chooseUnicodeSubtable(cmap);
     if (!offset)
         return;

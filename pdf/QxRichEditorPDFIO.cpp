@@ -187,39 +187,69 @@ void BulletMarkup(QString &AOut, const rt::TBulletElement &AElement)
     AOut += u"</font>";
 }
 
+void ElementMarkup(QString &AOut, const rt::TREElement *AElement, TQxBitmapContainer &AContainer, bool AExportImages)
+{
+    if (const auto *rule = rt::ElementAs<rt::TLineElement>(AElement)) {
+        if (IsDrawnColor(rule->Color)) {
+            AOut += u"<hr";
+            ColorAttribute(AOut, u"color", rule->Color);
+            AOut += u'>';
+        } else {
+            AOut += u"<hr>";
+        }
+    } else if (rt::ElementIs<rt::TLineBreakElement>(AElement)) {
+        AOut += u"<br/>";
+    } else if (const auto *text = rt::ElementAs<rt::TTextElement>(AElement)) {
+        TextMarkup(AOut, *text);
+    } else if (const auto *picture = rt::ElementAs<rt::TPictureElement>(AElement)) {
+        if (AExportImages)
+            PictureMarkup(AOut, *picture, AContainer);
+    } else if (const auto *bullet = rt::ElementAs<rt::TBulletElement>(AElement)) {
+        BulletMarkup(AOut, *bullet);
+    } else if (rt::ElementIs<rt::TTabElement>(AElement)) {
+        // Keeps the words on either side of a tab apart.
+        AOut += u' ';
+    }
+}
+
+// The document's markup a few thousand elements at a time: the markup of
+// a long document is several times its text, and the engine lays each
+// piece out and lets it go before the next is made. Each element's markup
+// closes every tag it opens, so a piece may end after any element.
+class TRichEditorMarkup : public IQxPDFGraphicsLibHTMLSource {
+public:
+    TRichEditorMarkup(const TQxRichEditorBase &AEditor, TQxBitmapContainer &AContainer, bool AExportImages)
+        : FEditor(AEditor), FContainer(AContainer), FExportImages(AExportImages), FCount(AEditor.ElementCount())
+    {
+    }
+
+    bool NextPiece(QString &APiece) override
+    {
+        APiece.clear();
+        if (FNext >= FCount)
+            return false;
+        // About what a run's markup takes, so the piece grows in few steps.
+        APiece.reserve(std::min<qsizetype>(qsizetype(FCount - FNext) * 160, PieceChars + 4096));
+        while (FNext < FCount && APiece.size() < PieceChars)
+            ElementMarkup(APiece, FEditor.GetElement(FNext++), FContainer, FExportImages);
+        return true;
+    }
+
+private:
+    static constexpr qsizetype PieceChars = 64 * 1024;
+
+    const TQxRichEditorBase &FEditor;
+    TQxBitmapContainer &FContainer;
+    const bool FExportImages;
+    const int FCount;
+    int FNext = 0;
+};
+
 } // namespace
 
 QString RichEditorToMiniHTML(const TQxRichEditorBase &AEditor, TQxBitmapContainer &AContainer, bool AExportImages)
 {
-    QString html;
-    const int count = AEditor.ElementCount();
-    // About what a run's markup takes, so the text grows in few steps.
-    html.reserve(std::min<qsizetype>(qsizetype(count) * 160, qsizetype(1) << 24));
-    for (int i = 0; i < count; ++i) {
-        const rt::TREElement *element = AEditor.GetElement(i);
-        if (const auto *rule = rt::ElementAs<rt::TLineElement>(element)) {
-            if (IsDrawnColor(rule->Color)) {
-                html += u"<hr";
-                ColorAttribute(html, u"color", rule->Color);
-                html += u'>';
-            } else {
-                html += u"<hr>";
-            }
-        } else if (rt::ElementIs<rt::TLineBreakElement>(element)) {
-            html += u"<br/>";
-        } else if (const auto *text = rt::ElementAs<rt::TTextElement>(element)) {
-            TextMarkup(html, *text);
-        } else if (const auto *picture = rt::ElementAs<rt::TPictureElement>(element)) {
-            if (AExportImages)
-                PictureMarkup(html, *picture, AContainer);
-        } else if (const auto *bullet = rt::ElementAs<rt::TBulletElement>(element)) {
-            BulletMarkup(html, *bullet);
-        } else if (rt::ElementIs<rt::TTabElement>(element)) {
-            // Keeps the words on either side of a tab apart.
-            html += u' ';
-        }
-    }
-    return html;
+    return TRichEditorMarkup(AEditor, AContainer, AExportImages).RemainingText();
 }
 
 // ---------------------------------------------------------------------------
@@ -259,10 +289,12 @@ void TQxCustomRichEditorPDFIO::Export(TQxPDFLib *APDFLib, QObject *AExportObject
     const auto restore = qScopeGuard([&] { APDFLib->SetBitmapContainer(BitmapContainer()); });
     StartNewPage(APDFLib, AExportObject);
     const TRectF rect = GetContentRect(APDFLib);
-    const QString html = RichEditorToMiniHTML(AEditor, *container, Options().ExportImages());
+    // The pictures go into the container as their markup is made, before
+    // the engine looks them up.
+    TRichEditorMarkup markup(AEditor, *container, Options().ExportImages());
     APDFLib->SetBitmapContainer(container.get());
     if (const std::shared_ptr<IQxCustomPDFGraphicsLib> graphics = APDFLib->Graphics())
-        graphics->DrawHTMLText(html, rect, true, 1.0f, false);
+        graphics->DrawHTMLText(markup, rect, true, 1.0f, false);
 }
 
 } // namespace qx::pdf

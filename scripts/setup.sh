@@ -30,6 +30,8 @@ PACKAGES=(
   # python3, libxlsxwriter
   sqlite3 firebird3.0-utils python3-xlwt libxlsxwriter-dev
   fonts-dejavu-core fonts-liberation2 fonts-wqy-microhei
+  # an OpenType family with CFF outlines only, for the PDF export's tests
+  fonts-cantarell
   # loopback mail and FTP servers of the network tests, and their test CA
   dovecot-core dovecot-pop3d python3-aiosmtpd python3-pyftpdlib python3-openssl openssl
 )

@@ -99,6 +99,25 @@ public:
 };
 
 // Drawing in top-down page coordinates (origin top left, y downwards, points).
+// Mini-HTML handed over a piece at a time, so that the markup of a long
+// document is never held whole. Each piece is parsed as markup of its own,
+// so pieces end between tags' runs, where every tag a run needs has been
+// closed (as after a producer's "</font>").
+class IQxPDFGraphicsLibHTMLSource {
+public:
+    virtual ~IQxPDFGraphicsLibHTMLSource() = default;
+    // The next piece into APiece; false, with APiece empty, after the last.
+    virtual bool NextPiece(QString &APiece) = 0;
+    // Every piece left, joined.
+    QString RemainingText()
+    {
+        QString text;
+        for (QString piece; NextPiece(piece);)
+            text += piece;
+        return text;
+    }
+};
+
 class IQxCustomPDFGraphicsLib : public virtual IQxInterface {
 public:
     static constexpr QUuid IID = QxGUID("{EDB1C5AC-6E2B-4B0C-BA5C-884837A6DFF2}");
@@ -168,6 +187,13 @@ public:
     virtual TRectF DrawHTMLText(const QString &AText, const TPointF &APoint, float AScale, bool ACalculate) = 0;
     virtual TRectF DrawHTMLText(const QString &AText, const TRectF &ARect, bool APaging, float AScale,
                                 bool ACalculate) = 0;
+    // The markup of ASource, laid out as the text form lays out all of it
+    // joined; a library that cannot take it a piece at a time joins it.
+    virtual TRectF DrawHTMLText(IQxPDFGraphicsLibHTMLSource &ASource, const TRectF &ARect, bool APaging,
+                                float AScale, bool ACalculate)
+    {
+        return DrawHTMLText(ASource.RemainingText(), ARect, APaging, AScale, ACalculate);
+    }
     virtual int DrawText(const QString &AText, const TRectF &ARect, int AColumns, float APadding,
                          bool ACalculate) = 0;
     virtual int DrawText(const QString &AText, const TQxPDFGraphicsLibRectArray &ARects, float APadding,

@@ -4,7 +4,7 @@
 
 namespace qx::pdf {
 
-int TQxPDFGraphicsLibFontCharArray::FindPosition(uint16_t ACode) const
+int TQxPDFGraphicsLibFontCharArray::FindPosition(uint32_t ACode) const
 {
     const int count = std::clamp<int>(c, 0, static_cast<int>(v.size()));
     int lo = 0;
@@ -21,7 +21,7 @@ int TQxPDFGraphicsLibFontCharArray::FindPosition(uint16_t ACode) const
     return lo;
 }
 
-int TQxPDFGraphicsLibFontCharArray::Insert(uint16_t ACode)
+int TQxPDFGraphicsLibFontCharArray::Insert(uint32_t ACode)
 {
     const int pos = FindPosition(ACode);
     if (pos < 0)
@@ -35,7 +35,7 @@ int TQxPDFGraphicsLibFontCharArray::Insert(uint16_t ACode)
     return pos;
 }
 
-int TQxPDFGraphicsLibFontCharArray::IndexOf(uint16_t ACode) const
+int TQxPDFGraphicsLibFontCharArray::IndexOf(uint32_t ACode) const
 {
     const int pos = FindPosition(ACode);
     return pos < 0 ? ~pos : -1;
@@ -46,8 +46,13 @@ TQxPDFGraphicsLibFontCharTable::TQxPDFGraphicsLibFontCharTable(TQxPDFGraphicsLib
     : FChars(std::move(AChars)), FWidths(std::move(AWidths)), FBlocks(256)
 {
     const int count = std::clamp<int>(FChars.c, 0, static_cast<int>(FChars.v.size()));
+    FFirstSupplementary = count;
     for (int i = 0; i < count; ++i) {
-        const uint16_t code = FChars.v[static_cast<size_t>(i)];
+        const uint32_t code = FChars.v[static_cast<size_t>(i)];
+        if (code > 0xFFFF) {
+            FFirstSupplementary = i;
+            break;
+        }
         std::unique_ptr<int32_t[]> &block = FBlocks[code >> 8];
         if (!block) {
             block = std::make_unique<int32_t[]>(256);
@@ -56,6 +61,15 @@ TQxPDFGraphicsLibFontCharTable::TQxPDFGraphicsLibFontCharTable(TQxPDFGraphicsLib
         if (block[code & 0xFF] < 0)
             block[code & 0xFF] = i;
     }
+}
+
+int TQxPDFGraphicsLibFontCharTable::IndexOfSupplementary(char32_t ACode) const
+{
+    const int count = std::clamp<int>(FChars.c, 0, static_cast<int>(FChars.v.size()));
+    const auto begin = FChars.v.begin() + FFirstSupplementary;
+    const auto end = FChars.v.begin() + count;
+    const auto found = std::lower_bound(begin, end, uint32_t(ACode));
+    return found != end && *found == ACode ? static_cast<int>(found - FChars.v.begin()) : -1;
 }
 
 bool TQxPDFGraphicsLibUsedFontCharArray::ContainsOther(int32_t AValue) const

@@ -126,21 +126,31 @@ enum TQxPDFLibPageSize {
 };
 inline constexpr int QxPDFLibPageSizeCount = psCustom + 1;
 
-// Character codes a font maps, ascending; the capacity of v may exceed the
-// count c of codes in use.
+// Character codes (Unicode code points) a font maps, ascending; the
+// capacity of v may exceed the count c of codes in use.
 struct TQxPDFGraphicsLibFontCharArray {
-    std::vector<uint16_t> v;
+    std::vector<uint32_t> v;
     int32_t c = 0;
 
     // Binary search for the insertion position of a code; the one's
     // complement of the index when the code is present.
-    int FindPosition(uint16_t ACode) const;
+    int FindPosition(uint32_t ACode) const;
     // Inserts keeping the order; the index, or a negative value when the
     // code was present already.
-    int Insert(uint16_t ACode);
+    int Insert(uint32_t ACode);
     // Index of the code, or -1.
-    int IndexOf(uint16_t ACode) const;
+    int IndexOf(uint32_t ACode) const;
 };
+
+// The character at AIndex of a text, a surrogate pair as one (a lone
+// surrogate stands for itself); AIndex moves past it.
+inline char32_t NextCodePoint(QStringView AText, qsizetype &AIndex)
+{
+    const QChar ch = AText[AIndex++];
+    if (ch.isHighSurrogate() && AIndex < AText.size() && AText[AIndex].isLowSurrogate())
+        return QChar::surrogateToUcs4(ch, AText[AIndex++]);
+    return ch.unicode();
+}
 
 // Advance width (1/1000 em) and glyph id of one entry of a character table.
 struct TQxPDFGraphicsLibFontCharWidth {
@@ -166,18 +176,21 @@ public:
     const TQxPDFGraphicsLibFontCharArray &Chars() const { return FChars; }
     const TQxPDFGraphicsLibFontCharWidths &Widths() const { return FWidths; }
     // Whether the table lists the code.
-    bool Contains(uint16_t ACode) const { return IndexOf(ACode) >= 0; }
+    bool Contains(char32_t ACode) const { return IndexOf(ACode) >= 0; }
     // The position of the code in Chars(), or -1. Every character measured
-    // comes here, so it stays two reads.
-    int IndexOf(uint16_t ACode) const
+    // comes here, so for the Basic Multilingual Plane it stays two reads;
+    // the codes above it are searched.
+    int IndexOf(char32_t ACode) const
     {
+        if (ACode > 0xFFFF)
+            return IndexOfSupplementary(ACode);
         if (FBlocks.empty())
             return -1;
         const int32_t *block = FBlocks[ACode >> 8].get();
         return block ? block[ACode & 0xFF] : -1;
     }
     // The width entry of a listed code that has one; none otherwise.
-    const TQxPDFGraphicsLibFontCharWidth *Find(uint16_t ACode) const
+    const TQxPDFGraphicsLibFontCharWidth *Find(char32_t ACode) const
     {
         const int index = IndexOf(ACode);
         return index >= 0 && static_cast<size_t>(index) < FWidths.size() ? &FWidths[static_cast<size_t>(index)]
@@ -185,10 +198,14 @@ public:
     }
 
 private:
+    int IndexOfSupplementary(char32_t ACode) const;
+
     TQxPDFGraphicsLibFontCharArray FChars;
     TQxPDFGraphicsLibFontCharWidths FWidths;
     // 256 blocks of 256 codes; a block the font maps nothing of is not made.
     std::vector<std::unique_ptr<int32_t[]>> FBlocks;
+    // Where the codes above U+FFFF begin in FChars.
+    int FFirstSupplementary = 0;
 };
 
 // The characters actually drawn with a font: ascending, each once. It drives

@@ -72,6 +72,7 @@ void TQxGeneralPDFLibFont::InitializeFontData()
     FDescent = metrics.Descent;
     FBox = metrics.FontBox;
     FTrueType = metrics.TrueType;
+    FOpenTypeCFF = metrics.OpenTypeCFF;
     FInitializer->SetIsFixedWidth(metrics.Fixed);
     FInitializer->InitializeCharWidths();
     FCharTable = FInitializer->GetCharTable();
@@ -80,17 +81,21 @@ void TQxGeneralPDFLibFont::InitializeFontData()
 
 bool TQxGeneralPDFLibFont::HasAllChars(const QString &AText) const
 {
-    return std::all_of(AText.begin(), AText.end(),
-                       [this](QChar ch) { return ch.unicode() <= 31 || FCharTable->Contains(ch.unicode()); });
+    for (qsizetype i = 0; i < AText.size();) {
+        const char32_t code = NextCodePoint(AText, i);
+        if (code > 31 && !FCharTable->Contains(code))
+            return false;
+    }
+    return true;
 }
 
 template <class F>
 void TQxGeneralPDFLibFont::ForEachMappedUsedChar(F AFunction) const
 {
     for (const int32_t code : UsedChars()) {
-        if (code < 0 || code > 0xFFFF)
+        if (code < 0)
             continue;
-        if (const TQxPDFGraphicsLibFontCharWidth *entry = FCharTable->Find(static_cast<uint16_t>(code)))
+        if (const TQxPDFGraphicsLibFontCharWidth *entry = FCharTable->Find(static_cast<char32_t>(code)))
             AFunction(code, *entry);
     }
 }
@@ -132,6 +137,11 @@ QString TQxGeneralPDFLibFont::CIDWidths() const
     return entries.join(u' ');
 }
 
+bool TQxGeneralPDFLibFont::EmbedsBareCFF() const
+{
+    return FOpenTypeCFF && PDFLib() && PDFLib()->GetPDFStandard() == pdfA1;
+}
+
 QString TQxGeneralPDFLibFont::FontBoxAsString() const
 {
     return QStringLiteral("%1 %2 %3 %4").arg(FBox.Left).arg(FBox.Bottom).arg(FBox.Right).arg(FBox.Top);
@@ -146,9 +156,12 @@ QString TQxGeneralPDFLibFont::ToUnicodeCMap() const
     if (FUnicode) {
         // The codes of a composite font are glyph ids.
         codeSpace = QStringLiteral("<0000> <FFFF>");
+        // A character beyond U+FFFF maps to its UTF-16 pair.
         ForEachMappedUsedChar([&](int32_t ACode, const TQxPDFGraphicsLibFontCharWidth &AWidth) {
-            entries << u'<' + TQxPDFGraphicsLibOutputWriter::AddHex4(AWidth.g) + QStringLiteral("><")
-                           + TQxPDFGraphicsLibOutputWriter::AddHex4(static_cast<uint16_t>(ACode)) + u'>';
+            QString target;
+            for (const char16_t unit : QChar::fromUcs4(static_cast<char32_t>(ACode)))
+                target += TQxPDFGraphicsLibOutputWriter::AddHex4(unit);
+            entries << u'<' + TQxPDFGraphicsLibOutputWriter::AddHex4(AWidth.g) + QStringLiteral("><") + target + u'>';
         });
     } else {
         // A simple font is only ever given ASCII text, written byte for byte,
@@ -224,7 +237,8 @@ void TQxGeneralPDFLibFontDescriptor::Write(TQxPDFGraphicsLibOutputWriter &AOutpu
                          .arg(FFont->FItalicAngle)
                    + QStringLiteral("/StemV 87/Flags 32/MissingWidth 600/FontBBox[") + FFont->FontBoxAsString() + u']';
     if (FFont->FFontFile && !FFont->FFontFile->IsInactive())
-        text += QStringLiteral("/FontFile2 ") + Reference(FFont->FFontFile);
+        text += (FFont->FOpenTypeCFF ? QStringLiteral("/FontFile3 ") : QStringLiteral("/FontFile2 "))
+                + Reference(FFont->FFontFile);
     if (FFont->FFontCIDSet && !FFont->FFontCIDSet->IsInactive())
         text += QStringLiteral("/CIDSet ") + Reference(FFont->FFontCIDSet);
     BeginObject(AOutput);
@@ -246,14 +260,18 @@ void TQxGeneralPDFLibFontFile::Write(TQxPDFGraphicsLibOutputWriter &AOutput)
     std::shared_ptr<TQxPDFDeflateQueue::TJob> data = initializer.TakeTTFDataCompression();
     if (!data)
         data = AOutput.CompressLater(initializer.GetTTFData());
-    WriteCompressedStreamObject(AOutput, std::move(data),
-                                QStringLiteral("/Length1 %1/Filter/FlateDecode").arg(length1));
+    const QString dictionary =
+        !FFont->FOpenTypeCFF  ? QStringLiteral("/Length1 %1").arg(length1)
+        : FFont->EmbedsBareCFF() ? QStringLiteral("/Subtype/CIDFontType0C")
+                                 : QStringLiteral("/Subtype/OpenType");
+    WriteCompressedStreamObject(AOutput, std::move(data), dictionary + QStringLiteral("/Filter/FlateDecode"));
 }
 
 void TQxGeneralPDFLibFontDescendant::Write(TQxPDFGraphicsLibOutputWriter &AOutput)
 {
-    QString text = QStringLiteral("/Type/Font/Subtype/CIDFontType2");
-    if (PDFLib() && PDFLib()->GetPDFStandard() == pdfA1)
+    QString text = FFont->FOpenTypeCFF ? QStringLiteral("/Type/Font/Subtype/CIDFontType0")
+                                       : QStringLiteral("/Type/Font/Subtype/CIDFontType2");
+    if (PDFLib() && PDFLib()->GetPDFStandard() == pdfA1 && !FFont->FOpenTypeCFF)
         text += QStringLiteral("/CIDToGIDMap/Identity");
     text += QStringLiteral("/BaseFont/") + PDFFontNameEscaped(FFont->FName)
             + QStringLiteral("/CIDSystemInfo<</Supplement 0/Ordering(Identity)/Registry(Adobe)>>/DW 600/W[")

@@ -60,6 +60,10 @@ public:
     // One bit per glyph id from 0, set for glyph 0 and every glyph a used
     // character maps to.
     QByteArray CIDSetBits() const;
+    // The /Subtype of the embedded program of an OpenType font with CFF
+    // outlines: the whole OpenType font where the PDF version has it, the
+    // bare CFF program under PDF/A-1 (PDF 1.4).
+    bool EmbedsBareCFF() const;
 
     float FSize = 0;
     QString FName;
@@ -72,6 +76,10 @@ public:
     // Degrees, as /ItalicAngle wants them.
     int FItalicAngle = 0;
     bool FTrueType = false;
+    // An OpenType font with CFF outlines: always composite (a CIDFontType0
+    // whose CIDs are its glyph ids, or the CIDs of a CID-keyed face), its
+    // program embedded as FontFile3.
+    bool FOpenTypeCFF = false;
     int FCapHeight = 0;
     int FUnitsPerEm = 0;
 

@@ -158,9 +158,12 @@ void TQxGeneralPDFLib::UpdateFont(bool AUnicode)
     if (!font) {
         out.FontBase = names.Base;
         out.FontName = names.Styled[StyleIndex(graphicsFont.Style())];
-        font = FindOrReviveFont(out.FontName, AUnicode);
-        if (!font)
+        font = FindOrReviveFont(out.FontName, AUnicode || IsCompositeOnly(out.FontName));
+        if (!font) {
             font = MakeFont(resolved, out.FontName, graphicsFont.Size(), graphicsFont.Style());
+            if (font->FOpenTypeCFF)
+                font->FUnicode = true;
+        }
         AddFontCompanions(font);
     }
 
@@ -189,15 +192,23 @@ void TQxGeneralPDFLib::AddFontCompanions(TQxGeneralPDFLibFont *AFont)
         AFont->FFontUnicode = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontUnicode>(this, AFont);
     if (AFont->FUnicode && !AFont->FFontDescendant)
         AFont->FFontDescendant = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontDescendant>(this, AFont);
-    if (FEmbedFonts && AFont->FTrueType && !AFont->FFontFile)
+    if (FEmbedFonts && (AFont->FTrueType || AFont->FOpenTypeCFF) && !AFont->FFontFile)
         AFont->FFontFile = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontFile>(this, AFont);
     if (AFont->FUnicode && AFont->FFontFile && FPDFStandard == pdfA1 && !AFont->FFontCIDSet)
         AFont->FFontCIDSet = FXRefObjects.AddObjectClass<TQxGeneralPDFLibFontCIDSet>(this, AFont);
 }
 
+bool TQxGeneralPDFLib::IsCompositeOnly(const QString &AName) const
+{
+    const auto found = std::find_if(FFontList.begin(), FFontList.end(),
+                                    [&](const TQxGeneralPDFLibFont *AFont) { return AFont->FName == AName; });
+    return found != FFontList.end() && (*found)->FOpenTypeCFF;
+}
+
 void TQxGeneralPDFLib::HandFontToOutput(TQxGeneralPDFLibFont *AFont)
 {
     TQxPDFGraphicsLibOutputWriter &out = *FOutput;
+    out.FontFallBacks.clear();
     const TQxPDFGraphicsLibFont &graphicsFont = FPDFGraphicsLib->GetFont();
     out.FontRefName = AFont ? AFont->ResourceName() : QString();
     out.FontSize = graphicsFont.Size();
@@ -231,10 +242,24 @@ void TQxGeneralPDFLib::ForgetActiveFontWhenUnused()
     }
 }
 
+TQxGeneralPDFLibFont *TQxGeneralPDFLib::SelectCompositeFont(const QString &AFamily)
+{
+    SetGraphicsFontName(AFamily);
+    UpdateFont(true);
+    // A font made just now is simple until it is marked; one found
+    // composite is selected already.
+    if (FActiveFont && !FActiveFont->FUnicode) {
+        FActiveFont->FUnicode = true;
+        UpdateFont(true);
+    }
+    return FActiveFont;
+}
+
 void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
 {
     if (!FOutput || !FActiveFont || !FPDFGraphicsLib)
         return;
+    const QString requested = FActiveFont->FBase;
     // The answer for the font last asked: most fall-backs resolve to the
     // family already active and leave it so.
     const TQxGeneralPDFLibFont *tested = nullptr;
@@ -257,18 +282,66 @@ void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
         SetGraphicsFontName(candidate);
         UpdateFont(true);
     }
+    if (FActiveFont && !(FActiveFont == tested ? hasAllChars : FActiveFont->HasAllChars(AValue))) {
+        // No one font maps the whole text: rather than drop what the last
+        // font tried lacks, each character is drawn in the first font that
+        // has it.
+        SelectFontsInPieces(requested, AValue);
+        return;
+    }
     if (FActiveFont && !FActiveFont->FUnicode) {
         const QString family = FActiveFont->FBase;
         ForgetActiveFontWhenUnused();
-        SetGraphicsFontName(ResolveFontName(family));
-        UpdateFont(true);
-        // A font made just now is simple until it is marked; one found
-        // composite is selected already.
-        if (FActiveFont && !FActiveFont->FUnicode) {
-            FActiveFont->FUnicode = true;
-            UpdateFont(true);
+        SelectCompositeFont(ResolveFontName(family));
+    }
+}
+
+void TQxGeneralPDFLib::SelectFontsInPieces(const QString &ARequested, const QString &AText)
+{
+    const TFontStyles style = FPDFGraphicsLib->GetFont().Style();
+    QStringList families{ResolveFontName(ARequested)};
+    for (const QString &entry : std::as_const(FFontFallBackList)) {
+        const QString family = ResolveFontName(entry);
+        if (!families.contains(family))
+            families << family;
+    }
+    // Every family of the list has a font object by now, made while its
+    // table was tested; a family without one maps nothing.
+    std::vector<const TQxPDFGraphicsLibFontCharTable *> tables;
+    for (const QString &family : std::as_const(families)) {
+        const QString &name = PDFFontName(family, style);
+        const auto found = std::find_if(FFontList.begin(), FFontList.end(),
+                                        [&](const TQxGeneralPDFLibFont *AFont) { return AFont->FName == name; });
+        tables.push_back(found != FFontList.end() ? &(*found)->CharTable() : nullptr);
+    }
+    std::vector<bool> needed(size_t(families.size()), false);
+    for (qsizetype i = 0; i < AText.size();) {
+        const char32_t code = NextCodePoint(AText, i);
+        if (code < 32)
+            continue;
+        for (size_t f = 0; f < tables.size(); ++f) {
+            if (tables[f] && tables[f]->Contains(code)) {
+                needed[f] = true;
+                break;
+            }
         }
     }
+    // A character no font maps goes with the first font that draws
+    // anything, or the family asked for when none does.
+    const auto first = std::find(needed.begin(), needed.end(), true);
+    const size_t primary = first == needed.end() ? 0 : size_t(first - needed.begin());
+
+    ForgetActiveFontWhenUnused();
+    std::vector<TQxPDFGraphicsLibOutputWriter::TFallBackFont> fallBacks;
+    for (size_t f = primary + 1; f < needed.size(); ++f) {
+        if (!needed[f])
+            continue;
+        if (TQxGeneralPDFLibFont *font = SelectCompositeFont(families[qsizetype(f)]))
+            fallBacks.push_back({font->ResourceName(), font->SharedCharTable(), font->Initializer().GetUsedCharArray()});
+    }
+    SelectCompositeFont(families[qsizetype(primary)]);
+    if (FActiveFont)
+        FOutput->FontFallBacks = std::move(fallBacks);
 }
 
 void TQxGeneralPDFLib::AddSimpleFontMaps()
@@ -286,6 +359,13 @@ void TQxGeneralPDFLib::SubsetFonts()
     // The fonts are cut down side by side where the font services allow it;
     // each program is then compressed on the workers while the document's
     // remaining objects are written.
+    const auto compress = [this](TQxGeneralPDFLibFontFile *AFile) {
+        TQxGeneralPDFLibFontInitializer &initializer = AFile->FFont->Initializer();
+        if (AFile->FFont->EmbedsBareCFF())
+            initializer.KeepCFFProgramOnly();
+        if (!AFile->IsInactive())
+            initializer.CompressTTFDataLater(*FOutput);
+    };
     std::vector<std::pair<TQxGeneralPDFLibFontFile *, TQxPDFDeflateQueue::TTicket>> cutting;
     for (int i = 0; i < FXRefObjects.Count(); ++i) {
         auto *file = dynamic_cast<TQxGeneralPDFLibFontFile *>(FXRefObjects[i].FXRefObject.get());
@@ -297,14 +377,11 @@ void TQxGeneralPDFLib::SubsetFonts()
             continue;
         }
         initializer.InitializeFontFile();
-        if (!file->IsInactive())
-            initializer.CompressTTFDataLater(*FOutput);
+        compress(file);
     }
     for (const auto &[file, ticket] : cutting) {
-        TQxGeneralPDFLibFontInitializer &initializer = file->FFont->Initializer();
-        initializer.ApplySubset(FOutput->TakeResult(ticket));
-        if (!file->IsInactive())
-            initializer.CompressTTFDataLater(*FOutput);
+        file->FFont->Initializer().ApplySubset(FOutput->TakeResult(ticket));
+        compress(file);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "pdf/fonts/GeneralPDFLibInitializer.h"
 
 #include "platform/fonts/FontSubsetter.h"
+#include "platform/fonts/FreeTypeMetrics.h"
 #include "platform/fonts/TrueTypeReader.h"
 #include "platform/text/Windows1252.h"
 
@@ -139,14 +140,14 @@ QString FaceKey(const FontFaceLocation &AFace)
 }
 
 // The character table of one face, its widths scaled to 1/1000 em; empty
-// when the face has no usable Unicode cmap.
+// when the face has no usable Unicode cmap. The glyph of each entry is the
+// code a PDF names it by: its glyph id, or its CID in a CID-keyed CFF face.
 TQxPDFGraphicsLibFontCharTable *BuildCharTable(const QByteArray &AFile, uint32_t ATTCIndex, bool AFixedWidth,
                                               uint32_t &AUnitsPerEm)
 {
     AUnitsPerEm = 0;
     const auto cmap = findTable(AFile, ATTCIndex, kTagCmap);
-    const auto offset = cmap ? chooseUnicodeSubtable(*cmap) : std::nullopt;
-    const auto table = offset ? readCmapFormat4(*cmap, *offset) : std::nullopt;
+    const auto table = cmap ? readUnicodeCharMap(*cmap) : std::nullopt;
     if (!table)
         return new TQxPDFGraphicsLibFontCharTable;
     const auto head = findTable(AFile, ATTCIndex, kTagHead);
@@ -174,6 +175,12 @@ TQxPDFGraphicsLibFontCharTable *BuildCharTable(const QByteArray &AFile, uint32_t
                 entry.w = w0;
             else if (entry.g != 0)
                 entry.w = scaledWidth(metrics.advance(entry.g), AUnitsPerEm);
+        }
+    }
+    if (findTable(AFile, ATTCIndex, kTagCff)) {
+        if (const auto cids = readGlyphCIDs(AFile, ATTCIndex)) {
+            for (TQxPDFGraphicsLibFontCharWidth &entry : widths)
+                entry.g = entry.g < cids->size() ? (*cids)[entry.g] : 0;
         }
     }
     return new TQxPDFGraphicsLibFontCharTable(std::move(chars), std::move(widths));
@@ -263,6 +270,7 @@ TQxGeneralPDFLibFontMetrics TQxGeneralPDFLibFontInitializer::GetFontMetrics() co
     result.FontBox = {m->boxLeft, m->boxTop, m->boxRight, m->boxBottom};
     result.Fixed = m->fixedPitch;
     result.TrueType = m->trueType;
+    result.OpenTypeCFF = !m->trueType && m->openTypeCff;
     return result;
 }
 
@@ -311,7 +319,7 @@ QList<uint32_t> TQxGeneralPDFLibFontInitializer::SubsetCodes() const
 {
     QList<uint32_t> keep;
     for (const int32_t code : *FUsedCharArray)
-        if (code >= 0 && code <= 0xFFFF)
+        if (code >= 0 && uint32_t(code) <= kLastCodePoint)
             keep.append(uint32_t(code));
     return keep;
 }
@@ -344,6 +352,12 @@ void TQxGeneralPDFLibFontInitializer::ApplySubset(std::optional<QByteArray> ASub
     // A collection is no font program a PDF reader can take: only its face is.
     if (isCollection(FTTFData))
         FTTFData = extractFontFace(FTTFData, FTTCIndex).value_or(QByteArray());
+}
+
+void TQxGeneralPDFLibFontInitializer::KeepCFFProgramOnly()
+{
+    const auto cff = findTable(FTTFData, FTTCIndex, kTagCff);
+    FTTFData = cff ? QByteArray(cff->data(), cff->size()) : QByteArray();
 }
 
 void TQxGeneralPDFLibFontInitializer::CompressTTFData()

@@ -31,6 +31,8 @@ struct TQxGeneralPDFLibFontMetrics {
     int ItalicAngle = 0;
     bool Fixed = false;
     bool TrueType = false;
+    // An OpenType font with CFF outlines, embedded as such.
+    bool OpenTypeCFF = false;
     friend bool operator==(const TQxGeneralPDFLibFontMetrics &, const TQxGeneralPDFLibFontMetrics &) = default;
 };
 
@@ -133,6 +135,9 @@ public:
     // thread, or there is nothing to cut), and taking its result.
     std::function<QByteArray()> ConcurrentSubsetWork() const;
     void ApplySubset(std::optional<QByteArray> ASubset);
+    // Leaves of an OpenType program only its CFF table, the form PDF 1.4
+    // embeds; no program when it has none.
+    void KeepCFFProgramOnly();
     // Compresses the program (zlib, highest level) into a new stream at position 0.
     void CompressTTFData();
     // Starts compressing the program as it stands on the writer's workers;

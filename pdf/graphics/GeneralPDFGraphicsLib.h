@@ -115,6 +115,8 @@ public:
     int CalculateText(const QString &AText, const TQxPDFGraphicsLibRectArray &ARects, float APadding) override;
     void DrawURL(const QString &AText, const QString &AURL, const TRectF &ARect) override;
     TRectF DrawHTMLText(const QString &AText, const TPointF &APoint, float AScale, bool ACalculate) override;
+    TRectF DrawHTMLText(IQxPDFGraphicsLibHTMLSource &ASource, const TRectF &ARect, bool APaging, float AScale,
+                        bool ACalculate) override;
     TRectF DrawHTMLText(const QString &AText, const TRectF &ARect, bool APaging, float AScale,
                         bool ACalculate) override;
     TRectF CalculateHTMLText(const QString &AText, float AScale) override;

@@ -118,11 +118,15 @@ void AppendWord(QStringView &ALine, QStringView AWord)
 }
 
 // The selected font's widths as measuring reads them: the writer's state
-// is read once per text rather than once per character.
+// is read once per text rather than once per character. A character the
+// selected font lacks is measured in the fall-back font that draws it; a
+// surrogate pair is one character, its width counted at its first half.
 class TCharWidths {
 public:
     explicit TCharWidths(const TQxPDFGraphicsLibOutputWriter &AOutput)
-        : FTable(AOutput.FontCharWidthsValid ? AOutput.FontCharTable.get() : nullptr),
+        : FOutput(AOutput),
+          FTable(AOutput.FontCharWidthsValid ? AOutput.FontCharTable.get() : nullptr),
+          FFallBacks(!AOutput.FontFallBacks.empty()),
           FSize(AOutput.FontSize),
           FCharSpacing(static_cast<float>(AOutput.FontCharSpacing)),
           FWordSpacing(AOutput.FontWordSpacing),
@@ -132,12 +136,21 @@ public:
 
     float Width(QStringView AText, qsizetype AIndex) const
     {
-        const char16_t code = AText[AIndex].unicode();
+        char32_t code = AText[AIndex].unicode();
         float result;
-        if (code < FAscii.size()) {
+        if (code < FAscii.size() && !FFallBacks) {
             result = FAscii[code];
         } else {
+            if (QChar::isSurrogate(code)) {
+                if (QChar::isLowSurrogate(code) && AIndex > 0 && AText[AIndex - 1].isHighSurrogate())
+                    return 0;
+                if (QChar::isHighSurrogate(code) && AIndex + 1 < AText.size() && AText[AIndex + 1].isLowSurrogate())
+                    code = QChar::surrogateToUcs4(char16_t(code), AText[AIndex + 1].unicode());
+            }
             const TQxPDFGraphicsLibFontCharWidth *entry = FTable ? FTable->Find(code) : nullptr;
+            int fallBack = -1;
+            if (!entry && FFallBacks)
+                entry = FOutput.DrawingCharEntry(code, fallBack);
             const int width = entry ? entry->w : 600;
             result = static_cast<float>(width) * FSize / 1000;
             if (width > 0)
@@ -151,7 +164,9 @@ public:
     float CharSpacing() const { return FCharSpacing; }
 
 private:
+    const TQxPDFGraphicsLibOutputWriter &FOutput;
     const TQxPDFGraphicsLibFontCharTable *FTable;
+    bool FFallBacks;
     float FSize;
     float FCharSpacing;
     int32_t FWordSpacing;
@@ -481,6 +496,16 @@ TRectF TQxGeneralPDFGraphicsLib::DrawHTMLText(const QString &AText, const TRectF
 {
     const std::shared_ptr<IQxPDFGraphicsLibHTMLEngine> engine = PDFGraphicsLibHTMLEngine();
     FTextRect = engine ? engine->DrawHTMLText(FPDFLib.lock(), AText, ARect, FBitmapContainer, APaging, AScale,
+                                              ACalculate)
+                       : TRectF{};
+    return FTextRect;
+}
+
+TRectF TQxGeneralPDFGraphicsLib::DrawHTMLText(IQxPDFGraphicsLibHTMLSource &ASource, const TRectF &ARect,
+                                              bool APaging, float AScale, bool ACalculate)
+{
+    const std::shared_ptr<IQxPDFGraphicsLibHTMLEngine> engine = PDFGraphicsLibHTMLEngine();
+    FTextRect = engine ? engine->DrawHTMLText(FPDFLib.lock(), ASource, ARect, FBitmapContainer, APaging, AScale,
                                               ACalculate)
                        : TRectF{};
     return FTextRect;

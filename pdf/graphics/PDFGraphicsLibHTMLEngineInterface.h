@@ -20,6 +20,14 @@ public:
     virtual TRectF DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib, const QString &AText,
                                 const TRectF &ARect, TQxBitmapContainer *ABitmapContainer, bool APaging,
                                 float AScale, bool ACalculate) = 0;
+    // The markup of ASource, as the text form lays out all of it joined; an
+    // engine that cannot take it a piece at a time joins it.
+    virtual TRectF DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib, IQxPDFGraphicsLibHTMLSource &ASource,
+                                const TRectF &ARect, TQxBitmapContainer *ABitmapContainer, bool APaging,
+                                float AScale, bool ACalculate)
+    {
+        return DrawHTMLText(APDFLib, ASource.RemainingText(), ARect, ABitmapContainer, APaging, AScale, ACalculate);
+    }
     // One block from APoint, without paging.
     virtual TRectF DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib, const QString &AText,
                                 const TPointF &APoint, TQxBitmapContainer *ABitmapContainer, float AScale,

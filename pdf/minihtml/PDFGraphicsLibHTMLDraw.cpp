@@ -7,6 +7,7 @@
 #include "platform/text/Rounding.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qx::pdf {
 
@@ -67,6 +68,16 @@ private:
     TAlphaColor FStrokeColor = 0;
     float FStrokeWidth = 0;
 };
+
+// The first ACount characters of AText, at most all of them, one more when
+// they would end between the halves of a surrogate pair.
+qsizetype WholeChars(QStringView AText, qsizetype ACount)
+{
+    const qsizetype count = std::min(ACount, AText.size());
+    return count > 0 && count < AText.size() && AText[count].isLowSurrogate() && AText[count - 1].isHighSurrogate()
+               ? count + 1
+               : count;
+}
 
 // Where a line of AWidth starts when it is aligned between ALeft and ARight;
 // a line wider than the space starts at ALeft.
@@ -230,7 +241,7 @@ private:
         qsizetype window = qsizetype(2 * std::clamp(width, 0.0f, MeasureExtent) / size) + 16;
         qsizetype fit = 0;
         for (;;) {
-            const qsizetype count = std::min(window, rest.size());
+            const qsizetype count = WholeChars(rest, window);
             const int left = FGraphics.DrawText(rest.left(count).toString(), TQxPDFGraphicsLibRectArray{line}, 0, true);
             fit = count - std::clamp<qsizetype>(left, 0, count);
             // The library takes a line's first word however wide, so a
@@ -249,7 +260,7 @@ private:
         // it ends or is wider than the line.
         qsizetype probe = std::max<qsizetype>(fit + 1, 16);
         for (;;) {
-            const qsizetype count = std::min(probe, rest.size());
+            const qsizetype count = WholeChars(rest, probe);
             const qsizetype blank = rest.left(count).indexOf(u' ');
             const QString word = rest.left(blank < 0 ? count : blank).toString();
             if (TextWidth(word) > width)
@@ -450,8 +461,37 @@ private:
 
 } // namespace
 
+namespace {
+
+// A whole text as a source of one piece.
+class TWholeText : public IQxPDFGraphicsLibHTMLSource {
+public:
+    explicit TWholeText(const QString &AText) : FText(AText) {}
+    bool NextPiece(QString &APiece) override
+    {
+        APiece = std::move(FText);
+        FText.clear();
+        return !std::exchange(FTaken, true);
+    }
+
+private:
+    QString FText;
+    bool FTaken = false;
+};
+
+} // namespace
+
 TRectF TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib,
                                                  const QString &Text, const TRectF &Rect,
+                                                 TQxBitmapContainer *ABitmapContainer, bool Paging, float AScale,
+                                                 bool Calculate)
+{
+    TWholeText source(Text);
+    return DrawHTMLText(APDFLib, source, Rect, ABitmapContainer, Paging, AScale, Calculate);
+}
+
+TRectF TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib,
+                                                 IQxPDFGraphicsLibHTMLSource &ASource, const TRectF &Rect,
                                                  TQxBitmapContainer *ABitmapContainer, bool Paging, float AScale,
                                                  bool Calculate)
 {
@@ -462,20 +502,28 @@ TRectF TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(const std::shared_ptr<IQxCustom
         return {};
     TSavedGraphicsState saved(*graphics);
     graphics->SetLineBreakMode(bmLineBreakModeWordWrap);
-    TQxPDFGraphicsLibHTMLStepParser parser(Text, ABitmapContainer);
+    QString piece;
+    ASource.NextPiece(piece);
+    auto parser = std::make_unique<TQxPDFGraphicsLibHTMLStepParser>(piece, ABitmapContainer);
     saved.SaveDrawingState();
 
     TLayout layout(APDFLib, *graphics, saved.BaseFont(), Rect, Paging, AScale, Calculate);
     // Items are laid out as they are parsed and dropped once no gathered
-    // line refers to them, so a document's items are never all held at once.
+    // line refers to them, so a document's items are never all held at
+    // once; nor is its markup, when it comes in pieces.
     TQxPDFGraphicsLibHTMLLines items;
-    while (!parser.AtEnd()) {
-        const size_t first = items.size();
-        parser.Step(items);
-        for (size_t i = first; i < items.size(); ++i)
-            layout.Place(*items[i]);
-        if (layout.LineEmpty())
-            items.clear();
+    for (;;) {
+        while (!parser->AtEnd()) {
+            const size_t first = items.size();
+            parser->Step(items);
+            for (size_t i = first; i < items.size(); ++i)
+                layout.Place(*items[i]);
+            if (layout.LineEmpty())
+                items.clear();
+        }
+        if (!ASource.NextPiece(piece))
+            break;
+        parser = std::make_unique<TQxPDFGraphicsLibHTMLStepParser>(piece, ABitmapContainer);
     }
     layout.Finish();
     return layout.Used();

@@ -97,6 +97,11 @@ public:
     static TRectF DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib, const QString &Text,
                                const TRectF &Rect, TQxBitmapContainer *ABitmapContainer, bool Paging, float AScale,
                                bool Calculate);
+    // The same for markup that comes in pieces: the layout goes on from
+    // one piece to the next, and each piece is let go once laid out.
+    static TRectF DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib, IQxPDFGraphicsLibHTMLSource &ASource,
+                               const TRectF &Rect, TQxBitmapContainer *ABitmapContainer, bool Paging, float AScale,
+                               bool Calculate);
     static TRectF DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib, const QString &Text,
                                const TPointF &Point, TQxBitmapContainer *ABitmapContainer, float AScale,
                                bool Calculate);
@@ -126,6 +131,13 @@ public:
                         TQxBitmapContainer *ABitmapContainer, bool APaging, float AScale, bool ACalculate) override
     {
         return TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(APDFLib, AText, ARect, ABitmapContainer, APaging, AScale,
+                                                         ACalculate);
+    }
+    TRectF DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib, IQxPDFGraphicsLibHTMLSource &ASource,
+                        const TRectF &ARect, TQxBitmapContainer *ABitmapContainer, bool APaging, float AScale,
+                        bool ACalculate) override
+    {
+        return TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(APDFLib, ASource, ARect, ABitmapContainer, APaging, AScale,
                                                          ACalculate);
     }
     TRectF DrawHTMLText(const std::shared_ptr<IQxCustomPDFLib> &APDFLib, const QString &AText,

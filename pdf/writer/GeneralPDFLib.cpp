@@ -291,12 +291,17 @@ QByteArray TQxGeneralPDFLib::AssembleFile()
     qint64 total = 0;
     for (const auto &stream : FOutput->Streams())
         total += stream->Size();
+    // Room for the cross-reference table (20 bytes an entry) and the
+    // trailer too, so that neither copies the file to grow it.
     QByteArray file;
-    file.reserve(total);
+    file.reserve(total + 20 * qint64(FXRefObjects.Count() + 1) + 512);
+    // Each stream is let go once copied, so the document is held once, not
+    // twice, while the file is put together.
     for (const auto &stream : FOutput->Streams()) {
         if (TQxGeneralPDFLibXRefObject *entry = stream->Reference())
             entry->FXRefOffset = file.size();
         file.append(stream->Bytes());
+        stream->Clear();
     }
     return file;
 }

@@ -218,6 +218,17 @@ protected:
     void AddFontCompanions(TQxGeneralPDFLibFont *AFont);
     void HandFontToOutput(TQxGeneralPDFLibFont *AFont);
     void ForgetActiveFontWhenUnused();
+    // Selects the composite font of a family, made or marked so when there
+    // is none; the font selected, or none.
+    TQxGeneralPDFLibFont *SelectCompositeFont(const QString &AFamily);
+    // For a text no one font maps whole: selects the first family, of
+    // ARequested and then the fall-back list, that maps any of its
+    // characters, with every later one that maps a character none before it
+    // does as the output writer's fall-back fonts.
+    void SelectFontsInPieces(const QString &ARequested, const QString &AText);
+    // Whether a font of this PDF name draws through a composite font only:
+    // an OpenType font with CFF outlines, whose glyphs a PDF names by CID.
+    bool IsCompositeOnly(const QString &AName) const;
     // The PDF names of a family's fonts: the family without blanks, and
     // that with ",Bold", ",Italic" or ",BoldItalic" for each style.
     struct TPDFFontNames {

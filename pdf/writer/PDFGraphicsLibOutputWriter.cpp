@@ -186,23 +186,32 @@ public:
             throw EQxPDFError(QStringLiteral("Compression error (%1)").arg(Z_MEM_ERROR));
         int rc = deflateReset(&FStream);
         const uLong bound = compressBound(static_cast<uLong>(AData.size()));
-        QByteArray out(static_cast<qsizetype>(bound), Qt::Uninitialized);
+        // The result is kept until the file is put together: a page's
+        // content is a fifth of its room before compression, so it is
+        // deflated into this thread's scratch room and copied out at its
+        // size. Blocks too large to keep room for get room of their own.
+        QByteArray own;
+        QByteArray &room = bound <= MaxScratchBytes ? FScratch : own;
+        if (room.size() < qsizetype(bound))
+            room.resize(qsizetype(bound));
         if (rc == Z_OK) {
             FStream.next_in = const_cast<Bytef *>(reinterpret_cast<const Bytef *>(AData.data()));
             FStream.avail_in = static_cast<uInt>(AData.size());
-            FStream.next_out = reinterpret_cast<Bytef *>(out.data());
+            FStream.next_out = reinterpret_cast<Bytef *>(room.data());
             FStream.avail_out = static_cast<uInt>(bound);
             rc = deflate(&FStream, Z_FINISH);
         }
         if (rc != Z_STREAM_END)
             throw EQxPDFError(QStringLiteral("Compression error (%1)").arg(rc == Z_OK ? Z_BUF_ERROR : rc));
-        out.truncate(static_cast<qsizetype>(FStream.total_out));
-        return out;
+        return QByteArray(room.constData(), static_cast<qsizetype>(FStream.total_out));
     }
 
 private:
+    static constexpr uLong MaxScratchBytes = 1u << 20;
+
     z_stream FStream{};
     bool FReady = false;
+    QByteArray FScratch;
 };
 
 // compress2 feeds a block larger than zlib's counters in pieces.
@@ -254,6 +263,7 @@ void TQxPDFGraphicsLibOutputWriter::ClearProperties()
     FontLeading = 0;
     FontCharWidthsValid = false;
     FontUsedCharArray = nullptr;
+    FontFallBacks.clear();
 }
 
 void TQxPDFGraphicsLibOutputWriter::StartNewStream(TQxGeneralPDFLibXRefObject *AReference)
@@ -474,8 +484,27 @@ int TQxPDFGraphicsLibOutputWriter::GetFontCharWidth(const QString &AText, int AP
 {
     if (APos < 1 || APos > AText.size())
         return 600;
-    const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(AText[APos - 1].unicode());
+    const qsizetype at = APos - 1;
+    char32_t code = AText[at].unicode();
+    if (AText[at].isLowSurrogate() && at > 0 && AText[at - 1].isHighSurrogate())
+        return 0;
+    if (AText[at].isHighSurrogate() && at + 1 < AText.size() && AText[at + 1].isLowSurrogate())
+        code = QChar::surrogateToUcs4(AText[at], AText[at + 1]);
+    int fallBack = -1;
+    const TQxPDFGraphicsLibFontCharWidth *entry = DrawingCharEntry(code, fallBack);
     return entry ? entry->w : 600;
+}
+
+const TQxPDFGraphicsLibFontCharWidth *TQxPDFGraphicsLibOutputWriter::FallBackCharEntry(char32_t ACode,
+                                                                                      int &AFallBack) const
+{
+    for (std::size_t i = 0; i < FontFallBacks.size(); ++i) {
+        if (const TQxPDFGraphicsLibFontCharWidth *entry = FontFallBacks[i].CharTable->Find(ACode)) {
+            AFallBack = static_cast<int>(i);
+            return entry;
+        }
+    }
+    return nullptr;
 }
 
 const std::array<float, 128> &TQxPDFGraphicsLibOutputWriter::AsciiAdvances() const
@@ -640,29 +669,42 @@ void TQxPDFGraphicsLibOutputWriter::WriteFont()
 
 void TQxPDFGraphicsLibOutputWriter::WriteFontLeading() { WriteNumbers({FontLeading}, "TL"); }
 
+namespace {
+
+constexpr char HexDigits[] = "0123456789ABCDEF";
+
+char *AppendHex4(char *AOut, uint16_t AValue)
+{
+    AOut[0] = HexDigits[AValue >> 12];
+    AOut[1] = HexDigits[(AValue >> 8) & 0xF];
+    AOut[2] = HexDigits[(AValue >> 4) & 0xF];
+    AOut[3] = HexDigits[AValue & 0xF];
+    return AOut + 4;
+}
+
+} // namespace
+
 void TQxPDFGraphicsLibOutputWriter::AddText(const QString &AValue)
 {
+    if (!FontFallBacks.empty()) {
+        AddTextInPieces(AValue);
+        return;
+    }
     std::string &line = StartLine();
     if (FontUnicode || IsUnicodeString(AValue)) {
-        // Glyph ids of the selected font, four hex digits each.
-        static constexpr char digits[] = "0123456789ABCDEF";
+        // Glyph ids of the selected font, four hex digits each; a surrogate
+        // pair is one character and one glyph.
         line.resize(1 + 4 * std::size_t(AValue.size()));
         char *out = line.data();
         *out++ = '<';
-        for (const QChar ch : AValue) {
-            const char16_t code = ch.unicode();
+        for (qsizetype i = 0; i < AValue.size();) {
+            const char32_t code = NextCodePoint(AValue, i);
             if (code < 32)
                 continue;
-            if (!FontCharArrayContainsValue(code))
-                FontCharArrayAddValue(code);
-            if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(code)) {
-                const uint16_t glyph = entry->g;
-                out[0] = digits[glyph >> 12];
-                out[1] = digits[(glyph >> 8) & 0xF];
-                out[2] = digits[(glyph >> 4) & 0xF];
-                out[3] = digits[glyph & 0xF];
-                out += 4;
-            }
+            if (!FontCharArrayContainsValue(int32_t(code)))
+                FontCharArrayAddValue(int32_t(code));
+            if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(code))
+                out = AppendHex4(out, entry->g);
         }
         line.resize(std::size_t(out - line.data()));
         EndLine("> Tj");
@@ -687,6 +729,57 @@ void TQxPDFGraphicsLibOutputWriter::AddText(const QString &AValue)
         }
     }
     EndLine(") Tj");
+}
+
+void TQxPDFGraphicsLibOutputWriter::AppendFontSelection(std::string &ALine, const QString &ARefName) const
+{
+    ALine += ARefName.toStdString();
+    ALine += ' ';
+    ALine += std::to_string(RoundClamped(FontSize));
+    ALine += " Tf\r\n";
+}
+
+void TQxPDFGraphicsLibOutputWriter::AddTextInPieces(const QString &AValue)
+{
+    // One string of glyph ids per run of characters drawn in the same font,
+    // the font selected before it; the selected font is selected again at
+    // the end, so the text state is what it was.
+    std::string &line = StartLine();
+    std::string glyphs;
+    int current = -1;
+    const auto closePiece = [&] {
+        line += '<';
+        line += glyphs;
+        line += "> Tj\r\n";
+        glyphs.clear();
+    };
+    const auto select = [&](int AFallBack) {
+        if (!glyphs.empty())
+            closePiece();
+        AppendFontSelection(line, AFallBack < 0 ? FontRefName : FontFallBacks[std::size_t(AFallBack)].RefName);
+        current = AFallBack;
+    };
+    for (qsizetype i = 0; i < AValue.size();) {
+        const char32_t code = NextCodePoint(AValue, i);
+        if (code < 32)
+            continue;
+        int fallBack = -1;
+        const TQxPDFGraphicsLibFontCharWidth *entry = DrawingCharEntry(code, fallBack);
+        if (fallBack != current)
+            select(fallBack);
+        if (fallBack < 0)
+            FontCharArrayAddValue(int32_t(code));
+        else
+            FontFallBacks[std::size_t(fallBack)].UsedCharArray->Add(int32_t(code));
+        if (entry) {
+            char hex[4];
+            glyphs.append(hex, AppendHex4(hex, entry->g));
+        }
+    }
+    closePiece();
+    if (current >= 0)
+        AppendFontSelection(line, FontRefName);
+    Write(QByteArrayView(line.data(), qsizetype(line.size())));
 }
 
 void TQxPDFGraphicsLibOutputWriter::MoveTextToNextLine() { Write("T*\r\n"); }

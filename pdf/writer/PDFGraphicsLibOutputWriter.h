@@ -139,13 +139,25 @@ public:
     static QString ConvertColorToString(TAlphaColor AValue);
     static bool IsUnicodeString(const QString &AValue);
     static QString AddHex4(uint16_t AWordValue);
-    // Width in 1/1000 em of the character at 1-based APos; 600 when the
-    // selected font does not map it.
+    // Width in 1/1000 em of the character at 1-based APos (of the whole
+    // character when a surrogate pair starts there, 0 at its second half);
+    // 600 when no font of the text maps it.
     int GetFontCharWidth(const QString &AText, int APos) const;
     // The selected font's width entry for a code; none when it has none.
-    const TQxPDFGraphicsLibFontCharWidth *FontCharEntry(uint16_t ACode) const
+    const TQxPDFGraphicsLibFontCharWidth *FontCharEntry(char32_t ACode) const
     {
         return FontCharWidthsValid && FontCharTable ? FontCharTable->Find(ACode) : nullptr;
+    }
+    // The width entry of a code in the font that draws it: the selected font,
+    // or else the first fall-back font that maps it (its index goes to
+    // AFallBack, which is -1 for the selected font). None when no font maps
+    // it; it then counts as the selected font's.
+    const TQxPDFGraphicsLibFontCharWidth *DrawingCharEntry(char32_t ACode, int &AFallBack) const
+    {
+        AFallBack = -1;
+        if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(ACode))
+            return entry;
+        return FontFallBacks.empty() ? nullptr : FallBackCharEntry(ACode, AFallBack);
     }
     // The advance of each code below 128 at the selected font's size, its
     // character spacing included where the width is above 0: what measuring
@@ -210,6 +222,17 @@ public:
     // Belongs to the document writer's font object.
     TQxPDFGraphicsLibUsedFontCharArray *FontUsedCharArray = nullptr;
     bool FontUnicode = false;
+    // A text that no one font maps whole is drawn in pieces: each character
+    // the selected font lacks in the first of these that maps it. Empty
+    // otherwise; every font selection empties it. All of them, and the
+    // selected font, are composite then.
+    struct TFallBackFont {
+        QString RefName;
+        std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> CharTable;
+        // Belongs to the document writer's font object.
+        TQxPDFGraphicsLibUsedFontCharArray *UsedCharArray = nullptr;
+    };
+    std::vector<TFallBackFont> FontFallBacks;
 
     TQxPDFGraphicsLibOutputWriterNotifyEvent OnFontChanged;
     TQxPDFGraphicsLibOutputWriterNotifyTextEvent OnNotifyText;
@@ -220,6 +243,10 @@ public:
     TQxPDFGraphicsLibOutputWriterNotifyShadingRectEvent OnNotifyShadingRect;
 
 private:
+    const TQxPDFGraphicsLibFontCharWidth *FallBackCharEntry(char32_t ACode, int &AFallBack) const;
+    // AddText for a text drawn in several fonts.
+    void AddTextInPieces(const QString &AValue);
+    void AppendFontSelection(std::string &ALine, const QString &ARefName) const;
     TStream *Target() const;
     void WriteLine(const QString &ALine);
     std::string &StartLine();

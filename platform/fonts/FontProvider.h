@@ -55,6 +55,7 @@ struct FontFaceMetrics
     int italicAngle = 0; // degrees, counter-clockwise from vertical (negative for a rightward slant)
     bool fixedPitch = false;
     bool trueType = false; // the face has 'glyf' outlines (a CFF-based face has not)
+    bool openTypeCff = false; // the face is an OpenType font with 'CFF ' outlines
 };
 
 class FontProvider

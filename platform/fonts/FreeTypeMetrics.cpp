@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
+#include FT_CID_H
 
 #include <QFile>
 
@@ -77,7 +78,33 @@ std::optional<FontFaceMetrics> readFaceMetrics(const FontFaceLocation &location)
     m.fixedPitch = FT_IS_FIXED_WIDTH(face);
     FT_ULong glyfLength = 0;
     m.trueType = FT_Load_Sfnt_Table(face.get(), TTAG_glyf, 0, nullptr, &glyfLength) == 0;
+    FT_ULong cffLength = 0;
+    m.openTypeCff = FT_Load_Sfnt_Table(face.get(), TTAG_CFF, 0, nullptr, &cffLength) == 0;
     return m;
+}
+
+std::optional<std::vector<uint16_t>> readGlyphCIDs(QByteArrayView file, uint32_t faceIndex)
+{
+    FT_Library rawLibrary = nullptr;
+    if (file.isEmpty() || FT_Init_FreeType(&rawLibrary) != 0)
+        return std::nullopt;
+    const LibraryPtr library(rawLibrary);
+    FT_Face rawFace = nullptr;
+    if (FT_New_Memory_Face(library.get(), reinterpret_cast<const FT_Byte *>(file.data()), FT_Long(file.size()),
+                           FT_Long(faceIndex), &rawFace)
+        != 0)
+        return std::nullopt;
+    const FacePtr face(rawFace);
+    FT_Bool cidKeyed = 0;
+    if (FT_Get_CID_Is_Internally_CID_Keyed(face.get(), &cidKeyed) != 0 || !cidKeyed || face->num_glyphs <= 0)
+        return std::nullopt;
+    std::vector<uint16_t> cids(size_t(std::min<FT_Long>(face->num_glyphs, 0x10000)), 0);
+    for (size_t glyph = 0; glyph < cids.size(); ++glyph) {
+        FT_UInt cid = 0;
+        if (FT_Get_CID_From_Glyph_Index(face.get(), FT_UInt(glyph), &cid) == 0 && cid <= 0xFFFF)
+            cids[glyph] = uint16_t(cid);
+    }
+    return cids;
 }
 
 } // namespace qx::fonts

@@ -98,28 +98,35 @@ std::optional<uint16_t> HorizontalMetrics::advance(uint32_t glyph) const
     return readU16(m_hmtx, int64_t(std::min(glyph, m_count - 1)) * 4);
 }
 
-std::optional<uint32_t> chooseUnicodeSubtable(QByteArrayView cmap)
+namespace {
+
+// Calls visit(platform, encoding, offset) for each encoding record of a
+// 'cmap' table until it answers false; records past the table's end do not
+// exist.
+template <class Visit>
+void forEachEncodingRecord(QByteArrayView cmap, Visit visit)
 {
     const auto numTables = readU16(cmap, 2);
-    if (!numTables)
-        return std::nullopt;
-    std::optional<uint32_t> chosen;
-    for (int64_t i = 0; i < *numTables; ++i) {
+    for (int64_t i = 0; numTables && i < *numTables; ++i) {
         const int64_t record = 4 + i * 8;
         const auto platform = readU16(cmap, record);
         const auto encoding = readU16(cmap, record + 2);
         const auto offset = readU32(cmap, record + 4);
-        if (!platform || !encoding || !offset)
-            break; // records past the table's end do not exist
-        if (*platform != 3)
-            continue;
-        if (*encoding == 1) {
-            chosen = offset;
-            break;
-        }
-        if (*encoding == 0)
-            chosen = offset;
+        if (!platform || !encoding || !offset || !visit(*platform, *encoding, *offset))
+            return;
     }
+}
+
+} // namespace
+
+std::optional<uint32_t> chooseUnicodeSubtable(QByteArrayView cmap)
+{
+    std::optional<uint32_t> chosen;
+    forEachEncodingRecord(cmap, [&](uint16_t platform, uint16_t encoding, uint32_t offset) {
+        if (platform == 3 && (encoding == 1 || encoding == 0))
+            chosen = offset;
+        return !(platform == 3 && encoding == 1);
+    });
     if (!chosen || *chosen == 0 || (*chosen & 1) || *chosen >= uint32_t(cmap.size()))
         return std::nullopt;
     return chosen;
@@ -157,11 +164,84 @@ std::optional<QList<CharGlyph>> readCmapFormat4(QByteArrayView cmap, uint32_t of
                 if (word && *word != 0)
                     glyph = static_cast<uint16_t>(*word + idDelta);
             }
-            result.append({static_cast<uint16_t>(c), glyph});
+            result.append({static_cast<uint32_t>(c), glyph});
         }
         next = std::max<int64_t>(next, int64_t(endCode) + 1);
     }
     return result;
+}
+
+std::optional<uint32_t> chooseFullUnicodeSubtable(QByteArrayView cmap)
+{
+    // Lower ranks are preferred.
+    const auto rank = [](uint16_t platform, uint16_t encoding) -> int {
+        if (platform == 3 && encoding == 10)
+            return 0;
+        if (platform == 0 && encoding == 6)
+            return 1;
+        if (platform == 0 && encoding == 4)
+            return 2;
+        return -1;
+    };
+    std::optional<uint32_t> chosen;
+    int chosenRank = 3;
+    forEachEncodingRecord(cmap, [&](uint16_t platform, uint16_t encoding, uint32_t offset) {
+        const int r = rank(platform, encoding);
+        if (r >= 0 && r < chosenRank && readU16(cmap, offset) == 12) {
+            chosen = offset;
+            chosenRank = r;
+        }
+        return true;
+    });
+    if (!chosen || *chosen >= uint32_t(cmap.size()))
+        return std::nullopt;
+    return chosen;
+}
+
+std::optional<QList<CharGlyph>> readCmapFormat12(QByteArrayView cmap, uint32_t offset)
+{
+    if (readU16(cmap, offset) != 12)
+        return std::nullopt;
+    const auto numGroups = readU32(cmap, int64_t(offset) + 12);
+    if (!numGroups)
+        return std::nullopt;
+    QList<CharGlyph> result;
+    int64_t next = 0; // the lowest code not yet listed
+    for (int64_t i = 0; i < int64_t(*numGroups); ++i) {
+        const int64_t group = int64_t(offset) + 16 + i * 12;
+        const auto startCode = readU32(cmap, group);
+        const auto endCode = readU32(cmap, group + 4);
+        const auto startGlyph = readU32(cmap, group + 8);
+        if (!startCode || !endCode || !startGlyph)
+            break; // groups past the table's end do not exist
+        const int64_t last = std::min<int64_t>(*endCode, kLastCodePoint);
+        for (int64_t c = std::max<int64_t>(*startCode, next); c <= last; ++c) {
+            const int64_t glyph = int64_t(*startGlyph) + (c - *startCode);
+            if (glyph > 0xFFFF)
+                break;
+            result.append({static_cast<uint32_t>(c), static_cast<uint16_t>(glyph)});
+        }
+        next = std::max<int64_t>(next, last + 1);
+    }
+    return result;
+}
+
+std::optional<QList<CharGlyph>> readUnicodeCharMap(QByteArrayView cmap)
+{
+    const auto bmpOffset = chooseUnicodeSubtable(cmap);
+    std::optional<QList<CharGlyph>> bmp = bmpOffset ? readCmapFormat4(cmap, *bmpOffset) : std::nullopt;
+    const auto fullOffset = chooseFullUnicodeSubtable(cmap);
+    const std::optional<QList<CharGlyph>> full = fullOffset ? readCmapFormat12(cmap, *fullOffset) : std::nullopt;
+    if (!bmp)
+        return full;
+    if (full) {
+        // Both lists are ascending: the codes past the format-4 table's
+        // last one follow it in order.
+        const auto past = std::upper_bound(full->begin(), full->end(), std::max<uint32_t>(0xFFFF, bmp->isEmpty() ? 0 : bmp->back().code),
+                                           [](uint32_t code, const CharGlyph &entry) { return code < entry.code; });
+        bmp->append(QList<CharGlyph>(past, full->end()));
+    }
+    return bmp;
 }
 
 } // namespace qx::fonts

@@ -24,6 +24,7 @@ inline constexpr uint32_t kTagHhea = fontTag('h', 'h', 'e', 'a');
 inline constexpr uint32_t kTagHmtx = fontTag('h', 'm', 't', 'x');
 inline constexpr uint32_t kTagGlyf = fontTag('g', 'l', 'y', 'f');
 inline constexpr uint32_t kTagTtcf = fontTag('t', 't', 'c', 'f');
+inline constexpr uint32_t kTagCff = fontTag('C', 'F', 'F', ' ');
 
 // Big-endian fields; nullopt when the field does not lie wholly inside data.
 std::optional<uint16_t> readU16(QByteArrayView data, int64_t offset);
@@ -67,9 +68,12 @@ private:
 // neither exists, or when the chosen offset is 0, odd or beyond the table.
 std::optional<uint32_t> chooseUnicodeSubtable(QByteArrayView cmap);
 
+// The highest code point Unicode has.
+inline constexpr uint32_t kLastCodePoint = 0x10FFFF;
+
 struct CharGlyph
 {
-    uint16_t code = 0;
+    uint32_t code = 0;
     uint16_t glyph = 0;
     friend bool operator==(const CharGlyph &, const CharGlyph &) = default;
 };
@@ -81,5 +85,24 @@ struct CharGlyph
 // codes above those already listed, so each code appears once and a damaged
 // table costs no more than 65536 entries.
 std::optional<QList<CharGlyph>> readCmapFormat4(QByteArrayView cmap, uint32_t offset);
+
+// The offset, inside 'cmap', of a format-12 subtable for the whole Unicode
+// range: (3, 10) first, then (0, 6) and (0, 4). nullopt when there is none
+// or its offset does not lie inside the table.
+std::optional<uint32_t> chooseFullUnicodeSubtable(QByteArrayView cmap);
+
+// Every code of a format-12 subtable at offset in 'cmap', with its glyph id,
+// codes ascending. nullopt when the subtable is not format 12 or its header
+// does not fit. Groups past the table's end are left out; codes above
+// U+10FFFF, glyph ids above 65535 and groups that run backwards or overlap
+// earlier ones add nothing, so each code appears once.
+std::optional<QList<CharGlyph>> readCmapFormat12(QByteArrayView cmap, uint32_t offset);
+
+// The character map of a 'cmap' table as the PDF writer reads it: the
+// format-4 subtable chosen by chooseUnicodeSubtable for the Basic
+// Multilingual Plane, and the codes above U+FFFF from the format-12
+// subtable, which alone gives every code when there is no format-4 one.
+// nullopt when neither can be read.
+std::optional<QList<CharGlyph>> readUnicodeCharMap(QByteArrayView cmap);
 
 } // namespace qx::fonts

@@ -166,6 +166,70 @@ TEST(MiniHTMLDraw, LongRunsArePagedLineByLine)
         ASSERT_EQ(words[i], QStringLiteral("w%1").arg(i));
 }
 
+// Markup handed over in pieces, cut after any run, break or rule, is laid
+// out as the whole of it is: the same file, however small the pieces.
+TEST(MiniHTMLDraw, MarkupInPiecesLaysOutAsAWhole)
+{
+    QStringList elements;
+    for (int i = 0; i < 400; ++i) {
+        elements << QStringLiteral("<font indent=\"%1\" align=\"%2\" size=\"%3\"><b>bold %4</b></font>")
+                        .arg(i % 3 * 10)
+                        .arg(i % 2 ? QStringLiteral("center") : QStringLiteral("left"))
+                        .arg(10 + i % 7)
+                        .arg(i);
+        elements << QStringLiteral("<font face=\"Tahoma\" color=\"#FF0000\"><i><a href=\"x\">link</a></i> caf\u00E9 "
+                                   "\u4E2D\u6587 words run on and on %1</font>")
+                        .arg(i);
+        elements << (i % 10 == 9 ? QStringLiteral("<hr color=\"#00FF00\">") : QStringLiteral("<br/>"));
+    }
+    class TPieces : public IQxPDFGraphicsLibHTMLSource {
+    public:
+        TPieces(const QStringList &AElements, int ASize) : FElements(AElements), FSize(ASize) {}
+        bool NextPiece(QString &APiece) override
+        {
+            APiece = FElements.mid(FNext, FSize).join(QString());
+            FNext += FSize;
+            return !APiece.isEmpty();
+        }
+
+    private:
+        const QStringList &FElements;
+        const int FSize;
+        qsizetype FNext = 0;
+    };
+    const TRectF rect{50, 100, 550, 700};
+    Document whole;
+    whole.Draw(elements.join(QString()), rect, true);
+    const QByteArray expected = whole.writer->EndDocument(false).value_or(QByteArray());
+    EXPECT_GT(expected.count("/Type/Page/"), 5);
+    for (const int size : {1, 2, 7, 100}) {
+        Document pieces;
+        TPieces source(elements, size);
+        TQxPDFGraphicsLibHTMLEngine::DrawHTMLText(pieces.writer, source, rect, nullptr, true, 1, false);
+        EXPECT_EQ(pieces.writer->EndDocument(false).value_or(QByteArray()), expected) << size;
+    }
+}
+
+// Characters beyond U+FFFF in a word longer than a line: the line ends and
+// the measuring windows fall between characters, never inside a pair, so
+// every character reaches the file whole.
+TEST(MiniHTMLDraw, PairsAreNeverCutWhereLinesEnd)
+{
+    QString word;
+    for (int i = 0; i < 300; ++i)
+        word += i % 3 ? QStringLiteral("\U0001F600") : QStringLiteral("x");
+    for (const int width : {37, 50, 101}) {
+        Document d;
+        d.Draw(QStringLiteral("<font face=\"Tahoma\">") + word + QStringLiteral("</font>"),
+               TRectF{50, 100, 50 + float(width), 700}, true);
+        const QByteArray pdf = d.writer->EndDocument(false).value_or(QByteArray());
+        CheckPdfWithTools(pdf);
+        QString text = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_EQ(text, word) << width;
+    }
+}
+
 // A line that needs a fall-back family for a character takes it alone: the
 // lines before and after stay in the run's own font, and each line is
 // drawn in the font it was measured in, so it stays on its one line.

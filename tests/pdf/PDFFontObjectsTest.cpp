@@ -202,6 +202,52 @@ TEST(PDFFontObjects, NamesAreEscapedInNameObjects)
     EXPECT_EQ(text.count(QStringLiteral("/FontName/My#23Font#28x#29/")), 2);
 }
 
+// An OpenType font with CFF outlines is always composite, its CIDs the glyph
+// ids, and is embedded: the OpenType font cut down, or under PDF/A-1 (PDF
+// 1.4, which has no OpenType programs) its bare CFF program.
+TEST(PDFFontObjects, CFFOutlinesAreEmbedded)
+{
+    const struct {
+        TQxPDFLibStandard standard;
+        const char *subtype;
+        QByteArray programStart;
+    } cases[] = {{pdfNone, "/Subtype/OpenType", "OTTO"}, {pdfA1, "/Subtype/CIDFontType0C", QByteArray("\x01\x00", 2)}};
+    for (const auto &c : cases) {
+        auto provider = std::make_shared<FakeFontProvider>();
+        provider->addFamily(QStringLiteral("Cantarell"), {qx::fonts::testing::kCantarellRegular, 0});
+        FontWriter w(provider);
+        w.writer->SetPDFStandard(c.standard);
+        w.Begin();
+        w.SelectFont(QStringLiteral("Cantarell"));
+        w.Draw(QStringLiteral("Hello"));
+        // The page began in Arial.
+        EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple", "Cantarell composite"})) << c.subtype;
+        const TQxGeneralPDFLibFont *font = w.writer->FontList().back();
+        const int number = font->Number();
+        const QByteArray pdf = w.End();
+        CheckPdfWithTools(pdf);
+
+        // The font, then its descriptor, ToUnicode map, CID font and program.
+        EXPECT_TRUE(ObjectText(pdf, number).contains(QStringLiteral("/Subtype/Type0/Encoding/Identity-H"))) << c.subtype;
+        EXPECT_TRUE(ObjectText(pdf, number + 1).contains(QStringLiteral("/FontFile3 %1 0 R").arg(number + 4)))
+            << c.subtype;
+        EXPECT_TRUE(ObjectText(pdf, number + 3).startsWith(QStringLiteral("<</Type/Font/Subtype/CIDFontType0/BaseFont/")))
+            << c.subtype;
+        const QString program = ObjectText(pdf, number + 4);
+        EXPECT_TRUE(program.contains(QLatin1String(c.subtype))) << c.subtype;
+        EXPECT_FALSE(program.contains(QStringLiteral("/Length1"))) << c.subtype;
+        EXPECT_TRUE(StreamData(pdf, number + 4).startsWith(c.programStart)) << c.subtype;
+
+        const QStringList fonts = RunPdfTool(QStringLiteral("pdffonts"), {}, pdf).split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(fonts.size(), 4) << fonts.join(u'\n').toStdString();
+        for (const QString &line : fonts.mid(2)) {
+            const QStringList columns = line.split(u' ', Qt::SkipEmptyParts);
+            EXPECT_EQ(columns[columns.size() - 5], QStringLiteral("yes")) << line.toStdString();
+        }
+        EXPECT_TRUE(RunPdfTool(QStringLiteral("pdftotext"), {}, pdf).contains(QStringLiteral("Hello"))) << c.subtype;
+    }
+}
+
 // A font program that cannot be had (a broken collection whose face cannot be
 // cut out) leaves the font unembedded rather than embedding nothing.
 TEST(PDFFontObjects, NoProgramMeansNoFontFile)

@@ -151,23 +151,80 @@ TEST(PDFFontFallBack, ChineseTextWalksTheFallBackList)
 }
 
 // A used font stays; when no fall-back has the character the walk ends on the
-// last entry, and entries that resolve to the font just tested are not tried again.
-TEST(PDFFontFallBack, TextNoFontHasEndsOnTheLastFallBack)
+// last entry, entries that resolve to the font just tested are not tried
+// again, and the text is written in the font asked for, made composite.
+TEST(PDFFontFallBack, TextNoFontHasStaysInTheFontAskedFor)
 {
     FontWriter w;
     w.Begin();
     w.Draw(QStringLiteral("Hello"));
-    const QString emoji = QStringLiteral("\U0001F600");
-    w.Draw(emoji);
+    const QString unmapped = QStringLiteral("\U0010FFFD");
+    w.Draw(unmapped);
     EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple", "Tahoma simple inactive", "SimSun simple inactive",
-                                      "Tahoma simple inactive", "Tahoma composite"}));
-    EXPECT_EQ(w.graphics->Font().Name(), QStringLiteral("Tahoma"));
+                                      "Tahoma simple inactive", "Arial composite"}));
+    EXPECT_EQ(w.graphics->Font().Name(), QStringLiteral("Arial"));
     // Nothing maps the character: no glyph is written and it measures 600.
-    EXPECT_EQ(w.Out().GetFontCharWidth(emoji, 1), 600);
+    EXPECT_EQ(w.Out().GetFontCharWidth(unmapped, 1), 600);
     const QByteArray pdf = w.End();
     CheckPdfWithTools(pdf);
     EXPECT_TRUE(StreamData(pdf, 8).contains("<> Tj"));
     EXPECT_TRUE(ObjectText(pdf, 5).contains(QStringLiteral("/FirstChar 72/LastChar 111/")));
+}
+
+// Text no one font maps whole is drawn in pieces, each character in the
+// first font of the list that has it: Greek and Hebrew in Arial, the Chinese
+// in SimSun, within one text object. A character beyond U+FFFF is one
+// character: one glyph, one used code, one ToUnicode entry with its UTF-16
+// pair, never cut between two pieces.
+TEST(PDFFontFallBack, TextNoOneFontMapsIsDrawnInPieces)
+{
+    FontWriter w;
+    w.Begin();
+    const QString mixed = QStringLiteral("\u0395\u03BB\u03BB \u05E2\u05D1 \u4E2D\u6587");
+    w.Draw(mixed);
+    EXPECT_EQ(w.graphics->Font().Name(), QStringLiteral("Arial"));
+    ASSERT_EQ(w.Out().FontFallBacks.size(), 1u);
+    // Each character measures in the font that draws it.
+    const TQxGeneralPDFLibFont *simSun = w.writer->FindFont(QStringLiteral("SimSun"), true);
+    ASSERT_NE(simSun, nullptr);
+    EXPECT_EQ(w.Out().GetFontCharWidth(mixed, 8), simSun->CharTable().Find(0x4E2D)->w);
+    EXPECT_NE(w.Out().GetFontCharWidth(mixed, 8), 600);
+
+    // Chinese and an emoji: SimSun lacks the emoji, Tahoma the Chinese.
+    const QString pair = QStringLiteral("\u4E2D\U0001F600\u6587");
+    w.Draw(pair, 72, 680);
+    EXPECT_EQ(w.Out().GetFontCharWidth(pair, 3), 0) << "second half of the pair";
+
+    QList<int32_t> used;
+    for (const TQxGeneralPDFLibFont *font : w.writer->FontList())
+        used += QList<int32_t>(font->UsedChars().begin(), font->UsedChars().end());
+    EXPECT_TRUE(used.contains(0x1F600));
+    EXPECT_TRUE(std::none_of(used.begin(), used.end(), [](int32_t c) { return c >= 0xD800 && c <= 0xDFFF; }));
+    const TQxGeneralPDFLibFont *tahoma = w.writer->FindFont(QStringLiteral("Tahoma"), true);
+    ASSERT_NE(tahoma, nullptr);
+    ASSERT_TRUE(tahoma->UsedChars().Values() == std::vector<int32_t>{0x1F600});
+    const QString glyph = TQxPDFGraphicsLibOutputWriter::AddHex4(tahoma->CharTable().Find(0x1F600)->g);
+    EXPECT_TRUE(tahoma->ToUnicodeCMap().contains(u'<' + glyph + QStringLiteral("><D83DDE00>")))
+        << tahoma->ToUnicodeCMap().toStdString();
+    const QString glyphs = tahoma->ResourceName() + u'|' + simSun->ResourceName() + u'|'
+                           + w.writer->FindFont(QStringLiteral("Arial"), true)->ResourceName();
+    const QByteArray pdf = w.End();
+    CheckPdfWithTools(pdf);
+
+    // Within one text object: the pieces switch fonts and the font of the
+    // text is selected again at the end.
+    const QByteArray content = StreamData(pdf, 8);
+    const QList<QByteArray> names = glyphs.toLatin1().split('|');
+    const QByteArray &tahomaName = names[0], &simSunName = names[1], &arial = names[2];
+    EXPECT_TRUE(content.contains("> Tj\r\n" + simSunName + " 12 Tf\r\n<")) << content.toStdString();
+    EXPECT_TRUE(content.contains("> Tj\r\n" + arial + " 12 Tf\r\nET")) << content.toStdString();
+    EXPECT_TRUE(content.contains(tahomaName + " 12 Tf\r\n<" + glyph.toLatin1() + "> Tj\r\n" + simSunName))
+        << content.toStdString();
+
+    const QString text = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
+    for (const QString &expected : {QStringLiteral("\u0395\u03BB\u03BB"), QStringLiteral("\u4E2D\u6587"),
+                                    QStringLiteral("\u4E2D\U0001F600\u6587")})
+        EXPECT_TRUE(text.contains(expected)) << text.toStdString();
 }
 
 TEST(PDFFontFallBack, NothingHappensWithoutAFont)

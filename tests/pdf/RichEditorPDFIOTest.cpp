@@ -415,6 +415,64 @@ TEST_F(RichEditorPDFIO, LongWordsAndOverTallLines)
     EXPECT_GT(big.Bottom, 792 - io.Options().Margins().Bottom);
 }
 
+// Every character an installed font has reaches the PDF: beyond U+FFFF, and
+// in runs no one font maps whole, in the default family and in others; a
+// family whose fonts have CFF outlines (Cantarell, installed by the setup) is
+// embedded like every other.
+TEST_F(RichEditorPDFIO, EveryCharacterAnInstalledFontHasReadsBack)
+{
+    const QStringList lines{QStringLiteral("smile \U0001F600 end"),
+                            QStringLiteral("heart \u2764 sun \u2600 smile \U0001F600"),
+                            QStringLiteral("\u0395\u03BB\u03BB\u03B7\u03BD\u03B9\u03BA\u03AC \u05E2\u05D1\u05E8\u05D9\u05EA \u4E2D\u6587")};
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    for (const QString family : {"Arial", "Liberation Sans", "Liberation Serif", "Cantarell"}) {
+        for (const QString &line : lines)
+            doc.T(line, [&](rt::TTextElement &e) { e.Font.Family = family; }).LB();
+        doc.T(family + QStringLiteral(" plain text"), [&](rt::TTextElement &e) { e.Font.Family = family; }).LB();
+    }
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    CheckPdfWithTools(pdf);
+
+    const QStringList fonts = RunPdfTool(QStringLiteral("pdffonts"), {}, pdf).split(u'\n', Qt::SkipEmptyParts);
+    QStringList names;
+    for (const QString &line : fonts.mid(2)) {
+        const QStringList columns = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        ASSERT_GE(columns.size(), 7) << line.toStdString();
+        names << columns.front();
+        EXPECT_EQ(columns[columns.size() - 5], QStringLiteral("yes")) << "embedded: " << line.toStdString();
+        EXPECT_EQ(columns[columns.size() - 3], QStringLiteral("yes")) << "ToUnicode: " << line.toStdString();
+    }
+    EXPECT_TRUE(names.contains(QStringLiteral("Cantarell"))) << names.join(u' ').toStdString();
+
+    // The text is drawn in the order typed, without reordering for the
+    // right-to-left Hebrew, which pdftotext then turns and marks: each line
+    // is compared by its characters, blanks and direction marks left out.
+    const auto characters = [](const QString &ALine) {
+        QList<char32_t> codes;
+        for (const char32_t code : ALine.toUcs4())
+            if (!QChar::isSpace(code) && QChar::category(code) != QChar::Other_Format)
+                codes << code;
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    };
+    const QString text = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
+    const QStringList readLines = text.split(u'\n');
+    qsizetype at = 0;
+    for (int copy = 0; copy < 4; ++copy) {
+        for (const QString &line : lines) {
+            const auto found = std::find_if(readLines.begin() + at, readLines.end(), [&](const QString &ARead) {
+                return characters(ARead) == characters(line);
+            });
+            EXPECT_NE(found, readLines.end()) << line.toStdString() << " (" << copy << ") in\n" << text.toStdString();
+            if (found != readLines.end())
+                at = found - readLines.begin() + 1;
+        }
+    }
+}
+
 // An empty document is one page with its header, footer and number; a long
 // one gives every page all three.
 TEST_F(RichEditorPDFIO, EveryPageHasItsBands)

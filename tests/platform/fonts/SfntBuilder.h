@@ -117,6 +117,21 @@ inline QByteArray format4(const QList<CmapSegment> &segments, const QList<uint16
     return be16(4) + be16(14 + arrays.size()) + be16(0) + be16(2 * n) + be16(0) + be16(0) + be16(0) + arrays;
 }
 
+struct CmapGroup
+{
+    uint32_t start;
+    uint32_t end;
+    uint32_t startGlyph;
+};
+
+inline QByteArray format12(const QList<CmapGroup> &groups)
+{
+    QByteArray body;
+    for (const auto &g : groups)
+        body += be32(g.start) + be32(g.end) + be32(g.startGlyph);
+    return be16(12) + be16(0) + be32(16 + body.size()) + be32(0) + be32(groups.size()) + body;
+}
+
 struct CmapRecord
 {
     uint16_t platform;

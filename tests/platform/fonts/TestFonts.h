@@ -11,6 +11,8 @@ namespace qx::fonts::testing {
 inline const QString kDejaVuDir = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
 inline const QString kLiberationDir = QStringLiteral("/usr/share/fonts/truetype/liberation2/");
 inline const QString kWqyCollection = QStringLiteral("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc");
+// OpenType with CFF outlines.
+inline const QString kCantarellRegular = QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
 
 inline QByteArray readFontBytes(const QString &path)
 {

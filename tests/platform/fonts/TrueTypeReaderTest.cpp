@@ -115,6 +115,49 @@ TEST(TrueTypeReader, DamagedFormat4StaysInside)
     EXPECT_FALSE(readCmapFormat4(format6, 12));
 }
 
+// Characters beyond U+FFFF come from the format-12 subtable, the Basic
+// Multilingual Plane from the format-4 one where there is one; a damaged
+// format-12 subtable lists each code once, stays inside the table and
+// within Unicode and 16-bit glyph ids.
+TEST(TrueTypeReader, ReadsCharactersBeyondTheBasicPlane)
+{
+    const QByteArray bmp = format4({{0x41, 0x42, int16_t(10 - 0x41), 0}, {0xFFFF, 0xFFFF, 1, 0}});
+    const QByteArray full = format12({{0x41, 0x41, 99}, {0x1F600, 0x1F601, 200}});
+    struct Case
+    {
+        const char *name;
+        QList<CmapRecord> records;
+        QList<CharGlyph> expected;
+    };
+    const Case cases[] = {
+        {"format 4 and (3,10)", {{3, 1, bmp}, {3, 10, full}},
+         {{0x41, 10}, {0x42, 11}, {0xFFFF, 0}, {0x1F600, 200}, {0x1F601, 201}}},
+        {"(0,4) when there is no (3,10)", {{0, 4, full}, {3, 1, bmp}},
+         {{0x41, 10}, {0x42, 11}, {0xFFFF, 0}, {0x1F600, 200}, {0x1F601, 201}}},
+        {"format 12 alone", {{3, 10, full}}, {{0x41, 99}, {0x1F600, 200}, {0x1F601, 201}}},
+        {"a (3,10) record of another format", {{3, 1, bmp}, {3, 10, bmp}}, {{0x41, 10}, {0x42, 11}, {0xFFFF, 0}}},
+    };
+    for (const Case &c : cases) {
+        const auto table = readUnicodeCharMap(cmapTable(c.records));
+        ASSERT_TRUE(table) << c.name;
+        EXPECT_EQ(*table, c.expected) << c.name;
+    }
+
+    const QByteArray damaged = cmapTable({{3, 10, format12({{0x30, 0x31, 1},
+                                                             {0x20, 0x32, 5},          // overlaps: adds 0x32
+                                                             {0x10FFFE, 0x7FFFFFFF, 7}, // beyond Unicode
+                                                             {0x50, 0x60, 0xFFFE}})}}); // runs past glyph 65535
+    const auto table = readCmapFormat12(damaged, 12);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(*table, (QList<CharGlyph>{{0x30, 1}, {0x31, 2}, {0x32, 23}, {0x10FFFE, 7}, {0x10FFFF, 8}}));
+    // A group count beyond the table: the groups there are read.
+    QByteArray overcounted = damaged;
+    overcounted.replace(12 + 12, 4, be32(0xFFFFFFFF));
+    EXPECT_EQ(readCmapFormat12(overcounted, 12), table);
+    for (qsizetype cut = 12; cut < 28; ++cut)
+        EXPECT_FALSE(readCmapFormat12(damaged.first(cut), 12)) << cut;
+}
+
 TEST(TrueTypeReader, HorizontalMetrics)
 {
     const QByteArray hmtx = hmtxTable({500, 600, 700});
