@@ -225,15 +225,20 @@ bool TQxRTFDocument::TakesAssociated() const
 
 void TQxRTFDocument::AddAssociatedText(const QString &AText)
 {
+    // Only the formats the associated words give change, and change back.
     auto add = [&](const QString &APiece, const TQxRTFAssociated *AFormat) {
         if (!AFormat) {
             AddRun(APiece);
             return;
         }
-        const TQxRTFElementAttribute regular = FAttr;
+        QString font = FAttr.ref;
+        const int size = FAttr.refs;
+        const TFontStyles styles = FAttr.res;
         applyAssociated(FAttr, *AFormat);
         AddRun(APiece);
-        FAttr = regular;
+        std::swap(FAttr.ref, font);
+        FAttr.refs = size;
+        FAttr.res = styles;
     };
     if (FAttr.rertl) {
         const TQxRTFAssociated format = FAttr.reartl;
@@ -241,24 +246,33 @@ void TQxRTFDocument::AddAssociatedText(const QString &AText)
         return;
     }
     // Stretches of CJK characters and of the rest, by code point.
-    const TQxRTFAssociated format = FAttr.readbch;
     const qsizetype n = AText.size();
+    auto codeAt = [&](qsizetype &AAt) {
+        const QChar c = AText[AAt++];
+        if (c.isHighSurrogate() && AAt < n && AText[AAt].isLowSurrogate())
+            return QChar::surrogateToUcs4(c, AText[AAt++]);
+        return char32_t(c.unicode());
+    };
+    // Most text holds no CJK character.
+    bool any = false;
+    for (qsizetype at = 0; at < n && !any;)
+        any = isDoubleByte(codeAt(at));
+    if (!any) {
+        AddRun(AText);
+        return;
+    }
+    const TQxRTFAssociated format = FAttr.readbch;
+    qsizetype i = 0;
+    bool doubleByte = isDoubleByte(codeAt(i));
     qsizetype from = 0;
-    bool doubleByte = false;
-    for (qsizetype i = 0; i < n;) {
-        char32_t code = AText[i].unicode();
-        qsizetype next = i + 1;
-        if (AText[i].isHighSurrogate() && next < n && AText[next].isLowSurrogate())
-            code = QChar::surrogateToUcs4(AText[i], AText[next++]);
-        const bool isDouble = isDoubleByte(code);
-        if (i == 0) {
-            doubleByte = isDouble;
-        } else if (isDouble != doubleByte) {
-            add(AText.mid(from, i - from), doubleByte ? &format : nullptr);
-            from = i;
+    while (i < n) {
+        const qsizetype at = i;
+        const bool isDouble = isDoubleByte(codeAt(i));
+        if (isDouble != doubleByte) {
+            add(AText.mid(from, at - from), doubleByte ? &format : nullptr);
+            from = at;
             doubleByte = isDouble;
         }
-        i = next;
     }
     add(from == 0 ? AText : AText.mid(from), doubleByte ? &format : nullptr);
 }
@@ -280,9 +294,10 @@ void TQxRTFDocument::AddEncodedText(QByteArrayView ABytes)
     if (ABytes.isEmpty())
         return;
     // Only Windows-1252 gives a character for every byte; other pages take
-    // the decoded text's way, which checks what came out, as does text
-    // that may take associated formats.
-    if (FCapturing || (FAttr.recp != 0 && FAttr.recp != 1252) || TakesAssociated()) {
+    // the decoded text's way, which checks what came out, as does a
+    // right-to-left run with formats of its own (Windows-1252 has no CJK
+    // character to take the others).
+    if (FCapturing || (FAttr.recp != 0 && FAttr.recp != 1252) || (FAttr.rertl && TakesAssociated())) {
         AddTextElements(Decode(ABytes));
         return;
     }
