@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -41,8 +42,19 @@ bool isSkippedDestination(QByteArrayView AType)
     };
     if (AType.startsWith("fonttbl") || AType.startsWith("colortbl") || AType.startsWith("header"))
         return true;
+    // By first letter: some writers open a group for every run of text, and
+    // most groups are no destination.
+    static const auto byLetter = [] {
+        std::array<std::vector<std::string_view>, 26> table;
+        for (const std::string_view name : names)
+            table[size_t(name[0] - 'a')].push_back(name);
+        return table;
+    }();
+    if (AType.isEmpty() || AType[0] < 'a' || AType[0] > 'z')
+        return false;
     const std::string_view type(AType.data(), size_t(AType.size()));
-    return std::find(std::begin(names), std::end(names), type) != std::end(names);
+    const std::vector<std::string_view> &candidates = byLetter[size_t(AType[0] - 'a')];
+    return std::find(candidates.begin(), candidates.end(), type) != candidates.end();
 }
 
 // The font and colour tables: read wherever they stand.
@@ -461,6 +473,14 @@ public:
             group.Children = TChildren::Keep;
             return TRTFGroupMode::Materialize;
         }
+        if (context == TChildren::ListEntries) {
+            if (AType == "list" || AType == "listlevel" || AType == "listoverride") {
+                group.Children = TChildren::ListEntries;
+                return TRTFGroupMode::Materialize;
+            }
+            group.Children = TChildren::OnlyTables;
+            return TRTFGroupMode::Skip;
+        }
         if (isTable(AType)) {
             group.Children = TChildren::Keep;
             return TRTFGroupMode::Materialize;
@@ -474,8 +494,10 @@ public:
             return TRTFGroupMode::Skip;
         case TGroupKind::Instruction:
         case TGroupKind::Numbering:
-        case TGroupKind::Lists:
             group.Children = TChildren::Keep;
+            return TRTFGroupMode::Materialize;
+        case TGroupKind::Lists:
+            group.Children = TChildren::ListEntries;
             return TRTFGroupMode::Materialize;
         case TGroupKind::Picture:
             // The picture's own pieces; its nested groups are no data.
@@ -630,7 +652,9 @@ public:
 
 private:
     // How the groups nested in a group are taken.
-    enum class TChildren { Classify, OnlyTables, Keep };
+    // ListEntries: only the groups of a list table that ReadLists reads
+    // are kept.
+    enum class TChildren { Classify, OnlyTables, Keep, ListEntries };
     struct TGroup {
         int Group = -1;
         TGroupKind Kind = TGroupKind::Text;
@@ -767,7 +791,7 @@ private:
 
     void FinishCollector()
     {
-        const TCollector collector = std::move(FCollector);
+        TCollector collector = std::move(FCollector);
         FCollector = TCollector();
         switch (collector.Kind) {
         case TCollector::None:
@@ -802,7 +826,10 @@ private:
             ReadNumbering(collector);
             break;
         case TCollector::Lists:
-            ReadLists(collector);
+            // Read when a marker needs them (PlaceEmptyMarker).
+            D.FListTables.insert(D.FListTables.end(), std::make_move_iterator(collector.Objects.begin()),
+                                 std::make_move_iterator(collector.Objects.end()));
+            D.FListsRead = false;
             break;
         case TCollector::Picture: {
             if (collector.Objects.empty())
@@ -862,49 +889,6 @@ private:
         D.NumberMarker(numbering);
     }
 
-    // The list and override tables: which lists' levels show no number.
-    void ReadLists(const TCollector &ACollector)
-    {
-        QHash<int, int> listIds;   // list group: its \listid
-        QHash<int, int> levels;    // level group: its place among its list's levels
-        std::map<int, std::vector<bool>> numberless; // list group: its levels
-        for (const TQxRTFObject &piece : ACollector.Objects) {
-            const QByteArray words = '\\' + piece.FRTFAttr + ' ' + piece.FRTFData;
-            if (piece.FRTFType == "list") {
-                rtf::forEachWord(words, [&](const rtf::TWord &AWord) {
-                    if (AWord.Name == "listid" && AWord.HasParam)
-                        listIds[piece.FGroup] = AWord.Param;
-                });
-            } else if (piece.FRTFType == "listlevel") {
-                std::vector<bool> &list = numberless[piece.FParent];
-                if (!levels.contains(piece.FGroup)) {
-                    levels[piece.FGroup] = int(list.size());
-                    list.push_back(false);
-                }
-                rtf::forEachWord(words, [&](const rtf::TWord &AWord) {
-                    // \levelnfc255: a level without a number ("\levelnfcn"
-                    // repeats it for newer readers).
-                    if (AWord.Name == "levelnfc" && AWord.HasParam)
-                        list[size_t(levels[piece.FGroup])] = AWord.Param == 255;
-                });
-            } else if (piece.FRTFType == "listoverride") {
-                int id = -1;
-                int number = -1;
-                rtf::forEachWord(words, [&](const rtf::TWord &AWord) {
-                    if (AWord.Name == "listid" && AWord.HasParam)
-                        id = AWord.Param;
-                    else if (AWord.Name == "ls" && AWord.HasParam)
-                        number = AWord.Param;
-                });
-                if (id >= 0 && number >= 0)
-                    D.FListOverrides[number] = id;
-            }
-        }
-        for (const auto &[group, list] : numberless)
-            if (const auto id = listIds.constFind(group); id != listIds.constEnd())
-                D.FNumberlessLevels[*id] = list;
-    }
-
     TQxRTFDocument &D;
     const bool FReadTables;
     bool FLateTables = false;
@@ -917,6 +901,53 @@ private:
     QSet<int> FFontTables;
     std::map<int, TTable> FTables;
 };
+
+void TQxRTFDocument::ReadLists()
+{
+    FListsRead = true;
+    FListOverrides.clear();
+    FNumberlessLevels.clear();
+    QHash<int, int> listIds;                     // list group: its \listid
+    QHash<int, int> levels;                      // level group: its place among its list's levels
+    std::map<int, std::vector<bool>> numberless; // list group: its levels
+    for (const TQxRTFObject &piece : FListTables) {
+        const QByteArray words = '\\' + piece.FRTFAttr + ' ' + piece.FRTFData;
+        if (piece.FRTFType == "list") {
+            rtf::forEachWord(words, [&](const rtf::TWord &AWord) {
+                if (AWord.Name == "listid" && AWord.HasParam)
+                    listIds[piece.FGroup] = AWord.Param;
+            });
+        } else if (piece.FRTFType == "listlevel") {
+            std::vector<bool> &list = numberless[piece.FParent];
+            const auto level = levels.constFind(piece.FGroup);
+            const size_t at = level != levels.constEnd() ? size_t(*level) : list.size();
+            if (at == list.size()) {
+                levels.insert(piece.FGroup, int(at));
+                list.push_back(false);
+            }
+            rtf::forEachWord(words, [&](const rtf::TWord &AWord) {
+                // \levelnfc255: a level without a number ("\levelnfcn"
+                // repeats it for newer readers).
+                if (AWord.Name == "levelnfc" && AWord.HasParam)
+                    list[at] = AWord.Param == 255;
+            });
+        } else if (piece.FRTFType == "listoverride") {
+            int id = -1;
+            int number = -1;
+            rtf::forEachWord(words, [&](const rtf::TWord &AWord) {
+                if (AWord.Name == "listid" && AWord.HasParam)
+                    id = AWord.Param;
+                else if (AWord.Name == "ls" && AWord.HasParam)
+                    number = AWord.Param;
+            });
+            if (id >= 0 && number >= 0)
+                FListOverrides[number] = id;
+        }
+    }
+    for (const auto &[group, list] : numberless)
+        if (const auto id = listIds.constFind(group); id != listIds.constEnd())
+            FNumberlessLevels[*id] = list;
+}
 
 void TQxRTFDocument::ResetBody()
 {
@@ -934,6 +965,9 @@ void TQxRTFDocument::ResetBody()
     FMarkerOpen = false;
     FMarkerAttr = TQxRTFElementAttribute();
     FEmptyMarker = false;
+    // The list tables are collected again with the rest.
+    FListTables.clear();
+    FListsRead = false;
     FTablesUsed = false;
     if (FReceiver)
         FReceiver->Restart();

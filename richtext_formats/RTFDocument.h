@@ -62,11 +62,11 @@ struct TQxRTFFont {
 // What the associated character words (\af, \afs, \ab, \ai) gave for one
 // kind of run; unset parts are the regular words'.
 struct TQxRTFAssociated {
-    QString Font;      // empty: the regular font
+    int Font = -1;     // the number of a font of the table; -1: the regular font
     int Size = -1;     // points; 0 or less: the regular size
     TFontStyles Given; // bold and italic, where given
     TFontStyles Styles;
-    bool IsEmpty() const { return Font.isEmpty() && Size <= 0 && !Given; }
+    bool IsEmpty() const { return Font < 0 && Size <= 0 && !Given; }
 };
 
 // The attributes in force while text is read. Every group starts with those
@@ -221,7 +221,7 @@ private:
     void AddTextElements(const QString &AText);
     // Whether text takes associated formats (the attributes say so for
     // right-to-left text, or may for CJK characters).
-    bool TakesAssociated() const;
+    bool TakesAssociated() const { return FAttr.rertl ? !FAttr.reartl.IsEmpty() : !FAttr.readbch.IsEmpty(); }
     // Text, each stretch in the formats its run or its characters take.
     void AddAssociatedText(const QString &AText);
     // A run in the attributes in force, joined to the last one when they
@@ -247,7 +247,9 @@ private:
     // paragraph is no list item) and AAsItem does not make it one.
     void PlaceEmptyMarker(bool AAsItem);
     // Whether the level ALevel of the list "\lsALs" names shows no number.
-    bool LevelIsNumberless(int ALs, int ALevel) const;
+    bool LevelIsNumberless(int ALs, int ALevel);
+    // Reads FListTables into FListOverrides and FNumberlessLevels.
+    void ReadLists();
     // A paragraph's numbering ("\pn"): a list item just made whose marker
     // group held no text takes its number or bullet from it.
     struct TParagraphNumbering {
@@ -296,8 +298,12 @@ private:
     TQxRTFElementAttribute FEmptyMarkerAttr;
     QString FEmptyMarkerFont;
     int FEmptyMarkerSize = -1;
-    // The list tables: the list each "\lsN" names (by its \listid), and for
-    // each list whether each of its levels shows no number (\levelnfc255).
+    // The list and override tables as objects (their list, level and
+    // override groups), read (ReadLists) the first time a marker needs them:
+    // the list each "\lsN" names (by its \listid), and for each list whether
+    // each of its levels shows no number (\levelnfc255).
+    std::vector<TQxRTFObject> FListTables;
+    bool FListsRead = false;
     QHash<int, int> FListOverrides;
     QHash<int, std::vector<bool>> FNumberlessLevels;
     TCodePageDecoder FDecoder;

@@ -148,11 +148,12 @@ bool isDoubleByte(char32_t ACode)
     return false;
 }
 
-// The attributes a run takes where associated words gave formats for it.
-void applyAssociated(TQxRTFElementAttribute &AAttr, const TQxRTFAssociated &AFormat)
+// The attributes a run takes where associated words gave formats for it;
+// AFont is the name of the font they name, if any.
+void applyAssociated(TQxRTFElementAttribute &AAttr, const TQxRTFAssociated &AFormat, const TQxRTFFont *AFont)
 {
-    if (!AFormat.Font.isEmpty())
-        AAttr.ref = AFormat.Font;
+    if (AFont)
+        AAttr.ref = AFont->FName;
     if (AFormat.Size > 0)
         AAttr.refs = AFormat.Size;
     for (const TFontStyle style : {fsBold, fsItalic})
@@ -218,11 +219,6 @@ void TQxRTFDocument::AddTextElements(const QString &AText)
         AddRun(AText);
 }
 
-bool TQxRTFDocument::TakesAssociated() const
-{
-    return FAttr.rertl ? !FAttr.reartl.IsEmpty() : !FAttr.readbch.IsEmpty();
-}
-
 void TQxRTFDocument::AddAssociatedText(const QString &AText)
 {
     // Only the formats the associated words give change, and change back.
@@ -234,7 +230,7 @@ void TQxRTFDocument::AddAssociatedText(const QString &AText)
         QString font = FAttr.ref;
         const int size = FAttr.refs;
         const TFontStyles styles = FAttr.res;
-        applyAssociated(FAttr, *AFormat);
+        applyAssociated(FAttr, *AFormat, AFormat->Font >= 0 ? FindFont(AFormat->Font) : nullptr);
         AddRun(APiece);
         std::swap(FAttr.ref, font);
         FAttr.refs = size;
@@ -417,8 +413,10 @@ void TQxRTFDocument::PlaceEmptyMarker(bool AAsItem)
     AddMarker(QString(), FEmptyMarkerAttr, FEmptyMarkerFont, FEmptyMarkerSize);
 }
 
-bool TQxRTFDocument::LevelIsNumberless(int ALs, int ALevel) const
+bool TQxRTFDocument::LevelIsNumberless(int ALs, int ALevel)
 {
+    if (!FListsRead)
+        ReadLists();
     const auto list = FListOverrides.constFind(ALs);
     if (list == FListOverrides.constEnd())
         return false;
@@ -648,8 +646,7 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
         } else {
             // A font the table does not name leaves the regular one.
             UseTables();
-            const TQxRTFFont *font = FindFont(AParam);
-            format.Font = font ? font->FName : QString();
+            format.Font = FindFont(AParam) ? AParam : -1;
         }
         break;
     }

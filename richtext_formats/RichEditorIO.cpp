@@ -24,6 +24,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace qx::formats {
 
 namespace {
@@ -115,10 +119,28 @@ public:
     }
 
 private:
+    // The next "\bin" at or after AFrom; ASize when there is none. Backslashes
+    // are everywhere in RTF, "\bin" almost nowhere: the four bytes are
+    // compared sixteen places at a time.
     static qsizetype find(const char *AData, qsizetype ASize, qsizetype AFrom)
     {
-        const void *at = AFrom < ASize ? ::memmem(AData + AFrom, size_t(ASize - AFrom), "\\bin", 4) : nullptr;
-        return at ? qsizetype(static_cast<const char *>(at) - AData) : ASize;
+        qsizetype i = AFrom;
+#if defined(__SSE2__)
+        auto at = [&](qsizetype AOffset, char AChar) {
+            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(AData + i + AOffset)),
+                                  _mm_set1_epi8(AChar));
+        };
+        for (; i + 19 <= ASize; i += 16) {
+            const __m128i hits =
+                _mm_and_si128(_mm_and_si128(at(0, '\\'), at(1, 'b')), _mm_and_si128(at(2, 'i'), at(3, 'n')));
+            if (const int mask = _mm_movemask_epi8(hits))
+                return i + __builtin_ctz(unsigned(mask));
+        }
+#endif
+        for (; i + 4 <= ASize; ++i)
+            if (AData[i] == '\\' && AData[i + 1] == 'b' && AData[i + 2] == 'i' && AData[i + 3] == 'n')
+                return i;
+        return ASize;
     }
 
     qsizetype findByte(char AChar, qsizetype AFrom) const

@@ -50,6 +50,15 @@ void WriteFile(const QString &AName, const QByteArray &ABytes)
     file.write(ABytes);
 }
 
+// AFile loaded from a file into AEditor, as the document tab opens RTF.
+void LoadRTFFile(const QTemporaryDir &ADir, const QByteArray &AFile, FakeRichEditor &AEditor)
+{
+    WriteFile(ADir.filePath("a.rtf"), AFile);
+    TQxRichEditorRTFIO io;
+    io.SetRichEditor(&AEditor);
+    io.Load(ADir.filePath("a.rtf"));
+}
+
 template <class F>
 std::string ErrorOf(F AAction)
 {
@@ -107,11 +116,8 @@ TEST(RichEditorIO, RTFLoadReadsTheFileAsItsJoinedLines)
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(dir.filePath("a.rtf"), c.file);
         FakeRichEditor loaded;
-        TQxRichEditorRTFIO io;
-        io.SetRichEditor(&loaded);
-        io.Load(dir.filePath("a.rtf"));
+        LoadRTFFile(dir, c.file, loaded);
         FakeRichEditor expected;
         InsertAsRTF(expected, TQxRichEditorRTFIO::JoinRTFLines(c.lines));
         EXPECT_EQ(FormatDump(loaded), FormatDump(expected));
@@ -147,11 +153,8 @@ TEST(RichEditorIO, RTFLoadTakesBinaryDataAsItStands)
     QTemporaryDir dir;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(dir.filePath("a.rtf"), c.file);
         FakeRichEditor loaded;
-        TQxRichEditorRTFIO io;
-        io.SetRichEditor(&loaded);
-        io.Load(dir.filePath("a.rtf"));
+        LoadRTFFile(dir, c.file, loaded);
         FakeRichEditor pasted;
         InsertAsRTF(pasted, c.file);
         EXPECT_EQ(loaded.ContentAsPlainText(), c.text);
