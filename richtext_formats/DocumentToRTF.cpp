@@ -133,11 +133,29 @@ private:
             FEngine.AddBackGroundColor(FBackground);
         }
         const bool number = E.Type == btNumber;
+        const QString text = MarkerText(E);
+        // A list that opens with a letter or a marker such as "iv." counts
+        // like a numbered one in other word processors.
+        const bool counts = number || (!text.isEmpty() && text.front().isLetterOrNumber());
         if (!FListOpen)
-            FEngine.StartBullet(number, QStringLiteral("Symbol"), int(E.Type), E.TextColor);
+            FEngine.StartBullet(counts, QStringLiteral("Symbol"), int(E.Type), E.TextColor, text);
         else
-            FEngine.NextBullet(number, E.Index);
+            FEngine.NextBullet(number, E.Index, text);
         FListOpen = true;
+    }
+
+    // The marker as the editor shows it, for the kinds without a number or
+    // symbol of the list's own: the item's letter, or its custom text.
+    static QString MarkerText(const TBulletElement &E)
+    {
+        if (E.Type == btCustom)
+            return E.Bullet;
+        if (E.Type != btChar)
+            return QString();
+        const qint64 code = qint64(u'a') + E.Index;
+        if (code < u'a' || code > 0xFFFF || QChar::isSurrogate(char32_t(code)))
+            return QString();
+        return QChar(char16_t(code)) + QStringLiteral(".");
     }
 
     TQxRichEditorBase &FEditor;

@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -27,17 +28,33 @@ namespace {
 bool isSkippedDestination(QByteArrayView AType)
 {
     static constexpr std::string_view names[] = {
-        "info",        "stylesheet",         "listtable",    "listoverridetable", "rsidtbl",
+        "info",        "stylesheet",         "rsidtbl",
         "generator",   "xmlnstbl",           "themedata",    "colorschememapping", "latentstyles",
         "datastore",   "pgdsctbl",           "footnote",     "annotation",        "bkmkstart",
         "bkmkend",     "nonshppict",         "revtbl",       "filetbl",
         "pntxta",      "pntxtb",             "xe",           "tc",                "txe",
         "rxe",
+        // The document information's entries, also where a writer leaves
+        // them outside the "info" group.
+        "title",       "subject",            "author",       "manager",           "company",
+        "operator",    "category",           "keywords",     "comment",           "doccomm",
+        "hlinkbase",   "creatim",            "revtim",       "printim",           "buptim",
     };
     if (AType.startsWith("fonttbl") || AType.startsWith("colortbl") || AType.startsWith("header"))
         return true;
+    // By first letter: some writers open a group for every run of text, and
+    // most groups are no destination.
+    static const auto byLetter = [] {
+        std::array<std::vector<std::string_view>, 26> table;
+        for (const std::string_view name : names)
+            table[size_t(name[0] - 'a')].push_back(name);
+        return table;
+    }();
+    if (AType.isEmpty() || AType[0] < 'a' || AType[0] > 'z')
+        return false;
     const std::string_view type(AType.data(), size_t(AType.size()));
-    return std::find(std::begin(names), std::end(names), type) != std::end(names);
+    const std::vector<std::string_view> &candidates = byLetter[size_t(AType[0] - 'a')];
+    return std::find(candidates.begin(), candidates.end(), type) != candidates.end();
 }
 
 // The font and colour tables: read wherever they stand.
@@ -46,7 +63,13 @@ bool isTable(QByteArrayView AType)
     return AType.startsWith("fonttbl") || AType == "colortbl" || AType == "colortbl;";
 }
 
-enum class TGroupKind { Text, Skip, Instruction, Picture, Marker, Numbering, Field, Result };
+enum class TGroupKind { Text, Skip, Instruction, Picture, Marker, Numbering, Field, Result, Lists };
+
+// The list table and the override table that ties "\lsN" to its list.
+bool isListTable(QByteArrayView AName)
+{
+    return AName == "listtable" || AName == "listoverridetable";
+}
 
 // AType is the group's first word; for "\*", which marks a destination that
 // a reader may ignore, AStarName is the name of the word after it.
@@ -63,8 +86,12 @@ TGroupKind classify(QByteArrayView AType, QByteArrayView AStarName)
             return TGroupKind::Text;
         if (AStarName == "pn")
             return TGroupKind::Numbering;
+        if (isListTable(AStarName))
+            return TGroupKind::Lists;
         return TGroupKind::Skip;
     }
+    if (isListTable(AType))
+        return TGroupKind::Lists;
     if (isSkippedDestination(AType))
         return TGroupKind::Skip;
     if (AType == "fldinst")
@@ -80,6 +107,26 @@ TGroupKind classify(QByteArrayView AType, QByteArrayView AStarName)
     if (AType == "fldrslt")
         return TGroupKind::Result;
     return TGroupKind::Text;
+}
+
+// A group nested too deep to be followed keeps only its text, in the group
+// around it: destinations, field instructions, pictures and paragraph
+// numbering are passed over as they are at any depth, and fields, results
+// and list markers give their text.
+bool deepGroupIsText(QByteArrayView AType, QByteArrayView AStarName)
+{
+    switch (classify(AType, AStarName)) {
+    case TGroupKind::Text:
+    case TGroupKind::Marker:
+    case TGroupKind::Field:
+    case TGroupKind::Result: return true;
+    case TGroupKind::Skip:
+    case TGroupKind::Instruction:
+    case TGroupKind::Picture:
+    case TGroupKind::Numbering:
+    case TGroupKind::Lists: break;
+    }
+    return false;
 }
 
 // The text of RTF bytes without control words: escapes decoded to bytes.
@@ -167,6 +214,10 @@ public:
     TRTFGroupMode OpenGroup(int, int, QByteArrayView, QByteArrayView) override { return TRTFGroupMode::Materialize; }
     void Piece(TRTFPiece &APiece) override { FObjects.push_back(std::move(*APiece.Object)); }
     void CloseGroup(int, int) override {}
+    bool KeepsDeepGroup(QByteArrayView AType, QByteArrayView AStarName) override
+    {
+        return deepGroupIsText(AType, AStarName);
+    }
 
 private:
     std::vector<TQxRTFObject> &FObjects;
@@ -223,7 +274,9 @@ void TQxRTFDocument::ReadDefaultFont(const TQxRTFObject &ARoot)
 {
     if (FDefaultFontNamed)
         return;
-    for (const QByteArray *part : {&ARoot.FRTFAttr, &ARoot.FRTFData}) {
+    // The attr lost the backslash of its first word ("{\rtf1\deff1{...").
+    const QByteArray attr = '\\' + ARoot.FRTFAttr;
+    for (const QByteArray *part : {&attr, &ARoot.FRTFData}) {
         const QByteArrayView text(*part);
         for (qsizetype at = text.indexOf("\\deff"); at >= 0; at = text.indexOf("\\deff", at + 1)) {
             const rtf::TWord word = rtf::readWord(text, at + 1);
@@ -315,7 +368,7 @@ struct TQxRTFDocument::TFieldState {
 };
 
 struct TQxRTFDocument::TCollector {
-    enum TKind { None, Skip, Instruction, Picture, Numbering } Kind = None;
+    enum TKind { None, Skip, Instruction, Picture, Numbering, Lists } Kind = None;
     int Group = -1;
     int Depth = 0;
     std::vector<TQxRTFObject> Objects;
@@ -420,6 +473,14 @@ public:
             group.Children = TChildren::Keep;
             return TRTFGroupMode::Materialize;
         }
+        if (context == TChildren::ListEntries) {
+            if (AType == "list" || AType == "listlevel" || AType == "listoverride") {
+                group.Children = TChildren::ListEntries;
+                return TRTFGroupMode::Materialize;
+            }
+            group.Children = TChildren::OnlyTables;
+            return TRTFGroupMode::Skip;
+        }
         if (isTable(AType)) {
             group.Children = TChildren::Keep;
             return TRTFGroupMode::Materialize;
@@ -434,6 +495,9 @@ public:
         case TGroupKind::Instruction:
         case TGroupKind::Numbering:
             group.Children = TChildren::Keep;
+            return TRTFGroupMode::Materialize;
+        case TGroupKind::Lists:
+            group.Children = TChildren::ListEntries;
             return TRTFGroupMode::Materialize;
         case TGroupKind::Picture:
             // The picture's own pieces; its nested groups are no data.
@@ -471,6 +535,7 @@ public:
                 // nested groups too.
                 if (APiece.Object
                     && (FCollector.Kind == TCollector::Instruction || FCollector.Kind == TCollector::Numbering
+                        || FCollector.Kind == TCollector::Lists
                         || (FCollector.Kind == TCollector::Picture && APiece.Group == FCollector.Group)))
                     FCollector.Objects.push_back(std::move(*APiece.Object));
                 return;
@@ -509,6 +574,9 @@ public:
             return;
         case TGroupKind::Numbering:
             collect(TCollector::Numbering);
+            return;
+        case TGroupKind::Lists:
+            collect(TCollector::Lists);
             return;
         case TGroupKind::Marker:
             // Read as a group of its own whose text up to the tab is the
@@ -567,18 +635,26 @@ public:
         }
     }
 
+    bool KeepsDeepGroup(QByteArrayView AType, QByteArrayView AStarName) override
+    {
+        return deepGroupIsText(AType, AStarName);
+    }
+
     // The text has ended.
     void Finish()
     {
         if (FCollector.Kind != TCollector::None)
             FinishCollector();
         D.EndMarker();
+        D.PlaceEmptyMarker(false);
         D.AddBulletEnd();
     }
 
 private:
     // How the groups nested in a group are taken.
-    enum class TChildren { Classify, OnlyTables, Keep };
+    // ListEntries: only the groups of a list table that ReadLists reads
+    // are kept.
+    enum class TChildren { Classify, OnlyTables, Keep, ListEntries };
     struct TGroup {
         int Group = -1;
         TGroupKind Kind = TGroupKind::Text;
@@ -715,7 +791,7 @@ private:
 
     void FinishCollector()
     {
-        const TCollector collector = std::move(FCollector);
+        TCollector collector = std::move(FCollector);
         FCollector = TCollector();
         switch (collector.Kind) {
         case TCollector::None:
@@ -749,18 +825,27 @@ private:
         case TCollector::Numbering:
             ReadNumbering(collector);
             break;
+        case TCollector::Lists:
+            // Read when a marker needs them (PlaceEmptyMarker).
+            D.FListTables.insert(D.FListTables.end(), std::make_move_iterator(collector.Objects.begin()),
+                                 std::make_move_iterator(collector.Objects.end()));
+            D.FListsRead = false;
+            break;
         case TCollector::Picture: {
             if (collector.Objects.empty())
                 break;
             // The picture's words are its opening words and, after a nested
             // group such as "{\*\picprop ...}", the words at the head of its
-            // data.
+            // data; they are joined as an attr holds them, the first one
+            // without its backslash, also when "\pict" had no words of its
+            // own before the nested group.
             QByteArray words = collector.Objects.front().FRTFAttr;
             QByteArray data;
             for (const TQxRTFObject &piece : collector.Objects) {
                 if (piece.FContinuation)
                     rtf::forEachWord(piece.FRTFData, [&](const rtf::TWord &AWord) {
-                        words += '\\';
+                        if (!words.isEmpty())
+                            words += '\\';
                         words.append(AWord.Name.data(), qsizetype(AWord.Name.size()));
                         if (AWord.HasParam)
                             words += QByteArray::number(AWord.Param);
@@ -817,6 +902,53 @@ private:
     std::map<int, TTable> FTables;
 };
 
+void TQxRTFDocument::ReadLists()
+{
+    FListsRead = true;
+    FListOverrides.clear();
+    FNumberlessLevels.clear();
+    QHash<int, int> listIds;                     // list group: its \listid
+    QHash<int, int> levels;                      // level group: its place among its list's levels
+    std::map<int, std::vector<bool>> numberless; // list group: its levels
+    for (const TQxRTFObject &piece : FListTables) {
+        const QByteArray words = '\\' + piece.FRTFAttr + ' ' + piece.FRTFData;
+        if (piece.FRTFType == "list") {
+            rtf::forEachWord(words, [&](const rtf::TWord &AWord) {
+                if (AWord.Name == "listid" && AWord.HasParam)
+                    listIds[piece.FGroup] = AWord.Param;
+            });
+        } else if (piece.FRTFType == "listlevel") {
+            std::vector<bool> &list = numberless[piece.FParent];
+            const auto level = levels.constFind(piece.FGroup);
+            const size_t at = level != levels.constEnd() ? size_t(*level) : list.size();
+            if (at == list.size()) {
+                levels.insert(piece.FGroup, int(at));
+                list.push_back(false);
+            }
+            rtf::forEachWord(words, [&](const rtf::TWord &AWord) {
+                // \levelnfc255: a level without a number ("\levelnfcn"
+                // repeats it for newer readers).
+                if (AWord.Name == "levelnfc" && AWord.HasParam)
+                    list[at] = AWord.Param == 255;
+            });
+        } else if (piece.FRTFType == "listoverride") {
+            int id = -1;
+            int number = -1;
+            rtf::forEachWord(words, [&](const rtf::TWord &AWord) {
+                if (AWord.Name == "listid" && AWord.HasParam)
+                    id = AWord.Param;
+                else if (AWord.Name == "ls" && AWord.HasParam)
+                    number = AWord.Param;
+            });
+            if (id >= 0 && number >= 0)
+                FListOverrides[number] = id;
+        }
+    }
+    for (const auto &[group, list] : numberless)
+        if (const auto id = listIds.constFind(group); id != listIds.constEnd())
+            FNumberlessLevels[*id] = list;
+}
+
 void TQxRTFDocument::ResetBody()
 {
     FElementTable.clear();
@@ -832,6 +964,10 @@ void TQxRTFDocument::ResetBody()
     FMarkerSize = -1;
     FMarkerOpen = false;
     FMarkerAttr = TQxRTFElementAttribute();
+    FEmptyMarker = false;
+    // The list tables are collected again with the rest.
+    FListTables.clear();
+    FListsRead = false;
     FTablesUsed = false;
     if (FReceiver)
         FReceiver->Restart();

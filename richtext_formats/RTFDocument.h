@@ -59,6 +59,16 @@ struct TQxRTFFont {
     int FCodePage = 0; // 0: Windows-1252
 };
 
+// What the associated character words (\af, \afs, \ab, \ai) gave for one
+// kind of run; unset parts are the regular words'.
+struct TQxRTFAssociated {
+    int Font = -1;     // the number of a font of the table; -1: the regular font
+    int Size = -1;     // points; 0 or less: the regular size
+    TFontStyles Given; // bold and italic, where given
+    TFontStyles Styles;
+    bool IsEmpty() const { return Font < 0 && Size <= 0 && !Given; }
+};
+
 // The attributes in force while text is read. Every group starts with those
 // of the group around it and they return when it ends.
 struct TQxRTFElementAttribute {
@@ -74,6 +84,20 @@ struct TQxRTFElementAttribute {
     int recp = 0;  // code page of the font in force
     int reuc = 1;  // characters that stand in for each \u character
     QString reurl; // hyperlink target of the text
+    // Runs of other scripts: text after \rtlch (until \ltrch) is a
+    // right-to-left run and takes the associated words given after \rtlch;
+    // CJK characters take those given after \dbch. The associated words
+    // apply to the kind the last of \rtlch, \dbch, \loch and \hich named
+    // (after \loch and \hich, single-byte text, which the regular words
+    // format, to none).
+    enum TAssociatedTarget : quint8 { atRightToLeft, atDoubleByte, atNone };
+    bool rertl = false;
+    TAssociatedTarget reat = atRightToLeft;
+    TQxRTFAssociated reartl;
+    TQxRTFAssociated readbch;
+    // The paragraph's list ("\lsN", 0 for none) and level ("\ilvlN").
+    int rels = 0;
+    int reilvl = 0;
 };
 
 // One element for the editor: a run of text (its text exactly CR for a line
@@ -122,8 +146,10 @@ public:
     // Stage 1: the object table of the first group of ARTF and its nested
     // groups (Objects()); bytes before that group and after it are not read.
     // Groups nested deeper than limits::MaxRtfGroupDepth stay in the group
-    // around them as text; "\binN" data is skipped. Raises qx::Error when the
-    // text holds more than limits::MaxRtfObjects objects. Returns psNone.
+    // around them as text, except destinations and the other groups that
+    // hold no text, which are passed over; "\binN" data is skipped. Raises
+    // qx::Error when the text holds more than limits::MaxRtfObjects
+    // objects. Returns psNone.
     TQxRTFParseState ParseRTF(const QByteArray &ARTF);
     // Reads the text ParseRTF was given: fills the font, colour and element
     // tables.
@@ -193,6 +219,14 @@ private:
 
     // Output.
     void AddTextElements(const QString &AText);
+    // Whether text takes associated formats (the attributes say so for
+    // right-to-left text, or may for CJK characters).
+    bool TakesAssociated() const { return FAttr.rertl ? !FAttr.reartl.IsEmpty() : !FAttr.readbch.IsEmpty(); }
+    // Text, each stretch in the formats its run or its characters take.
+    void AddAssociatedText(const QString &AText);
+    // A run in the attributes in force, joined to the last one when they
+    // are the same.
+    void AddRun(const QString &AText);
     // Text in the code page in force; a run that continues is decoded
     // straight onto its end.
     void AddEncodedText(QByteArrayView ABytes);
@@ -203,7 +237,19 @@ private:
     void AddBullet(const QString &AMarker, const QString &AFontName, int AFontSize);
     void AddBulletEnd();
     // The list marker group being read ends: its marker becomes a list item.
+    // An empty one waits for the paragraph's content (PlaceEmptyMarker).
     void EndMarker();
+    // A list item with the marker text AMarker, in AAttr.
+    void AddMarker(const QString &AMarker, const TQxRTFElementAttribute &AAttr, const QString &AFontName,
+                   int AFontSize);
+    // A marker group that held no marker, once its paragraph's list level is
+    // known: a list item, unless the level shows no number (then the
+    // paragraph is no list item) and AAsItem does not make it one.
+    void PlaceEmptyMarker(bool AAsItem);
+    // Whether the level ALevel of the list "\lsALs" names shows no number.
+    bool LevelIsNumberless(int ALs, int ALevel);
+    // Reads FListTables into FListOverrides and FNumberlessLevels.
+    void ReadLists();
     // A paragraph's numbering ("\pn"): a list item just made whose marker
     // group held no text takes its number or bullet from it.
     struct TParagraphNumbering {
@@ -246,6 +292,20 @@ private:
     // attributes around it are the item's.
     bool FMarkerOpen = false;
     TQxRTFElementAttribute FMarkerAttr;
+    // A marker group without a marker, not yet placed, with what its item
+    // would take.
+    bool FEmptyMarker = false;
+    TQxRTFElementAttribute FEmptyMarkerAttr;
+    QString FEmptyMarkerFont;
+    int FEmptyMarkerSize = -1;
+    // The list and override tables as objects (their list, level and
+    // override groups), read (ReadLists) the first time a marker needs them:
+    // the list each "\lsN" names (by its \listid), and for each list whether
+    // each of its levels shows no number (\levelnfc255).
+    std::vector<TQxRTFObject> FListTables;
+    bool FListsRead = false;
+    QHash<int, int> FListOverrides;
+    QHash<int, std::vector<bool>> FNumberlessLevels;
     TCodePageDecoder FDecoder;
     // The pictures read so far, by a digest of their words and data: a
     // picture shown several times (a logo, a list's picture) is decoded once

@@ -5,6 +5,8 @@
 #include "richtext_formats/RTFControlWords.h"
 #include "richtext_formats/RTFPicture.h"
 
+#include "platform/core/Limits.h"
+
 #include <QCryptographicHash>
 
 #include <algorithm>
@@ -14,6 +16,10 @@
 namespace qx::formats {
 
 namespace {
+
+// The largest indent word processors let a paragraph have (22 inches): a
+// larger one is taken as that before it is turned into pixels.
+constexpr int kMaxIndentTwips = 22 * 1440;
 
 bool isPlainText(const TQxRTFElement &AElement)
 {
@@ -32,7 +38,9 @@ bool sameAttributes(const TQxRTFElement &AElement, const TQxRTFElementAttribute 
 // The words the reader acts on; every other word is passed over.
 enum class TWordKind {
     Par, Line, Tab, Row, Break, Plain, Pard, Bold, Italic, Strike, UnderlineNone, Underline, Left, Centre, Right,
-    Sub, Super, NoSuperSub, Raise, Lower, Colour, Indent, Size, Font, Highlight, ShadingPattern, UnicodeCount, Special
+    Sub, Super, NoSuperSub, Raise, Lower, Colour, Indent, Size, Font, Highlight, ShadingPattern, UnicodeCount, Special,
+    AssociatedBold, AssociatedItalic, AssociatedSize, AssociatedFont, RightToLeft, LeftToRight, DoubleByte, SingleByte,
+    List, ListLevel
 };
 
 struct TWordEntry {
@@ -49,12 +57,17 @@ const TWordEntry *findWord(std::string_view AWord)
         TWordEntry Entry;
     };
     static const TNamed words[] = {
+        {"ab", {TWordKind::AssociatedBold}},
+        {"af", {TWordKind::AssociatedFont}},
+        {"afs", {TWordKind::AssociatedSize}},
+        {"ai", {TWordKind::AssociatedItalic}},
         {"b", {TWordKind::Bold}},
         {"bullet", {TWordKind::Special, u'\u2022'}},
         {"cf", {TWordKind::Colour}},
         {"cell", {TWordKind::Tab}},
         {"chcbpat", {TWordKind::ShadingPattern}},
         {"column", {TWordKind::Break}},
+        {"dbch", {TWordKind::DoubleByte}},
         {"dn", {TWordKind::Lower}},
         {"emdash", {TWordKind::Special, u'\u2014'}},
         {"emspace", {TWordKind::Special, u'\u2003'}},
@@ -63,11 +76,16 @@ const TWordEntry *findWord(std::string_view AWord)
         {"f", {TWordKind::Font}},
         {"fs", {TWordKind::Size}},
         {"highlight", {TWordKind::Highlight}},
+        {"hich", {TWordKind::SingleByte}},
         {"i", {TWordKind::Italic}},
+        {"ilvl", {TWordKind::ListLevel}},
         {"li", {TWordKind::Indent}},
         {"line", {TWordKind::Line}},
         {"lquote", {TWordKind::Special, u'\u2018'}},
         {"ldblquote", {TWordKind::Special, u'\u201C'}},
+        {"loch", {TWordKind::SingleByte}},
+        {"ls", {TWordKind::List}},
+        {"ltrch", {TWordKind::LeftToRight}},
         {"nestcell", {TWordKind::Tab}},
         {"nosupersub", {TWordKind::NoSuperSub}},
         {"par", {TWordKind::Par}},
@@ -81,6 +99,7 @@ const TWordEntry *findWord(std::string_view AWord)
         {"row", {TWordKind::Row}},
         {"rquote", {TWordKind::Special, u'\u2019'}},
         {"rdblquote", {TWordKind::Special, u'\u201D'}},
+        {"rtlch", {TWordKind::RightToLeft}},
         {"sect", {TWordKind::Break}},
         {"strike", {TWordKind::Strike}},
         {"sub", {TWordKind::Sub}},
@@ -112,6 +131,34 @@ const TWordEntry *findWord(std::string_view AWord)
     if (AWord.starts_with("ul") && AWord != "ulc")
         return &underline;
     return nullptr;
+}
+
+// Characters of the scripts RTF calls double-byte (\dbch): Hangul, the CJK
+// ideographs, kana, Bopomofo and Yi, with their punctuation and the full-width
+// forms.
+bool isDoubleByte(char32_t ACode)
+{
+    static constexpr std::pair<char32_t, char32_t> ranges[] = {
+        {0x1100, 0x11FF}, {0x2E80, 0x2FDF}, {0x2FF0, 0x4DBF}, {0x4E00, 0xA4CF}, {0xA960, 0xA97F},
+        {0xAC00, 0xD7FF}, {0xF900, 0xFAFF}, {0xFE30, 0xFE4F}, {0xFF00, 0xFFEF}, {0x20000, 0x3FFFF},
+    };
+    for (const auto &[first, last] : ranges)
+        if (ACode >= first && ACode <= last)
+            return true;
+    return false;
+}
+
+// The attributes a run takes where associated words gave formats for it;
+// AFont is the name of the font they name, if any.
+void applyAssociated(TQxRTFElementAttribute &AAttr, const TQxRTFAssociated &AFormat, const TQxRTFFont *AFont)
+{
+    if (AFont)
+        AAttr.ref = AFont->FName;
+    if (AFormat.Size > 0)
+        AAttr.refs = AFormat.Size;
+    for (const TFontStyle style : {fsBold, fsItalic})
+        if (AFormat.Given.testFlag(style))
+            AAttr.res.setFlag(style, AFormat.Styles.testFlag(style));
 }
 
 } // namespace
@@ -148,6 +195,7 @@ TQxRTFElement &TQxRTFDocument::NewElement()
 
 void TQxRTFDocument::BeforeContent()
 {
+    PlaceEmptyMarker(false);
     if (FListOpen && FPara)
         AddBulletEnd();
 }
@@ -165,6 +213,68 @@ void TQxRTFDocument::AddTextElements(const QString &AText)
         FMarker += AText;
         return;
     }
+    if (TakesAssociated())
+        AddAssociatedText(AText);
+    else
+        AddRun(AText);
+}
+
+void TQxRTFDocument::AddAssociatedText(const QString &AText)
+{
+    // Only the formats the associated words give change, and change back.
+    auto add = [&](const QString &APiece, const TQxRTFAssociated *AFormat) {
+        if (!AFormat) {
+            AddRun(APiece);
+            return;
+        }
+        QString font = FAttr.ref;
+        const int size = FAttr.refs;
+        const TFontStyles styles = FAttr.res;
+        applyAssociated(FAttr, *AFormat, AFormat->Font >= 0 ? FindFont(AFormat->Font) : nullptr);
+        AddRun(APiece);
+        std::swap(FAttr.ref, font);
+        FAttr.refs = size;
+        FAttr.res = styles;
+    };
+    if (FAttr.rertl) {
+        const TQxRTFAssociated format = FAttr.reartl;
+        add(AText, &format);
+        return;
+    }
+    // Stretches of CJK characters and of the rest, by code point.
+    const qsizetype n = AText.size();
+    auto codeAt = [&](qsizetype &AAt) {
+        const QChar c = AText[AAt++];
+        if (c.isHighSurrogate() && AAt < n && AText[AAt].isLowSurrogate())
+            return QChar::surrogateToUcs4(c, AText[AAt++]);
+        return char32_t(c.unicode());
+    };
+    // Most text holds no CJK character.
+    bool any = false;
+    for (qsizetype at = 0; at < n && !any;)
+        any = isDoubleByte(codeAt(at));
+    if (!any) {
+        AddRun(AText);
+        return;
+    }
+    const TQxRTFAssociated format = FAttr.readbch;
+    qsizetype i = 0;
+    bool doubleByte = isDoubleByte(codeAt(i));
+    qsizetype from = 0;
+    while (i < n) {
+        const qsizetype at = i;
+        const bool isDouble = isDoubleByte(codeAt(i));
+        if (isDouble != doubleByte) {
+            add(AText.mid(from, at - from), doubleByte ? &format : nullptr);
+            from = at;
+            doubleByte = isDouble;
+        }
+    }
+    add(from == 0 ? AText : AText.mid(from), doubleByte ? &format : nullptr);
+}
+
+void TQxRTFDocument::AddRun(const QString &AText)
+{
     BeforeContent();
     // Pieces in the same attributes make one run.
     if (!FElementTable.empty() && isPlainText(FElementTable.back())
@@ -180,8 +290,10 @@ void TQxRTFDocument::AddEncodedText(QByteArrayView ABytes)
     if (ABytes.isEmpty())
         return;
     // Only Windows-1252 gives a character for every byte; other pages take
-    // the decoded text's way, which checks what came out.
-    if (FCapturing || (FAttr.recp != 0 && FAttr.recp != 1252)) {
+    // the decoded text's way, which checks what came out, as does a
+    // right-to-left run with formats of its own (Windows-1252 has no CJK
+    // character to take the others).
+    if (FCapturing || (FAttr.recp != 0 && FAttr.recp != 1252) || (FAttr.rertl && TakesAssociated())) {
         AddTextElements(Decode(ABytes));
         return;
     }
@@ -261,21 +373,65 @@ void TQxRTFDocument::EndMarker()
         return;
     FMarkerOpen = false;
     FCapturing = false;
-    const TQxRTFElementAttribute kept = FAttr;
-    FAttr = FMarkerAttr;
-    if (!FListOpen)
-        AddBulletStart();
+    PlaceEmptyMarker(false);
     // The marker ends at its tab; blanks around it are spacing.
     QString marker = FMarker;
     if (const qsizetype tab = marker.indexOf(u'\t'); tab >= 0)
         marker.truncate(tab);
-    AddBullet(marker.trimmed(), FMarkerFont, FMarkerSize);
+    marker = marker.trimmed();
+    if (!marker.isEmpty()) {
+        AddMarker(marker, FMarkerAttr, FMarkerFont, FMarkerSize);
+        return;
+    }
+    FEmptyMarker = true;
+    FEmptyMarkerAttr = FMarkerAttr;
+    FEmptyMarkerFont = FMarkerFont;
+    FEmptyMarkerSize = FMarkerSize;
+}
+
+void TQxRTFDocument::AddMarker(const QString &AMarker, const TQxRTFElementAttribute &AAttr,
+                               const QString &AFontName, int AFontSize)
+{
+    const TQxRTFElementAttribute kept = FAttr;
+    FAttr = AAttr;
+    if (!FListOpen)
+        AddBulletStart();
+    AddBullet(AMarker, AFontName, AFontSize);
     FAttr = kept;
+}
+
+void TQxRTFDocument::PlaceEmptyMarker(bool AAsItem)
+{
+    if (!FEmptyMarker)
+        return;
+    FEmptyMarker = false;
+    // One word processor numbers its headings with an outline list whose
+    // levels show no number, and writes an empty marker group for each: such
+    // a heading stays a paragraph.
+    if (!AAsItem && LevelIsNumberless(FAttr.rels, FAttr.reilvl))
+        return;
+    AddMarker(QString(), FEmptyMarkerAttr, FEmptyMarkerFont, FEmptyMarkerSize);
+}
+
+bool TQxRTFDocument::LevelIsNumberless(int ALs, int ALevel)
+{
+    if (!FListsRead)
+        ReadLists();
+    const auto list = FListOverrides.constFind(ALs);
+    if (list == FListOverrides.constEnd())
+        return false;
+    const auto levels = FNumberlessLevels.constFind(*list);
+    return levels != FNumberlessLevels.constEnd() && ALevel >= 0 && size_t(ALevel) < levels->size()
+           && (*levels)[size_t(ALevel)];
 }
 
 void TQxRTFDocument::NumberMarker(const TParagraphNumbering &ANumbering)
 {
-    if (FElementTable.empty() || ANumbering.Style == TParagraphNumbering::None)
+    if (ANumbering.Style == TParagraphNumbering::None)
+        return;
+    // The numbering gives an empty marker its number or bullet.
+    PlaceEmptyMarker(true);
+    if (FElementTable.empty())
         return;
     TQxRTFElement &item = FElementTable.back();
     if (item.FBulletType != rbtItem || !item.FText.trimmed().isEmpty())
@@ -380,10 +536,24 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
         a.reind = 0;
         a.rec = claBlack;
         a.rebc = 0;
+        a.rertl = false;
+        a.reat = TQxRTFElementAttribute::atRightToLeft;
+        a.reartl = {};
+        a.readbch = {};
         break;
     case TWordKind::Pard:
         a.real = taLeftJustify;
         a.reind = 0;
+        a.rels = 0;
+        a.reilvl = 0;
+        break;
+    case TWordKind::List:
+        if (AHasParam)
+            a.rels = AParam;
+        break;
+    case TWordKind::ListLevel:
+        if (AHasParam)
+            a.reilvl = AParam;
         break;
     case TWordKind::Bold: a.res.setFlag(fsBold, on); break;
     case TWordKind::Italic: a.res.setFlag(fsItalic, on); break;
@@ -401,8 +571,11 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
     // positions, so any shift takes the one on its side.
     case TWordKind::Raise:
     case TWordKind::Lower: {
-        const int shift = (AHasParam ? AParam : 6) * (entry->Kind == TWordKind::Raise ? 1 : -1);
-        a.rebl = shift > 0 ? bSuperScript : shift < 0 ? bSubScript : bNormal;
+        // Only the sign counts: "\dn-2147483648" raises, and has no
+        // opposite to take.
+        const int amount = AHasParam ? AParam : 6;
+        const int shift = (amount > 0) - (amount < 0);
+        a.rebl = shift == 0 ? bNormal : (shift > 0) == (entry->Kind == TWordKind::Raise) ? bSuperScript : bSubScript;
         break;
     }
     case TWordKind::Colour:
@@ -411,11 +584,11 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
         break;
     case TWordKind::Indent:
         if (AHasParam)
-            a.reind = AParam;
+            a.reind = std::clamp(AParam, -kMaxIndentTwips, kMaxIndentTwips);
         break;
     case TWordKind::Size:
         if (AHasParam)
-            a.refs = AParam / 2;
+            a.refs = std::clamp(AParam, 0, 2 * limits::MaxFontSize) / 2;
         break;
     case TWordKind::Font: {
         if (!AHasParam)
@@ -448,6 +621,35 @@ void TQxRTFDocument::ControlWord(std::string_view AWord, bool AHasParam, int APa
             a.reuc = std::max(AParam, 0);
         break;
     case TWordKind::Special: AddTextElements(QString(QChar(entry->Char))); break;
+    case TWordKind::RightToLeft:
+        a.rertl = true;
+        a.reat = TQxRTFElementAttribute::atRightToLeft;
+        break;
+    case TWordKind::LeftToRight: a.rertl = false; break;
+    case TWordKind::DoubleByte: a.reat = TQxRTFElementAttribute::atDoubleByte; break;
+    case TWordKind::SingleByte: a.reat = TQxRTFElementAttribute::atNone; break;
+    case TWordKind::AssociatedBold:
+    case TWordKind::AssociatedItalic:
+    case TWordKind::AssociatedSize:
+    case TWordKind::AssociatedFont: {
+        if (a.reat == TQxRTFElementAttribute::atNone)
+            break;
+        TQxRTFAssociated &format = a.reat == TQxRTFElementAttribute::atRightToLeft ? a.reartl : a.readbch;
+        if (entry->Kind == TWordKind::AssociatedBold || entry->Kind == TWordKind::AssociatedItalic) {
+            const TFontStyle style = entry->Kind == TWordKind::AssociatedBold ? fsBold : fsItalic;
+            format.Given.setFlag(style);
+            format.Styles.setFlag(style, on);
+        } else if (!AHasParam) {
+            break;
+        } else if (entry->Kind == TWordKind::AssociatedSize) {
+            format.Size = std::clamp(AParam, 0, 2 * limits::MaxFontSize) / 2;
+        } else {
+            // A font the table does not name leaves the regular one.
+            UseTables();
+            format.Font = FindFont(AParam) ? AParam : -1;
+        }
+        break;
+    }
     }
 }
 

@@ -189,7 +189,8 @@ QString TRTFEngine::AddBitmap(const QImage &ABmp, TAlphaColor Bkg)
     return s;
 }
 
-void TRTFEngine::StartBullet(bool Number, const QString &FontName, int CharNo, TAlphaColor Color)
+void TRTFEngine::StartBullet(bool Number, const QString &FontName, int CharNo, TAlphaColor Color,
+                             const QString &AText)
 {
     if (FStartBullet || FontName.isEmpty())
         return;
@@ -206,29 +207,45 @@ void TRTFEngine::StartBullet(bool Number, const QString &FontName, int CharNo, T
     // marker, so it falls back to the plain bullet.
     if (!Number && (FBulletChar.isEmpty() || FBulletChar == QLatin1String("'00")))
         FBulletChar = QStringLiteral("'B7");
-    const int n = FRTFHeader.ListTable().AddList(FBulletChar);
-    WriteBodyItem(QStringLiteral("\\ls%1\\ilvl0\\cf%2").arg(n).arg(k), kWord);
-    if (Number)
-        WriteBodyItem(QLatin1String("{\\listtext") + FBulletFont + QLatin1String(" 1.\\tab}"), kWord);
-    else
-        WriteBodyItem(QLatin1String("{\\listtext") + FBulletFont + QLatin1String(" \\") + FBulletChar
-                          + QLatin1String("\\tab}"),
-                      kWord);
+    FList = FItemList = FRTFHeader.ListTable().AddList(FBulletChar);
+    FOtherList = 0;
+    WriteBodyItem(QStringLiteral("\\ls%1\\ilvl0\\cf%2").arg(FList).arg(k), kWord);
+    WriteBodyItem(MarkerGroup(Number, 0, AText, FBulletChar), kWord);
     FStartBullet = true;
 }
 
-void TRTFEngine::NextBullet(bool Number, int Index)
+void TRTFEngine::NextBullet(bool Number, int Index, const QString &AText)
 {
     if (!FStartBullet)
         return;
+    const bool numberedList = FBulletChar == QLatin1String("'00");
+    int list = FList;
+    QString symbol = FBulletChar;
+    if (AText.isEmpty() && Number != numberedList) {
+        if (FOtherList == 0)
+            FOtherList = FRTFHeader.ListTable().AddList(numberedList ? QStringLiteral("'B7") : QStringLiteral("'00"));
+        list = FOtherList;
+        if (numberedList)
+            symbol = QStringLiteral("'B7");
+    }
+    // A backslash and a line end: the paragraph mark before every further
+    // item. The list a paragraph is in holds until another is named.
+    QString item = QStringLiteral("\\\r\n");
+    if (list != FItemList) {
+        item += QStringLiteral("\\ls%1").arg(list);
+        FItemList = list;
+    }
+    WriteBodyItem(item + MarkerGroup(Number, Index, AText, symbol), kWord);
+}
+
+QString TRTFEngine::MarkerGroup(bool Number, int Index, const QString &AText, const QString &ASymbol) const
+{
+    if (!AText.isEmpty())
+        return QLatin1String("{\\listtext ") + RTFEscapeText(AText) + QLatin1String("\\tab}");
     if (Number)
-        WriteBodyItem(QLatin1String("\\\r\n{\\listtext") + FBulletFont + QLatin1Char(' ')
-                          + QString::number(qint64(Index) + 1) + QLatin1String(".\\tab}"),
-                      kWord);
-    else
-        WriteBodyItem(QLatin1String("\\\r\n{\\listtext") + FBulletFont + QLatin1String(" \\") + FBulletChar
-                          + QLatin1String("\\tab}"),
-                      kWord);
+        return QLatin1String("{\\listtext") + FBulletFont + QLatin1Char(' ') + QString::number(qint64(Index) + 1)
+            + QLatin1String(".\\tab}");
+    return QLatin1String("{\\listtext") + FBulletFont + QLatin1String(" \\") + ASymbol + QLatin1String("\\tab}");
 }
 
 void TRTFEngine::EndBullet()

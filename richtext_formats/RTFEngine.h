@@ -58,8 +58,18 @@ public:
     // fixed set of formatting words passes, and every other word is dropped.
     void AddRTF(const QString &S2);
 
-    void StartBullet(bool Number, const QString &FontName, int CharNo, TAlphaColor Color);
-    void NextBullet(bool Number, int Index);
+    // Opens a list with its first item. With AText the item's marker is that
+    // text (a letter, or a marker of the document's own such as "iv."),
+    // written in the font of the text around it, in place of the number or
+    // the list's symbol.
+    void StartBullet(bool Number, const QString &FontName, int CharNo, TAlphaColor Color,
+                     const QString &AText = QString());
+    // The next item of the open list, its marker as for StartBullet. An item
+    // of the other kind than its list (a symbol in a numbered list, or a
+    // number in a symbol list) goes in a list of that kind beside it, so that
+    // no marker is a number's placeholder and the list's numbering goes on
+    // after it.
+    void NextBullet(bool Number, int Index, const QString &AText = QString());
     void EndBullet();
 
     void StartTable(TAlignment Align, bool WithBorders);
@@ -125,6 +135,8 @@ private:
         FText += S;
         FIsPreviouseKW = false;
     }
+    // The marker group of a list item.
+    QString MarkerGroup(bool Number, int Index, const QString &AText, const QString &ASymbol) const;
     QString TableAlignWord() const;
     QString BorderWords() const;
 
@@ -145,6 +157,12 @@ private:
     bool FStartBullet = false;
     QString FBulletChar;
     QString FBulletFont;
+    // The open list's number in the list table, that of the list beside it
+    // for items of the other kind (0 until one is needed), and the list the
+    // last item was written in.
+    int FList = 0;
+    int FOtherList = 0;
+    int FItemList = 0;
     TAlignment FTableAlignment = taLeftJustify;
     int FCurrentCol = -1;
     int FTotalCol = 0;

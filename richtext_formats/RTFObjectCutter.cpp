@@ -120,6 +120,9 @@ struct TFrame {
     TQxRTFParseState State = psObject;
     // Braces of groups nested deeper than the limit: their text stays here.
     int Overflow = 0;
+    // Inside a group nested deeper than the limit that is passed over whole:
+    // its braces still open.
+    int Skipping = 0;
     // A nested group closed while the opening words were still being read;
     // text after it starts a continuation, so that it stays after the group.
     bool PendingContinuation = false;
@@ -286,15 +289,10 @@ private:
             (AFrame.Record.*AField).append(FData + AFrom, ATo - AFrom);
     }
 
-    void OpenGroup(qsizetype AAt)
+    // The first word of the group whose brace is at AAt, as the states below
+    // record it, and for "\*" the letters of the word after it.
+    void GroupWords(qsizetype AAt, QByteArrayView &AType, QByteArrayView &AStarName) const
     {
-        if (!FFrames.empty())
-            Deliver(FFrames.back(), AAt);
-        const int index = AddObject(AAt);
-        // The group's first word as the states below record it, and for
-        // "\*" the letters of the word after it.
-        QByteArrayView type;
-        QByteArrayView starName;
         qsizetype k = AAt + 1;
         while (k < FSize && (FData[k] == '\r' || FData[k] == '\n'))
             ++k;
@@ -302,8 +300,8 @@ private:
             qsizetype end = k + 1;
             while (end < FSize && !endsFirstWord(FData[end]))
                 ++end;
-            type = QByteArrayView(FData + k + 1, end - k - 1);
-            if (type == "*") {
+            AType = QByteArrayView(FData + k + 1, end - k - 1);
+            if (AType == "*") {
                 qsizetype m = end;
                 while (m < FSize && (FData[m] == '\r' || FData[m] == '\n'))
                     ++m;
@@ -311,10 +309,20 @@ private:
                     qsizetype letters = m + 1;
                     while (letters < FSize && rtf::isLetter(FData[letters]))
                         ++letters;
-                    starName = QByteArrayView(FData + m + 1, letters - m - 1);
+                    AStarName = QByteArrayView(FData + m + 1, letters - m - 1);
                 }
             }
         }
+    }
+
+    void OpenGroup(qsizetype AAt)
+    {
+        if (!FFrames.empty())
+            Deliver(FFrames.back(), AAt);
+        const int index = AddObject(AAt);
+        QByteArrayView type;
+        QByteArrayView starName;
+        GroupWords(AAt, type, starName);
         TFrame frame;
         frame.Group = index;
         frame.Depth = int(FFrames.size());
@@ -355,11 +363,43 @@ private:
         return true;
     }
 
+    // Bytes up to ATo inside the piece are passed over; its text goes on
+    // from there (after a Hole at where the passing over began).
+    static void PassOver(TFrame &AFrame, qsizetype ATo)
+    {
+        if (AFrame.HasPiece && AFrame.Scan)
+            AFrame.Seg = ATo;
+    }
+
+    // A group nested deeper than the limit opens at AAt inside AFrame: its
+    // braces are dropped and its text stays in AFrame, or, when it is no
+    // text (a destination), it is passed over whole.
+    void OpenDeepGroup(TFrame &AFrame, qsizetype AAt)
+    {
+        QByteArrayView type;
+        QByteArrayView starName;
+        GroupWords(AAt, type, starName);
+        const bool keep = FReceiver.KeepsDeepGroup(type, starName);
+        if (AFrame.State == psType || AFrame.State == psAttr)
+            Adopt(AFrame, AAt);
+        if (keep) {
+            ++AFrame.Overflow;
+            Hole(AFrame, AAt, AAt + 1);
+            EnterData(AFrame, AAt, AAt + 1);
+        } else {
+            EnterData(AFrame, AAt, AAt);
+            Hole(AFrame, AAt, AAt);
+            AFrame.Skipping = 1;
+        }
+    }
+
     // The text ends inside the groups still open.
     void Finish(qsizetype AEnd)
     {
         while (!FFrames.empty()) {
             TFrame &frame = FFrames.back();
+            if (frame.Skipping > 0)
+                PassOver(frame, AEnd);
             Deliver(frame, AEnd);
             FReceiver.CloseGroup(frame.Group, frame.Depth);
             FFrames.pop_back();
@@ -390,6 +430,29 @@ void TCutter::Run()
             continue;
         }
         TFrame &f = FFrames.back();
+        if (f.Skipping > 0) {
+            // A destination nested deeper than the limit: braces and binary
+            // data are followed to its end, everything else passed over.
+            if (c == '\\' && !escaped && isBinWord(p, i, n)) {
+                const rtf::TWord word = rtf::readWord(QByteArrayView(p, n), i + 1);
+                backslashes = 0;
+                if (word.Param >= 0 && qint64(word.Param) <= n - word.End) {
+                    i = word.End + word.Param - 1;
+                } else if (word.Param >= 0) {
+                    Finish(i);
+                    return;
+                } else {
+                    i = word.End - 1;
+                    if (--f.Skipping == 0)
+                        PassOver(f, word.End);
+                }
+            } else if (c == '{' && !escaped) {
+                ++f.Skipping;
+            } else if (c == '}' && !escaped && --f.Skipping == 0) {
+                PassOver(f, i + 1);
+            }
+            continue;
+        }
         if (c == '\n' && f.State != psType && f.State != psAttr) {
             // Line ends are no text, but they end a control word: writers put
             // one between a word and the text after it ("\\loch" LF " each"),
@@ -406,11 +469,7 @@ void TCutter::Run()
         }
         if (c == '{' && !escaped) {
             if (int(FFrames.size()) > limits::MaxRtfGroupDepth) {
-                ++f.Overflow;
-                if (f.State == psType || f.State == psAttr)
-                    Adopt(f, i);
-                Hole(f, i, i + 1);
-                EnterData(f, i, i + 1);
+                OpenDeepGroup(f, i);
                 continue;
             }
             OpenGroup(i);

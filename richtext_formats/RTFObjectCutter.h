@@ -52,6 +52,11 @@ public:
     virtual void Piece(TRTFPiece &APiece) = 0;
     // The group closed (or the text ended inside it), after its last piece.
     virtual void CloseGroup(int AGroup, int ADepth) = 0;
+    // A group opens nested deeper than limits::MaxRtfGroupDepth, where no
+    // group of its own is made (arguments as for OpenGroup): true when its
+    // text stays in the group around it, its braces dropped; false when it
+    // is passed over whole, nested groups and all.
+    virtual bool KeepsDeepGroup(QByteArrayView AType, QByteArrayView AStarName) = 0;
 };
 
 // Cuts the first group of ARTF and the groups nested in it; bytes before it

@@ -34,7 +34,8 @@ TTextBaseLine baseline(TQxRTFBaseLine ABaseLine)
 
 // The list kind a marker's text shows: numbers and "a." letters count, the
 // symbol bytes this program's writer uses and the usual bullet glyphs keep
-// their kind, and anything else is a plain bullet.
+// their kind, other markers of several characters ("iv.", "1.2.", "(a)")
+// are shown as they stand, and any other glyph is a plain bullet.
 TBulletType markerType(const QString &AMarker, const QString &AFont)
 {
     if (AMarker.isEmpty())
@@ -42,11 +43,11 @@ TBulletType markerType(const QString &AMarker, const QString &AFont)
     const QChar first = AMarker.front();
     if (first.isDigit())
         return btNumber;
-    if (AMarker.size() >= 2 && first.unicode() < 128 && first.isLetter()
+    if (AMarker.size() == 2 && first.unicode() < 128 && first.isLetter()
         && (AMarker[1] == u'.' || AMarker[1] == u')'))
         return btChar;
     if (AMarker.size() != 1)
-        return btCircle;
+        return btCustom;
     if (AFont.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0) {
         switch (first.unicode()) {
         case 0x00AD: return btArrow;
@@ -70,19 +71,44 @@ TBulletType markerType(const QString &AMarker, const QString &AFont)
     }
 }
 
-// A numbered marker that counts from the start again ("1.", "a)"): the
-// editor numbers a list's markers by their place in it, so such a marker
-// after other items begins a list of its own.
-bool startsCounting(const QString &AMarker, TBulletType AType)
+// The number of a marker that is one: digits, or a letter, before its
+// "." or ")"; 0 for any other marker.
+int markerNumber(const QString &AMarker, TBulletType AType)
 {
     if (AType == btChar)
-        return AMarker.front() == u'a' || AMarker.front() == u'A';
+        return AMarker.front().toLower().unicode() - u'a' + 1;
     if (AType != btNumber)
-        return false;
+        return 0;
     qsizetype digits = 0;
     while (digits < AMarker.size() && AMarker[digits].isDigit())
         ++digits;
-    return QStringView(AMarker).first(digits).toInt() == 1;
+    // "1.2." is a place in a list of lists, not an item's number.
+    for (qsizetype i = digits; i < AMarker.size(); ++i)
+        if (AMarker[i].isDigit())
+            return 0;
+    return std::max(QStringView(AMarker).first(digits).toInt(), 0);
+}
+
+// A marker that counts from the start again ("1.", "a)", "i."): the editor
+// numbers a list's markers by their place in it, so such a marker after
+// other items begins a list of its own. "i." after "h." is the next letter.
+bool startsCounting(const QString &AMarker, TBulletType AType, const QString &APrevious)
+{
+    const QString lower = AMarker.toLower();
+    if (lower == QLatin1String("i.") || lower == QLatin1String("i)"))
+        return APrevious.size() != 2 || APrevious.front().toLower() != u'h';
+    return markerNumber(AMarker, AType) == 1;
+}
+
+// Whether the editor shows AMarker for the item at APlace of its list: a
+// number as "N.", a letter as the place's letter (lower case).
+bool showsAsPlaced(const QString &AMarker, TBulletType AType, int APlace)
+{
+    switch (AType) {
+    case btNumber: return AMarker == QString::number(qint64(APlace) + 1) + QLatin1Char('.');
+    case btChar: return AMarker.front().isLower() && markerNumber(AMarker, AType) == APlace + 1;
+    default: return true;
+    }
 }
 
 // The formats InsertAsRTF counts as applied before the first element: what
@@ -146,6 +172,7 @@ public:
         FHandedOver = false;
         FListOpen = false;
         FItems = 0;
+        FLastMarker.clear();
         StartFormats();
     }
 
@@ -272,11 +299,17 @@ private:
 
     void Item(const TQxRTFElement &E)
     {
-        const TBulletType type = markerType(E.FText, E.FFontName);
+        TBulletType type = markerType(E.FText, E.FFontName);
         // Writers put a numbered list right after another list with no
         // paragraph between: each list has its own markers and numbers.
-        if (!FListOpen || (FItems > 0 && startsCounting(E.FText, type)))
+        if (!FListOpen || (FItems > 0 && startsCounting(E.FText, type, FLastMarker)))
             StartList();
+        FLastMarker = E.FText;
+        // A number or letter the item's place in the list does not give
+        // (the numbers after a bulleted sub-list, roman numbers, "1)") is
+        // kept as the document shows it.
+        if (!showsAsPlaced(E.FText, type, FItems))
+            type = btCustom;
         // Every item after the first begins a paragraph.
         const TREElement *before = FElements.empty() ? nullptr : FElements.back().get();
         if (before && !ElementIs<TLineBreakElement>(before) && !ElementIs<TBulletStart>(before)) {
@@ -352,6 +385,7 @@ private:
     TQxRTFElement FApplied = appliedAtStart();
     bool FListOpen = false;
     int FItems = 0;
+    QString FLastMarker; // of the item before, in the document
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "richtext_formats/DocumentToRTF.h"
 #include "richtext_formats/HTMLReader.h"
 #include "richtext_formats/HTMLWriter.h"
+#include "richtext_formats/RTFControlWords.h"
 #include "richtext_formats/RTFEngine.h"
 #include "richtext_formats/RTFReader.h"
 
@@ -22,6 +23,10 @@
 #include <cctype>
 #include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace qx::formats {
 
@@ -47,32 +52,136 @@ QStringList splitLines(const QString &AText)
     return lines;
 }
 
+// The line ends of RTF bytes: CR, LF and CR LF, but not inside the data of a
+// "\binN" word, which the reader takes byte for byte as it stands. A line
+// end there is data: joining the lines would move the bytes the word counts.
+class TRTFLineEnds {
+public:
+    explicit TRTFLineEnds(QByteArrayView ABytes) : FBytes(ABytes)
+    {
+        const char *p = ABytes.data();
+        const qsizetype n = ABytes.size();
+        for (qsizetype at = find(p, n, 0); at < n; at = find(p, n, at + 1)) {
+            // A backslash before it escapes the "\" only when there is an
+            // odd run of them.
+            qsizetype run = at;
+            while (run > 0 && p[run - 1] == '\\')
+                --run;
+            if ((at - run) % 2 == 1 || at + 4 >= n)
+                continue;
+            const bool negative = p[at + 4] == '-';
+            if (!rtf::isDigit(p[at + 4]) && !(negative && at + 5 < n && rtf::isDigit(p[at + 5])))
+                continue;
+            const rtf::TWord word = rtf::readWord(ABytes, at + 1);
+            if (word.Param <= 0)
+                continue;
+            const qsizetype end = word.End + std::min<qsizetype>(word.Param, n - word.End);
+            FBinary.emplace_back(word.End, end);
+            at = end - 1;
+        }
+    }
+
+    // The first line end at or after AFrom, or the size of the bytes.
+    qsizetype Next(qsizetype AFrom)
+    {
+        const qsizetype n = FBytes.size();
+        qsizetype from = AFrom;
+        while (true) {
+            if (FNextCR < from)
+                FNextCR = findByte('\r', from);
+            if (FNextLF < from)
+                FNextLF = findByte('\n', from);
+            const qsizetype end = std::min(FNextCR, FNextLF);
+            while (FRange < FBinary.size() && FBinary[FRange].second <= end)
+                ++FRange;
+            if (end >= n || FRange >= FBinary.size() || FBinary[FRange].first > end)
+                return end;
+            from = FBinary[FRange].second;
+        }
+    }
+
+    // Next finds the line ends from the start again.
+    void Rewind()
+    {
+        FRange = 0;
+        FNextCR = FNextLF = -1;
+    }
+
+    // Whether the line ending at AEnd (a line end, or the size) ends with a
+    // backslash of its own, which the join makes a "\line" word.
+    bool EndsWithBackslash(qsizetype AEnd) const
+    {
+        if (AEnd <= 0 || FBytes[AEnd - 1] != '\\')
+            return false;
+        const auto after = std::upper_bound(FBinary.begin(), FBinary.end(), AEnd - 1,
+                                            [](qsizetype AAt, const auto &ARange) { return AAt < ARange.first; });
+        return after == FBinary.begin() || std::prev(after)->second <= AEnd - 1;
+    }
+
+private:
+    // The next "\bin" at or after AFrom; ASize when there is none. Backslashes
+    // are everywhere in RTF, "\bin" almost nowhere: the four bytes are
+    // compared sixteen places at a time.
+    static qsizetype find(const char *AData, qsizetype ASize, qsizetype AFrom)
+    {
+        qsizetype i = AFrom;
+#if defined(__SSE2__)
+        auto at = [&](qsizetype AOffset, char AChar) {
+            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(AData + i + AOffset)),
+                                  _mm_set1_epi8(AChar));
+        };
+        for (; i + 19 <= ASize; i += 16) {
+            const __m128i hits =
+                _mm_and_si128(_mm_and_si128(at(0, '\\'), at(1, 'b')), _mm_and_si128(at(2, 'i'), at(3, 'n')));
+            if (const int mask = _mm_movemask_epi8(hits))
+                return i + __builtin_ctz(unsigned(mask));
+        }
+#endif
+        for (; i + 4 <= ASize; ++i)
+            if (AData[i] == '\\' && AData[i + 1] == 'b' && AData[i + 2] == 'i' && AData[i + 3] == 'n')
+                return i;
+        return ASize;
+    }
+
+    qsizetype findByte(char AChar, qsizetype AFrom) const
+    {
+        const char *base = FBytes.data();
+        const qsizetype n = FBytes.size();
+        const void *at = AFrom < n ? std::memchr(base + AFrom, AChar, size_t(n - AFrom)) : nullptr;
+        return at ? qsizetype(static_cast<const char *>(at) - base) : n;
+    }
+
+    QByteArrayView FBytes;
+    std::vector<std::pair<qsizetype, qsizetype>> FBinary; // [from, to) of each word's data
+    size_t FRange = 0;                                    // the first range not passed yet
+    // The next CR and the next LF, each found with the vectorised search and
+    // kept until passed.
+    qsizetype FNextCR = -1;
+    qsizetype FNextLF = -1;
+};
+
 // JoinRTFLines over the lines of bytes in an ASCII-compatible code page, as
-// splitLines cuts them: CR, LF and CR LF end a line.
+// splitLines cuts them (CR, LF and CR LF end a line), binary data kept as
+// it stands.
 QByteArray joinRTFLineBytes(QByteArrayView ABytes)
 {
     QByteArray joined;
     joined.reserve(ABytes.size() + ABytes.size() / 16);
-    auto addLine = [&](QByteArrayView ALine) {
-        if (ALine.isEmpty())
-            return;
-        if (ALine.front() != '\\')
-            joined += '\r';
-        joined += ALine;
-        if (ALine.back() == '\\')
-            joined += "line";
-    };
+    TRTFLineEnds ends(ABytes);
     qsizetype start = 0;
-    for (qsizetype i = 0; i < ABytes.size(); ++i) {
-        const char c = ABytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        addLine(ABytes.sliced(start, i - start));
-        if (c == '\r' && i + 1 < ABytes.size() && ABytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    while (true) {
+        const qsizetype end = ends.Next(start);
+        if (end > start) {
+            if (ABytes[start] != '\\')
+                joined += '\r';
+            joined += ABytes.sliced(start, end - start);
+            if (ends.EndsWithBackslash(end))
+                joined += "line";
+        }
+        if (end >= ABytes.size())
+            break;
+        start = end + (ABytes[end] == '\r' && end + 1 < ABytes.size() && ABytes[end + 1] == '\n' ? 2 : 1);
     }
-    addLine(ABytes.sliced(start));
     return joined;
 }
 
@@ -84,33 +193,21 @@ QByteArray joinRTFLineBytes(QByteArrayView ABytes)
 bool joinRTFLineBytesInPlace(QByteArray &ABytes)
 {
     const qsizetype n = ABytes.size();
-    // The next CR and the next LF are found apart, each with the vectorised
-    // search, and kept until passed.
-    qsizetype nextCR = -1;
-    qsizetype nextLF = -1;
-    auto find = [&](char AChar, qsizetype AFrom) {
-        const char *base = ABytes.constData();
-        const void *at = AFrom < n ? std::memchr(base + AFrom, AChar, size_t(n - AFrom)) : nullptr;
-        return at ? qsizetype(static_cast<const char *>(at) - base) : n;
-    };
-    auto nextEnd = [&](qsizetype AFrom) {
-        if (nextCR < AFrom)
-            nextCR = find('\r', AFrom);
-        if (nextLF < AFrom)
-            nextLF = find('\n', AFrom);
-        return std::min(nextCR, nextLF);
-    };
-    for (qsizetype end = nextEnd(0); end < n; end = nextEnd(end + 1))
-        if (end > 0 && ABytes.at(end - 1) == '\\')
-            return false;
-    if (n > 0 && ABytes.back() == '\\')
-        return false;
-    nextCR = nextLF = -1;
+    // Found in the bytes before they are moved: the line ends found later
+    // lie after where the bytes are written.
     char *d = ABytes.data();
+    TRTFLineEnds ends(ABytes);
+    for (qsizetype end = ends.Next(0);; end = ends.Next(end + 1)) {
+        if (ends.EndsWithBackslash(end))
+            return false;
+        if (end >= n)
+            break;
+    }
+    ends.Rewind();
     qsizetype w = 0;
     qsizetype start = 0;
     while (start < n) {
-        const qsizetype end = nextEnd(start);
+        const qsizetype end = ends.Next(start);
         if (end > start) {
             if (d[start] != '\\' && w > 0)
                 d[w++] = '\r';
@@ -278,13 +375,13 @@ void TQxRichEditorRTFIO::Load(const QString &FileName)
     QByteArray rtf = qx::ReadWholeFile(FileName, limits::MaxDocumentFileBytes);
     // The reader takes the text as the ANSI code page carries it. Without a
     // byte-order mark the file is in that code page already, whose bytes
-    // all survive a decode and encode unchanged: its lines are joined as
-    // bytes, where they were read unless a line's "line" needs more room. A
-    // marked file is decoded, joined and brought into the code page.
+    // all survive a decode and encode unchanged; a marked file is decoded
+    // and brought into the code page first. The lines are joined as bytes,
+    // where they were read unless a line's "line" needs more room.
     const text::BomInfo bom = text::detectBom(rtf);
     if (bom.length > 0)
-        rtf = text::toWindows1252(JoinRTFLines(splitLines(text::decodeWithBom(rtf))));
-    else if (!joinRTFLineBytesInPlace(rtf))
+        rtf = text::toWindows1252(text::decodeWithBom(rtf));
+    if (!joinRTFLineBytesInPlace(rtf))
         rtf = joinRTFLineBytes(rtf);
     editor->BeginUpdate();
     auto done = qScopeGuard([editor] {

@@ -2,6 +2,7 @@
 // read back, insertion in the middle of a document as one undo step, the
 // clipboard, and hostile input.
 #include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/HTMLWriter.h"
 #include "richtext_formats/RTFReader.h"
 
 #include "richtext/model/BulletElement.h"
@@ -14,7 +15,10 @@
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"
 
+#include "FormatDump.h"
+
 #include <QBuffer>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <map>
 
@@ -191,6 +195,65 @@ const QByteArray kEmptyMarkersStyle =
     "{\\*\\pn\\pnql\\pnstart1\\pnlvlbody\\pnlcltr{\\pntxta )}}\\ls11\\ilvl0{\\f0\\fs24 Letter}{\\f0\\fs24\\par}\n}"
     "\\pard\\plain{\\f0\\fs24 After}}";
 
+// The office suite's outline: headings numbered by a list whose levels show
+// no number (\levelnfc255), each with an empty marker group; a numbered
+// list with a bulleted sub-list and more numbered items after it; a roman
+// and a lettered list.
+const QByteArray kOfficeSuiteOutlineStyle =
+    "{\\rtf1\\ansi\\deff3\n{\\fonttbl{\\f3\\froman\\fprq2\\fcharset0 Liberation Serif;}"
+    "{\\f5\\fnil\\fprq0\\fcharset2 OpenSymbol;}}\n"
+    "{\\*\\listtable{\\list\\listtemplateid1\n"
+    "{\\listlevel\\levelnfc0\\leveljc0\\levelstartat1{\\leveltext \\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-283\\li709}\n"
+    "{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1{\\leveltext \\'01\\u8226 ?;}{\\levelnumbers;}\\f5\\fi-283"
+    "\\li1418}\\listid1}\n"
+    "{\\list\\listtemplateid2\n{\\listlevel\\levelnfc2\\leveljc0{\\leveltext \\'02\\'00.;}{\\levelnumbers\\'01;}}"
+    "\\listid2}\n"
+    "{\\list\\listtemplateid3\n{\\listlevel\\levelnfc4\\leveljc0{\\leveltext \\'02\\'00.;}{\\levelnumbers\\'01;}}"
+    "\\listid3}\n"
+    "{\\list\\listtemplateid4\n"
+    "{\\listlevel\\levelnfc255\\leveljc0\\levelstartat1\\levelfollow2{\\leveltext \\'01\\'00;}{\\levelnumbers\\'01;}"
+    "\\fi0\\li0}\n"
+    "{\\listlevel\\levelnfc255\\leveljc0\\levelstartat1\\levelfollow2{\\leveltext \\'01\\'01;}{\\levelnumbers\\'01;}"
+    "\\fi0\\li0}\\listid4}\n"
+    "}{\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}{\\listoverride\\listid2"
+    "\\listoverridecount0\\ls2}{\\listoverride\\listid3\\listoverridecount0\\ls3}{\\listoverride\\listid4"
+    "\\listoverridecount0\\ls4}}\n"
+    "\\pard\\plain \\s1\\rtlch\\af6\\afs24 \\ltrch\\hich\\af3\\loch\\ilvl0\\outlinelevel0\\fs32\\b\\f3"
+    "{\\listtext\\pard\\plain \\tab}\\ls4 \\li0\\fi0\\ql\\ltrpar{\\loch\nHeading}\n"
+    "\\par \\pard\\plain \\s0\\loch\\f3\\fs24{\\loch\nBody}\n"
+    "\\par \\pard\\plain {\\listtext\\pard\\plain  1.\\tab}\\ilvl0\\ls1 \\li709\\fi-283{\\loch\none}\n"
+    "\\par \\pard\\plain {\\listtext\\pard\\plain  2.\\tab}\\ilvl0\\ls1 \\li709\\fi-283{\\loch\ntwo}\n"
+    "\\par \\pard\\plain {\\listtext\\pard\\plain \\rtlch\\af5 \\ltrch\\hich\\af5\\loch\\f5\\dbch\\af5 \\u8226\\'95"
+    "\\tab}\\ilvl1\\ls1 \\li1418\\fi-283{\\loch\nbullet a}\n"
+    "\\par \\pard\\plain {\\listtext\\pard\\plain \\rtlch\\af5 \\ltrch\\hich\\af5\\loch\\f5\\dbch\\af5 \\u8226\\'95"
+    "\\tab}\\ilvl1\\ls1 \\li1418\\fi-283{\\loch\nbullet b}\n"
+    "\\par \\pard\\plain {\\listtext\\pard\\plain  3.\\tab}\\ilvl0\\ls1 \\li709\\fi-283{\\loch\nthree}\n"
+    "\\par \\pard\\plain {\\listtext\\pard\\plain  i.\\tab}\\ilvl0\\ls2 \\li709\\fi-283{\\loch\nroman one}\n"
+    "\\par \\pard\\plain {\\listtext\\pard\\plain  ii.\\tab}\\ilvl0\\ls2 \\li709\\fi-283{\\loch\nroman two}\n"
+    "\\par \\pard\\plain {\\listtext\\pard\\plain  a.\\tab}\\ilvl0\\ls3 \\li709\\fi-283{\\loch\nletter one}\n"
+    "\\par \\pard\\plain {\\listtext\\pard\\plain  b.\\tab}\\ilvl0\\ls3 \\li709\\fi-283{\\loch\nletter two}\n"
+    "\\par \\pard\\plain \\s2\\ilvl1\\outlinelevel1\\fs28\\b\\f3{\\listtext\\pard\\plain \\tab}\\ls4 \\li0\\fi0"
+    "{\\loch\nSub-heading}\n"
+    "\\par }";
+
+// The markers of a document as the editor shows them.
+QStringList ShownMarkers(const TQxRichEditorBase &AEditor)
+{
+    QStringList shown;
+    for (int i = 0; i < AEditor.ElementCount(); ++i) {
+        const auto *marker = ElementAs<TBulletElement>(AEditor.GetElement(i));
+        if (!marker)
+            continue;
+        switch (marker->Type) {
+        case btNumber: shown << QString::number(marker->Index + 1) + "."; break;
+        case btChar: shown << QString(QChar(u'a' + marker->Index)); break;
+        case btCustom: shown << marker->Bullet; break;
+        default: shown << QStringLiteral("•"); break;
+        }
+    }
+    return shown;
+}
+
 const QByteArray kTextEditStyle =
     "{\\rtf1\\ansi\\ansicpg1252\\cocoartf2639\n\\cocoatextscaling0\\cocoaplatform0{\\fonttbl\\f0\\fswiss\\fcharset0 "
     "Helvetica;}\n{\\colortbl;\\red255\\green255\\blue255;}\n{\\*\\expandedcolortbl;;}\n"
@@ -225,7 +288,8 @@ TEST(RTFReader, WordProcessorFormsKeepTheirTextAndStructure)
          R"(T"Title" LB T"Visit " T"example" T"“quoted”" LB BS BUL T"first" LB BUL T"second" LB BE PIC LB)"},
         {"office suite", kOfficeSuiteStyle, R"(T"Hello world" LB T"При" LB)"},
         {"text editor", kTextEditStyle, R"(T"Line one" LB T"Line two" LB T"Bold")"},
-        {"office suite, a group a run", kOfficeSuiteRunsStyle, R"(T"with 日本語 simple Zürich" LB)"},
+        // The CJK characters in the font the paragraph gives them (\dbch\af7).
+        {"office suite, a group a run", kOfficeSuiteRunsStyle, R"(T"with " T"日本語" T" simple Zürich" LB)"},
         {"office suite, a numbered list right after a bulleted one", kOfficeSuiteListsStyle,
          R"(T"Heading" LB T"Body with " T"super" T" and " T"sub" LB BS BUL T"First" LB BUL T"Second" LB BE )"
          R"(BS BUL T"One" LB BUL T"Two" LB BE T"After" LB)"},
@@ -296,6 +360,37 @@ TEST(RTFReader, OfficeSuiteBodyTextListsAndRaisedText)
     const std::vector<std::pair<TBulletType, int>> expected{{btCircle, 0}, {btCircle, 1}, {btNumber, 0}, {btNumber, 1}};
     EXPECT_EQ(markers, expected);
     EXPECT_TRUE(ListsArePaired(ed));
+}
+
+// Headings stay paragraphs, the numbers go on after a bulleted sub-list,
+// and roman numbers and letters show as the document has them: in the
+// editor, and in the RTF, text and HTML written from it.
+TEST(RTFReader, OfficeSuiteOutlineHeadingsAndNestedLists)
+{
+    FakeRichEditor ed;
+    InsertAsRTF(ed, kOfficeSuiteOutlineStyle);
+    EXPECT_EQ(DumpElements(*ed.Context()),
+              R"(T"Heading" LB T"Body" LB BS BUL T"one" LB BUL T"two" LB BUL T"bullet a" LB BUL T"bullet b" LB )"
+              R"(BUL T"three" LB BE BS BUL T"roman one" LB BUL T"roman two" LB BE BS BUL T"letter one" LB )"
+              R"(BUL T"letter two" LB BE T"Sub-heading" LB)");
+    const QStringList shown{"1.", "2.", "•", "•", "3.", "i.", "ii.", "a", "b"};
+    EXPECT_EQ(ShownMarkers(ed), shown);
+    EXPECT_TRUE(ListsArePaired(ed));
+    EXPECT_EQ(RunOf(ed, "Heading")->Font.Size, 16.0f);
+    EXPECT_TRUE(ed.ContentAsPlainText().startsWith("Heading\r\nBody\r\n"));
+    EXPECT_TRUE(ed.ContentAsPlainText().endsWith("\r\nSub-heading\r\n"));
+
+    const QString rtf = ContentAsRTF(ed);
+    EXPECT_FALSE(rtf.contains("\\'00\\tab")) << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains(QRegularExpression(R"(\\tab}\s*Heading)"))) << rtf.toStdString();
+    FakeRichEditor again;
+    InsertAsRTF(again, rtf.toLatin1());
+    EXPECT_EQ(ShownMarkers(again), shown);
+    EXPECT_EQ(again.ContentAsPlainText(), ed.ContentAsPlainText());
+
+    const QString html = ContentAsHTML(ed, QString());
+    EXPECT_EQ(html.count("<LI"), 9);
+    EXPECT_FALSE(html.contains(QRegularExpression("<LI>[^<]*Heading"))) << html.toStdString();
 }
 
 TEST(RTFReader, EmptyMarkersTakeTheirParagraphsNumbering)
@@ -559,6 +654,47 @@ TEST(RTFReader, ClipboardCopiesAndPastesRTF)
     FakeRichEditor member;
     member.InsertAsRTF(QStringLiteral("{\\rtf1 \u20ACuro \\'80}"));
     EXPECT_EQ(DumpElements(*member.Context()), QStringLiteral("T\"€uro €\""));
+}
+
+// A picture's scale applies to both sides, whether "{\*\picprop ...}"
+// stands between "\pict" and its words or not: the document, its HTML and
+// its RTF keep 47 % of the 400 x 250 goal.
+TEST(RTFReader, ScaledPicturesKeepTheirProportions)
+{
+    const QByteArray words = "\\picscalex47\\picscaley47\\piccropl0\\picw10583\\pich6615\\picwgoal6000\\pichgoal3750"
+                             "\\pngblip\r\n";
+    for (const QByteArray &picture :
+         {"{\\*\\shppict{\\pict{\\*\\picprop{\\sp{\\sn shapeType}{\\sv 75}}}" + words + PngHex(8, 5) + "}}",
+          "{\\pict" + words + PngHex(8, 5) + "}"}) {
+        SCOPED_TRACE(picture.left(40).toStdString());
+        FakeRichEditor ed;
+        InsertAsRTF(ed, "{\\rtf1 before " + picture + " after}");
+        EXPECT_EQ(qx::test::FormatDump(ed), R"(T"before " PIC188x118 T" after")");
+        const QString html = ContentAsHTML(ed, QString(), [](const QString &, const QByteArray &) {});
+        EXPECT_TRUE(html.contains(R"(width="188" height="118")")) << html.toStdString();
+    }
+}
+
+// Numbers at the ends of the 32-bit range are taken for what they say, with
+// no arithmetic overflowing on the way (the sanitizer build checks).
+TEST(RTFReader, NumbersAtTheEndsOfTheirRangeAreClamped)
+{
+    const struct {
+        const char *Name;
+        QByteArray RTF;
+        QString Dump;
+    } cases[] = {
+        {"raised and lowered by the extremes", "{\\rtf1 {\\dn-2147483648 a}{\\up-2147483648 b}{\\dn2147483647 c}"
+         "{\\up2147483647 d}}", R"(T"a"{^} T"bc"{_} T"d"{^})"},
+        {"indents", "{\\rtf1 {\\li2147483647 a\\par}{\\li-2147483648 b}}", R"(T"a"{in2112} LB T"b")"},
+        {"sizes", "{\\rtf1 {\\fs-2147483648 a}{\\fs2147483647 b}{\\dbch\\afs2147483647 \\u28450?}"
+         "{\\dbch\\afs-2147483648 \\u23383?}}", R"(T"a" T"b漢"{1638pt} T"字")"},
+    };
+    for (const auto &c : cases) {
+        FakeRichEditor ed;
+        InsertAsRTF(ed, c.RTF);
+        EXPECT_EQ(qx::test::FormatDump(ed), c.Dump) << c.Name;
+    }
 }
 
 TEST(RTFReader, HostileInputEndsWithSoundContent)

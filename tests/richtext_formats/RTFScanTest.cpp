@@ -173,6 +173,46 @@ TEST(RTFScan, FontAndColourTablesInTheirCommonForms)
     TQxRTFDocument noDefault;
     Read(R"({\rtf1{\fonttbl{\f0 Times;}}x})", noDefault);
     EXPECT_EQ(noDefault.Elements()[0].FFontName, QString());
+    // \deff as the first word after \rtf1.
+    TQxRTFDocument firstWord;
+    Read(R"({\rtf1\deff1{\fonttbl{\f0 Arial;}{\f1 Courier New;}}x})", firstWord);
+    EXPECT_EQ(firstWord.Elements()[0].FFontName, "Courier New");
+}
+
+// Right-to-left runs and CJK characters take what the associated words
+// (\af, \afs, \ab, \ai) gave after \rtlch and \dbch; other text keeps the
+// regular words', however the class words are ordered around it.
+TEST(RTFScan, AssociatedFormatsApplyToTheRunsTheyAreFor)
+{
+    const QByteArray header = R"({\rtf1\ansi\deff0{\fonttbl{\f0 Arial;}{\f1\fcharset134 SimSun;}{\f2 Times;}})"
+                              R"(\pard\plain\f0\fs24 )";
+    const struct {
+        const char *Name;
+        QByteArray Body;
+        QStringList Runs; // text, font, size, B/I
+    } cases[] = {
+        {"the office suite's bold 20-point CJK run", R"({\dbch\afs40\ab\dbch \u28450\'3f\u23383\'3f}{\loch  x})",
+         {"漢字 Arial 20 B", " x Arial 12 "}},
+        {"the CJK font after \\dbch, Latin text in the same run keeps its own",
+         R"(\dbch\af1 {\loch a}{\dbch \u28450\'3f b})", {"a Arial 12 ", "漢 SimSun 12 ", " b Arial 12 "}},
+        {"a right-to-left run", R"({\rtlch\af2\afs32\ai \u1513\'3f}x)", {"ש Times 16 I", "x Arial 12 "}},
+        {"\\ltrch ends it: the other word processor's form for every run",
+         R"({\rtlch\fcs1 \ab\af2\afs40 \ltrch\fcs0 \loch\af2\hich\af2\dbch\af31505 Latin})", {"Latin Arial 12 "}},
+        {"\\ab0 after \\dbch undoes the regular bold", R"({\b\dbch\ab0 \u28450\'3f b})", {"漢 Arial 12 ", " b Arial 12 B"}},
+        {"\\plain ends them", R"({\dbch\af1\ab\plain \u28450\'3f})", {"漢 Arial -1 "}},
+    };
+    for (const auto &c : cases) {
+        TQxRTFDocument document;
+        Read(header + c.Body + "}", document);
+        QStringList runs;
+        for (const TQxRTFElement &e : document.Elements())
+            runs << QStringLiteral("%1 %2 %3 %4")
+                        .arg(e.FText, e.FFontName)
+                        .arg(e.FFontSize)
+                        .arg(QString(e.FFontStyle.testFlag(fsBold) ? "B" : "")
+                             + (e.FFontStyle.testFlag(fsItalic) ? "I" : ""));
+        EXPECT_EQ(runs, c.Runs) << c.Name;
+    }
 }
 
 TEST(RTFScan, ControlWordsSetTheAttributesOfTheirGroup)
@@ -245,6 +285,11 @@ TEST(RTFScan, DestinationsFieldsAndListMarkers)
         {"an empty paragraph ends a list", R"({\rtf1 {\pntext\'b7\tab}one\par\par x})",
          QStringLiteral("[•· one¶]¶x")},
         {"a list open at the end is closed", R"({\rtf1 {\listtext -\tab}one})", QStringLiteral("[•- one]")},
+        {"past the nesting bound destinations are still dropped, and only text is kept",
+         "{\\rtf1 a" + QByteArray(600, '{') + R"({\*\generator G 1.0;}{\author Someone}{\info{\title T}})"
+             R"({\field{\*\fldinst HYPERLINK "http://x/"}{\fldrslt link}}{\fldinst PAGE}{\pict\pngblip 0a0b})"
+             R"({\*\x{\bin2 }}}x} y)" + QByteArray(600, '}') + "b}",
+         QStringLiteral("alink yb")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Read(c.RTF), c.Text) << c.Name;

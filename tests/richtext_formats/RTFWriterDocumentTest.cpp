@@ -156,6 +156,34 @@ TEST(RTFWriterDocument, BulletListWithLineBreaks)
                 R"({\*\listtable{\list\listtemplateid1\listhybrid{\listlevel\levelnfc23)")));
 }
 
+// Whatever kinds of marker one list holds (an HTML list with a bulleted
+// list inside a numbered one makes such), no marker is written as the number
+// placeholder, and a letter or a marker of the document's own is written as
+// the editor shows it.
+TEST(RTFWriterDocument, EveryKindOfMarkerInOneList)
+{
+    FakeRichEditor ed;
+    DocBuilder b(ed);
+    b.BS();
+    const TBulletType kinds[] = {btNumber, btCircle, btSquare, btChar, btCustom, btNone, btNumber};
+    for (int i = 0; i < int(std::size(kinds)); ++i) {
+        b.Bullet(kinds[i]);
+        auto *marker = ElementAs<TBulletElement>(b.Last());
+        marker->Index = i;
+        if (kinds[i] == btCustom)
+            marker->Bullet = "iv.";
+        b.T("item").LB();
+    }
+    b.BE();
+    const QString rtf = ContentAsRTF(ed);
+    EXPECT_TRUE(OneBalancedGroup(rtf));
+    const std::string body = Body(rtf);
+    EXPECT_EQ(body.find("\\'00\\tab"), std::string::npos) << body;
+    for (const char *marker : {"{\\listtext\\f1 1.\\tab}", "\\ls2{\\listtext\\f1 \\'B7\\tab}", "\\ls1{\\listtext d.\\tab}",
+                               "{\\listtext iv.\\tab}", "{\\listtext\\f1 7.\\tab}"})
+        EXPECT_NE(body.find(marker), std::string::npos) << marker << " in " << body;
+}
+
 TEST(RTFWriterDocument, LinksGatherTheirRunsIntoFields)
 {
     FakeRichEditor ed; // no control colour: the first run writes white (1), the link colour is 2

@@ -190,6 +190,40 @@ TEST(RTFWriterEngine, ListsEachGetTheirOwnGroups)
     EXPECT_EQ(text.count(R"(\listoverridetable)"), 1);
 }
 
+// No marker is written as the number placeholder: an item of the other
+// kind than its list goes in a list of that kind beside it, and the items
+// after it go back to their own, whose numbering goes on; a marker given as
+// text is written as that text.
+TEST(RTFWriterEngine, ListItemsOfAnotherKindAndMarkersGivenAsText)
+{
+    TRTFEngine engine;
+    engine.AddFontName("Arial");
+    engine.StartBullet(true, "Symbol", 5, 0xFF000000u);
+    engine.NextBullet(true, 1);
+    engine.NextBullet(false, 2);
+    engine.NextBullet(false, 3);
+    engine.NextBullet(true, 4, "3.");
+    engine.EndBullet();
+    engine.StartBullet(false, "Symbol", 0, 0xFF000000u);
+    engine.NextBullet(true, 1);
+    engine.NextBullet(false, 2, "{iv}");
+    engine.EndBullet();
+    engine.StartBullet(true, "Symbol", 7, 0xFF000000u, "i.");
+    engine.EndBullet();
+    EXPECT_EQ(body(engine), "\\f0\\ls1\\ilvl0\\cf0{\\listtext\\f1 1.\\tab}\\\r\n{\\listtext\\f1 2.\\tab}"
+                            "\\\r\n\\ls2{\\listtext\\f1 \\'B7\\tab}\\\r\n{\\listtext\\f1 \\'B7\\tab}"
+                            "\\\r\n\\ls1{\\listtext 3.\\tab}\\par\\pard\\ltrpar"
+                            "\\ls3\\ilvl0\\cf0{\\listtext\\f1 \\'BA\\tab}\\\r\n\\ls4{\\listtext\\f1 2.\\tab}"
+                            "\\\r\n\\ls3{\\listtext \\{iv\\}\\tab}\\par\\pard\\ltrpar"
+                            "\\ls5\\ilvl0\\cf0{\\listtext i.\\tab}\\par\\pard\\ltrpar");
+    const QString text = engine.GetText();
+    EXPECT_FALSE(text.contains("\\'00\\tab"));
+    // The lists beside the numbered list and the symbol list are of the
+    // other kind.
+    EXPECT_TRUE(text.contains("\\leveltemplateid2\\'01\\'B7;}"));
+    EXPECT_TRUE(text.contains("\\listtemplateid4\\listhybrid{\\listlevel\\levelnfc0"));
+}
+
 TEST(RTFWriterEngine, HyperlinkFieldGoesStraightIntoTheBody)
 {
     TRTFEngine engine;

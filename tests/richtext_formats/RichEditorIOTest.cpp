@@ -50,6 +50,15 @@ void WriteFile(const QString &AName, const QByteArray &ABytes)
     file.write(ABytes);
 }
 
+// AFile loaded from a file into AEditor, as the document tab opens RTF.
+void LoadRTFFile(const QTemporaryDir &ADir, const QByteArray &AFile, FakeRichEditor &AEditor)
+{
+    WriteFile(ADir.filePath("a.rtf"), AFile);
+    TQxRichEditorRTFIO io;
+    io.SetRichEditor(&AEditor);
+    io.Load(ADir.filePath("a.rtf"));
+}
+
 template <class F>
 std::string ErrorOf(F AAction)
 {
@@ -103,23 +112,53 @@ TEST(RichEditorIO, RTFLoadReadsTheFileAsItsJoinedLines)
                     "\\f5 a\\'e\r\n9 b\\u8364\n?c\r\r{\\b\r\n\\i d}\n e caf\xE9\\par}"),
          {"", "", "junk", "{\\rtf1\\ansi", "\\deff0{\\fonttbl\\f0\\fswiss Helvetica;", "\\f5\\fnil caf\u00E9;}",
           "\\f5 a\\'e", "9 b\\u8364", "?c", "", "{\\b", "\\i d}", " e caf\u00E9\\par}"}},
-        {"binary data across a line end",
-         QByteArray("{\\rtf1 caf\xE9 a{\\pict\\bin3 x\r\ny}b\r\nc}"),
-         {"{\\rtf1 caf\u00E9 a{\\pict\\bin3 x", "y}b", "c}"}},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        WriteFile(dir.filePath("a.rtf"), c.file);
         FakeRichEditor loaded;
-        TQxRichEditorRTFIO io;
-        io.SetRichEditor(&loaded);
-        io.Load(dir.filePath("a.rtf"));
+        LoadRTFFile(dir, c.file, loaded);
         FakeRichEditor expected;
         InsertAsRTF(expected, TQxRichEditorRTFIO::JoinRTFLines(c.lines));
         EXPECT_EQ(FormatDump(loaded), FormatDump(expected));
         EXPECT_EQ(loaded.ContentAsPlainText(), expected.ContentAsPlainText());
         EXPECT_TRUE(loaded.ContentAsPlainText().contains(u"caf\u00E9"));
+    }
+}
+
+// The bytes of "\binN" data are the document's as they stand, line ends
+// and all: a file reads as the same bytes pasted do, and keeps what follows.
+TEST(RichEditorIO, RTFLoadTakesBinaryDataAsItStands)
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray png; // its signature holds CR LF and a lone LF
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    const struct {
+        const char *what;
+        QByteArray file;
+        QString text;
+    } cases[] = {
+        {"a picture as binary data, CR LF after it",
+         "{\\rtf1\\ansi a {\\pict\\pngblip\\bin" + QByteArray::number(png.size()) + " " + png
+             + "}\r\nafter\r\nthe picture\\par}",
+         "a afterthe picture\r\n"},
+        {"line ends of every kind and a backslash last",
+         QByteArray("{\\rtf1 a{\\*\\blob\\bin6 x\r\ny\r\\}\r\nb\\bin2 \n\\\r\nc\nd}"), "abcd"},
+        {"with a line that ends with a backslash", QByteArray("{\\rtf1 a\\bin3 \r\n\\\\\r\nb}"), "a\r\nb"},
+        {"an escaped backslash before \"bin\" is text", QByteArray("{\\rtf1 a\\\\bin3 x\r\ny}"), "a\\bin3 xy"},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeRichEditor loaded;
+        LoadRTFFile(dir, c.file, loaded);
+        FakeRichEditor pasted;
+        InsertAsRTF(pasted, c.file);
+        EXPECT_EQ(loaded.ContentAsPlainText(), c.text);
+        EXPECT_EQ(FormatDump(loaded), FormatDump(pasted));
     }
 }
 
