@@ -47,6 +47,8 @@ TLayoutEngine::TLayoutEngine(TQxRichEditorBase &AHost, const TEditorSettings &AS
 {
     for (TLineCache &cache : FCaches)
         cache.Watch(FContent.Context());
+    FCaches[0].Pair(FCaches[1]);
+    FCaches[1].Pair(FCaches[0]);
 }
 
 // ---- measuring primitives ----------------------------------------------------

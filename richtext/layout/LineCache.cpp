@@ -147,7 +147,7 @@ void TLineCache::Clear()
     FWidths.clear();
     FGreatest = INT_MIN;
     FPictures.clear();
-    FTabs.clear();
+    FTabsToRestore.clear();
 }
 
 int TLineCache::FirstOf(int ABlock) const
@@ -339,8 +339,15 @@ void TLineCache::RememberOutsideReads(const TLayoutBlock &ABlock, int AFirst, co
         if (m.Kind == TMeasuredElement::kNamedPicture)
             FPictures[element] = {m.Width, m.Height};
         else if (m.Kind == TMeasuredElement::kTab)
-            FTabs[element] = {m.TabWidth, m.TextHeight};
+            NoteTabWritten(element);
     }
+}
+
+void TLineCache::NoteTabWritten(const TREElement *AElement)
+{
+    // A cache without lines measures every tab when it next makes them.
+    if (FOther && !FOther->FBlocks.empty())
+        FOther->FTabsToRestore.insert(AElement);
 }
 
 void TLineCache::NoteResizedPictures(TChangedRange &AChanges, const TQxRichEditorBase &AHost,
@@ -362,18 +369,22 @@ void TLineCache::NoteResizedPictures(TChangedRange &AChanges, const TQxRichEdito
 
 void TLineCache::RestoreTabs(const TContentView &AContent)
 {
-    for (auto it = FTabs.begin(); it != FTabs.end();) {
-        const auto *tab = ElementAs<TTabElement>(AContent.Item(AContent.IndexOf(it->first)));
-        if (!tab) {
-            it = FTabs.erase(it);
+    for (const TREElement *element : FTabsToRestore) {
+        const int index = AContent.IndexOf(element);
+        const int b = index >= 0 ? BlockOf(index) : -1;
+        if (b < 0)
             continue;
-        }
-        if (tab->Width != it->second.Width)
-            tab->Width = it->second.Width;
-        if (tab->TH != it->second.TextHeight)
-            tab->TH = it->second.TextHeight;
-        ++it;
+        const TMeasuredElement &m = FBlocks[size_t(b)]->Elements[size_t(index - FirstOf(b))];
+        const auto *tab = ElementAs<TTabElement>(element);
+        if (!tab || m.Kind != TMeasuredElement::kTab || (tab->Width == m.TabWidth && tab->TH == m.TextHeight))
+            continue;
+        tab->Width = m.TabWidth;
+        tab->TH = m.TextHeight;
+        // The other cache's widths go, and it puts them back in turn: only
+        // tabs whose widths differ between the two widths go back and forth.
+        NoteTabWritten(element);
     }
+    FTabsToRestore.clear();
 }
 
 void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQxRichEditorBase &AHost,
