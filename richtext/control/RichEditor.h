@@ -200,6 +200,10 @@ public:
     // does not exist here; its family maps to one that holds the glyphs
     // GetBulletChar gives.
     static QFont ToQFont(const TFont &AFont);
+    // The family ToQFont asks the toolkit for: families the system does not
+    // have and fontconfig's rules do not mention share one name, which
+    // resolves as each of them would.
+    static QString ToolkitFamily(const QString &AFamily);
     static inline const QString SymbolFamily = QStringLiteral("DejaVu Sans");
 
     // Paints now when a paint is pending, so that the positions the hit
