@@ -28,6 +28,7 @@
 
 #include "platform/text/Windows1252.h"
 
+#include "BenchCounted.h"
 #include "BenchMain.h"
 
 #include <QApplication>
@@ -39,12 +40,6 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define QX_COUNT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
-#else
-#define QX_COUNT_TOGGLE() ((void)0)
-#endif
 
 #include <map>
 #include <memory>
@@ -137,16 +132,7 @@ void placeCaret(TQxRichEditor &AEditor, TPlace APlace)
     AEditor.ScrollToCaret();
 }
 
-// Under callgrind started with --collect-atstart=no, only the timed part of
-// each round is counted: instructions per key are steadier than times on a
-// shared machine.
-class TCounted {
-public:
-    TCounted() { QX_COUNT_TOGGLE(); }
-    ~TCounted() { QX_COUNT_TOGGLE(); }
-    TCounted(const TCounted &) = delete;
-    TCounted &operator=(const TCounted &) = delete;
-};
+using qx::bench::TCounted;
 
 // One key at the place in the document the editor holds, each round: the
 // key event handled, then the view painted.

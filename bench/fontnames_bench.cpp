@@ -5,17 +5,14 @@
 // within 5 times the time of 8,000 (before: 5.6 s and 256 s).
 //
 // bench-link: qx_app Qt6::Widgets
-#include "app/Forms.h"
-#include "app/Quillex1.h"
 #include "app/tabs/DocumentsTab.h"
-#include "platform/desktop/DesktopServices.h"
 #include "richtext/control/RichEditor.h"
 
 #include "BenchMain.h"
+#include "BenchWindow.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -47,22 +44,15 @@ void BM_OpenManyFontNames(benchmark::State &AState)
         out.write(manyFontNames(names));
         AState.counters["KiB"] = double(out.size()) / 1024;
     }
-    qx::desktop::QtDesktopServices services;
-    qx::app::Forms forms(services, root.path());
-    forms.CreateForms();
-    qx::app::TQuillex1 &w = *forms.Quillex1;
-    w.show();
-    w.resize(1351, 755);
-    w.Controls().TabControl1->setCurrentWidget(w.Controls().TabDocuments);
-    QApplication::processEvents();
-    qx::app::TDocumentsTab &tab = *w.findChild<qx::app::TDocumentsTab *>();
+    qx::bench::TBenchWindow window(QSize(1351, 755));
+    qx::app::TDocumentsTab &tab =
+        window.ShowTab<qx::app::TDocumentsTab>(window.Window().Controls().TabDocuments);
     for (auto _ : AState) {
         if (!tab.LoadDocument(file))
             AState.SkipWithError("the file was not opened");
         QApplication::processEvents();
     }
     AState.counters["elements"] = tab.RichEditor1->ElementCount();
-    // The windows go without being closed: nothing is asked.
 }
 BENCHMARK(BM_OpenManyFontNames)
     ->ArgName("names")

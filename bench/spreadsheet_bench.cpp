@@ -11,15 +11,14 @@
 //   within 0.5 s of the click (`dialog_ms`: the latest time from the click
 //   to the dialog shown; -1 when a read ended without it).
 // bench-link: qx_app Qt6::Sql
-#include "app/Forms.h"
 #include "app/GridNavigator.h"
 #include "app/Quillex1.h"
 #include "app/tabs/SpreadsheetsTab.h"
 #include "platform/database/TableModel.h"
-#include "platform/desktop/DesktopServices.h"
 
 #include "BenchMain.h"
 #include "BenchMemory.h"
+#include "BenchWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -63,17 +62,10 @@ QString makeBigDatabase(const QTemporaryDir &ADir, int ARows = Rows)
 void BM_TabShowsLargeSqliteTable(benchmark::State &state)
 {
     QTemporaryDir data;
-    QTemporaryDir root;
     const QString path = makeBigDatabase(data);
-    qx::desktop::QtDesktopServices services;
-    qx::app::Forms forms(services, root.path());
-    forms.CreateForms();
-    qx::app::TQuillex1 &w = *forms.Quillex1;
-    w.resize(1350, 755);
-    w.show();
-    w.Controls().TabControl1->setCurrentWidget(w.Controls().TabSprdShts);
-    QApplication::processEvents();
-    qx::app::TSpreadsheetsTab &tab = *w.findChild<qx::app::TSpreadsheetsTab *>();
+    qx::bench::TBenchWindow window;
+    qx::app::TQuillex1 &w = window.Window();
+    qx::app::TSpreadsheetsTab &tab = window.ShowTab<qx::app::TSpreadsheetsTab>(w.Controls().TabSprdShts);
 
     double extraMegabytes = 0;
     for (auto _ : state) {
@@ -98,17 +90,10 @@ void BM_LastOfLargeTable(benchmark::State &state)
 {
     const int LastRows = int(state.range(0));
     QTemporaryDir data;
-    QTemporaryDir root;
     const QString path = makeBigDatabase(data, LastRows);
-    qx::desktop::QtDesktopServices services;
-    qx::app::Forms forms(services, root.path());
-    forms.CreateForms();
-    qx::app::TQuillex1 &w = *forms.Quillex1;
-    w.resize(1350, 755);
-    w.show();
-    w.Controls().TabControl1->setCurrentWidget(w.Controls().TabSprdShts);
-    QApplication::processEvents();
-    qx::app::TSpreadsheetsTab &tab = *w.findChild<qx::app::TSpreadsheetsTab *>();
+    qx::bench::TBenchWindow window;
+    qx::app::TQuillex1 &w = window.Window();
+    qx::app::TSpreadsheetsTab &tab = window.ShowTab<qx::app::TSpreadsheetsTab>(w.Controls().TabSprdShts);
 
     // The time from the click to the navigator's dialog shown.
     struct Watch : QObject {

@@ -245,14 +245,23 @@ QRect TQxRichEditor::CaretRect() const
     return QRect(at.x() - 2, at.y() - 2, 6, std::max(0, Caret()->LH) + 4);
 }
 
+void TQxRichEditor::PaintBuffer()
+{
+    const bool content = !CaretUpdate() || Buffer().isNull();
+    SetPaintOnlyChanges(!FWholePaintDue);
+    FNeedsPaint = false;
+    Paint();
+    if (content)
+        FWholePaintDue = false;
+}
+
 void TQxRichEditor::EnsurePainted()
 {
     if (!FNeedsPaint)
         return;
-    FNeedsPaint = false;
     SetCaretUpdate(false);
     CheckMeasureCache();
-    Paint();
+    PaintBuffer();
 }
 
 void TQxRichEditor::paintEvent(QPaintEvent *)
@@ -263,8 +272,7 @@ void TQxRichEditor::paintEvent(QPaintEvent *)
     SetCaretUpdate(!FNeedsPaint);
     if (Buffer().isNull() || Buffer().size() != viewport()->size() * BufferScale())
         SetCaretUpdate(false);
-    FNeedsPaint = false;
-    Paint();
+    PaintBuffer();
     QPainter painter(viewport());
     painter.drawImage(QPointF(0, 0), Buffer());
     if (DoCaret() && IsControlFocused())

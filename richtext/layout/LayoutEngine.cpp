@@ -275,6 +275,17 @@ const TLineCache &TLayoutEngine::Lines() const
     return cache;
 }
 
+TLineCache::TDamage TLayoutEngine::TakeLineDamage()
+{
+    Lines();
+    TLineCache &cache = FCaches[size_t(FLinesCache)];
+    TLineCache::TDamage damage = cache.TakeDamage();
+    if (&cache != FDamageFrom)
+        damage.All = true;
+    FDamageFrom = &cache;
+    return damage;
+}
+
 const TLineMetrics &TLayoutEngine::LineAt(TLineRef ARef) const
 {
     const TLineCache &cache = FCaches[size_t(FLinesCache)];

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
+#include <utility>
 
 namespace qx::richtext {
 
@@ -148,6 +149,12 @@ void TLineCache::Clear()
     FGreatest = INT_MIN;
     FPictures.clear();
     FTabsToRestore.clear();
+    FDamage = {true};
+}
+
+TLineCache::TDamage TLineCache::TakeDamage()
+{
+    return std::exchange(FDamage, TDamage());
 }
 
 int TLineCache::FirstOf(int ABlock) const
@@ -471,6 +478,8 @@ void TLineCache::Rework(const TChangedRange &AChanges, TWalk &AWalk)
     }
     const int oldFrom = changedFrom;
     const int oldTo = changedTo - delta;
+    if (AChanges.All)
+        FDamage.All = true;
     if (oldTo < oldFrom || oldTo > oldCount) {
         // Out of step with the list: measure against all of it.
         TChangedRange all;
@@ -505,6 +514,7 @@ void TLineCache::Rework(const TChangedRange &AChanges, TWalk &AWalk)
     int y = first < blocks ? TopOf(first)
             : first > 0    ? LayoutAdd(TopOf(first - 1), FBlocks[size_t(first - 1)]->Height)
                            : FKey.TopMargin;
+    const int reworkedTop = y;
     std::vector<std::unique_ptr<TLayoutBlock>> made;
     // Blocks by the element they started with, made when the blocks stop
     // following each other in order.
@@ -592,6 +602,10 @@ void TLineCache::Rework(const TChangedRange &AChanges, TWalk &AWalk)
     // The old blocks [first, kept) give way to those made; those from kept
     // on move by the change.
     const int moveTop = kept < blocks ? LayoutAdd(y, -TopOf(kept)) : 0;
+    // The blocks made are drawn anew; when those after them moved, or the
+    // document ended among them, so is everything below.
+    FDamage.Top = std::min(FDamage.Top, reworkedTop);
+    FDamage.Bottom = std::max(FDamage.Bottom, kept < blocks && moveTop == 0 ? y : INT_MAX);
     MoveShiftTo(kept);
     for (int b = first; b < kept; ++b)
         if (FBlocks[size_t(b)])

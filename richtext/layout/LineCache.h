@@ -148,6 +148,16 @@ public:
     int Widest() const { return FWidest; }
     int LastHeight() const { return FLastHeight; }
 
+    // The rows of content whose lines changed since TakeDamage last
+    // answered: [Top, Bottom), Bottom INT_MAX when everything below Top may
+    // have moved; All when the lines were measured anew.
+    struct TDamage {
+        bool All = false;
+        int Top = INT_MAX;
+        int Bottom = INT_MIN;
+    };
+    TDamage TakeDamage();
+
     // The block holding element AIndex; -1 when none does.
     int BlockOf(int AIndex) const;
     // The first block whose bottom reaches AY (not above it); BlockCount()
@@ -212,6 +222,7 @@ private:
         int Height = 0;
     };
     std::unordered_map<const TREElement *, TPictureRead> FPictures;
+    TDamage FDamage{true};
     TLineCache *FOther = nullptr;
     // The tabs the other cache wrote its widths into since this one last
     // put back its own; addresses, checked against the list before use.
