@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QProgressDialog>
 #include <QTableView>
@@ -77,24 +78,37 @@ void GridNavigator::last()
     QAbstractItemModel *model = FGrid.model();
     if (!model)
         return;
-    // The rest of a large table takes a while to read: the window stays
-    // painted, shows how many rows are in so far, and the user may stop
-    // (a view without end never finishes).
+    // The rest of a large table takes a while to read. The window stays
+    // painted, and once the read has taken longer than a moment a dialog
+    // shows how many rows are in so far and lets the user stop (a view
+    // without end never finishes). Events are handled every so often, not
+    // after every batch: painting the grid for each would cost more than
+    // reading it.
+    constexpr qint64 LookEvery = 50;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextLook = LookEvery;
     std::unique_ptr<QProgressDialog> progress;
     while (model->canFetchMore({})) {
         model->fetchMore({});
-        if (!progress) {
+        const qint64 now = clock.elapsed();
+        const bool showNow = !progress && now >= FProgressDelay;
+        if (now < nextLook && !showNow)
+            continue;
+        nextLook = now + LookEvery;
+        if (showNow) {
             progress = std::make_unique<QProgressDialog>(QString(), tr("Cancel"), 0, 0, this);
             progress->setObjectName(QStringLiteral("NavigatorProgress"));
             progress->setWindowModality(Qt::ApplicationModal);
-            progress->setMinimumDuration(500);
+            progress->setMinimumDuration(0);
+            progress->show();
         }
-        progress->setLabelText(tr("Reading rows: %1").arg(model->rowCount()));
+        if (progress)
+            progress->setLabelText(tr("Reading rows: %1").arg(model->rowCount()));
         // Input is let through once the dialog shows: being modal, it is
         // then the only window that takes any.
-        QApplication::processEvents(progress->isVisible() ? QEventLoop::AllEvents
-                                                           : QEventLoop::ExcludeUserInputEvents);
-        if (progress->wasCanceled())
+        QApplication::processEvents(progress ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+        if (progress && progress->wasCanceled())
             break;
     }
     moveTo(model->rowCount() - 1);

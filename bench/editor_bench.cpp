@@ -28,6 +28,7 @@
 
 #include "platform/text/Windows1252.h"
 
+#include "BenchCounted.h"
 #include "BenchMain.h"
 
 #include <QApplication>
@@ -39,13 +40,8 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#if __has_include(<valgrind/callgrind.h>)
-#include <valgrind/callgrind.h>
-#define QX_COUNT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
-#else
-#define QX_COUNT_TOGGLE() ((void)0)
-#endif
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -136,27 +132,15 @@ void placeCaret(TQxRichEditor &AEditor, TPlace APlace)
     AEditor.ScrollToCaret();
 }
 
-// Under callgrind started with --collect-atstart=no, only the timed part of
-// each round is counted: instructions per key are steadier than times on a
-// shared machine.
-class TCounted {
-public:
-    TCounted() { QX_COUNT_TOGGLE(); }
-    ~TCounted() { QX_COUNT_TOGGLE(); }
-    TCounted(const TCounted &) = delete;
-    TCounted &operator=(const TCounted &) = delete;
-};
+using qx::bench::TCounted;
 
-void BM_Keystroke(benchmark::State &AState)
+// One key at the place in the document the editor holds, each round: the
+// key event handled, then the view painted.
+void timeKeys(benchmark::State &AState, TQxRichEditor &AEditor, TKey AKey, TPlace APlace)
 {
-    const auto key = TKey(AState.range(0));
-    const auto place = TPlace(AState.range(1));
-    const int pages = int(AState.range(2));
-    std::unique_ptr<TQxRichEditor> editor = newEditor();
-    buildPages(*editor, pages);
-    QImage canvas(editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    placeCaret(*editor, place);
-    paint(*editor, canvas);
+    QImage canvas(AEditor.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    placeCaret(AEditor, APlace);
+    paint(AEditor, canvas);
     // Each key once, then (untimed) undone by hand, so that every round
     // meets the same document. One round before the timed ones opens what
     // a key opens once (a typing run, its undo step), as in a session.
@@ -172,39 +156,39 @@ void BM_Keystroke(benchmark::State &AState)
             if (ATimed)
                 AState.ResumeTiming();
         };
-        switch (key) {
+        switch (AKey) {
         case kChar:
-            press(*editor, Qt::Key_X, QStringLiteral("x"));
-            paint(*editor, canvas);
+            press(AEditor, Qt::Key_X, QStringLiteral("x"));
+            paint(AEditor, canvas);
             // Otherwise the word typed into would grow round by round until
             // it is wider than the view, and every line would be broken again
             // at the widened width.
-            untimed([&] { press(*editor, Qt::Key_Backspace); });
+            untimed([&] { press(AEditor, Qt::Key_Backspace); });
             break;
         case kBackspace:
-            press(*editor, Qt::Key_Backspace);
-            paint(*editor, canvas);
-            untimed([&] { press(*editor, Qt::Key_Y, QStringLiteral("y")); });
+            press(AEditor, Qt::Key_Backspace);
+            paint(AEditor, canvas);
+            untimed([&] { press(AEditor, Qt::Key_Y, QStringLiteral("y")); });
             break;
         case kEnter:
-            press(*editor, Qt::Key_Return);
-            paint(*editor, canvas);
-            untimed([&] { press(*editor, Qt::Key_Backspace); });
+            press(AEditor, Qt::Key_Return);
+            paint(AEditor, canvas);
+            untimed([&] { press(AEditor, Qt::Key_Backspace); });
             break;
         case kLeft:
         case kRight:
-            press(*editor, key == kLeft ? Qt::Key_Left : Qt::Key_Right);
-            paint(*editor, canvas);
-            untimed([&] { press(*editor, key == kLeft ? Qt::Key_Right : Qt::Key_Left); });
+            press(AEditor, AKey == kLeft ? Qt::Key_Left : Qt::Key_Right);
+            paint(AEditor, canvas);
+            untimed([&] { press(AEditor, AKey == kLeft ? Qt::Key_Right : Qt::Key_Left); });
             break;
         case kUp:
         case kDown:
         case kPageDown:
-            press(*editor, key == kUp ? Qt::Key_Up : key == kDown ? Qt::Key_Down : Qt::Key_PageDown);
-            paint(*editor, canvas);
+            press(AEditor, AKey == kUp ? Qt::Key_Up : AKey == kDown ? Qt::Key_Down : Qt::Key_PageDown);
+            paint(AEditor, canvas);
             untimed([&] {
-                placeCaret(*editor, place);
-                paint(*editor, canvas);
+                placeCaret(AEditor, APlace);
+                paint(AEditor, canvas);
             });
             break;
         }
@@ -212,7 +196,14 @@ void BM_Keystroke(benchmark::State &AState)
     round(false);
     for (auto _ : AState)
         round(true);
-    AState.counters["elements"] = editor->ElementCount();
+    AState.counters["elements"] = AEditor.ElementCount();
+}
+
+void BM_Keystroke(benchmark::State &AState)
+{
+    std::unique_ptr<TQxRichEditor> editor = newEditor();
+    buildPages(*editor, int(AState.range(2)));
+    timeKeys(AState, *editor, TKey(AState.range(0)), TPlace(AState.range(1)));
 }
 
 void keystrokeArguments(benchmark::internal::Benchmark *ABenchmark)
@@ -224,6 +215,97 @@ void keystrokeArguments(benchmark::internal::Benchmark *ABenchmark)
                 ABenchmark->Args({key, place, pages});
 }
 BENCHMARK(BM_Keystroke)->Apply(keystrokeArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- keystrokes in documents with tabs ------------------------------------------------------
+
+// Each with a twin that holds a blank wherever it holds a tab, so that the
+// tabs' own cost shows: a 5,000-page word processor's RTF whose pages end
+// with a numbered list written as text (each item its number, a tab and its
+// words, as a word processor saves a list kept as text), and 60,000 lines
+// that each hold a tab between two runs.
+enum TTabDocument { kWordProcessorTabs, kWordProcessorBlanks, kTabLines, kBlankLines };
+
+const char *tabDocumentName(TTabDocument ADocument)
+{
+    switch (ADocument) {
+    case kWordProcessorTabs: return "word processor RTF, 5,000 pages, tabs";
+    case kWordProcessorBlanks: return "word processor RTF, 5,000 pages, blanks";
+    case kTabLines: return "60,000 lines, a tab each";
+    case kBlankLines: return "60,000 lines, a blank each";
+    }
+    return "";
+}
+
+QByteArray wordProcessorRTF(int APages, bool ATabs)
+{
+    QByteArray rtf = "{\\rtf1\\adeflang1025\\ansi\\ansicpg1252\\uc1\\adeff31507\\deff0\\deflang1033\r\n"
+                     "{\\fonttbl{\\f0\\froman\\fcharset0\\fprq2 Times New Roman;}"
+                     "{\\f31506\\fswiss\\fcharset0\\fprq2 Calibri;}}\r\n"
+                     "{\\colortbl;\\red0\\green0\\blue0;}\r\n"
+                     "{\\*\\generator Microsoft Word 16.0;}\r\n";
+    const QByteArray pard = "\\pard\\plain \\ltrpar\\ql \\li0\\ri0\\sa160\\sl259\\slmult1\\widctlpar\\rtlch\\fcs1 "
+                            "\\af31507\\afs22 \\ltrch\\fcs0 \\f31506\\fs22\\lang1033 ";
+    const QByteArray separator = ATabs ? "{\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 \\tab}" : " ";
+    int seed = 1;
+    for (int page = 0; page < APages; ++page) {
+        for (int paragraph = 0; paragraph < 20; ++paragraph) {
+            rtf += pard + "\r\n{\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 " + sentence(seed, 10).toLatin1() + "}";
+            rtf += "{\\rtlch\\fcs1 \\ab\\af31507 \\ltrch\\fcs0 \\b " + sentence(seed, 3).toLatin1() + "}";
+            rtf += "{\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 " + sentence(seed, 12).toLatin1() + "\\par }\r\n";
+        }
+        for (int item = 1; item <= 4; ++item) {
+            rtf += pard + "\\fi-360\\li720 \r\n{\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 " + QByteArray::number(item)
+                + ".}" + separator;
+            rtf += "{\\rtlch\\fcs1 \\af31507 \\ltrch\\fcs0 " + sentence(seed, 8).toLatin1() + "\\par }\r\n";
+        }
+    }
+    return rtf + "}";
+}
+
+void buildTabDocument(TQxRichEditor &AEditor, TTabDocument ADocument)
+{
+    if (ADocument == kWordProcessorTabs || ADocument == kWordProcessorBlanks) {
+        // Read once per run of the program: 5,000 pages take a while.
+        static std::map<TTabDocument, QByteArray> files;
+        QByteArray &rtf = files[ADocument];
+        if (rtf.isEmpty())
+            rtf = wordProcessorRTF(5000, ADocument == kWordProcessorTabs);
+        qx::formats::InsertAsRTF(AEditor, rtf);
+        return;
+    }
+    AEditor.BeginUpdate();
+    int seed = 1;
+    for (int line = 0; line < 60000; ++line) {
+        AEditor.AddText(QStringLiteral("%1.").arg(line + 1), 12, QStringLiteral("Arial"), {});
+        if (ADocument == kTabLines) {
+            AEditor.AddTab();
+            AEditor.AddText(sentence(seed, 6), 12, QStringLiteral("Arial"), {});
+        } else {
+            AEditor.AddText(u' ' + sentence(seed, 6), 12, QStringLiteral("Arial"), {});
+        }
+        AEditor.AddLineBreak();
+    }
+    AEditor.EndUpdate();
+}
+
+void BM_KeystrokeWithTabs(benchmark::State &AState)
+{
+    const auto document = TTabDocument(AState.range(2));
+    AState.SetLabel(tabDocumentName(document));
+    std::unique_ptr<TQxRichEditor> editor = newEditor();
+    buildTabDocument(*editor, document);
+    timeKeys(AState, *editor, TKey(AState.range(0)), TPlace(AState.range(1)));
+}
+
+void tabKeystrokeArguments(benchmark::internal::Benchmark *ABenchmark)
+{
+    ABenchmark->ArgNames({"key", "place", "document"});
+    for (int key = kChar; key <= kPageDown; ++key)
+        for (int place = kStart; place <= kEnd; ++place)
+            for (int document = kWordProcessorTabs; document <= kBlankLines; ++document)
+                ABenchmark->Args({key, place, document});
+}
+BENCHMARK(BM_KeystrokeWithTabs)->Apply(tabKeystrokeArguments)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- opening a file, and the first key after it ----------------------------------------------
 

@@ -1,24 +1,50 @@
-// A keystroke at the start of a 200-page document in the editor control,
-// offscreen at 800 x 600: the character typed, then the visible area laid
-// out and painted. Goal: under 16 ms.
+// Keystrokes in the mixed document, offscreen:
 //
-// bench-link: qx_richtext_control Qt6::Widgets
+// - BM_KeystrokeAtStart: one character typed at the start of the
+//   200-page document in the editor control at 800 x 600, then the visible
+//   area laid out and painted. Goal: under 16 ms.
+// - BM_KeyInWindow: a key in the document tab of the program's main
+//   window, spelling as you type on (the English word list loaded), against
+//   the same key in the editor control alone at the size it has in the
+//   window: the key delivered as the platform delivers it, then the events
+//   it leaves (the repaint, the tool bars) handled as the event loop handles
+//   them. The window at the size the program starts at and filling a
+//   screen of 1920 x 1080. Goal: the window within 2 ms of the editor
+//   alone at 200 and 1,000 pages. The keys: a character typed in a word, a
+//   blank after a word (the word judged by the spell checker), a blank
+//   after a misspelt word and a character typed into a word marked
+//   misspelt (both judged with the checker's suggestions); each is taken
+//   back (untimed) after it, so that every round meets the same document.
+//
+// bench-link: qx_app qx_richtext_control Qt6::Widgets Qt6::Test
 #include "BenchDocument.h"
 
+#include "app/tabs/DocumentsTab.h"
 #include "richtext/control/RichEditor.h"
+#include "richtext/model/LineBreakElement.h"
+#include "richtext/model/TextElement.h"
 
+#include "BenchCounted.h"
 #include "BenchMain.h"
+#include "BenchWindow.h"
 
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <optional>
+
 namespace {
+
+using qx::richtext::TQxRichEditor;
 
 void BM_KeystrokeAtStart(benchmark::State &AState)
 {
-    qx::richtext::TQxRichEditor editor;
+    TQxRichEditor editor;
     editor.resize(800, 600);
     qx::bench::BuildMixedDocument(editor, int(AState.range(0)));
     editor.show();
@@ -31,6 +57,141 @@ void BM_KeystrokeAtStart(benchmark::State &AState)
     }
 }
 BENCHMARK(BM_KeystrokeAtStart)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- a key in the whole window ---------------------------------------------------------------
+
+enum THost { kWindow, kEditorAlone };
+enum TKey { kCharacter, kWordEnd, kMisspeltWordEnd, kInMisspeltWord };
+// The window at the size the program starts at, and filling a screen of
+// 1920 x 1080 (set after the show: the offscreen screen is 800 x 600).
+enum TSize { kStartSize, kFullScreen };
+
+const char *keyName(TKey AKey)
+{
+    switch (AKey) {
+    case kCharacter: return "a character";
+    case kWordEnd: return "a blank after a word";
+    case kMisspeltWordEnd: return "a blank after a misspelt word";
+    case kInMisspeltWord: return "a character in a word marked misspelt";
+    }
+    return "";
+}
+
+// Delivered as the platform delivers keys: the shortcut question first,
+// then the press and the release.
+void press(TQxRichEditor &AEditor, Qt::Key AKey, char AChar = 0)
+{
+    if (AChar)
+        QTest::keyClick(&AEditor, AChar);
+    else
+        QTest::keyClick(&AEditor, AKey);
+}
+
+// The caret after the first word of the second paragraph from the middle
+// of the document, with the view on it.
+void placeCaret(TQxRichEditor &AEditor)
+{
+    using namespace qx::richtext;
+    int index = AEditor.ElementCount() / 2;
+    int breaks = 0;
+    while (index < AEditor.ElementCount() && breaks < 2)
+        if (ElementIs<TLineBreakElement>(AEditor.GetElement(index++)))
+            ++breaks;
+    while (index < AEditor.ElementCount() && !ElementIs<TTextElement>(AEditor.GetElement(index)))
+        ++index;
+    TREElement *run = AEditor.GetElement(index);
+    AEditor.Caret()->Element = run;
+    AEditor.Caret()->SetCharIndex(std::max<int>(0, int(run->Text.indexOf(u' '))));
+    AEditor.CaretToSelection();
+    AEditor.ScrollToCaret();
+}
+
+using qx::bench::TCounted;
+
+// The main window with the document tab showing; its editor.
+struct TWindow {
+    explicit TWindow(TSize ASize)
+        : Window(ASize == kFullScreen ? QSize(1920, 1080) : QSize(1351, 755)),
+          Editor(Window.ShowTab<qx::app::TDocumentsTab>(Window.Window().Controls().TabDocuments).RichEditor1)
+    {
+    }
+
+    qx::bench::TBenchWindow Window;
+    TQxRichEditor *Editor;
+};
+
+void BM_KeyInWindow(benchmark::State &AState)
+{
+    const auto host = THost(AState.range(0));
+    const auto key = TKey(AState.range(1));
+    const int pages = int(AState.range(2));
+    const auto size = TSize(AState.range(3));
+    std::optional<TWindow> window;
+    std::unique_ptr<TQxRichEditor> alone;
+    TQxRichEditor *editor = nullptr;
+    if (host == kWindow) {
+        window.emplace(size);
+        editor = window->Editor;
+    } else {
+        // At the size the editor has in the window.
+        const QSize inWindow = TWindow(size).Editor->size();
+        alone = std::make_unique<TQxRichEditor>();
+        alone->resize(inWindow);
+        alone->show();
+        editor = alone.get();
+    }
+    AState.SetLabel(QStringLiteral("%1, %2, view %3 x %4")
+                        .arg(host == kWindow ? "window" : "editor alone", keyName(key))
+                        .arg(editor->viewport()->width())
+                        .arg(editor->viewport()->height())
+                        .toStdString());
+    qx::bench::BuildMixedDocument(*editor, pages);
+    editor->setFocus();
+    QApplication::processEvents();
+    placeCaret(*editor);
+    if (key == kMisspeltWordEnd || key == kInMisspeltWord) {
+        // A word the checker knows no suggestion for, marked when it ends.
+        for (const char c : QByteArrayLiteral(" xqzvkj "))
+            press(*editor, Qt::Key_unknown, c);
+        press(*editor, Qt::Key_Backspace);
+        if (key == kInMisspeltWord)
+            press(*editor, Qt::Key_Left);
+    }
+    QApplication::processEvents();
+    // Each key, then (untimed) the key taken back, so that every round meets
+    // the same document.
+    auto round = [&](bool ATimed) {
+        {
+            std::optional<TCounted> counted;
+            if (ATimed)
+                counted.emplace();
+            if (key == kCharacter || key == kInMisspeltWord)
+                press(*editor, Qt::Key_X, 'x');
+            else
+                press(*editor, Qt::Key_Space, ' ');
+            QApplication::processEvents();
+        }
+        if (ATimed)
+            AState.PauseTiming();
+        press(*editor, Qt::Key_Backspace);
+        QApplication::processEvents();
+        if (ATimed)
+            AState.ResumeTiming();
+    };
+    // The typing run and its undo step open in the first round.
+    round(false);
+    for (auto _ : AState)
+        round(true);
+    AState.counters["elements"] = editor->ElementCount();
+}
+BENCHMARK(BM_KeyInWindow)
+    ->ArgNames({"host", "key", "pages", "size"})
+    ->ArgsProduct({{kWindow, kEditorAlone},
+                   {kCharacter, kWordEnd, kMisspeltWordEnd, kInMisspeltWord},
+                   {200, 1000},
+                   {kStartSize, kFullScreen}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

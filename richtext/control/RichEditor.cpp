@@ -233,6 +233,8 @@ void TQxRichEditor::RefreshContent()
 {
     // Only scheduled: nothing is laid out in the middle of an edit.
     FNeedsPaint = true;
+    if (FKeysHandled == 0)
+        FWholePaintDue = true;
     SetCaretUpdate(false);
     if (!Destroying())
         viewport()->update();

@@ -200,6 +200,10 @@ public:
     // does not exist here; its family maps to one that holds the glyphs
     // GetBulletChar gives.
     static QFont ToQFont(const TFont &AFont);
+    // The family ToQFont asks the toolkit for: families the system does not
+    // have and fontconfig's rules do not mention share one name, which
+    // resolves as each of them would.
+    static QString ToolkitFamily(const QString &AFamily);
     static inline const QString SymbolFamily = QStringLiteral("DejaVu Sans");
 
     // Paints now when a paint is pending, so that the positions the hit
@@ -233,6 +237,8 @@ protected:
 
 private:
     // ---- painting and measuring (RichEditor_Paint.cpp) -----------------------------
+    // Paints the buffer, all of it unless only keys asked for it.
+    void PaintBuffer();
     // A font as the width cache tells fonts apart: its family, the bits of
     // its size and its style, so that nothing is formatted to find it.
     struct TFontKey {
@@ -319,6 +325,11 @@ private:
     TQxSelectionPoint *FRightSelectionPoint = nullptr;
     TQxLoupe *FLoupe = nullptr;
     bool FNeedsPaint = true;
+    // Keys being handled, and whether anything but a key asked for a paint
+    // since the last: after keys alone only the lines they changed are
+    // drawn again.
+    int FKeysHandled = 0;
+    bool FWholePaintDue = true;
     bool FRestartBlinkOnPaint = false;
 
     // Widths of strings by font; a result never depends on anything else

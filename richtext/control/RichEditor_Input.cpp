@@ -10,6 +10,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
 
@@ -59,6 +60,8 @@ Qt::EnterKeyType enterKeyType(TReturnKeyType AType)
 
 void TQxRichEditor::keyPressEvent(QKeyEvent *AEvent)
 {
+    ++FKeysHandled;
+    const auto keyDone = qScopeGuard([this] { --FKeysHandled; });
     if (FReadOnly) {
         AEvent->ignore();
         return;
@@ -207,6 +210,8 @@ void TQxRichEditor::SetSelectionAlignment(TAlignment AAlignment)
 
 void TQxRichEditor::inputMethodEvent(QInputMethodEvent *AEvent)
 {
+    ++FKeysHandled;
+    const auto keyDone = qScopeGuard([this] { --FKeysHandled; });
     if (FReadOnly) {
         AEvent->ignore();
         return;

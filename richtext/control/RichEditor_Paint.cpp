@@ -2,12 +2,19 @@
 // caret blink.
 #include "richtext/control/RichEditor.h"
 
+#include "platform/fonts/FamilySubstitutes.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <mutex>
 
 namespace qx::richtext {
 
@@ -18,15 +25,90 @@ namespace {
 constexpr qsizetype MaxMeasureCache = 50000;
 // Texts longer than this are measured but not kept.
 constexpr qsizetype MaxKeptText = 64;
+constexpr qsizetype MaxMeasuredFonts = 4096;
 // Sizes from documents are drawn within what the font engine handles well.
 constexpr double MinFontSize = 1;
 constexpr double MaxFontSize = 1000;
 
+// A family name as fontconfig compares them: letter case and blanks do not
+// count.
+QString comparableFamily(const QString &AFamily)
+{
+    QString name = AFamily.toCaseFolded();
+    name.remove(u' ');
+    return name;
+}
+
+// The family the toolkit is asked for in place of a document's. Each
+// family the toolkit is asked for costs a look-up of fontconfig's and a font
+// engine of its own, and its cache of engines is walked as it grows: a
+// document naming thousands of families would take minutes to show. A
+// family no installed font carries, which fontconfig's rules do not mention
+// either, resolves to the configuration's default fonts like every other
+// such name, so all of them share one name and one engine. A name the
+// toolkit reads in its own way (none at all, several families with commas
+// or quotes, a foundry in brackets) is passed on as it is.
+class TToolkitFamilies {
+public:
+    QString Of(const QString &AFamily)
+    {
+        const std::lock_guard lock(FLock);
+        if (FInstalled.isEmpty() || FDatabaseGeneration != GFontDatabaseGeneration) {
+            FInstalled.clear();
+            for (const QString &family : QFontDatabase::families())
+                FInstalled.insert(comparableFamily(family));
+            FKnown.clear();
+            FDatabaseGeneration = GFontDatabaseGeneration;
+        }
+        if (const auto it = FKnown.constFind(AFamily); it != FKnown.cend())
+            return *it;
+        const bool shared = !AFamily.trimmed().isEmpty() && !AFamily.contains(u',') && !AFamily.contains(u'"')
+                            && !AFamily.contains(u'[')
+                            && !FInstalled.contains(comparableFamily(AFamily))
+                            && QFont::substitutes(AFamily).isEmpty() && fonts::substitutedLikeAnyName(AFamily);
+        const QString family = shared ? fonts::unmentionedFamilyName() : AFamily;
+        // Names come from documents: what is kept starts again rather than
+        // grows without bound.
+        if (FKnown.size() >= MaxKnown)
+            FKnown.clear();
+        FKnown.insert(AFamily, family);
+        return family;
+    }
+
+    // Fonts added or taken away while the program runs.
+    static inline std::atomic<int> GFontDatabaseGeneration = 0;
+
+private:
+    static constexpr qsizetype MaxKnown = 65536;
+    std::mutex FLock;
+    QSet<QString> FInstalled;
+    QHash<QString, QString> FKnown;
+    int FDatabaseGeneration = -1;
+};
+
+QString toolkitFamily(const QString &AFamily)
+{
+    static TToolkitFamilies families;
+    static const bool watched = [] {
+        if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+            QObject::connect(application, &QGuiApplication::fontDatabaseChanged, application,
+                             [] { ++TToolkitFamilies::GFontDatabaseGeneration; });
+        return true;
+    }();
+    Q_UNUSED(watched);
+    return families.Of(AFamily);
+}
+
 } // namespace
+
+QString TQxRichEditor::ToolkitFamily(const QString &AFamily)
+{
+    return AFamily == QLatin1String("Wingdings") ? SymbolFamily : toolkitFamily(AFamily);
+}
 
 QFont TQxRichEditor::ToQFont(const TFont &AFont)
 {
-    QFont font(AFont.Family == QLatin1String("Wingdings") ? SymbolFamily : AFont.Family);
+    QFont font(ToolkitFamily(AFont.Family));
     const double size = std::isfinite(AFont.Size) && AFont.Size > 0 ? AFont.Size : 8;
     font.setPointSizeF(std::clamp(size, MinFontSize, MaxFontSize));
     font.setBold(AFont.Style.testFlag(fsBold));
@@ -64,9 +146,24 @@ TQxRichEditor::TFontMeasures &TQxRichEditor::MeasuresOf(const TFont &AFont) cons
         && FLastFontKey.Style == int(AFont.Style.toInt()) && FLastFontKey.Family == AFont.Family)
         return *FLastMeasures;
     FLastFontKey = KeyOf(AFont);
-    std::shared_ptr<TFontMeasures> &measures = FMeasures[FLastFontKey];
-    if (!measures)
-        measures = std::make_shared<TFontMeasures>(QFontMetricsF(ToQFont(AFont), viewport()));
+    if (const auto it = FMeasures.constFind(FLastFontKey); it != FMeasures.cend()) {
+        FLastMeasures = it->get();
+        return *FLastMeasures;
+    }
+    // Families that resolve through one name to the toolkit share their
+    // widths too. Family names come from documents: the fonts kept start
+    // again rather than grow without bound.
+    if (FMeasures.size() >= MaxMeasuredFonts) {
+        FMeasures.clear();
+        FMeasuredTexts = 0;
+    }
+    TFontKey toolkitKey = FLastFontKey;
+    toolkitKey.Family = ToolkitFamily(AFont.Family);
+    std::shared_ptr<TFontMeasures> &shared = FMeasures[toolkitKey];
+    if (!shared)
+        shared = std::make_shared<TFontMeasures>(QFontMetricsF(ToQFont(AFont), viewport()));
+    const std::shared_ptr<TFontMeasures> measures = shared;
+    FMeasures.insert(FLastFontKey, measures);
     FLastMeasures = measures.get();
     return *measures;
 }
@@ -148,14 +245,23 @@ QRect TQxRichEditor::CaretRect() const
     return QRect(at.x() - 2, at.y() - 2, 6, std::max(0, Caret()->LH) + 4);
 }
 
+void TQxRichEditor::PaintBuffer()
+{
+    const bool content = !CaretUpdate() || Buffer().isNull();
+    SetPaintOnlyChanges(!FWholePaintDue);
+    FNeedsPaint = false;
+    Paint();
+    if (content)
+        FWholePaintDue = false;
+}
+
 void TQxRichEditor::EnsurePainted()
 {
     if (!FNeedsPaint)
         return;
-    FNeedsPaint = false;
     SetCaretUpdate(false);
     CheckMeasureCache();
-    Paint();
+    PaintBuffer();
 }
 
 void TQxRichEditor::paintEvent(QPaintEvent *)
@@ -166,8 +272,7 @@ void TQxRichEditor::paintEvent(QPaintEvent *)
     SetCaretUpdate(!FNeedsPaint);
     if (Buffer().isNull() || Buffer().size() != viewport()->size() * BufferScale())
         SetCaretUpdate(false);
-    FNeedsPaint = false;
-    Paint();
+    PaintBuffer();
     QPainter painter(viewport());
     painter.drawImage(QPointF(0, 0), Buffer());
     if (DoCaret() && IsControlFocused())

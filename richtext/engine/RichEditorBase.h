@@ -512,6 +512,10 @@ public:
     // so that the caller reads its fresh position, and repaints unclipped.
     void RepaintIfModified();
     const QImage &Buffer() const;
+    // Whether the next Paint may draw only the rows whose lines changed
+    // since the last one: a host allows it when nothing but the document
+    // changed since (a key typed).
+    void SetPaintOnlyChanges(bool AValue);
     bool CaretUpdate() const;
     void SetCaretUpdate(bool AValue);
     // The caret's visible blink phase.

@@ -143,6 +143,11 @@ const QImage &TQxRichEditorBase::Buffer() const
     return FParts->Painter.Buffer();
 }
 
+void TQxRichEditorBase::SetPaintOnlyChanges(bool AValue)
+{
+    FParts->Painter.SetPaintOnlyChanges(AValue);
+}
+
 bool TQxRichEditorBase::CaretUpdate() const
 {
     return FParts->Painter.CaretUpdate();

@@ -47,6 +47,8 @@ TLayoutEngine::TLayoutEngine(TQxRichEditorBase &AHost, const TEditorSettings &AS
 {
     for (TLineCache &cache : FCaches)
         cache.Watch(FContent.Context());
+    FCaches[0].Pair(FCaches[1]);
+    FCaches[1].Pair(FCaches[0]);
 }
 
 // ---- measuring primitives ----------------------------------------------------
@@ -271,6 +273,17 @@ const TLineCache &TLayoutEngine::Lines() const
     const TLineCache &cache = CacheFor(FHost.GetUsableWidth());
     FLinesCache = FLastCache;
     return cache;
+}
+
+TLineCache::TDamage TLayoutEngine::TakeLineDamage()
+{
+    Lines();
+    TLineCache &cache = FCaches[size_t(FLinesCache)];
+    TLineCache::TDamage damage = cache.TakeDamage();
+    if (&cache != FDamageFrom)
+        damage.All = true;
+    FDamageFrom = &cache;
+    return damage;
 }
 
 const TLineMetrics &TLayoutEngine::LineAt(TLineRef ARef) const

@@ -119,6 +119,10 @@ public:
     };
     // The lines at the usable width, brought up to the document.
     const TLineCache &Lines() const;
+    // Lines() brought up to the document, and the rows of content where
+    // they changed since this was last asked (TLineCache::TDamage):
+    // everything when the lines last asked for were another width's.
+    TLineCache::TDamage TakeLineDamage();
     // The line at ARef of the lines Lines() last answered, with the indexes and tops of now.
     const TLineMetrics &LineAt(TLineRef ARef) const;
     // The line after ARef; Block is the block count past the last.
@@ -208,6 +212,8 @@ private:
     mutable int FLastCache = 0;
     // The cache Lines() answered from, which LineAt and its kin read.
     mutable int FLinesCache = 0;
+    // The cache TakeLineDamage answered from.
+    const TLineCache *FDamageFrom = nullptr;
     // Open holds, and per cache whether it has been brought up to the
     // document under them, at which count of list changes.
     mutable int FHolds = 0;

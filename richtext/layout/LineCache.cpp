@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <unordered_map>
+#include <utility>
 
 namespace qx::richtext {
 
@@ -147,7 +148,13 @@ void TLineCache::Clear()
     FWidths.clear();
     FGreatest = INT_MIN;
     FPictures.clear();
-    FTabs.clear();
+    FTabsToRestore.clear();
+    FDamage = {true};
+}
+
+TLineCache::TDamage TLineCache::TakeDamage()
+{
+    return std::exchange(FDamage, TDamage());
 }
 
 int TLineCache::FirstOf(int ABlock) const
@@ -339,8 +346,15 @@ void TLineCache::RememberOutsideReads(const TLayoutBlock &ABlock, int AFirst, co
         if (m.Kind == TMeasuredElement::kNamedPicture)
             FPictures[element] = {m.Width, m.Height};
         else if (m.Kind == TMeasuredElement::kTab)
-            FTabs[element] = {m.TabWidth, m.TextHeight};
+            NoteTabWritten(element);
     }
+}
+
+void TLineCache::NoteTabWritten(const TREElement *AElement)
+{
+    // A cache without lines measures every tab when it next makes them.
+    if (FOther && !FOther->FBlocks.empty())
+        FOther->FTabsToRestore.insert(AElement);
 }
 
 void TLineCache::NoteResizedPictures(TChangedRange &AChanges, const TQxRichEditorBase &AHost,
@@ -362,18 +376,22 @@ void TLineCache::NoteResizedPictures(TChangedRange &AChanges, const TQxRichEdito
 
 void TLineCache::RestoreTabs(const TContentView &AContent)
 {
-    for (auto it = FTabs.begin(); it != FTabs.end();) {
-        const auto *tab = ElementAs<TTabElement>(AContent.Item(AContent.IndexOf(it->first)));
-        if (!tab) {
-            it = FTabs.erase(it);
+    for (const TREElement *element : FTabsToRestore) {
+        const int index = AContent.IndexOf(element);
+        const int b = index >= 0 ? BlockOf(index) : -1;
+        if (b < 0)
             continue;
-        }
-        if (tab->Width != it->second.Width)
-            tab->Width = it->second.Width;
-        if (tab->TH != it->second.TextHeight)
-            tab->TH = it->second.TextHeight;
-        ++it;
+        const TMeasuredElement &m = FBlocks[size_t(b)]->Elements[size_t(index - FirstOf(b))];
+        const auto *tab = ElementAs<TTabElement>(element);
+        if (!tab || m.Kind != TMeasuredElement::kTab || (tab->Width == m.TabWidth && tab->TH == m.TextHeight))
+            continue;
+        tab->Width = m.TabWidth;
+        tab->TH = m.TextHeight;
+        // The other cache's widths go, and it puts them back in turn: only
+        // tabs whose widths differ between the two widths go back and forth.
+        NoteTabWritten(element);
     }
+    FTabsToRestore.clear();
 }
 
 void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQxRichEditorBase &AHost,
@@ -460,6 +478,8 @@ void TLineCache::Rework(const TChangedRange &AChanges, TWalk &AWalk)
     }
     const int oldFrom = changedFrom;
     const int oldTo = changedTo - delta;
+    if (AChanges.All)
+        FDamage.All = true;
     if (oldTo < oldFrom || oldTo > oldCount) {
         // Out of step with the list: measure against all of it.
         TChangedRange all;
@@ -494,6 +514,7 @@ void TLineCache::Rework(const TChangedRange &AChanges, TWalk &AWalk)
     int y = first < blocks ? TopOf(first)
             : first > 0    ? LayoutAdd(TopOf(first - 1), FBlocks[size_t(first - 1)]->Height)
                            : FKey.TopMargin;
+    const int reworkedTop = y;
     std::vector<std::unique_ptr<TLayoutBlock>> made;
     // Blocks by the element they started with, made when the blocks stop
     // following each other in order.
@@ -581,6 +602,10 @@ void TLineCache::Rework(const TChangedRange &AChanges, TWalk &AWalk)
     // The old blocks [first, kept) give way to those made; those from kept
     // on move by the change.
     const int moveTop = kept < blocks ? LayoutAdd(y, -TopOf(kept)) : 0;
+    // The blocks made are drawn anew; when those after them moved, or the
+    // document ended among them, so is everything below.
+    FDamage.Top = std::min(FDamage.Top, reworkedTop);
+    FDamage.Bottom = std::max(FDamage.Bottom, kept < blocks && moveTop == 0 ? y : INT_MAX);
     MoveShiftTo(kept);
     for (int b = first; b < kept; ++b)
         if (FBlocks[size_t(b)])

@@ -9,9 +9,12 @@
 // change touched (TContext::Changed and its list changes), and only the
 // blocks around that stretch are compared and measured again. Everything
 // else the measure read lies outside the elements (the host's named
-// pictures, the tab widths another width wrote): it is kept per element
-// and checked on each update, at a cost of the pictures and tabs, not of
-// the document.
+// pictures): it is kept per element and checked on each update, at a cost
+// of the pictures, not of the document. A tab's width is written into the
+// tab by whichever of the two caches (one per width) measured it last: each
+// cache notes for the other the tabs it wrote, and the other puts back its
+// own widths in just those, so that keeping the tabs costs what the edited
+// lines hold.
 //
 // Lines keep the element indexes and tops they were measured with; a block
 // that moved gets them shifted when it is next visited. The blocks after an
@@ -27,6 +30,7 @@
 #include <memory>
 #include <typeinfo>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace qx::richtext {
@@ -119,6 +123,9 @@ public:
     };
 
     const TKey &Key() const { return FKey; }
+    // The cache of the other width, which writes its own tab widths into
+    // the same elements.
+    void Pair(TLineCache &AOther) { FOther = &AOther; }
     // The content whose changes the cache follows; its lines are brought up
     // to no other.
     void Watch(const TContext &AContext) { FWatcher = AContext.Watch(); }
@@ -140,6 +147,16 @@ public:
     int Bottom() const { return FBottom; }
     int Widest() const { return FWidest; }
     int LastHeight() const { return FLastHeight; }
+
+    // The rows of content whose lines changed since TakeDamage last
+    // answered: [Top, Bottom), Bottom INT_MAX when everything below Top may
+    // have moved; All when the lines were measured anew.
+    struct TDamage {
+        bool All = false;
+        int Top = INT_MAX;
+        int Bottom = INT_MIN;
+    };
+    TDamage TakeDamage();
 
     // The block holding element AIndex; -1 when none does.
     int BlockOf(int AIndex) const;
@@ -164,8 +181,11 @@ private:
     // the host since they were measured.
     void NoteResizedPictures(TChangedRange &AChanges, const TQxRichEditorBase &AHost,
                              const TContentView &AContent);
-    // Puts back the tab widths this width measured where another width
-    // wrote its own.
+    // Notes for the other cache that the tab at AElement holds what this
+    // one measured.
+    void NoteTabWritten(const TREElement *AElement);
+    // Puts back the tab widths this width measured in the tabs the other
+    // cache wrote its own into.
     void RestoreTabs(const TContentView &AContent);
     // Applies the pending move to the blocks before AFrom, or takes it back
     // from those at and after it, so that it starts at block AFrom.
@@ -194,19 +214,19 @@ private:
     // How many blocks reach each extent, for the greatest.
     std::unordered_map<int, int> FWidths;
     int FGreatest = INT_MIN;
-    // The named pictures measured, with the size they had then; the tabs,
-    // with the width and height measured here. Keyed by address and checked
-    // against the list before use, so an element that has gone is dropped.
+    // The named pictures measured, with the size they had then. Keyed by
+    // address and checked against the list before use, so an element that
+    // has gone is dropped.
     struct TPictureRead {
         int Width = 0;
         int Height = 0;
     };
     std::unordered_map<const TREElement *, TPictureRead> FPictures;
-    struct TTabWrite {
-        int Width = 0;
-        int TextHeight = 0;
-    };
-    std::unordered_map<const TREElement *, TTabWrite> FTabs;
+    TDamage FDamage{true};
+    TLineCache *FOther = nullptr;
+    // The tabs the other cache wrote its widths into since this one last
+    // put back its own; addresses, checked against the list before use.
+    std::unordered_set<const TREElement *> FTabsToRestore;
 };
 
 } // namespace qx::richtext

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <optional>
 
@@ -143,6 +144,7 @@ void TPainter::NewBitmap()
     const auto [size, scale] = bufferGeometry(FEditor);
     FBuffer = QImage(size, QImage::Format_ARGB32_Premultiplied);
     FBuffer.setDevicePixelRatio(scale);
+    ++FBuffers;
 }
 
 bool TPainter::BufferOutOfDate() const
@@ -153,17 +155,82 @@ bool TPainter::BufferOutOfDate() const
 
 // ---- the walk ------------------------------------------------------------------------
 
+TPainter::TFrame TPainter::Frame() const
+{
+    const TPageMargin &margin = FSettings.FPageMargin;
+    return {FBuffers,
+            viewportOffset(FEditor),
+            FEditor.GetClientSize(),
+            FEditor.HasSelection(),
+            FContent.Selected(),
+            FContent.DragCaret().Element,
+            {FEditor.GetColor(), FFill.color().rgba(), FStroke.color().rgba(), FSettings.FFontColor,
+             FSettings.FURLColor, FSettings.FSelectionColor, FSettings.FHighlightColor,
+             FSettings.FHighlightTextColor, margin.Color()},
+            {margin.Horizontal(), margin.Vertical()},
+            FSettings.FURLUnderline,
+            FSettings.FHideSelection};
+}
+
+std::optional<std::pair<int, int>> TPainter::ChangedRows(const TLineCache::TDamage &ADamage, int AScrollY,
+                                                         int AClientHeight) const
+{
+    if (ADamage.All)
+        return std::nullopt;
+    const int top = LayoutAdd(ADamage.Top, -AScrollY);
+    const int bottom = ADamage.Bottom == INT_MAX ? AClientHeight : LayoutAdd(ADamage.Bottom, -AScrollY);
+    if (top >= bottom || bottom <= 0 || top >= AClientHeight)
+        return std::pair(0, 0);
+    // The lines just above and below are drawn again too: what a line draws
+    // may reach a little into its neighbours (a slanted letter, the wave
+    // under a misspelt word).
+    int from = top;
+    int to = bottom;
+    std::optional<int> above;
+    using TLineRef = TLayoutEngine::TLineRef;
+    for (TLineRef ref = FLayout.FirstLineReaching(AScrollY); FLayout.IsLine(ref); ref = FLayout.NextLine(ref)) {
+        const TLineMetrics &line = FLayout.LineAt(ref);
+        const int lineTop = LayoutAdd(line.Top, -AScrollY);
+        const int lineBottom = LayoutAdd(lineTop, line.Height);
+        if (lineBottom <= top) {
+            above = lineTop;
+            continue;
+        }
+        to = std::max(to, lineBottom);
+        if (lineTop >= bottom)
+            break;
+        from = std::min(from, lineTop);
+        if (lineBottom >= AClientHeight)
+            break;
+    }
+    if (above)
+        from = std::min(from, *above);
+    return std::pair(std::max(from, 0), std::min(to, AClientHeight));
+}
+
 void TPainter::PaintContent()
 {
     {
         const TLayoutEngine::THold hold(FLayout);
+        const TLineCache::TDamage damage = FLayout.TakeLineDamage();
+        const TFrame frame = Frame();
+        const bool onlyChanges = FOnlyChanges && frame == FLastFrame && !frame.Selection && !frame.Graphic
+                                 && !frame.DragCaret;
+        FOnlyChanges = false;
+        FLastFrame = frame;
         QPainter canvas(&FBuffer);
         const QSizeF client = FEditor.GetClientSize();
-        canvas.setClipRect(QRectF(QPointF(0, 0), client));
-        FEditor.DrawBackground(canvas);
-
         const QPoint scroll = viewportOffset(FEditor);
         const int clientHeight = LayoutPixels(client.height());
+        const std::optional<std::pair<int, int>> rows =
+            onlyChanges ? ChangedRows(damage, scroll.y(), clientHeight) : std::nullopt;
+        if (rows)
+            canvas.setClipRect(QRectF(0, rows->first, client.width(), rows->second - rows->first)
+                               & QRectF(QPointF(0, 0), client));
+        else
+            canvas.setClipRect(QRectF(QPointF(0, 0), client));
+        FEditor.DrawBackground(canvas);
+
         using TLineRef = TLayoutEngine::TLineRef;
         TPlaceState state = FLayout.BeginPlacing();
         const TCaret &caret = FContent.Caret();
@@ -210,7 +277,7 @@ void TPainter::PaintContent()
             place(line);
             const int top = LayoutAdd(line.Top, -scroll.y());
             const int bottom = LayoutAdd(top, line.Height);
-            if (top < clientHeight && bottom >= 0)
+            if (top < clientHeight && bottom >= 0 && (!rows || (bottom > rows->first && top < rows->second)))
                 PaintLine(canvas, line, -scroll.x(), -scroll.y());
             ref = FLayout.NextLine(ref);
             if (bottom > clientHeight)

@@ -19,6 +19,10 @@
 #include <QBrush>
 #include <QImage>
 
+#include <array>
+#include <optional>
+#include <utility>
+
 class QPainter;
 
 namespace qx::richtext {
@@ -42,6 +46,12 @@ public:
     void PaintContent();
     // A paint that only blinks the caret leaves the buffer as it is.
     bool BlinkOnly() const { return FCaretUpdate && !FBuffer.isNull(); }
+    // Whether the next PaintContent may draw only the rows whose lines
+    // changed since the last one: the host allows it when nothing but the
+    // document has changed since (a key typed). It draws everything all the
+    // same when anything else it reads has: the view's place or size, a
+    // selection, a dragged caret.
+    void SetPaintOnlyChanges(bool AValue) { FOnlyChanges = AValue; }
 
     void RefreshAll();
     void RepaintIfModified(qint32 AModifyIndex);
@@ -104,6 +114,32 @@ private:
     double FStrokeThickness = 1;
     TGraphicSelection FGraphicSelection;
     qint32 FLastModifyIndex = 0;
+
+    // What the last paint drew besides the lines; a paint that finds any of
+    // it changed draws everything.
+    struct TFrame {
+        quint64 Buffer = 0;
+        QPoint Scroll;
+        QSizeF Client;
+        bool Selection = false;
+        const TREElement *Graphic = nullptr;
+        const TREElement *DragCaret = nullptr;
+        // The colours and margins the drawing reads, should a handler of a
+        // key change them.
+        std::array<TAlphaColor, 9> Colors{};
+        std::array<int, 2> Margins{};
+        bool URLUnderline = false;
+        bool HideSelection = false;
+        friend bool operator==(const TFrame &, const TFrame &) = default;
+    };
+    TFrame Frame() const;
+    // The rows of the view to draw, [first, second); nothing when all are.
+    std::optional<std::pair<int, int>> ChangedRows(const TLineCache::TDamage &ADamage, int AScrollY,
+                                                   int AClientHeight) const;
+    TFrame FLastFrame;
+    // Counts the buffers made: a new one is drawn whole.
+    quint64 FBuffers = 0;
+    bool FOnlyChanges = false;
 };
 
 } // namespace qx::richtext

@@ -779,6 +779,56 @@ TEST_F(SpreadsheetTab, LongReadsShowProgressAndCanBeStopped)
     EXPECT_EQ(checksumOf(sdb), sum);
 }
 
+// Last on a table whose rest takes longer than a moment to read shows its
+// progress dialog, with Cancel, however fast each batch comes: a stop leaves
+// the rows read so far; left alone, every row is read and the last is
+// current. The moment is set to nothing here.
+TEST_F(SpreadsheetTab, LastShowsProgressOnceTheReadTakesAMomentAndCancelStopsIt)
+{
+    const QString sdb = file("rows.sdb");
+    constexpr int Rows = 20 * db::TableModel::FetchBatch;
+    makeSqlite(sdb, {"CREATE TABLE rows (id INTEGER PRIMARY KEY, name TEXT)",
+                     QStringLiteral("INSERT INTO rows WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                    "WHERE x < %1) SELECT x, 'row ' || x FROM c")
+                         .arg(Rows)});
+    startOnTab();
+    sheets().OpenDatabaseFile(sdb);
+    ASSERT_EQ(shown().grid, "Grid2");
+    sheets().BindNavigator2->setProgressDelay(0);
+
+    struct Stopper : QObject {
+        QStringList seen;
+        bool eventFilter(QObject *AObject, QEvent *AEvent) override
+        {
+            if (AEvent->type() == QEvent::Show)
+                if (auto *p = qobject_cast<QProgressDialog *>(AObject)) {
+                    seen << p->objectName();
+                    if (p->objectName() == "NavigatorProgress" && p->findChild<QPushButton *>())
+                        QTimer::singleShot(0, p, &QProgressDialog::cancel);
+                }
+            return false;
+        }
+    } stopper;
+    qApp->installEventFilter(&stopper);
+    sheets().BindNavigator2->button(qx::app::GridNavigator::Last)->click();
+    qApp->removeEventFilter(&stopper);
+    EXPECT_EQ(stopper.seen, QStringList{"NavigatorProgress"});
+    // (The grid may read one batch more itself, once it shows its end.)
+    const int read = sheets().Grid2->model()->rowCount();
+    EXPECT_LT(read, Rows);
+    const int current = sheets().Grid2->currentIndex().row();
+    EXPECT_GE(current, db::TableModel::FetchBatch);
+    EXPECT_LT(current, read);
+    EXPECT_EQ(cell(sheets().Grid2, read - 1, 1), QStringLiteral("row %1").arg(read));
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    EXPECT_TRUE(sheets().findChildren<QProgressDialog *>().isEmpty());
+
+    sheets().BindNavigator2->button(qx::app::GridNavigator::Last)->click();
+    EXPECT_EQ(sheets().Grid2->model()->rowCount(), Rows);
+    EXPECT_EQ(sheets().Grid2->currentIndex().row(), Rows - 1);
+    stop();
+}
+
 TEST_F(SpreadsheetTab, CopyingAFirebirdFileShowsProgress)
 {
     // The copy is the real private copy; the engine that would attach it is

@@ -9,12 +9,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
+
 #include <gtest/gtest.h>
 
 using namespace qx::richtext;
@@ -726,6 +729,40 @@ TEST(Control, FontsAndMeasuring)
     EXPECT_EQ(e.ed.MeasureText("hello ", a, {5, 5}), e.ed.MeasureText("hello ", a, {1000, 1000}));
     e.ed.SetDPIratio(2);
     EXPECT_EQ(e.ed.MeasureText("hello ", b, {100, 100}), wide);
+}
+
+// A document may name thousands of families the system lacks; they reach
+// the toolkit as one name, and every family resolves to the font it
+// resolved to when the toolkit was asked for it by its own name.
+TEST(Control, FamiliesTheSystemLacksShareOneNameAndResolveAsBefore)
+{
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_FALSE(installed.isEmpty());
+    const QStringList families = {
+        "Font 0000001 Regular", "Nowhere Sans", "Arial", "Times New Roman", "Courier New", "Helvetica",
+        "Calibri", "Georgia", "sans-serif", "monospace", installed.first(), installed.first().toUpper(),
+        installed.last(), "Nowhere, Arial", "\"Arial\"", "",
+    };
+    for (const QString &family : families) {
+        SCOPED_TRACE(family.toStdString());
+        const QFontInfo now(TQxRichEditor::ToQFont({family, 12, fsBold}));
+        QFont before(family);
+        before.setPointSizeF(12);
+        before.setBold(true);
+        const QFontInfo was(before);
+        EXPECT_EQ(now.family(), was.family());
+        EXPECT_EQ(now.styleName(), was.styleName());
+        EXPECT_EQ(now.bold(), was.bold());
+    }
+    EXPECT_EQ(TQxRichEditor::ToolkitFamily("Font 0000001 Regular"), TQxRichEditor::ToolkitFamily("Nowhere Sans"));
+    for (const QString &own : {QStringLiteral("Arial"), QStringLiteral("Nowhere, Arial"), installed.first()})
+        EXPECT_EQ(TQxRichEditor::ToolkitFamily(own), own);
+    EXPECT_EQ(TQxRichEditor::ToolkitFamily("Wingdings"), TQxRichEditor::SymbolFamily);
+
+    // The widths of families that share a name are measured once.
+    Editor e;
+    const QRectF one = e.ed.MeasureText("hello ", {"Font 0000001 Regular", 12, {}}, {100, 100});
+    EXPECT_EQ(e.ed.MeasureText("hello ", {"Nowhere Sans", 12, {}}, {100, 100}), one);
 }
 
 TEST(Control, StrokeAndKeyboardPropertiesReachThePenAndTheInputMethod)

@@ -193,6 +193,88 @@ TEST(KeptLines, EditedControlDrawsAndHitsAsAFreshOne)
         }
 }
 
+// A control that counts the pieces of text it draws.
+class TCountingControl : public TQxRichEditor {
+public:
+    int Fragments = 0;
+    void DrawTextFragment(QPainter &ACanvas, const QString &AText, const TFont &AFont, const QRect &ARect,
+                          TAlphaColor AColor) override
+    {
+        ++Fragments;
+        TQxRichEditor::DrawTextFragment(ACanvas, AText, AFont, ARect, AColor);
+    }
+};
+
+// After a key only the lines it changed are drawn again; the view must be
+// exactly what drawing all of it gives. Each key is painted as it comes, as
+// when typing; Enter and Backspace move everything below, a word typed
+// wraps its paragraph anew, a word judged misspelt gets its wave.
+TEST(KeptLines, KeysDrawOnlyWhatTheyChangedAsDrawingAllWould)
+{
+    struct Keys {
+        const char *name;
+        int element; // from the start; negative from the end
+        int character;
+        QString typed; // a character at a time; \r Enter, \b Backspace, \x7f Delete
+    };
+    const Keys cases[] = {
+        {"a character at the start", 0, 3, "x"},
+        {"words that wrap their paragraph again", 12, 12, "wider words than before "},
+        {"a misspelt word", 12, 12, "qzxv "},
+        {"Enter in the middle", 12, 20, "\r"},
+        {"Backspace joining two paragraphs", 14, 0, "\b"},
+        {"Delete and a character", 12, 20, "\x7fy"},
+        {"words at the end", -3, 5, "more words at the end of it "},
+    };
+    for (const Keys &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto control = std::make_unique<TCountingControl>();
+        TCountingControl &e = *control;
+        TFont font;
+        font.Family = QStringLiteral("DejaVu Sans");
+        font.Size = 11;
+        e.SetFont(font);
+        e.resize(420, 300);
+        e.show();
+        e.OnCorrectWord = [](TQxRichEditorBase *, QString &AWord, bool &AError) { AError = AWord.startsWith("qz"); };
+        build(e);
+        QApplication::processEvents();
+        caretInRun(e, c.element >= 0 ? c.element : e.ElementCount() + c.element, c.character);
+        e.EnsurePainted();
+        e.RefreshContent();
+        e.Fragments = 0;
+        e.EnsurePainted();
+        const int whole = e.Fragments;
+        int drawn = 0;
+        for (const QChar ch : c.typed) {
+            if (ch == u'\r')
+                key(e, Qt::Key_Return);
+            else if (ch == u'\b')
+                key(e, Qt::Key_Backspace);
+            else if (ch == QChar(0x7f))
+                key(e, Qt::Key_Delete);
+            else
+                key(e, ch.toUpper().unicode(), QString(ch));
+            e.Fragments = 0;
+            e.EnsurePainted();
+            drawn = std::max(drawn, e.Fragments);
+        }
+        EXPECT_LT(drawn, whole) << "a key draws less than the whole view";
+        const QImage keyed = e.Buffer().copy();
+        e.RefreshContent();
+        e.EnsurePainted();
+        const QImage &all = e.Buffer();
+        ASSERT_EQ(keyed.size(), all.size());
+        QRect differs;
+        for (int y = 0; y < all.height(); ++y)
+            for (int x = 0; x < all.width(); ++x)
+                if (keyed.pixel(x, y) != all.pixel(x, y))
+                    differs |= QRect(x, y, 1, 1);
+        EXPECT_TRUE(differs.isEmpty()) << "the views differ in " << differs.x() << "," << differs.y() << " "
+                                       << differs.width() << "x" << differs.height();
+    }
+}
+
 // Appends outside an update bracket bring the scroll range up to date each
 // time without measuring the whole document again: after every one the
 // range must be that of a control given the same document in one bracket.

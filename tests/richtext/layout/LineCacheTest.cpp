@@ -4,6 +4,7 @@
 // answers with what it answers once every line is measured afresh.
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/LineBreakElement.h"
+#include "richtext/model/TabElement.h"
 
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"
@@ -46,6 +47,10 @@ QStringList layoutAnswers(FakeRichEditor &AEditor)
         const TREElement *el = AEditor.GetElement(i);
         answers << QString("el %1 at %2,%3 to %4,%5 h %6 th %7").arg(i).arg(el->XY.x()).arg(el->XY.y())
                        .arg(el->XYE.x()).arg(el->XYE.y()).arg(el->LH).arg(el->TH);
+        // A tab holds the width the lines at the usable width gave it,
+        // whatever the content size's walk at another width wrote.
+        if (const auto *tab = ElementAs<TTabElement>(el))
+            answers.back() += QString(" tab %1").arg(tab->Width);
     }
     for (int y = -4; y < size.height() + 8; y += 7)
         for (int x = 0; x < 200; x += 11) {
@@ -256,6 +261,45 @@ TEST(LineCache, EditsFarApartKeepEveryLineInPlace)
         }
     }
     expectSameAsFullRelayout(ed);
+}
+
+// Tabs after the place a paragraph wraps reach another stop at the
+// control's width (where the content size is taken) than at the width the
+// widest word widens the lines to, and each walk writes its own widths into
+// them: after edits here and there, each followed by the content size's
+// walk, the tabs hold what the lines at the usable width gave them.
+TEST(LineCache, TabsHoldTheWidthsOfTheUsableWidthAfterEdits)
+{
+    FakeRichEditor ed;
+    ed.ControlSize = QSizeF(100, 300);
+    DocBuilder b(ed);
+    b.T("thewidestwordofthemall").LB();
+    for (int p = 0; p < 12; ++p)
+        b.T(QString("p%1 wraps here at the page").arg(p, 2, 10, QChar('0'))).Tab().T("x").LB();
+    ed.UpdateScrollRange();
+    layoutAnswers(ed);
+    const auto *tab = ElementAs<TTabElement>(element(ed, 3));
+    ASSERT_TRUE(tab);
+    ed.CalcContentSize(false);
+    const int contentWidth = tab->Width;
+    ed.LayoutContent();
+    ASSERT_NE(tab->Width, contentWidth);
+
+    const struct {
+        int index;
+        int at;
+    } places[] = {{30, 3}, {3, 0}, {45, 2}, {12, 4}};
+    for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        caretAt(ed, places[step % 4].index, places[step % 4].at);
+        if (step % 2 == 0)
+            ed.InsertChar(QString("more "));
+        else
+            ed.DeleteBackward();
+        ed.CalcContentSize(false);
+        ed.LayoutContent();
+        expectSameAsFullRelayout(ed);
+    }
 }
 
 // Several edits at places far apart before the lines are next brought up to
