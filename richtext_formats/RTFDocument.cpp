@@ -820,6 +820,7 @@ private:
 void TQxRTFDocument::ResetBody()
 {
     FElementTable.clear();
+    FPicturesLeftOut = 0;
     FAttr = TQxRTFElementAttribute();
     FBullets = 0;
     FNumbered = 0;

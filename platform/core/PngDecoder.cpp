@@ -2,6 +2,8 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
+#include "platform/core/PictureDecode.h"
+#include "platform/core/Progress.h"
 
 #include <QIODevice>
 
@@ -121,6 +123,10 @@ void onRow(png_structp APng, png_bytep ANewRow, png_uint_32 ARow, int)
     auto *read = static_cast<PngRead *>(png_get_progressive_ptr(APng));
     if (ANewRow && ARow < read->height)
         png_progressive_combine_row(APng, read->image.scanLine(int(ARow)), ANewRow);
+    // A large picture takes a while: whoever shows progress hears that the
+    // work goes on (the listener's handler does not throw).
+    if (ARow % 256 == 255)
+        ReportProgress();
 }
 
 } // extern "C"
@@ -154,9 +160,10 @@ bool start(PngRead *ARead)
 {
     switch (ARead.failure) {
     case Failure::TooLarge:
-        pngError(QStringLiteral("it is %1 x %2 pixels, more than this program opens.")
-                     .arg(ARead.width)
-                     .arg(ARead.height));
+        throw PictureTooLarge(
+            QStringLiteral("Cannot read the picture: it is %1 x %2 pixels, more than this program opens.")
+                .arg(ARead.width)
+                .arg(ARead.height));
     case Failure::OutOfMemory:
         pngError(QStringLiteral("there is not enough memory for it."));
     default:

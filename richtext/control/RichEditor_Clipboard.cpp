@@ -4,6 +4,8 @@
 
 #include "richtext/model/GraphicElement.h"
 
+#include "platform/core/DocumentPictures.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <exception>
@@ -37,18 +39,23 @@ bool TQxRichEditor::ClipboardHasContent() const
 
 QString TQxRichEditor::PasteFromClipboard()
 {
+    const auto show = [this](const QString &AMessage) {
+        if (FErrorDisplay)
+            FErrorDisplay(this, AMessage);
+        else
+            QMessageBox::warning(this, QApplication::applicationName(), AMessage);
+    };
     try {
         TQxRichEditorBase::PasteFromClipboard();
         RestartBlink();
-        return {};
     } catch (const std::exception &e) {
-        const QString message = QString::fromUtf8(e.what());
-        if (FErrorDisplay)
-            FErrorDisplay(this, message);
-        else
-            QMessageBox::warning(this, QApplication::applicationName(), message);
+        show(QString::fromUtf8(e.what()));
         return {};
     }
+    // What was too large to take in is named, not dropped without a word.
+    if (const int leftOut = PicturesLeftOut())
+        show(qx::PicturesLeftOutMessage(leftOut));
+    return {};
 }
 
 } // namespace qx::richtext

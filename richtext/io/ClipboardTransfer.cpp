@@ -94,6 +94,8 @@ void TClipboardTransfer::PasteFromClipboard()
 {
     TQxClipBoard &clipboard = ClipBoard();
     const TClipBoardFormatHooks &formats = ClipBoardFormatHooks();
+    // The readers of the richer formats count the pictures they leave out.
+    FEditor.SetPicturesLeftOut(0);
 
     if (clipboard.HasFormat(cfRichTextStream)) {
         // The reader checks the whole stream before the selection goes, so a
