@@ -13,7 +13,7 @@
 // - eight distinct 8000 x 8000 pictures in an RTF file, pasted as RTF, and in
 //   a native file. Goal: under 3 s and 1 GB each, the pictures beyond the
 //   document's picture budget left out and counted;
-// - an RTF of 1,100,000 groups, refused.
+// - an RTF of 1,100,000 groups, refused with a message naming the limit.
 //
 // extra_MB is the peak growth of resident memory over a round.
 //
@@ -40,6 +40,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QSet>
@@ -61,6 +62,8 @@ std::unique_ptr<TQxRichEditor> newEditor()
 {
     auto editor = std::make_unique<TQxRichEditor>();
     editor->resize(800, 600);
+    // What a paste left out is counted below, not shown in a box.
+    editor->SetErrorDisplay([](QWidget *, const QString &) {});
     editor->show();
     QApplication::processEvents();
     return editor;
@@ -410,14 +413,18 @@ void BM_RefuseManyGroups(benchmark::State &AState)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("groups.rtf"));
-    const QByteArray line = QByteArray("{}").repeated(500) + "\r\n";
+    // Each group and the text after it are two of the pieces the reader
+    // counts.
+    const QByteArray line = QByteArray("{a}b").repeated(500) + "\r\n";
     qx::WriteFileAtomically(file, "{\\rtf1\r\n" + line.repeated(2200) + "}");
     TTab tab;
     for (auto _ : AState) {
         try {
             tab.Open(file, TDocumentKind::RTF);
             AState.SkipWithError("accepted");
-        } catch (const qx::Error &) {
+        } catch (const qx::Error &e) {
+            if (!e.message().contains(QLatin1String("2,000,000")))
+                AState.SkipWithError("the message does not name the limit");
         }
     }
     AState.counters["file_MB"] = double(QFileInfo(file).size()) / (1 << 20);
