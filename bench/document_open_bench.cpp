@@ -34,6 +34,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/PictureDecode.h"
 #include "platform/core/PngEncoder.h"
+#include "platform/core/ProcessMemory.h"
 #include "platform/core/SafeFile.h"
 #include "platform/objectstream/ObjectWriter.h"
 #include "platform/text/Windows1252.h"
@@ -435,5 +436,7 @@ BENCHMARK(BM_RefuseManyGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it up.
+    qx::PrepareHeapForDocuments();
     return qx::bench::runWithWidgets(argc, argv, [] { qx::formats::RegisterFormatServices(); });
 }
