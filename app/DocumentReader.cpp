@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-
 namespace qx::app {
 
 using richtext::TQxRichEditorBase;

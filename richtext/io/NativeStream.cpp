@@ -102,6 +102,47 @@ std::unique_ptr<TREElement> elementOfClassRecord(const Record &ARecord)
     }
 }
 
+// The class-name and element record pairs from the reader's position while
+// it stands on a record. A pair whose records read whole but do not describe
+// an element is skipped, and reading goes on after it (a class-name record
+// that names no element class is passed over alone, its element record is
+// then passed over as a record of the wrong carrier); so is an element whose
+// picture is too large to take in, which APictures counts. A record that
+// cannot be read whole, or a class-name record with no record after it,
+// raises: the input is damaged.
+std::vector<std::unique_ptr<TREElement>> readElementPairs(ObjectReader &AReader, TStreamPictures &APictures)
+{
+    // Progress is told every few hundred kilobytes of the stream: often
+    // enough to show, rarely enough to cost nothing.
+    constexpr qsizetype kProgressStep = 256 * 1024;
+    qsizetype told = AReader.position();
+    std::vector<std::unique_ptr<TREElement>> elements;
+    while (const std::optional<Record> classRecord = AReader.nextRecord()) {
+        std::unique_ptr<TREElement> element = elementOfClassRecord(*classRecord);
+        if (!element)
+            continue;
+        const std::optional<Record> elementRecord = AReader.nextRecord();
+        if (!elementRecord)
+            throw StreamError(QStringLiteral("Element record missing at offset %1")
+                                  .arg(AReader.position()),
+                              AReader.position());
+        element->WriteAccess = false;
+        TElementSaver saver(*element, &APictures);
+        try {
+            saver.Read(*elementRecord);
+        } catch (const StreamError &) {
+            continue;
+        }
+        if (AReader.position() - told >= kProgressStep) {
+            told = AReader.position();
+            qx::ReportProgress(told, AReader.size());
+        }
+        if (!saver.PictureLeftOut)
+            elements.push_back(std::move(element));
+    }
+    return elements;
+}
+
 int scaledFontSize(int ASize, double AFactor)
 {
     constexpr double kMax = std::numeric_limits<int>::max();
@@ -278,53 +319,13 @@ void TNativeStream::SetContentAsRTE(const QString &AValue)
 
 // ---- reading a document ---------------------------------------------------------------
 
-// A pair whose records read whole but do not describe an element is skipped,
-// and reading goes on after it (a class-name record that names no element
-// class is passed over alone, its element record is then passed over as a
-// record of the wrong carrier); so is a picture too large to take in, which
-// the stream's pictures count. A record that cannot be read whole, or a
-// class-name record with no record after it, raises: the input is damaged.
-std::vector<std::unique_ptr<TREElement>> TNativeStream::ReadElementPairs(ObjectReader &AReader,
-                                                                       TStreamPictures &APictures) const
-{
-    // Progress is told every few hundred kilobytes of the stream: often
-    // enough to show, rarely enough to cost nothing.
-    constexpr qsizetype kProgressStep = 256 * 1024;
-    qsizetype told = AReader.position();
-    std::vector<std::unique_ptr<TREElement>> elements;
-    while (const std::optional<Record> classRecord = AReader.nextRecord()) {
-        std::unique_ptr<TREElement> element = elementOfClassRecord(*classRecord);
-        if (!element)
-            continue;
-        const std::optional<Record> elementRecord = AReader.nextRecord();
-        if (!elementRecord)
-            throw StreamError(QStringLiteral("Element record missing at offset %1")
-                                  .arg(AReader.position()),
-                              AReader.position());
-        element->WriteAccess = false;
-        TElementSaver saver(*element, &APictures);
-        try {
-            saver.Read(*elementRecord);
-        } catch (const StreamError &) {
-            continue;
-        }
-        if (AReader.position() - told >= kProgressStep) {
-            told = AReader.position();
-            qx::ReportProgress(told, AReader.size());
-        }
-        if (!saver.PictureLeftOut)
-            elements.push_back(std::move(element));
-    }
-    return elements;
-}
-
 TNativeStream::TLoadedDocument TNativeStream::ReadDocument(objectstream::ObjectReader &AReader)
 {
     TLoadedDocument document;
     document.State = readStateRecord(AReader);
     document.Content = std::make_unique<TContext>();
     TStreamPictures pictures;
-    std::vector<std::unique_ptr<TREElement>> elements = ReadElementPairs(AReader, pictures);
+    std::vector<std::unique_ptr<TREElement>> elements = readElementPairs(AReader, pictures);
     document.Content->InsertRange(0, elements);
     document.PicturesLeftOut = pictures.LeftOut();
     return document;
@@ -460,7 +461,7 @@ void TNativeStream::InsertFromStream(QIODevice &AStream, double f)
     TStreamPictures pictures;
     {
         DeviceInput input(AStream);
-        elements = ReadElementPairs(input.Reader, pictures);
+        elements = readElementPairs(input.Reader, pictures);
     }
     FEditor.SetPicturesLeftOut(pictures.LeftOut());
     InsertElements(elements, f);
@@ -475,7 +476,7 @@ void TNativeStream::InsertSelectionFromStream(QIODevice &AStream)
     {
         DeviceInput input(AStream);
         state = readStateRecord(input.Reader);
-        elements = ReadElementPairs(input.Reader, pictures);
+        elements = readElementPairs(input.Reader, pictures);
     }
     FEditor.SetPicturesLeftOut(pictures.LeftOut());
     if (FEditor.HasSelection())

@@ -67,8 +67,6 @@ private:
     void WriteStateRecord(objectstream::ObjectWriter &AWriter) const;
     void WriteElementRecords(objectstream::ObjectWriter &AWriter,
                              const std::vector<TREElement *> &AElements) const;
-    std::vector<std::unique_ptr<TREElement>> ReadElementPairs(objectstream::ObjectReader &AReader,
-                                                              TStreamPictures &APictures) const;
     TLoadedDocument ReadDocument(objectstream::ObjectReader &AReader);
     std::optional<TLoadedDocument> ReadDocumentFile(const QString &AFileName);
     void AppendDocument(TLoadedDocument &ADocument);

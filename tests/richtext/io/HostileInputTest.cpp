@@ -9,6 +9,7 @@
 
 #include "support/DeclaredPng.h"
 #include "support/DocBuilder.h"
+#include "support/FakeClipBoard.h"
 #include "support/ElementDump.h"
 #include "support/FakeRichEditor.h"
 
@@ -32,22 +33,10 @@
 using namespace qx::richtext;
 using qx::test::DocBuilder;
 using qx::test::DumpDocument;
+using qx::test::FakeClipBoard;
 using qx::test::FakeRichEditor;
 
 namespace {
-
-struct FakeClipBoard : TQxClipBoard {
-    std::map<TQxClipBoardFormat, QByteArray> Formats;
-    void Clear() override { Formats.clear(); }
-    bool HasFormat(TQxClipBoardFormat AFormat) const override { return Formats.count(AFormat) > 0; }
-    QByteArray GetData(TQxClipBoardFormat AFormat) const override
-    {
-        const auto it = Formats.find(AFormat);
-        return it == Formats.end() ? QByteArray() : it->second;
-    }
-    void SetData(TQxClipBoardFormat AFormat, const QByteArray &AData) override { Formats[AFormat] = AData; }
-    QImage PlatformBitmap() const override { return {}; }
-};
 
 // A native stream of a document holding a picture that declares 60000 x
 // 60000 pixels.
