@@ -194,10 +194,10 @@ bool start(PngRead *ARead)
     png_set_keep_unknown_chunks(ARead->png, PNG_HANDLE_CHUNK_NEVER, IgnoredChunks,
                                 int(sizeof IgnoredChunks / 5));
 #if defined(PNG_IGNORE_ADLER32)
-    // The read stops at the last row, before the checksum that ends the
-    // compressed data, so zlib need not keep one over every inflated byte
-    // (a sixth of a large picture's decode); each chunk's own CRC still
-    // catches damaged data.
+    // zlib's checksum over every inflated byte is a sixth of a large
+    // picture's decode, and the read, which stops at the last row, meets
+    // the checksum at the data's end only by chance; each chunk's own CRC
+    // still catches damaged data.
     png_set_option(ARead->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
     png_set_progressive_read_fn(ARead->png, ARead, onInfo, onRow, nullptr);
