@@ -1,9 +1,10 @@
 #include "app/DocumentReader.h"
 
 #include "platform/core/Error.h"
+#include "platform/text/ByteOrderMark.h"
 #include "richtext_formats/RichEditorIO.h"
 
-#include <QBuffer>
+#include <QFile>
 
 namespace qx::app {
 
@@ -53,6 +54,18 @@ TDocumentKind DocumentKindOf(const QString &AExtension)
     return TDocumentKind::Text;
 }
 
+bool StartsAsRTF(const QString &AFileName)
+{
+    QFile file(AFileName);
+    // A file that cannot be opened is left to the reader, which names why.
+    if (!file.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray head = file.read(64);
+    // The reader takes a file with a byte-order mark in its encoding, and
+    // nothing before the first brace counts.
+    return text::decodeWithBom(head).trimmed().startsWith(QLatin1String("{\\rtf"));
+}
+
 std::unique_ptr<TScratchDocument> ReadDocumentFile(const TQxRichEditorBase &ALike, const QString &AFileName,
                                                    TDocumentKind AKind)
 {
@@ -66,16 +79,15 @@ std::unique_ptr<TScratchDocument> ReadDocumentFile(const TQxRichEditorBase &ALik
         break;
     case TDocumentKind::RTF:
     case TDocumentKind::StrictRTF: {
+        // A file that is no RTF at all is shown as the text it is; RTF that
+        // the reader refuses is an error that names its reason.
+        if (AKind == TDocumentKind::RTF && !StartsAsRTF(AFileName)) {
+            document->LoadFromTextFile(AFileName);
+            break;
+        }
         formats::TQxRichEditorRTFIO rtf;
         rtf.SetRichEditor(document.get());
-        try {
-            rtf.Load(AFileName);
-        } catch (const Error &) {
-            if (AKind == TDocumentKind::StrictRTF)
-                throw;
-            // What the RTF reader refuses is shown as the text it is.
-            document->LoadFromTextFile(AFileName);
-        }
+        rtf.Load(AFileName);
         break;
     }
     case TDocumentKind::HTML: {
@@ -90,14 +102,7 @@ std::unique_ptr<TScratchDocument> ReadDocumentFile(const TQxRichEditorBase &ALik
 
 void AdoptDocument(TQxRichEditorBase &AEditor, TQxRichEditorBase &ADocument)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    ADocument.SaveToStream(buffer);
-    buffer.seek(0);
-    AEditor.Clear();
-    AEditor.LoadFromStream(buffer);
-    AEditor.RefreshContent();
-    AEditor.SetViewportPosition(QPointF(0, 0));
+    AEditor.TakeDocument(ADocument);
 }
 
 } // namespace qx::app

@@ -27,20 +27,26 @@ private:
 };
 
 // How the open reads a file: native stream, plain text, RTF (plain text
-// when the RTF reader refuses it), RTF only, or HTML.
+// when the file is no RTF at all), RTF only, or HTML.
 enum class TDocumentKind { Native, Text, RTF, StrictRTF, HTML };
+
+// The file begins, after a byte-order mark and blanks, as RTF does
+// ("{\rtf"); true too when it cannot be opened.
+bool StartsAsRTF(const QString &AFileName);
 
 // The kind of document the open reads for an extension (with its dot, in
 // any case): ".RTE", ".TXT", ".RTF", ".HTM" and ".HTML"; text for others.
 TDocumentKind DocumentKindOf(const QString &AExtension);
 
 // Reads AFileName whole into a new document set up like ALike. Raises
-// qx::Error when the file cannot be read as AKind.
+// qx::Error when the file cannot be read as AKind (RTF the reader refuses
+// included).
 std::unique_ptr<TScratchDocument> ReadDocumentFile(const richtext::TQxRichEditorBase &ALike, const QString &AFileName,
                                                    TDocumentKind AKind);
 
 // Makes ADocument the document of AEditor, as loading a file does: the
-// editor's document and its undo steps go.
+// editor's document and its undo steps go, and ADocument's elements move
+// over whole (its pictures are not encoded and decoded again).
 void AdoptDocument(richtext::TQxRichEditorBase &AEditor, richtext::TQxRichEditorBase &ADocument);
 
 } // namespace qx::app

@@ -311,7 +311,7 @@ BENCHMARK(BM_KeystrokeWithTabs)->Apply(tabKeystrokeArguments)->Unit(benchmark::k
 
 // How the document gets in: each file component as the document tab binds it
 // to an editor, and the tab's own way (the file read into a scratch editor,
-// then handed to the control as a native stream).
+// whose document is then handed to the control whole).
 enum TOpen { kOpenNative, kOpenRTF, kOpenHTML, kOpenText, kOpenAdoptedRTF };
 
 const char *openName(TOpen AOpen)
@@ -383,14 +383,7 @@ void openPages(TQxRichEditor &AEditor, const QString &AFile, TOpen AOpen)
         qx::formats::TQxRichEditorRTFIO rtf;
         rtf.SetRichEditor(&scratch);
         rtf.Load(AFile);
-        QBuffer buffer;
-        buffer.open(QIODevice::ReadWrite);
-        scratch.SaveToStream(buffer);
-        buffer.seek(0);
-        AEditor.Clear();
-        AEditor.LoadFromStream(buffer);
-        AEditor.RefreshContent();
-        AEditor.SetViewportPosition(QPointF(0, 0));
+        AEditor.TakeDocument(scratch);
         break;
     }
     }

@@ -12,10 +12,10 @@
 #include "richtext/model/TextElement.h"
 
 #include "platform/core/DocumentPictures.h"
+#include "platform/core/Progress.h"
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -232,6 +232,7 @@ public:
         // An owed blank at the end is dropped.
         if (FPendingBreak && !ListEndedLine())
             FEditor.AppendLineBreak();
+        FEditor.SetPicturesLeftOut(FPictures.leftOut());
     }
 
 private:
@@ -240,9 +241,16 @@ private:
 
     void Scan()
     {
+        // Progress is told every so many characters, at a tag.
+        constexpr qsizetype kProgressStep = 256 * 1024;
+        qsizetype nextReport = kProgressStep;
         while (!AtEnd(FPos)) {
             const QChar ch = FText[FPos];
             if (ch == QLatin1Char('<') && !LessThanSign()) {
+                if (FPos >= nextReport) {
+                    nextReport = FPos + kProgressStep;
+                    qx::ReportProgress(FPos, FText.size());
+                }
                 if (SkipComment())
                     continue;
                 ++FPos;
@@ -1223,15 +1231,12 @@ void InsertAsHTML(TQxRichEditorBase &AEditor, const QString &AHTML, const TQxBit
     THTMLReader(scratch, AHTML, ABitmapContainer, ABaseFolder).Run();
     // As after a read in place.
     AEditor.SetSelectionType(stDefault);
+    AEditor.SetPicturesLeftOut(scratch.PicturesLeftOut());
     if (scratch.IsEmpty() || !AEditor.DoModified())
         return;
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    scratch.SaveToStream(buffer);
-    buffer.seek(0);
     AEditor.PushUndo();
     AEditor.SetModified(true);
-    AEditor.InsertSelectionFromStream(buffer);
+    AEditor.InsertDocument(scratch);
     AEditor.DoChange();
 }
 

@@ -10,6 +10,7 @@
 #include "richtext/model/RichTextUtils.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/PngEncoder.h"
 #include "platform/core/SafeFile.h"
 
 #include <QBuffer>
@@ -22,11 +23,7 @@ constexpr TAlphaColor kRGBMask = 0x00FFFFFFu;
 
 QByteArray pngBytes(const QImage &APicture)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    APicture.save(&buffer, "PNG");
-    return bytes;
+    return APicture.isNull() ? QByteArray() : qx::EncodePng(APicture);
 }
 
 // A value inside a double-quoted attribute.

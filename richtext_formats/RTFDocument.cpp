@@ -952,6 +952,7 @@ void TQxRTFDocument::ReadLists()
 void TQxRTFDocument::ResetBody()
 {
     FElementTable.clear();
+    FPicturesLeftOut = 0;
     FAttr = TQxRTFElementAttribute();
     FBullets = 0;
     FNumbered = 0;

@@ -19,6 +19,8 @@
 #include "richtext_formats/RTFPicture.h"
 #include "richtext/model/RichTextTypes.h"
 
+#include "platform/core/DocumentPictures.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -174,8 +176,12 @@ public:
     static void ParseColors(const QByteArray &s, std::vector<TQxRTFColor> &ColorTable);
     // The picture of a \pict group: A its opening words, Data its hexadecimal
     // data. A kind that is not read or data that cannot be decoded adds
-    // nothing.
+    // nothing; nor does a picture beyond the document's picture budget,
+    // which PicturesLeftOut counts.
     void ParsePicture(const QByteArray &Attr, const QByteArray &Data);
+    // The pictures of the body read so far that were left out for their
+    // size, each time the text shows one.
+    int PicturesLeftOut() const { return FPicturesLeftOut; }
 
     const std::vector<TQxRTFObject> &Objects() const { return FRTFObjects; }
     const std::vector<TQxRTFElement> &Elements() const { return FElementTable; }
@@ -309,8 +315,12 @@ private:
     TCodePageDecoder FDecoder;
     // The pictures read so far, by a digest of their words and data: a
     // picture shown several times (a logo, a list's picture) is decoded once
-    // and its elements share the bitmap.
+    // and its elements share the bitmap. The bitmaps come from the document's
+    // pictures, which share them by data alone and hold the distinct ones
+    // within the document picture budget.
     QHash<QByteArray, TRTFPicture> FPictures;
+    qx::DocumentPictures FDocumentPictures;
+    int FPicturesLeftOut = 0;
 };
 
 } // namespace qx::formats

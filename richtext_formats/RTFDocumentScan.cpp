@@ -479,9 +479,11 @@ void TQxRTFDocument::ParsePicture(const QByteArray &Attr, const QByteArray &Data
     const QByteArray key = digest.result();
     auto known = FPictures.constFind(key);
     if (known == FPictures.cend())
-        known = FPictures.insert(key, ReadRTFPicture(Attr, Data));
+        known = FPictures.insert(key, ReadRTFPicture(Attr, Data, &FDocumentPictures));
     const TRTFPicture &picture = *known;
-    if (!picture.Bitmap.isNull())
+    if (picture.TooLarge)
+        ++FPicturesLeftOut;
+    else if (!picture.Bitmap.isNull())
         AddPictureElement(picture.Bitmap, picture.Width, picture.Height);
 }
 

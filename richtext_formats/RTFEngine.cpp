@@ -1,11 +1,11 @@
 #include "richtext_formats/RTFEngine.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/PngEncoder.h"
 #include "platform/core/SafeFile.h"
 #include "platform/text/Rounding.h"
 #include "platform/text/Windows1252.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QPainter>
 
@@ -174,10 +174,7 @@ QString TRTFEngine::AddBitmap(const QImage &ABmp, TAlphaColor Bkg)
         QPainter painter(&work);
         painter.drawImage(work.rect(), ABmp);
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    work.save(&buffer, "PNG");
+    const QByteArray png = qx::EncodePng(work);
 
     QString s = QLatin1String("{\\sb0\\li0\\sl0\\slmult0 {\\pict\\pngblip\\picw")
         + QString::number(text::roundToInt(work.width() * 25.3)) + QLatin1String("\\pich")

@@ -5,6 +5,8 @@
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
 
+#include <QLocale>
+
 #include <cstring>
 #include <vector>
 
@@ -165,7 +167,10 @@ private:
     int AddObject(qsizetype AAt)
     {
         if (FObjects >= limits::MaxRtfObjects)
-            throw Error(QStringLiteral("The RTF text has more groups than this program reads."), QString(), AAt);
+            throw Error(QStringLiteral("The RTF text has more groups than this program reads: at most %1 groups "
+                                       "and pieces of groups.")
+                            .arg(QLocale(QLocale::English).toString(limits::MaxRtfObjects)),
+                        QString(), AAt);
         return int(FObjects++);
     }
 

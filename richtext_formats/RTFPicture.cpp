@@ -3,6 +3,7 @@
 #include "richtext_formats/RTFControlWords.h"
 #include "richtext_formats/RTFEngine.h"
 
+#include "platform/core/DocumentPictures.h"
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
 #include "platform/core/PictureDecode.h"
@@ -246,18 +247,30 @@ QImage DecodeMetafileBitmap(QByteArrayView AMetafile)
     return {};
 }
 
-TRTFPicture ReadRTFPicture(QByteArrayView AAttr, QByteArrayView AData)
+TRTFPicture ReadRTFPicture(QByteArrayView AAttr, QByteArrayView AData, qx::DocumentPictures *APictures)
 {
     TRTFPicture picture;
     const TPictureWords words = readWords(AAttr);
     if (words.Kind == TKind::None)
         return picture;
+    qx::DocumentPictures alone;
+    qx::DocumentPictures &pictures = APictures ? *APictures : alone;
     const QByteArray bytes = RTFHexToBytes(AData);
     if (words.Kind == TKind::Metafile) {
         picture.Bitmap = DecodeMetafileBitmap(bytes);
+        const qint64 pixels = qint64(picture.Bitmap.width()) * picture.Bitmap.height();
+        if (pixels > pictures.pixelsLeft()) {
+            picture.Bitmap = QImage();
+            picture.TooLarge = true;
+            pictures.leaveOut();
+        } else {
+            pictures.spend(pixels);
+        }
     } else {
         try {
-            picture.Bitmap = DecodePicture(bytes, words.Kind == TKind::PNG ? "PNG" : "JPEG");
+            picture.Bitmap = pictures.fromData(bytes, words.Kind == TKind::PNG ? "PNG" : "JPEG");
+        } catch (const PictureTooLarge &) {
+            picture.TooLarge = true;
         } catch (const Error &) {
             // A picture that cannot be read is left out; the text goes on.
         }

@@ -6,6 +6,10 @@
 #include <QByteArrayView>
 #include <QImage>
 
+namespace qx {
+class DocumentPictures;
+}
+
 namespace qx::formats {
 
 struct TRTFPicture {
@@ -13,12 +17,18 @@ struct TRTFPicture {
     // Size it is shown at, in pixels; 0 for the bitmap's own.
     int Width = 0;
     int Height = 0;
+    // Not read for its size: beyond the budget of one picture, or of the
+    // document's pictures together.
+    bool TooLarge = false;
 };
 
 // The picture of a \pict group from its opening words (kind and size words)
 // and its hexadecimal data. Kinds other than PNG, JPEG and Windows metafile,
-// and data that does not decode, give a null bitmap.
-TRTFPicture ReadRTFPicture(QByteArrayView AAttr, QByteArrayView AData);
+// and data that does not decode, give a null bitmap. APictures: the
+// document's pictures, which share the bitmap of data read before and hold
+// the budget of all of them together (and count a picture left out for it);
+// without them the picture stands alone.
+TRTFPicture ReadRTFPicture(QByteArrayView AAttr, QByteArrayView AData, qx::DocumentPictures *APictures = nullptr);
 
 // The bytes that the hexadecimal digits of AData spell; anything else
 // (line ends, blanks, control words) is passed over, and an odd last digit

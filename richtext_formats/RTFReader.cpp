@@ -400,6 +400,7 @@ void InsertAsRTF(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
     TRTFInserter inserter(AEditor);
     TQxRTFDocument document;
     document.Read(ARTF, &inserter);
+    AEditor.SetPicturesLeftOut(document.PicturesLeftOut());
     inserter.Insert();
 }
 

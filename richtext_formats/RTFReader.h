@@ -21,7 +21,10 @@ using qx::richtext::TQxRichEditorBase;
 // - The whole text is read before the editor changes. What the reader does
 //   not know (unknown words and groups, pictures it cannot decode) is left
 //   out and the rest is inserted; bytes after the document's closing brace
-//   are not read.
+//   are not read. A picture read once is one bitmap however often the text
+//   shows it, and the distinct pictures together stay within the document
+//   picture budget: those beyond it are left out, and the editor's
+//   PicturesLeftOut says how many.
 // - Raises qx::Error, with the document unchanged, only when the text holds
 //   more groups than limits::MaxRtfObjects.
 // - The insertion is one step of the editor's undo list and one update

@@ -5,10 +5,12 @@
 #include "app/DocumentReader.h"
 #include "app/Forms.h"
 #include "app/Helpers.h"
+#include "app/ReadProgress.h"
 #include "app/TabHost.h"
 #include "app/tabs/AskToSave.h"
 #include "app/tabs/DocumentsTabHost.h"
 #include "pdf/QxRichEditorPDFIO.h"
+#include "platform/core/DocumentPictures.h"
 #include "platform/core/Error.h"
 #include "platform/core/SafeFile.h"
 #include "richtext/control/RichEditor.h"
@@ -258,9 +260,7 @@ bool TDocumentsTab::LoadDocument(const QString &AName)
     try {
         // Read whole before the editor changes: a file that cannot be read
         // leaves the document, the status and the current file as they were.
-        std::unique_ptr<TScratchDocument> document =
-            ReadDocumentFile(*RichEditor1, AName, DocumentKindOf(extensionOf(AName)));
-        AdoptDocument(*RichEditor1, *document);
+        OpenInEditor(AName, DocumentKindOf(extensionOf(AName)));
     } catch (const Error &e) {
         FHost.services().warningOk(
             this, QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(AName), e.message()));
@@ -269,7 +269,26 @@ bool TDocumentsTab::LoadDocument(const QString &AName)
     FHost.ShowStatusText(AName);
     CURR_EDITDOC = AName;
     DocumentIsNow(AName);
+    NamePicturesLeftOut(AName);
     return true;
+}
+
+void TDocumentsTab::OpenInEditor(const QString &AFileName, TDocumentKind AKind)
+{
+    std::unique_ptr<TScratchDocument> document;
+    {
+        TReadProgress progress(this, FHost.services(),
+                               QStringLiteral("Reading %1 ...").arg(QDir::toNativeSeparators(AFileName)));
+        document = ReadDocumentFile(*RichEditor1, AFileName, AKind);
+    }
+    AdoptDocument(*RichEditor1, *document);
+}
+
+void TDocumentsTab::NamePicturesLeftOut(const QString &AFileName)
+{
+    if (const int leftOut = RichEditor1->PicturesLeftOut())
+        FHost.services().warningOk(this, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(AFileName),
+                                                                     PicturesLeftOutMessage(leftOut)));
 }
 
 void TDocumentsTab::ShowPdfConverter(const QString &APdfFile)
@@ -290,12 +309,11 @@ void TDocumentsTab::PdfConversionEnded(const QString &APdfFile, const QString &A
     if (!AConverted.isEmpty()) {
         TBusyCursor busy;
         try {
-            std::unique_ptr<TScratchDocument> document =
-                ReadDocumentFile(*RichEditor1, AConverted, TDocumentKind::StrictRTF);
-            AdoptDocument(*RichEditor1, *document);
+            OpenInEditor(AConverted, TDocumentKind::StrictRTF);
             FHost.ShowStatusText(APdfFile);
             CURR_EDITDOC = APdfFile;
             DocumentIsNow(APdfFile);
+            NamePicturesLeftOut(AConverted);
             return;
         } catch (const Error &e) {
             FHost.services().warningOk(this, QStringLiteral("Cannot read the converted document %1: %2")

@@ -33,6 +33,7 @@ namespace qx::app {
 
 class ITabHost;
 class IDocumentsTabHost;
+enum class TDocumentKind;
 using TAlphaColor = quint32;
 
 class TDocumentsTab : public QWidget, private IPdfConversionHost {
@@ -115,6 +116,12 @@ private:
     bool IsDocumentsOwnFile(const QString &AFileName) const;
     bool MayWriteCompanion(const QString &AFileName);
     void DocumentIsNow(const QString &AName);
+    // Reads AFileName as AKind aside, showing progress when that takes long,
+    // and makes it the document; raises qx::Error, with the document as it
+    // was, when the file cannot be read.
+    void OpenInEditor(const QString &AFileName, TDocumentKind AKind);
+    // After an open: a warning naming the pictures the read left out.
+    void NamePicturesLeftOut(const QString &AFileName);
 
     ITabHost &FHost;
     IDocumentsTabHost &FDocumentsHost;

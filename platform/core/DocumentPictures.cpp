@@ -20,28 +20,35 @@ QImage DocumentPictures::fromFile(const QString &AFileName)
         return result(*known);
     Entry &entry = FFiles[key];
     try {
-        return decoded(entry, ReadWholeFile(AFileName, limits::MaxPictureFileBytes));
+        return decoded(entry, ReadWholeFile(AFileName, limits::MaxPictureFileBytes), nullptr);
+    } catch (const PictureTooLarge &) {
+        throw;
     } catch (const Error &e) {
         entry.error = e.message();
         throw;
     }
 }
 
-QImage DocumentPictures::fromData(const QByteArray &ABytes)
+QImage DocumentPictures::fromData(const QByteArray &ABytes, const char *AFormat)
 {
     const QByteArray key = QCryptographicHash::hash(ABytes, QCryptographicHash::Sha256);
     const auto known = FData.constFind(key);
     if (known != FData.constEnd())
         return result(*known);
-    return decoded(FData[key], ABytes);
+    return decoded(FData[key], ABytes, AFormat);
 }
 
-QImage DocumentPictures::decoded(Entry &AEntry, const QByteArray &ABytes)
+QImage DocumentPictures::decoded(Entry &AEntry, const QByteArray &ABytes, const char *AFormat)
 {
     try {
         // What the document has left of its budget bounds the declared size,
         // so a picture beyond it is refused before its pixels are made.
-        AEntry.picture = DecodePicture(ABytes, nullptr, FMaxPixels - FPixels);
+        AEntry.picture = DecodePicture(ABytes, AFormat, pixelsLeft());
+    } catch (const PictureTooLarge &e) {
+        AEntry.error = e.message();
+        AEntry.tooLarge = true;
+        ++FLeftOut;
+        throw;
     } catch (const Error &e) {
         AEntry.error = e.message();
         throw;
@@ -52,9 +59,24 @@ QImage DocumentPictures::decoded(Entry &AEntry, const QByteArray &ABytes)
 
 QImage DocumentPictures::result(const Entry &AEntry)
 {
+    if (AEntry.tooLarge) {
+        ++FLeftOut;
+        throw PictureTooLarge(AEntry.error);
+    }
     if (!AEntry.error.isEmpty())
         throw Error(AEntry.error);
     return AEntry.picture;
+}
+
+QString PicturesLeftOutMessage(int ACount)
+{
+    const QString limits = QStringLiteral("a document's pictures together may have %1 million pixels, one picture %2 "
+                                          "million.")
+                               .arg(limits::MaxDocumentPicturePixels / 1'000'000)
+                               .arg(limits::MaxPicturePixels / 1'000'000);
+    if (ACount == 1)
+        return QStringLiteral("1 picture was left out because it is too large: ") + limits;
+    return QStringLiteral("%1 pictures were left out because they are too large: ").arg(ACount) + limits;
 }
 
 } // namespace qx

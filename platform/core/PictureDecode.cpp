@@ -19,18 +19,23 @@ namespace {
     throw Error(QStringLiteral("Cannot read the picture: %1").arg(AReason));
 }
 
+[[noreturn]] void tooLarge(const QString &AReason)
+{
+    throw PictureTooLarge(QStringLiteral("Cannot read the picture: %1").arg(AReason));
+}
+
 QImage decode(QImageReader &AReader, qint64 AMaxPixels)
 {
     const QSize declared = AReader.size();
     if (declared.isValid() && !PictureSizeAllowed(declared, AMaxPixels))
-        pictureError(QStringLiteral("it is %1 x %2 pixels, more than this program opens.")
+        tooLarge(QStringLiteral("it is %1 x %2 pixels, more than this program opens.")
                          .arg(declared.width())
                          .arg(declared.height()));
     QImage image = AReader.read();
     if (image.isNull())
         pictureError(AReader.errorString());
     if (!PictureSizeAllowed(image.size(), AMaxPixels))
-        pictureError(QStringLiteral("it is larger than this program opens."));
+        tooLarge(QStringLiteral("it is larger than this program opens."));
     return image;
 }
 

@@ -2,6 +2,7 @@
 // Decoding pictures from outside (files, streams, the clipboard, peers) under
 // one pixel budget: the declared size is checked before any pixel is
 // allocated, and Qt's allocation limit stays in force.
+#include "platform/core/Error.h"
 #include "platform/core/Limits.h"
 
 #include <QByteArray>
@@ -12,6 +13,13 @@ class QIODevice;
 
 namespace qx {
 
+// The error of a picture refused for its size alone: it declares (or has)
+// more pixels than the budget it was decoded under. Its data may be sound.
+class PictureTooLarge : public Error {
+public:
+    using Error::Error;
+};
+
 // Sets Qt's allocation limit for decoded pictures to
 // limits::MaxPictureAllocationMB, once for the process. Programs call it at
 // start-up; the decoders below make sure of it too.
@@ -19,8 +27,9 @@ void UsePictureAllocationLimit();
 
 // The picture in ABytes. AFormat is a format hint ("PNG", "JPEG", ...) or
 // nullptr to let the content decide. Raises qx::Error ("Cannot read the
-// picture: ...") when the data is no picture, is damaged, or declares more
-// than AMaxPixels (never more than limits::MaxPicturePixels).
+// picture: ...") when the data is no picture or is damaged, and
+// PictureTooLarge when it declares more than AMaxPixels (never more than
+// limits::MaxPicturePixels).
 QImage DecodePicture(const QByteArray &ABytes, const char *AFormat = nullptr,
                      qint64 AMaxPixels = limits::MaxPicturePixels);
 

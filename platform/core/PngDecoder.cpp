@@ -2,10 +2,16 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
+#include "platform/core/PictureDecode.h"
+#include "platform/core/Progress.h"
 
 #include <QIODevice>
 
 #include <png.h>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #include <climits>
 #include <csetjmp>
@@ -41,6 +47,48 @@ struct PngRead {
                           : png_get_current_row_number(png) >= height;
     }
 };
+
+// A large picture's pixels get memory of their own, marked for the kernel's
+// 2 MiB pages where it gives them on request: tens of megapixels are then
+// faulted in a few hundred times instead of tens of thousands, which on a
+// virtual machine was a third of the decode. The mapping carries its size
+// ahead of the pixels, for the unmapping when the last copy of the picture
+// goes.
+constexpr size_t LargePictureBytes = size_t(16) << 20;
+constexpr size_t MappingHeader = 64;
+
+void unmapPixels(void *AMapping)
+{
+#if defined(__linux__)
+    size_t bytes = 0;
+    std::memcpy(&bytes, AMapping, sizeof bytes);
+    munmap(AMapping, bytes);
+#else
+    Q_UNUSED(AMapping);
+#endif
+}
+
+QImage newPicture(int AWidth, int AHeight, QImage::Format AFormat)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const size_t rowBytes = size_t(AWidth) * 4;
+    const size_t pixelBytes = rowBytes * size_t(AHeight);
+    if (pixelBytes >= LargePictureBytes) {
+        const size_t bytes = MappingHeader + pixelBytes;
+        void *mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (mapping != MAP_FAILED) {
+            madvise(mapping, bytes, MADV_HUGEPAGE);
+            std::memcpy(mapping, &bytes, sizeof bytes);
+            QImage picture(static_cast<uchar *>(mapping) + MappingHeader, AWidth, AHeight, qsizetype(rowBytes), AFormat,
+                           unmapPixels, mapping);
+            if (!picture.isNull())
+                return picture;
+            munmap(mapping, bytes);
+        }
+    }
+#endif
+    return QImage(AWidth, AHeight, AFormat);
+}
 
 // Ancillary chunks the picture does not need. Several carry compressed text
 // or profiles that libpng would otherwise inflate, each up to its chunk
@@ -97,8 +145,8 @@ void onInfo(png_structp APng, png_infop AInfo)
     if (png_get_rowbytes(APng, AInfo) != png_size_t(read->width) * 4)
         png_error(APng, "unexpected row layout");
 
-    read->image = QImage(int(read->width), int(read->height),
-                         transparency ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    read->image = newPicture(int(read->width), int(read->height),
+                             transparency ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (read->image.isNull()) {
         read->failure = Failure::OutOfMemory;
         png_error(APng, "out of memory");
@@ -121,6 +169,10 @@ void onRow(png_structp APng, png_bytep ANewRow, png_uint_32 ARow, int)
     auto *read = static_cast<PngRead *>(png_get_progressive_ptr(APng));
     if (ANewRow && ARow < read->height)
         png_progressive_combine_row(APng, read->image.scanLine(int(ARow)), ANewRow);
+    // A large picture takes a while: whoever shows progress hears that the
+    // work goes on (the listener's handler does not throw).
+    if (ARow % 256 == 255)
+        ReportProgress();
 }
 
 } // extern "C"
@@ -141,6 +193,13 @@ bool start(PngRead *ARead)
         return false;
     png_set_keep_unknown_chunks(ARead->png, PNG_HANDLE_CHUNK_NEVER, IgnoredChunks,
                                 int(sizeof IgnoredChunks / 5));
+#if defined(PNG_IGNORE_ADLER32)
+    // zlib's checksum over every inflated byte is a sixth of a large
+    // picture's decode, and the read, which stops at the last row, meets
+    // the checksum at the data's end only by chance; each chunk's own CRC
+    // still catches damaged data.
+    png_set_option(ARead->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_progressive_read_fn(ARead->png, ARead, onInfo, onRow, nullptr);
     return true;
 }
@@ -154,9 +213,10 @@ bool start(PngRead *ARead)
 {
     switch (ARead.failure) {
     case Failure::TooLarge:
-        pngError(QStringLiteral("it is %1 x %2 pixels, more than this program opens.")
-                     .arg(ARead.width)
-                     .arg(ARead.height));
+        throw PictureTooLarge(
+            QStringLiteral("Cannot read the picture: it is %1 x %2 pixels, more than this program opens.")
+                .arg(ARead.width)
+                .arg(ARead.height));
     case Failure::OutOfMemory:
         pngError(QStringLiteral("there is not enough memory for it."));
     default:

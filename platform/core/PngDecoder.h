@@ -16,7 +16,8 @@ bool HasPngSignature(const QByteArray &ABytes);
 // The PNG picture read from ADevice's current position. The result is
 // Format_ARGB32 when the picture has transparency, Format_RGB32 otherwise.
 // Raises qx::Error ("Cannot read the picture: ...") when the data is no PNG,
-// is damaged or incomplete, or declares more than AMaxPixels.
+// is damaged or incomplete, and PictureTooLarge (PictureDecode.h) when it
+// declares more than AMaxPixels.
 QImage DecodePng(QIODevice &ADevice, qint64 AMaxPixels = limits::MaxPicturePixels);
 
 } // namespace qx

@@ -153,7 +153,8 @@ public:
     virtual bool ClipboardHasContent() const;
     // Paste from the clipboard. What another program put there is outside
     // input: a damaged stream is reported through the error display and
-    // changes nothing, instead of unwinding into the event loop.
+    // changes nothing, instead of unwinding into the event loop; pictures
+    // left out for their size are named there too.
     QString PasteFromClipboard() override;
     using TErrorDisplay = std::function<void(QWidget *AParent, const QString &AMessage)>;
     void SetErrorDisplay(TErrorDisplay ADisplay) { FErrorDisplay = std::move(ADisplay); }

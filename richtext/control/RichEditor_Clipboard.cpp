@@ -6,6 +6,8 @@
 
 #include "richtext/model/GraphicElement.h"
 
+#include "platform/core/DocumentPictures.h"
+
 #include <exception>
 
 namespace qx::richtext {
@@ -37,18 +39,23 @@ bool TQxRichEditor::ClipboardHasContent() const
 
 QString TQxRichEditor::PasteFromClipboard()
 {
+    const auto show = [this](const QString &AMessage) {
+        if (FErrorDisplay)
+            FErrorDisplay(this, AMessage);
+        else
+            qx::desktop::QtDesktopServices().warningOk(this, AMessage);
+    };
     try {
         TQxRichEditorBase::PasteFromClipboard();
         RestartBlink();
-        return {};
     } catch (const std::exception &e) {
-        const QString message = QString::fromUtf8(e.what());
-        if (FErrorDisplay)
-            FErrorDisplay(this, message);
-        else
-            qx::desktop::QtDesktopServices().warningOk(this, message);
+        show(QString::fromUtf8(e.what()));
         return {};
     }
+    // What was too large to take in is named, not dropped without a word.
+    if (const int leftOut = PicturesLeftOut())
+        show(qx::PicturesLeftOutMessage(leftOut));
+    return {};
 }
 
 } // namespace qx::richtext

@@ -71,6 +71,23 @@ void TContentCore::AppendDocument(std::unique_ptr<TContext> ADocument)
     FContext->InsertRange(FContext->Count(), elements);
 }
 
+std::unique_ptr<TContext> TContentCore::TakeContent()
+{
+    auto taken = std::make_unique<TContext>();
+    FContext->SwapContent(*taken);
+    // Every link pointed into the list that left.
+    for (TCaret *c : CaretLinks())
+        c->Element = nullptr;
+    for (TSelection *s : SelectionLinks()) {
+        s->SetFromElement(nullptr);
+        s->SetToElement(nullptr);
+    }
+    for (TREElement **link : ElementLinks())
+        *link = nullptr;
+    FSelectionElements.clear();
+    return taken;
+}
+
 // ---- links and freeing ------------------------------------------------------------
 
 std::array<TCaret *, 5> TContentCore::CaretLinks() const

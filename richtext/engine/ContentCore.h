@@ -62,6 +62,9 @@ public:
     // Moves every element of ADocument to the end of the live document; when
     // the live document is empty, ADocument's list takes its place whole.
     void AppendDocument(std::unique_ptr<TContext> ADocument);
+    // The whole element list, handed over in a context of its own; the live
+    // document is left empty and every link into it cleared.
+    std::unique_ptr<TContext> TakeContent();
 
     // ---- positions -------------------------------------------------------------
     TCaret &Caret() const { return *FCaret; }

@@ -90,6 +90,9 @@ struct TEditorParts {
     // Set while the editor is being destroyed: its hooks must not reach a
     // host that is already going.
     bool Destroying = false;
+    // The pictures the last read left out (PicturesLeftOut): what the read
+    // tells its caller, kept until the next read.
+    int PicturesLeftOut = 0;
 };
 
 inline TContentCore &TEditorPart::Core() const

@@ -577,6 +577,24 @@ public:
     // The stream's bytes as Windows-1252 text, one character a byte.
     QString ContentAsRTE();
     void SetContentAsRTE(const QString &AValue);
+    // Makes the document ASource read aside this editor's, as LoadFromStream
+    // after Clear would from ASource's SaveToStream, without the stream: the
+    // elements move over whole (pictures keep their bitmaps) with the
+    // document's state and the pictures ASource's read left out, and ASource
+    // is left empty. When the modification gate refuses, nothing changes.
+    void TakeDocument(TQxRichEditorBase &ASource);
+    // Inserts the document ASource read aside at the caret, as
+    // InsertSelectionFromStream would from ASource's SaveToStream, without
+    // the stream; ASource is left empty.
+    void InsertDocument(TQxRichEditorBase &ASource);
+
+    // ---- pictures a read left out ------------------------------------------------------------
+    // The pictures the last read into the editor left out for their size
+    // (beyond limits::MaxDocumentPicturePixels together, or
+    // MaxPicturePixels alone): a native stream or file read or inserted, an
+    // RTF or HTML read, a paste. Each such read sets it; 0 when none.
+    int PicturesLeftOut() const;
+    void SetPicturesLeftOut(int ACount);
 
     // ---- plain text (io/PlainText) ---------------------------------------------------------------
     // CR LF is the only line separator. The text of the content: runs give

@@ -73,6 +73,26 @@ void TQxRichEditorBase::SetContentAsRTE(const QString &AValue)
     FParts->Stream.SetContentAsRTE(AValue);
 }
 
+void TQxRichEditorBase::TakeDocument(TQxRichEditorBase &ASource)
+{
+    FParts->Stream.TakeDocument(ASource.FParts->Stream);
+}
+
+void TQxRichEditorBase::InsertDocument(TQxRichEditorBase &ASource)
+{
+    FParts->Stream.InsertDocument(ASource.FParts->Stream);
+}
+
+int TQxRichEditorBase::PicturesLeftOut() const
+{
+    return FParts->PicturesLeftOut;
+}
+
+void TQxRichEditorBase::SetPicturesLeftOut(int ACount)
+{
+    FParts->PicturesLeftOut = ACount;
+}
+
 // ---- plain text ------------------------------------------------------------------
 
 QString TQxRichEditorBase::ContentAsPlainText() const

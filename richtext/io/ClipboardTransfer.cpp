@@ -97,6 +97,8 @@ void TClipboardTransfer::PasteFromClipboard()
 {
     TQxClipBoard &clipboard = ClipBoard();
     const TClipBoardFormatHooks &formats = ClipBoardFormatHooks();
+    // The readers of the richer formats count the pictures they leave out.
+    FEditor.SetPicturesLeftOut(0);
 
     // What goes in is read before the edit opens, where the editor can read
     // it, so that damaged data raises and changes nothing.

@@ -5,13 +5,8 @@
 #include "richtext/model/LineBreakElement.h"
 #include "richtext/model/TextElement.h"
 
-#include "platform/core/Error.h"
 #include "platform/core/Limits.h"
-#include "platform/core/PictureDecode.h"
 #include "platform/objectstream/StreamError.h"
-
-#include <QBuffer>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <array>
@@ -139,32 +134,6 @@ int boundedFontSize(const Value &AValue)
 int boundedPictureExtent(const Value &AValue)
 {
     return std::clamp(AValue.toInt32(), -limits::MaxPictureExtent, limits::MaxPictureExtent);
-}
-
-// ---- pictures --------------------------------------------------------------
-
-QByteArray encodePng(const QImage &APicture)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "PNG");
-    if (!writer.write(APicture))
-        throw qx::Error(QStringLiteral("Saving bitmap failed."));
-    return bytes;
-}
-
-// PNG only, whatever the bytes claim to be, under the pixel budget of every
-// picture from outside. A picture that cannot be decoded is a damaged record.
-QImage decodePng(const QByteArray &ABytes)
-{
-    if (ABytes.isEmpty())
-        return QImage();
-    try {
-        return qx::DecodePicture(ABytes, "PNG");
-    } catch (const qx::Error &e) {
-        throw StreamError(QStringLiteral("Invalid picture data: %1").arg(e.message()));
-    }
 }
 
 // ---- the payloads' stored properties, in declaration order ------------------
@@ -418,8 +387,10 @@ void TElementSaver::Write(ObjectWriter &AWriter) const
     // half-written record behind.
     QByteArray picture;
     const auto *pictureElement = ElementAs<TPictureElement>(&SaveElement);
-    if (pictureElement && !pictureElement->Picture().isNull())
-        picture = encodePng(pictureElement->Picture());
+    if (pictureElement && !pictureElement->Picture().isNull()) {
+        TStreamPictures alone;
+        picture = (FPictures ? *FPictures : alone).Encode(pictureElement->Picture());
+    }
 
     AWriter.beginRecord(ClassName);
     writeProperties(AWriter, kSaveElement, SaveElement, kElementProperties);
@@ -455,7 +426,10 @@ void TElementSaver::Read(const Record &ARecord)
             continue;
         auto *picture = ElementAs<TPictureElement>(&SaveElement);
         if (picture && name.compare(kPictureData, Qt::CaseInsensitive) == 0) {
-            picture->SetPicture(decodePng(p.value.toBinary()));
+            TStreamPictures alone;
+            const std::optional<TGDIPPicture> decoded = (FPictures ? *FPictures : alone).Decode(p.value.toBinary());
+            picture->SetPicture(decoded.value_or(TGDIPPicture()));
+            PictureLeftOut = !decoded;
             continue;
         }
         unknownProperty(p.name);

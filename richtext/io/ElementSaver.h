@@ -6,6 +6,7 @@
 // format lays them out (property order, the "SaveState."/"SaveElement."
 // paths, empty strings left out).
 #include "richtext/io/MemoState.h"
+#include "richtext/io/StreamPictures.h"
 #include "richtext/model/REElement.h"
 
 #include "platform/objectstream/ObjectWriter.h"
@@ -47,14 +48,25 @@ class TElementSaver {
 public:
     static const QString ClassName;
 
-    explicit TElementSaver(TREElement &AElement) : SaveElement(AElement) {}
+    // APictures: the pictures of the whole stream the record belongs to;
+    // without them the record's picture stands alone.
+    explicit TElementSaver(TREElement &AElement, TStreamPictures *APictures = nullptr)
+        : SaveElement(AElement), FPictures(APictures)
+    {
+    }
 
     // A picture travels as PNG; a picture that cannot be encoded raises
     // "Saving bitmap failed." before anything of the record is written.
     void Write(objectstream::ObjectWriter &AWriter) const;
+    // A picture too large to take in leaves the element without it and sets
+    // PictureLeftOut.
     void Read(const objectstream::Record &ARecord);
 
     TREElement &SaveElement;
+    bool PictureLeftOut = false;
+
+private:
+    TStreamPictures *FPictures;
 };
 
 } // namespace qx::richtext

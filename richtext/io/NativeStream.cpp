@@ -6,6 +6,7 @@
 #include "richtext/edit/EditTransaction.h"
 #include "richtext/engine/EditorParts.h"
 #include "richtext/io/ElementSaver.h"
+#include "richtext/io/StreamPictures.h"
 #include "richtext/model/BulletElement.h"
 #include "richtext/model/ElementFactory.h"
 #include "richtext/model/LineBreakElement.h"
@@ -13,6 +14,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
+#include "platform/core/Progress.h"
 #include "platform/core/SafeFile.h"
 
 #include "platform/objectstream/ObjectReader.h"
@@ -104,11 +106,16 @@ std::unique_ptr<TREElement> elementOfClassRecord(const Record &ARecord)
 // it stands on a record. A pair whose records read whole but do not describe
 // an element is skipped, and reading goes on after it (a class-name record
 // that names no element class is passed over alone, its element record is
-// then passed over as a record of the wrong carrier). A record that cannot be
-// read whole, or a class-name record with no record after it, raises: the
-// input is damaged.
-std::vector<std::unique_ptr<TREElement>> readElementPairs(ObjectReader &AReader)
+// then passed over as a record of the wrong carrier); so is an element whose
+// picture is too large to take in, which APictures counts. A record that
+// cannot be read whole, or a class-name record with no record after it,
+// raises: the input is damaged.
+std::vector<std::unique_ptr<TREElement>> readElementPairs(ObjectReader &AReader, TStreamPictures &APictures)
 {
+    // Progress is told every few hundred kilobytes of the stream: often
+    // enough to show, rarely enough to cost nothing.
+    constexpr qsizetype kProgressStep = 256 * 1024;
+    qsizetype told = AReader.position();
     std::vector<std::unique_ptr<TREElement>> elements;
     while (const std::optional<Record> classRecord = AReader.nextRecord()) {
         std::unique_ptr<TREElement> element = elementOfClassRecord(*classRecord);
@@ -120,12 +127,18 @@ std::vector<std::unique_ptr<TREElement>> readElementPairs(ObjectReader &AReader)
                                   .arg(AReader.position()),
                               AReader.position());
         element->WriteAccess = false;
+        TElementSaver saver(*element, &APictures);
         try {
-            TElementSaver(*element).Read(*elementRecord);
+            saver.Read(*elementRecord);
         } catch (const StreamError &) {
             continue;
         }
-        elements.push_back(std::move(element));
+        if (AReader.position() - told >= kProgressStep) {
+            told = AReader.position();
+            qx::ReportProgress(told, AReader.size());
+        }
+        if (!saver.PictureLeftOut)
+            elements.push_back(std::move(element));
     }
     return elements;
 }
@@ -244,12 +257,13 @@ void TNativeStream::WriteStateRecord(objectstream::ObjectWriter &AWriter) const
 void TNativeStream::WriteElementRecords(objectstream::ObjectWriter &AWriter,
                                         const std::vector<TREElement *> &AElements) const
 {
+    TStreamPictures pictures;
     for (TREElement *element : AElements) {
         TElementClassSaver classSaver;
         classSaver.ElementClass = element->CN();
         classSaver.Write(AWriter);
         element->WriteAccess = true;
-        TElementSaver(*element).Write(AWriter);
+        TElementSaver(*element, &pictures).Write(AWriter);
     }
 }
 
@@ -310,13 +324,16 @@ TNativeStream::TLoadedDocument TNativeStream::ReadDocument(objectstream::ObjectR
     TLoadedDocument document;
     document.State = readStateRecord(AReader);
     document.Content = std::make_unique<TContext>();
-    std::vector<std::unique_ptr<TREElement>> elements = readElementPairs(AReader);
+    TStreamPictures pictures;
+    std::vector<std::unique_ptr<TREElement>> elements = readElementPairs(AReader, pictures);
     document.Content->InsertRange(0, elements);
+    document.PicturesLeftOut = pictures.LeftOut();
     return document;
 }
 
 void TNativeStream::AppendDocument(TLoadedDocument &ADocument)
 {
+    FEditor.SetPicturesLeftOut(ADocument.PicturesLeftOut);
     const int first = FEditor.ElementCount();
     Core().AppendDocument(std::move(ADocument.Content));
     FEditor.UpdateScrollRange();
@@ -392,15 +409,61 @@ void TNativeStream::LoadFromFile(const QString &FileName)
     LoadDocumentFile(document);
 }
 
+// ---- taking over a document another editor read -------------------------------------------
+
+TNativeStream::TLoadedDocument TNativeStream::TakeFrom(TNativeStream &ASource)
+{
+    // What a save and a read would have carried.
+    ASource.FEditor.TidyElements();
+    TLoadedDocument document;
+    ASource.CaptureMemoState(document.State);
+    document.PicturesLeftOut = ASource.FEditor.PicturesLeftOut();
+    document.Content = ASource.Core().TakeContent();
+    ASource.FEditor.Clear();
+    return document;
+}
+
+void TNativeStream::TakeDocument(TNativeStream &ASource)
+{
+    if (&ASource == this)
+        return;
+    // Asked before anything goes: a refused edit keeps the document.
+    if (!FEditor.DoModified())
+        return;
+    TLoadedDocument document = TakeFrom(ASource);
+    FEditor.Clear(); // its undo steps go with it
+    TEditTransaction edit(FEditor, {.MarkModified = true, .ChangeOnClose = true});
+    AppendDocument(document);
+    edit.Close();
+    FEditor.RefreshContent();
+    FEditor.SetViewportPosition(QPointF(0, 0));
+}
+
 // ---- inserting at the caret -------------------------------------------------------------
+
+void TNativeStream::InsertDocument(TNativeStream &ASource)
+{
+    if (&ASource == this)
+        return;
+    TLoadedDocument document = TakeFrom(ASource);
+    std::vector<std::unique_ptr<TREElement>> elements =
+        document.Content->ExtractUnless([](const TREElement *) { return false; });
+    FEditor.SetPicturesLeftOut(document.PicturesLeftOut);
+    if (FEditor.HasSelection())
+        FEditor.DeleteSelection();
+    ApplyMemoState(document.State, true);
+    InsertElements(elements, 1.0);
+}
 
 void TNativeStream::InsertFromStream(QIODevice &AStream, double f)
 {
     std::vector<std::unique_ptr<TREElement>> elements;
+    TStreamPictures pictures;
     {
         DeviceInput input(AStream);
-        elements = readElementPairs(input.Reader);
+        elements = readElementPairs(input.Reader, pictures);
     }
+    FEditor.SetPicturesLeftOut(pictures.LeftOut());
     InsertElements(elements, f);
 }
 
@@ -414,14 +477,17 @@ void TNativeStream::InsertSelectionFromStream(QIODevice &AStream)
 TNativeStream::TReadSelection TNativeStream::ReadSelectionStream(QIODevice &AStream)
 {
     TReadSelection selection;
+    TStreamPictures pictures;
     DeviceInput input(AStream);
     selection.State = readStateRecord(input.Reader);
-    selection.Elements = readElementPairs(input.Reader);
+    selection.Elements = readElementPairs(input.Reader, pictures);
+    selection.PicturesLeftOut = pictures.LeftOut();
     return selection;
 }
 
 void TNativeStream::InsertSelection(TReadSelection &ASelection)
 {
+    FEditor.SetPicturesLeftOut(ASelection.PicturesLeftOut);
     if (FEditor.HasSelection())
         FEditor.DeleteSelection();
     ApplyMemoState(ASelection.State, true);

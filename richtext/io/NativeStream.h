@@ -5,7 +5,10 @@
 // into a document of its own (a TContext with its state record) before the
 // live document changes, so damaged input raises and leaves the document as
 // it was; the read document is then appended, or swapped in whole when the
-// live one is empty. It keeps no state of its own.
+// live one is empty. A document another editor read is taken over the same
+// way, its elements moved, not written and read again. The pictures of one
+// stream are encoded and decoded once each (TStreamPictures). It keeps no
+// state of its own.
 //
 // The record layout (carrier records, property names and order) is in
 // ElementSaver; the byte layer in platform/objectstream.
@@ -27,6 +30,8 @@ class ObjectWriter;
 
 namespace qx::richtext {
 
+class TStreamPictures;
+
 class TNativeStream : public TEditorPart {
 public:
     using TEditorPart::TEditorPart;
@@ -46,6 +51,8 @@ public:
     struct TReadSelection {
         TMemoState State;
         std::vector<std::unique_ptr<TREElement>> Elements;
+        // Pictures over the document picture budget, left out of Elements.
+        int PicturesLeftOut = 0;
     };
     TReadSelection ReadSelectionStream(QIODevice &AStream);
     // The selection goes, then the elements go in at the caret.
@@ -55,12 +62,19 @@ public:
     void ApplyMemoState(const TMemoState &AState, bool InsertOnly);
     QString ContentAsRTE();
     void SetContentAsRTE(const QString &AValue);
+    // ASource's document becomes this editor's, as loading a file makes it;
+    // ASource is left empty.
+    void TakeDocument(TNativeStream &ASource);
+    // ASource's document goes in at the caret, as pasting the native stream
+    // would put it; ASource is left empty.
+    void InsertDocument(TNativeStream &ASource);
 
 private:
     // A document stream as read, before anything of it reaches the editor.
     struct TLoadedDocument {
         TMemoState State;
         std::unique_ptr<TContext> Content;
+        int PicturesLeftOut = 0;
     };
 
     void WriteStateRecord(objectstream::ObjectWriter &AWriter) const;
@@ -71,6 +85,9 @@ private:
     void AppendDocument(TLoadedDocument &ADocument);
     void LoadDocumentFile(std::optional<TLoadedDocument> &ADocument);
     void InsertElements(std::vector<std::unique_ptr<TREElement>> &AElements, double f);
+    // ASource's elements, runs joined as a save joins them, with its state;
+    // ASource is left empty.
+    TLoadedDocument TakeFrom(TNativeStream &ASource);
 };
 
 } // namespace qx::richtext

@@ -16,13 +16,17 @@
 #include "richtext/control/RichEditorSpellCheck.h"
 #include "richtext/control/RichEditorSpellCheckPanel.h"
 #include "richtext/control/RichEditorToolBars.h"
+#include "richtext/model/GraphicElement.h"
 #include "richtext/model/TextElement.h"
 #include "richtext_formats/RichEditorIO.h"
+#include "support/DeclaredPng.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QProcess>
+#include <QBuffer>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -291,17 +295,95 @@ TEST_F(DocumentTab, OpensByExtensionAndKeepsTheDocumentWhenTheFileCannotBeRead)
     EXPECT_TRUE(services.warnings().at(0).contains("damaged.rte"));
 }
 
-TEST_F(DocumentTab, AnRTFFileTheReaderRefusesIsReadAsText)
+// RTF the reader refuses is named with its reason, and the document, its
+// caret and its undo steps stay; only a file that is no RTF at all is read
+// as the text it is.
+TEST_F(DocumentTab, ARefusedRTFIsNamedAndOnlyWhatIsNoRTFReadsAsText)
 {
     start();
+    typeDocument();
+    editor().SetCaret(3);
+    editor().InsertText(QStringLiteral("x"));
+    const QString before = editor().ContentAsPlainText();
+    const int undoSteps = editor().UndoRedoCount();
     // More groups than the reader takes, in lines of 1000 characters.
     const QByteArray line = QByteArray("{}").repeated(500) + "\r\n";
     qx::WriteFileAtomically(file("many.rtf"),
                             "{\\rtf1\r\n" + line.repeated(int(qx::limits::MaxRtfObjects / 500) + 1) + "}");
     open(file("many.rtf"));
+    ASSERT_EQ(services.warnings().size(), 1);
+    EXPECT_TRUE(services.warnings().back().contains("many.rtf")) << services.warnings().back().toStdString();
+    EXPECT_TRUE(services.warnings().back().contains("2,000,000")) << services.warnings().back().toStdString();
+    EXPECT_EQ(editor().ContentAsPlainText(), before);
+    EXPECT_EQ(editor().SelStart(), 4);
+    EXPECT_EQ(editor().UndoRedoCount(), undoSteps);
+    EXPECT_NE(documents().CurrentFile(), file("many.rtf"));
+    EXPECT_NE(main().Controls().Label1->text(), file("many.rtf"));
+
+    qx::WriteFileAtomically(file("notes.rtf"), "plain notes, no RTF\r\nsecond line\r\n");
+    open(file("notes.rtf"));
+    EXPECT_EQ(editor().ContentAsPlainText().trimmed(), "plain notes, no RTF\r\nsecond line");
+    EXPECT_EQ(documents().CurrentFile(), file("notes.rtf"));
+    EXPECT_EQ(services.warnings().size(), 1);
+}
+
+// A picture too large to take in is left out of the opened document, and a
+// warning says how many were left out and why.
+TEST_F(DocumentTab, PicturesLeftOutOfAnOpenAreNamed)
+{
+    start();
+    typeDocument();
+    QImage picture(4, 3, QImage::Format_RGB32);
+    picture.fill(0xFF336699u);
+    editor().AddImage(picture);
+    editor().AddImage(picture);
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    editor().SaveToStream(stream);
+    qx::WriteFileAtomically(file("pictures.rte"), qx::test::DeclarePngSize(stream.data(), 1, 60000, 60000));
+    open(file("pictures.rte"));
+    EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText);
+    int pictures = 0;
+    for (const auto &element : editor().Context()->Content())
+        pictures += qx::richtext::ElementIs<qx::richtext::TPictureElement>(element.get());
+    EXPECT_EQ(pictures, 1);
+    ASSERT_EQ(services.warnings().size(), 1);
+    EXPECT_TRUE(services.warnings().front().contains("pictures.rte"));
+    EXPECT_TRUE(services.warnings().front().contains("1 picture was left out because it is too large"))
+        << services.warnings().front().toStdString();
+    EXPECT_EQ(documents().CurrentFile(), file("pictures.rte"));
+}
+
+// A read that takes longer than half a second shows its progress; a quick
+// one shows nothing. The clock moves on 300 ms at each reading.
+TEST_F(DocumentTab, ALongReadShowsItsProgress)
+{
+    start();
+    typeDocument();
+    QImage picture(200, 1200, QImage::Format_RGB32);
+    picture.fill(0xFF336699u);
+    editor().AddImage(picture);
+    editor().SaveToFile(file("long.rte"));
+
+    struct ShowSpy : QObject {
+        int shown = 0;
+        bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+        {
+            if (AEvent->type() == QEvent::Show && AWatched->objectName() == QLatin1String("ReadProgress"))
+                ++shown;
+            return false;
+        }
+    } spy;
+    qApp->installEventFilter(&spy);
+    open(file("long.rte"));
+    EXPECT_EQ(spy.shown, 0);
+    services.clockStepMs = 300;
+    open(file("long.rte"));
+    qApp->removeEventFilter(&spy);
+    EXPECT_EQ(spy.shown, 1);
+    EXPECT_EQ(documents().findChildren<QProgressDialog *>().size(), 0) << "the dialog goes with the read";
+    EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText);
     EXPECT_TRUE(services.warnings().isEmpty());
-    EXPECT_EQ(editor().ContentAsPlainText().left(8 + line.size()), "{\\rtf1\r\n" + QString::fromLatin1(line));
-    EXPECT_EQ(documents().CurrentFile(), file("many.rtf"));
 }
 
 TEST_F(DocumentTab, ATypedWordIsLeftCorrectedOrMarked)

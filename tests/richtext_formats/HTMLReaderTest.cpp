@@ -5,6 +5,7 @@
 #include "richtext_formats/HTMLReader.h"
 
 #include "FormatDump.h"
+#include "support/DeclaredPng.h"
 #include "support/DocBuilder.h"
 #include "support/QtPrinters.h"
 
@@ -307,6 +308,24 @@ TEST(HTMLReader, Pictures)
                 bitmaps << picture->Picture().cacheKey();
         EXPECT_EQ(ed.ElementCount(), 9);
         EXPECT_EQ(bitmaps.size(), 2);
+        EXPECT_EQ(ed.PicturesLeftOut(), 0);
+    }
+
+    // Pasted in the middle, read aside first: the same, and pictures too
+    // large to take in are left out and counted.
+    {
+        FakeRichEditor ed;
+        DocBuilder(ed).T("[]");
+        ed.SetCaret(1);
+        const QString huge = QString::fromLatin1(qx::test::HugePng().toBase64());
+        InsertAsHTML(ed,
+                     QStringLiteral("<IMG src=\"p.png\">").repeated(3)
+                         + QStringLiteral("<IMG src=\"data:image/png;base64,%1\">").arg(huge).repeated(2),
+                     nullptr, dir.path());
+        EXPECT_EQ(FormatDump(ed), R"(T"[" PIC6x4 PIC6x4 PIC6x4 T"]")");
+        EXPECT_EQ(static_cast<TPictureElement *>(ed.GetElement(1))->Picture().cacheKey(),
+                  static_cast<TPictureElement *>(ed.GetElement(3))->Picture().cacheKey());
+        EXPECT_EQ(ed.PicturesLeftOut(), 2);
     }
 
     // A picture named in a bitmap container becomes a graphic.

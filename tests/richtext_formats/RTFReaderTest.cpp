@@ -12,6 +12,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
 
+#include "support/DeclaredPng.h"
 #include "support/DocBuilder.h"
 #include "support/ElementDump.h"
 
@@ -743,4 +744,25 @@ TEST(RTFReader, HostileInputEndsWithSoundContent)
             EXPECT_GE(ed.GetElement(i)->Indent, 0);
         }
     }
+}
+
+// A picture is decoded once however often the text shows it, whatever words
+// go with it; one too large to take in is left out each time it is shown,
+// and counted, and the rest reads.
+TEST(RTFReader, APictureShownOftenIsOneBitmapAndOnesTooLargeAreCounted)
+{
+    const QByteArray small = PngHex(3, 2, 0xFF00A000u);
+    const QByteArray huge = qx::test::DeclarePngSize(QByteArray::fromHex(PngHex(2, 2)), 1, 60000, 60000).toHex();
+    const QByteArray rtf = "{\\rtf1 a{\\pict\\pngblip " + small + "}b{\\pict\\pngblip\\picwgoal300\\pichgoal150 " + small
+                           + "}{\\pict\\pngblip " + huge + "}{\\pict\\pngblip\\picscalex50 " + huge + "}c{\\pict\\pngblip "
+                           + huge + "}}";
+    FakeRichEditor ed;
+    InsertAsRTF(ed, rtf);
+    EXPECT_EQ(DumpElements(*ed.Context()), R"(T"a" PIC T"b" PIC T"c")");
+    EXPECT_EQ(ElementAs<TPictureElement>(ed.GetElement(1))->Picture().cacheKey(),
+              ElementAs<TPictureElement>(ed.GetElement(3))->Picture().cacheKey());
+    EXPECT_EQ(ed.PicturesLeftOut(), 3);
+
+    InsertAsRTF(ed, QByteArray("{\\rtf1 more}"));
+    EXPECT_EQ(ed.PicturesLeftOut(), 0);
 }

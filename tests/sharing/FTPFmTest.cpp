@@ -511,8 +511,9 @@ TEST_F(FTPFmTest, DisconnectOrCloseDuringATransferLeavesNoPartialFile)
         // The transfer was cut off (nothing left) or had just ended (the whole file).
         const QStringList held = downloadsHeld();
         EXPECT_TRUE(held.isEmpty() || held == QStringList{"payload.bin"}) << held.join(' ').toStdString();
-        if (!held.isEmpty())
+        if (!held.isEmpty()) {
             EXPECT_TRUE(readFile(host.downloads + "payload.bin") == payload) << way.how;
+        }
         QFile::remove(host.downloads + "payload.bin");
         // An explicit end may name the cut-off transfer; nothing claims success.
         EXPECT_LE(services.asked.size(), 1) << services.asked.join('\n').toStdString();

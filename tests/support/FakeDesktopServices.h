@@ -29,6 +29,8 @@ public:
     std::deque<int> randoms;
     int randomValue = 42;
     QDateTime clock{QDate(2024, 3, 5), QTime(9, 4, 7)};
+    // Milliseconds the clock moves on after each reading, for work timed by it.
+    qint64 clockStepMs = 0;
 
     // What was asked: "open: <title>", "save: <title>", "folder: <title>",
     // "yesno: <text>", "yesnocancel: <text>", "ok: <text>", "input: <caption>|<prompt>|<preset>",
@@ -53,7 +55,12 @@ public:
     qx::desktop::Answer questionYesNoCancel(QWidget *AParent, const QString &AText) override;
     void warningOk(QWidget *AParent, const QString &AText) override;
     bool inputText(QWidget *AParent, const QString &ACaption, const QString &APrompt, QString &AValue) override;
-    QDateTime now() override { return clock; }
+    QDateTime now() override
+    {
+        const QDateTime reading = clock;
+        clock = clock.addMSecs(clockStepMs);
+        return reading;
+    }
     int random(int ABound) override;
     std::unique_ptr<QPagedPaintDevice> printer(const QString &ADocumentName) override;
     // Records the job; its file is still written, for tests to read.

@@ -2,6 +2,7 @@
 // shared, a failure remembered, and all of them together under one budget.
 #include "platform/core/DocumentPictures.h"
 #include "platform/core/Error.h"
+#include "platform/core/PictureDecode.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -87,6 +88,22 @@ TEST(DocumentPictures, ThePicturesTogetherStayWithinTheirBudget)
     EXPECT_EQ(pictures.pixels(), 90);
     EXPECT_FALSE(fails([&] { pictures.fromData(png(2, 5, 0xFF000000)); }));
     EXPECT_EQ(pictures.pixels(), 100);
+
+    // What was refused for its size is counted each time it is asked for,
+    // as each would have been a picture of the document; a picture that is
+    // no picture is not.
+    EXPECT_EQ(pictures.leftOut(), 1);
+    EXPECT_THROW(pictures.fromData(fifty), qx::PictureTooLarge);
+    EXPECT_THROW(pictures.fromData(QByteArray("no picture")), qx::Error);
+    EXPECT_EQ(pictures.leftOut(), 2);
+}
+
+TEST(DocumentPictures, TheMessageNamesHowManyWereLeftOutAndTheLimits)
+{
+    EXPECT_EQ(qx::PicturesLeftOutMessage(1),
+              "1 picture was left out because it is too large: a document's pictures together may have 256 "
+              "million pixels, one picture 64 million.");
+    EXPECT_TRUE(qx::PicturesLeftOutMessage(4).startsWith("4 pictures were left out because they are too large"));
 }
 
 } // namespace

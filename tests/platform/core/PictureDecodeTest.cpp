@@ -1,5 +1,6 @@
 #include "platform/core/Error.h"
 #include "platform/core/PictureDecode.h"
+#include "support/DeclaredPng.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -159,14 +160,25 @@ TEST(PictureDecode, DecodesAndRefusesWhatIsNoPictureOrTooLarge)
     qToBigEndian<quint32>(60000, huge.data() + 16);
     qToBigEndian<quint32>(60000, huge.data() + 20);
 
-    for (const QByteArray &bad : {QByteArray("not a picture"), good.left(30), huge}) {
+    // Only a size refused is too large: the reader may say so.
+    const QByteArray declared = qx::test::DeclarePngSize(good, 1, 60000, 60000);
+    for (const QByteArray &bad : {QByteArray("not a picture"), good.left(30), huge, declared}) {
         try {
             qx::DecodePicture(bad);
             ADD_FAILURE() << "decoded " << bad.size() << " bytes";
         } catch (const qx::Error &e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("Cannot read the picture")));
+            EXPECT_EQ(dynamic_cast<const qx::PictureTooLarge *>(&e) != nullptr, bad == declared);
         }
     }
+    EXPECT_THROW(qx::DecodePicture(good, "PNG", 5), qx::PictureTooLarge);
+    QImage wide(4, 2, QImage::Format_RGB32);
+    wide.fill(Qt::blue);
+    QByteArray bmp;
+    QBuffer bmpBuffer(&bmp);
+    bmpBuffer.open(QIODevice::WriteOnly);
+    wide.save(&bmpBuffer, "BMP");
+    EXPECT_THROW(qx::DecodePicture(bmp, nullptr, 7), qx::PictureTooLarge);
 }
 
 // Every kind of PNG Qt writes reads back to the same pixels as Qt's own

@@ -6,7 +6,10 @@
 #include "richtext/model/GraphicElement.h"
 #include "richtext/model/TextElement.h"
 
+#include "support/DeclaredPng.h"
+
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -95,6 +98,37 @@ TEST(ControlClipboard, DamagedStreamFromAnotherProgramIsReportedAndChangesNothin
     EXPECT_EQ(shown.size(), 1);
     EXPECT_EQ(target.ed.ContentAsPlainText(), "keep");
     EXPECT_TRUE(target.ed.HasSelection());
+    systemClipboard().clear();
+}
+
+TEST(ControlClipboard, PicturesLeftOutOfAPasteAreNamed)
+{
+    Editor source;
+    source.ed.InsertText(QStringLiteral("text"));
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(0xFF336699u);
+    source.ed.InsertImage(image, 0, 0);
+    QBuffer stream;
+    stream.open(QIODevice::WriteOnly);
+    source.ed.SaveToStream(stream);
+
+    Editor target;
+    QStringList shown;
+    target.ed.SetErrorDisplay([&](QWidget *, const QString &AMessage) { shown << AMessage; });
+    auto *data = new QMimeData; // the clipboard takes it
+    data->setData(QStringLiteral("application/x-qt-windows-mime;value=\"RichEditorText\""),
+                  qx::test::DeclarePngSize(stream.data(), 1, 60000, 60000));
+    systemClipboard().setMimeData(data);
+    QTest::keyClick(&target.ed, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(target.ed.ContentAsPlainText(), "text");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith("1 picture was left out because it is too large")) << shown.front().toStdString();
+
+    // A paste that leaves nothing out says nothing.
+    systemClipboard().setText(QStringLiteral(" more"));
+    QTest::keyClick(&target.ed, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(target.ed.ContentAsPlainText(), "text more");
+    EXPECT_EQ(shown.size(), 1);
     systemClipboard().clear();
 }
 

@@ -591,8 +591,9 @@ TEST(Control, LinksOpenWebAndMailAtOnceAndAskForAnythingElse)
         e.ed.EnsurePainted();
         e.click({e.xAfter("s"), 8});
         ASSERT_EQ(e.asked.size(), c.asked ? 1u : 0u);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_TRUE(e.asked.front().contains(c.url == "#" ? c.text : c.url)) << e.asked.front().toStdString();
+        }
         if (c.opened.isEmpty()) {
             EXPECT_TRUE(e.opened.empty());
         } else {

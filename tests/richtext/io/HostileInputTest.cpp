@@ -7,7 +7,9 @@
 
 #include "platform/core/Error.h"
 
+#include "support/DeclaredPng.h"
 #include "support/DocBuilder.h"
+#include "support/FakeClipBoard.h"
 #include "support/ElementDump.h"
 #include "support/FakeRichEditor.h"
 
@@ -18,7 +20,6 @@
 #include <QImage>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -32,56 +33,10 @@
 using namespace qx::richtext;
 using qx::test::DocBuilder;
 using qx::test::DumpDocument;
+using qx::test::FakeClipBoard;
 using qx::test::FakeRichEditor;
 
 namespace {
-
-struct FakeClipBoard : TQxClipBoard {
-    std::map<TQxClipBoardFormat, QByteArray> Formats;
-    void Clear() override { Formats.clear(); }
-    bool HasFormat(TQxClipBoardFormat AFormat) const override { return Formats.count(AFormat) > 0; }
-    QByteArray GetData(TQxClipBoardFormat AFormat) const override
-    {
-        const auto it = Formats.find(AFormat);
-        return it == Formats.end() ? QByteArray() : it->second;
-    }
-    void SetData(TQxClipBoardFormat AFormat, const QByteArray &AData) override { Formats[AFormat] = AData; }
-    QImage PlatformBitmap() const override { return {}; }
-};
-
-quint32 crc32Of(const QByteArray &ABytes)
-{
-    quint32 crc = 0xFFFFFFFFu;
-    for (const char c : ABytes) {
-        crc ^= quint8(c);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-// The PNG at AAt in ABytes made to declare 60000 x 60000 pixels, its header
-// checksum made right again, so that only its size is wrong.
-void declareHuge(QByteArray &ABytes, qsizetype AAt)
-{
-    const qsizetype ihdr = AAt + 8 + 4; // signature, chunk length
-    ASSERT_EQ(ABytes.mid(ihdr, 4), QByteArray("IHDR"));
-    qToBigEndian<quint32>(60000, ABytes.data() + ihdr + 4);
-    qToBigEndian<quint32>(60000, ABytes.data() + ihdr + 8);
-    qToBigEndian<quint32>(crc32Of(ABytes.mid(ihdr, 4 + 13)), ABytes.data() + ihdr + 4 + 13);
-}
-
-QByteArray hugePng()
-{
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    declareHuge(bytes, 0);
-    return bytes;
-}
 
 // A native stream of a document holding a picture that declares 60000 x
 // 60000 pixels.
@@ -101,12 +56,7 @@ QByteArray streamWithHugePicture()
     QBuffer stream;
     stream.open(QIODevice::WriteOnly);
     source.SaveToStream(stream);
-    QByteArray bytes = stream.data();
-    const qsizetype at = bytes.indexOf("\x89PNG\r\n\x1a\n");
-    EXPECT_GE(at, 0);
-    if (at >= 0)
-        declareHuge(bytes, at);
-    return bytes;
+    return qx::test::DeclarePngSize(stream.data(), 1, 60000, 60000);
 }
 
 // Runs AAction with the size of files written limited to a few bytes, as a
@@ -154,13 +104,14 @@ TEST(HostileInput, EndsWithAClearErrorAndLosesNothing)
         {"native load of a FIFO", [&](FakeRichEditor &e) { e.LoadFromFile(fifo); }, "not a regular file", {}, {}},
         {"text load of /dev/zero", [](FakeRichEditor &e) { e.LoadFromTextFile("/dev/zero"); }, "not a regular file", {}, {}},
         {"text load of a FIFO", [&](FakeRichEditor &e) { e.LoadFromTextFile(fifo); }, "not a regular file", {}, {}},
-        // The stream reader passes over an element record it cannot read.
+        // The stream reader leaves out a picture too large to take in (and
+        // counts it: StreamPicturesTest).
         {"native load of a picture declaring 60000 x 60000", [&](FakeRichEditor &e) { e.LoadFromFile(huge); },
          nullptr, {}, "T\"before\""},
         {"paste of a picture declaring 60000 x 60000",
          [](FakeRichEditor &e) {
              auto clip = std::make_unique<FakeClipBoard>();
-             clip->Formats[cfBitmap] = hugePng();
+             clip->Formats[cfBitmap] = qx::test::HugePng();
              e.SetClipBoard(std::move(clip));
              e.PasteFromClipboard();
          },

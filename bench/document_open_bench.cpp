@@ -1,0 +1,442 @@
+// How a document gets into the editor of the document tab: the file read
+// into a document of its own (app/DocumentReader's ReadDocumentFile) and
+// handed to the control (AdoptDocument), the control then painted.
+//
+// - the 200-section mixed document (BenchDocument.h) of 200 and 1,000 pages
+//   as a native, RTF and HTML file. Goal: 200 pages under 150 ms, 1,000
+//   under 1 s;
+// - a native document holding two 12-megapixel photos, opened and saved.
+//   Goal: each within twice the time of decoding (encoding) the two
+//   pictures alone;
+// - ten IMG tags naming one 8000 x 8000 picture. Goal: under 3 s and
+//   500 MB, one bitmap shown ten times;
+// - eight distinct 8000 x 8000 pictures in an RTF file, pasted as RTF, and in
+//   a native file. Goal: under 3 s and 1 GB each, the pictures beyond the
+//   document's picture budget left out and counted;
+// - an RTF of 1,100,000 groups, refused with a message naming the limit.
+//
+// extra_MB is the peak growth of resident memory over a round.
+//
+// bench-link: qx_app
+#include "BenchDocument.h"
+#include "BenchMain.h"
+#include "BenchMemory.h"
+
+#include "app/DocumentReader.h"
+#include "richtext/control/RichEditor.h"
+#include "richtext/engine/QxClipBoard.h"
+#include "richtext/io/ElementSaver.h"
+#include "richtext/model/GraphicElement.h"
+#include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/FormatServices.h"
+#include "richtext_formats/RichEditorIO.h"
+
+#include "platform/core/Error.h"
+#include "platform/core/PictureDecode.h"
+#include "platform/core/PngEncoder.h"
+#include "platform/core/ProcessMemory.h"
+#include "platform/core/SafeFile.h"
+#include "platform/objectstream/ObjectWriter.h"
+#include "platform/text/Windows1252.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+using namespace qx::richtext;
+using qx::app::AdoptDocument;
+using qx::app::ReadDocumentFile;
+using qx::app::TDocumentKind;
+
+namespace {
+
+std::unique_ptr<TQxRichEditor> newEditor()
+{
+    auto editor = std::make_unique<TQxRichEditor>();
+    editor->resize(800, 600);
+    // What a paste left out is counted below, not shown in a box.
+    editor->SetErrorDisplay([](QWidget *, const QString &) {});
+    editor->show();
+    QApplication::processEvents();
+    return editor;
+}
+
+// The control and a canvas to paint its view on.
+struct TTab {
+    TTab() : Editor(newEditor()), Canvas(Editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied) {}
+
+    // The open of the document tab, then the first paint.
+    void Open(const QString &AFile, TDocumentKind AKind)
+    {
+        std::unique_ptr<qx::app::TScratchDocument> document = ReadDocumentFile(*Editor, AFile, AKind);
+        AdoptDocument(*Editor, *document);
+        Paint();
+    }
+    void Paint() { Editor->viewport()->render(&Canvas); }
+
+    // The distinct bitmaps the document's pictures show, and the pictures.
+    std::pair<int, int> Pictures() const
+    {
+        QSet<qint64> keys;
+        int pictures = 0;
+        for (int i = 0; i < Editor->ElementCount(); ++i)
+            if (auto *picture = ElementAs<TPictureElement>(Editor->GetElement(i))) {
+                keys << picture->Picture().cacheKey();
+                ++pictures;
+            }
+        return {int(keys.size()), pictures};
+    }
+
+    std::unique_ptr<TQxRichEditor> Editor;
+    QImage Canvas;
+};
+
+// Peak growth of resident memory over a stretch of work.
+class TPeakMemory {
+public:
+    TPeakMemory() : FBefore(qx::bench::residentBytes()) { qx::bench::resetPeakResident(); }
+    double ExtraMB() const { return double(qx::bench::peakResidentBytes() - FBefore) / (1 << 20); }
+
+private:
+    qint64 FBefore;
+};
+
+// ---- the mixed document of some pages ----------------------------------------------------
+
+enum TFormat { kNative, kRTF, kHTML };
+
+const char *formatName(int AFormat)
+{
+    switch (TFormat(AFormat)) {
+    case kNative: return "native";
+    case kRTF: return "RTF";
+    case kHTML: return "HTML";
+    }
+    return "";
+}
+
+TDocumentKind kindOf(TFormat AFormat)
+{
+    switch (AFormat) {
+    case kNative: return TDocumentKind::Native;
+    case kRTF: return TDocumentKind::RTF;
+    case kHTML: return TDocumentKind::HTML;
+    }
+    return TDocumentKind::Text;
+}
+
+QString writeMixed(const QTemporaryDir &AFolder, TFormat AFormat, int APages)
+{
+    TQxRichEditor source;
+    source.resize(800, 600);
+    qx::bench::BuildMixedDocument(source, APages);
+    switch (AFormat) {
+    case kNative: {
+        const QString file = AFolder.filePath(QStringLiteral("mixed.rte"));
+        source.SaveToFile(file);
+        return file;
+    }
+    case kRTF: {
+        const QString file = AFolder.filePath(QStringLiteral("mixed.rtf"));
+        qx::WriteFileAtomically(file, qx::text::toWindows1252(qx::formats::ContentAsRTF(source)));
+        return file;
+    }
+    case kHTML: {
+        const QString file = AFolder.filePath(QStringLiteral("mixed.htm"));
+        qx::formats::TQxRichEditorHTMLIO html;
+        html.SetRichEditor(&source);
+        html.Save(file, QString());
+        return file;
+    }
+    }
+    return {};
+}
+
+void BM_OpenPages(benchmark::State &AState)
+{
+    const auto format = TFormat(AState.range(0));
+    QTemporaryDir folder;
+    const QString file = writeMixed(folder, format, int(AState.range(1)));
+    TTab tab;
+    for (auto _ : AState)
+        tab.Open(file, kindOf(format));
+    AState.SetLabel(formatName(format));
+    AState.counters["elements"] = tab.Editor->ElementCount();
+}
+BENCHMARK(BM_OpenPages)
+    ->ArgNames({"format", "pages"})
+    ->ArgsProduct({{kNative, kRTF, kHTML}, {200, 1000}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- two photos ----------------------------------------------------------------------------
+
+// A 4000 x 3000 picture with the detail of a photo: smooth light with noise
+// on every pixel, which PNG compresses about as badly as a photo.
+QImage photo(quint32 ASeed)
+{
+    QImage picture(4000, 3000, QImage::Format_RGB32);
+    QRandomGenerator random(ASeed);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int n = int(random.bounded(24u));
+            line[x] = qRgb((x / 16 + n) & 255, (y / 12 + n) & 255, ((x + y) / 20 + n) & 255);
+        }
+    }
+    return picture;
+}
+
+QByteArray defaultPng(const QImage &APicture)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "PNG").write(APicture);
+    return bytes;
+}
+
+struct TPhotos {
+    TPhotos()
+    {
+        TQxRichEditor source;
+        source.resize(800, 600);
+        source.AddText(QStringLiteral("Two photos:"));
+        source.AddLineBreak();
+        for (quint32 seed : {1u, 2u}) {
+            Pictures.push_back(photo(seed));
+            Pngs.push_back(defaultPng(Pictures.back()));
+            source.AddImage(Pictures.back());
+            source.AddLineBreak();
+        }
+        File = Folder.filePath(QStringLiteral("photos.rte"));
+        source.SaveToFile(File);
+    }
+
+    QTemporaryDir Folder;
+    QString File;
+    std::vector<QImage> Pictures;
+    std::vector<QByteArray> Pngs; // as a picture program saves them
+};
+
+TPhotos &photos()
+{
+    static TPhotos photos;
+    return photos;
+}
+
+void BM_DecodeTwoPhotos(benchmark::State &AState)
+{
+    for (auto _ : AState)
+        for (const QByteArray &png : photos().Pngs)
+            benchmark::DoNotOptimize(qx::DecodePicture(png, "PNG"));
+}
+BENCHMARK(BM_DecodeTwoPhotos)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_OpenTwoPhotos(benchmark::State &AState)
+{
+    TTab tab;
+    for (auto _ : AState)
+        tab.Open(photos().File, TDocumentKind::Native);
+    AState.counters["file_MB"] = double(QFileInfo(photos().File).size()) / (1 << 20);
+    AState.counters["bitmaps"] = tab.Pictures().first;
+}
+BENCHMARK(BM_OpenTwoPhotos)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_EncodeTwoPhotos(benchmark::State &AState)
+{
+    for (auto _ : AState)
+        for (const QImage &picture : photos().Pictures)
+            benchmark::DoNotOptimize(qx::EncodePng(picture));
+}
+BENCHMARK(BM_EncodeTwoPhotos)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The toolkit's own PNG writer at its default setting, for comparison.
+void BM_EncodeTwoPhotosDefault(benchmark::State &AState)
+{
+    for (auto _ : AState)
+        for (const QImage &picture : photos().Pictures)
+            benchmark::DoNotOptimize(defaultPng(picture));
+}
+BENCHMARK(BM_EncodeTwoPhotosDefault)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SaveTwoPhotos(benchmark::State &AState)
+{
+    TTab tab;
+    tab.Open(photos().File, TDocumentKind::Native);
+    const QString file = photos().Folder.filePath(QStringLiteral("saved.rte"));
+    for (auto _ : AState)
+        tab.Editor->SaveToFile(file);
+    AState.counters["file_MB"] = double(QFileInfo(file).size()) / (1 << 20);
+}
+BENCHMARK(BM_SaveTwoPhotos)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- large pictures ------------------------------------------------------------------------
+
+// An 8000 x 8000 picture of one colour: a small PNG.
+QByteArray flatPng(QRgb AColour)
+{
+    QImage picture(8000, 8000, QImage::Format_RGB32);
+    picture.fill(AColour);
+    return qx::EncodePng(picture);
+}
+
+QRgb colour(int AIndex)
+{
+    return qRgb(40 + 25 * AIndex, 200 - 20 * AIndex, 90 + 15 * AIndex);
+}
+
+void reportPictures(benchmark::State &AState, const TTab &ATab, double AExtraMB)
+{
+    const auto [bitmaps, pictures] = ATab.Pictures();
+    AState.counters["extra_MB"] = AExtraMB;
+    AState.counters["bitmaps"] = bitmaps;
+    AState.counters["pictures"] = pictures;
+    AState.counters["left_out"] = ATab.Editor->PicturesLeftOut();
+}
+
+void BM_TenTagsOfOneLargePicture(benchmark::State &AState)
+{
+    QTemporaryDir folder;
+    qx::WriteFileAtomically(folder.filePath(QStringLiteral("big.png")), flatPng(colour(0)));
+    const QString page = folder.filePath(QStringLiteral("tags.htm"));
+    qx::WriteFileAtomically(page, QByteArray("<HTML><BODY>") + QByteArray("<IMG src=\"big.png\">").repeated(10)
+                                      + "</BODY></HTML>");
+    TTab tab;
+    double extra = 0;
+    for (auto _ : AState) {
+        TPeakMemory memory;
+        tab.Open(page, TDocumentKind::HTML);
+        extra = memory.ExtraMB();
+        AState.PauseTiming();
+        tab.Editor->Clear();
+        AState.ResumeTiming();
+    }
+    tab.Open(page, TDocumentKind::HTML);
+    reportPictures(AState, tab, extra);
+}
+BENCHMARK(BM_TenTagsOfOneLargePicture)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Eight distinct pictures as RTF: each a \pict group of a PNG.
+QByteArray eightPicturesRTF()
+{
+    QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n";
+    for (int i = 0; i < 8; ++i)
+        rtf += "{\\pict\\pngblip\\picw8000\\pich8000 " + flatPng(colour(i)).toHex() + "}\\par\r\n";
+    return rtf + "}";
+}
+
+// The same as a native stream, written a picture at a time.
+QByteArray eightPicturesNative()
+{
+    qx::objectstream::ObjectWriter writer;
+    TMemoState state;
+    state.Version = TMemoState::CurrentVersion;
+    state.Producer = pFMX;
+    TStateSaver(state).Write(writer);
+    for (int i = 0; i < 8; ++i) {
+        TPictureElement picture;
+        QImage bitmap(8000, 8000, QImage::Format_RGB32);
+        bitmap.fill(colour(i));
+        picture.SetPicture(bitmap);
+        TElementClassSaver classSaver;
+        classSaver.ElementClass = picture.CN();
+        classSaver.Write(writer);
+        picture.WriteAccess = true;
+        TElementSaver(picture).Write(writer);
+    }
+    return writer.data();
+}
+
+enum TEightWay { kEightRTF, kEightPaste, kEightNative };
+
+class TClipboardOf final : public TQxClipBoard {
+public:
+    explicit TClipboardOf(TQxClipBoardFormat AFormat, QByteArray AData) : FFormat(AFormat), FData(std::move(AData)) {}
+    void Clear() override {}
+    bool HasFormat(TQxClipBoardFormat AFormat) const override { return AFormat == FFormat; }
+    QByteArray GetData(TQxClipBoardFormat AFormat) const override { return AFormat == FFormat ? FData : QByteArray(); }
+    void SetData(TQxClipBoardFormat, const QByteArray &) override {}
+    QImage PlatformBitmap() const override { return {}; }
+
+private:
+    TQxClipBoardFormat FFormat;
+    QByteArray FData;
+};
+
+void BM_EightLargePictures(benchmark::State &AState)
+{
+    const auto way = TEightWay(AState.range(0));
+    QTemporaryDir folder;
+    const QByteArray bytes = way == kEightNative ? eightPicturesNative() : eightPicturesRTF();
+    const QString file = folder.filePath(way == kEightNative ? QStringLiteral("eight.rte") : QStringLiteral("eight.rtf"));
+    qx::WriteFileAtomically(file, bytes);
+    TTab tab;
+    if (way == kEightPaste)
+        tab.Editor->SetClipBoard(std::make_unique<TClipboardOf>(cfRTF, bytes));
+    double extra = 0;
+    for (auto _ : AState) {
+        TPeakMemory memory;
+        if (way == kEightPaste) {
+            tab.Editor->PasteFromClipboard();
+            tab.Paint();
+        } else {
+            tab.Open(file, way == kEightNative ? TDocumentKind::Native : TDocumentKind::RTF);
+        }
+        extra = memory.ExtraMB();
+        AState.PauseTiming();
+        reportPictures(AState, tab, extra);
+        tab.Editor->Clear();
+        AState.ResumeTiming();
+    }
+    AState.SetLabel(way == kEightRTF ? "RTF file" : way == kEightPaste ? "RTF pasted" : "native file");
+    AState.counters["file_MB"] = double(bytes.size()) / (1 << 20);
+}
+BENCHMARK(BM_EightLargePictures)
+    ->ArgName("way")
+    ->DenseRange(kEightRTF, kEightNative)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// ---- an RTF of too many groups -------------------------------------------------------------
+
+void BM_RefuseManyGroups(benchmark::State &AState)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("groups.rtf"));
+    // Each group and the text after it are two of the pieces the reader
+    // counts.
+    const QByteArray line = QByteArray("{a}b").repeated(500) + "\r\n";
+    qx::WriteFileAtomically(file, "{\\rtf1\r\n" + line.repeated(2200) + "}");
+    TTab tab;
+    for (auto _ : AState) {
+        try {
+            tab.Open(file, TDocumentKind::RTF);
+            AState.SkipWithError("accepted");
+        } catch (const qx::Error &e) {
+            if (!e.message().contains(QLatin1String("2,000,000")))
+                AState.SkipWithError("the message does not name the limit");
+        }
+    }
+    AState.counters["file_MB"] = double(QFileInfo(file).size()) / (1 << 20);
+}
+BENCHMARK(BM_RefuseManyGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The heap as the program sets it up.
+    qx::PrepareHeapForDocuments();
+    return qx::bench::runWithWidgets(argc, argv, [] { qx::formats::RegisterFormatServices(); });
+}
