@@ -213,10 +213,13 @@ bool TDocumentsTab::MaySetAsideDocument()
 
 bool TDocumentsTab::TakeReceivedDocument(QIODevice &AStream)
 {
+    // Read whole before anything is asked or changed: a damaged document
+    // raises here and leaves the user's as it was.
+    TScratchDocument received(*RichEditor1);
+    received.LoadFromStream(AStream);
     if (!MaySetAsideDocument())
         return false;
-    RichEditor1->Clear();
-    RichEditor1->LoadFromStream(AStream);
+    AdoptDocument(*RichEditor1, received);
     // No file is this document: a save must neither start from the name of
     // the one it replaced nor take that one's files as its own.
     CURR_EDITDOC.clear();
@@ -225,6 +228,7 @@ bool TDocumentsTab::TakeReceivedDocument(QIODevice &AStream)
     DocumentIsNow(QString());
     // It is nowhere on this computer until it is saved.
     FDocumentChanged = true;
+    NamePicturesLeftOut(QStringLiteral("The received document"));
     return true;
 }
 

@@ -86,8 +86,8 @@ public:
     // A document received from a LAN peer, read from AStream in the native
     // format, replaces the editor's once MaySetAsideDocument lets the open
     // one go: false, with nothing changed, when it does not. It has no file
-    // name until the user saves it and counts as changed. Raises qx::Error
-    // when the stream cannot be read, and may then leave the editor emptied.
+    // name until the user saves it and counts as changed. Raises qx::Error,
+    // before anything is asked or changed, when the stream cannot be read.
     bool TakeReceivedDocument(QIODevice &AStream);
     // A picture file handed from another tab goes into the document at the
     // caret, AWidth by AHeight, followed by a line break; raises qx::Error

@@ -426,15 +426,12 @@ void TLanArea::TetheringAppProfile1ResourceReceived(tethering::TTetheringAppProf
         FPhotos.Image14->setBitmap(picture);
     }
     if (hint.startsWith(QLatin1String("TextR"))) {
-        // The document is read whole into a scratch editor first, so that a
-        // damaged one leaves the user's document as it was and asks nothing.
+        // The document tab reads it whole before it asks anything, so that a
+        // damaged one leaves the user's document as it was.
         QByteArray data = AResource.Stream;
         QBuffer stream(&data);
         stream.open(QIODevice::ReadOnly);
         try {
-            richtext::TQxRichEditorBase scratch;
-            scratch.LoadFromStream(stream);
-            stream.seek(0);
             // The open document may hold unsaved work: the user is asked
             // first, and Cancel drops what came, its text lines included.
             if (!FHost.TakeReceivedDocument(stream)) {

@@ -19,8 +19,8 @@ public:
     // A document received in the native stream format replaces the editor's
     // once the user had the chance to save the open one: false, with nothing
     // changed, when the user cancelled. It has no file name until the user
-    // saves it. Raises on failure and may then leave the editor emptied, so
-    // the caller reads a received stream once before handing it here.
+    // saves it. The stream is read whole before anything is asked: a damaged
+    // one raises and changes nothing. AStream is left after the document.
     virtual bool TakeReceivedDocument(QIODevice &AStream) = 0;
     // The files the document tab and the picture tab work on; empty for a
     // new document or picture.
