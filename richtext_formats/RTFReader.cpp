@@ -11,6 +11,7 @@
 #include "richtext/model/TextElement.h"
 
 #include "platform/core/Limits.h"
+#include "platform/fonts/FamilySubstitutes.h"
 #include "platform/text/Windows1252.h"
 
 #include <QScopeGuard>
@@ -401,6 +402,12 @@ void InsertAsRTF(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
     TQxRTFDocument document;
     document.Read(ARTF, &inserter);
     AEditor.SetPicturesLeftOut(document.PicturesLeftOut());
+    // The editor measures each family the document names as it lays it
+    // out: a font table of thousands of names is looked up in one go.
+    QStringList families;
+    for (const TQxRTFFont &font : document.Fonts())
+        families << font.FName;
+    fonts::lookUpFamiliesAhead(families);
     inserter.Insert();
 }
 

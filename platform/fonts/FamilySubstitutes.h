@@ -6,6 +6,7 @@
 // does mention (a metric alias such as "Arial", a family classed as serif or
 // monospace) gets families of its own.
 #include <QString>
+#include <QStringList>
 
 namespace qx::fonts {
 
@@ -13,6 +14,17 @@ namespace qx::fonts {
 // for a name no rule mentions. Whether the family is installed is not
 // looked at: fontconfig matches an installed family by its own name first.
 bool substitutedLikeAnyName(const QString &AFamily);
+
+// Looks up the families a document names before they are first used, so
+// that substitutedLikeAnyName answers each of them from what is kept. Each
+// substitution walks every rule of the configuration and allocates the
+// families it adds, and a document may name tens of thousands of families:
+// they are substituted many at a time, and only a group in which a rule is
+// at work is split, down to the names that rules mention. Where the
+// configuration holds a rule whose test does not judge each family on its
+// own (the first family only, or all of them alike), nothing is kept and
+// each name is substituted alone when it is asked.
+void lookUpFamiliesAhead(const QStringList &AFamilies);
 
 // A family name no font carries and no rule mentions.
 QString unmentionedFamilyName();
