@@ -12,6 +12,7 @@ PACKAGES=(
   libqt6sql6-sqlite libgl-dev
   # libraries
   zlib1g-dev libssl-dev libfontconfig-dev libfreetype-dev libharfbuzz-dev liblcms2-dev libxml2-dev
+  libfribidi-dev
   libpng-dev libgif-dev libcurl4-openssl-dev libgmime-3.0-dev
   # spelling: hunspell with its English (en_US) dictionary
   libhunspell-dev hunspell-en-us

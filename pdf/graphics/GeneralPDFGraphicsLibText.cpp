@@ -5,6 +5,7 @@
 #include "pdf/graphics/GeneralPDFGraphicsLib.h"
 
 #include "pdf/graphics/PDFGraphicsLibHTMLEngineInterface.h"
+#include "pdf/writer/VisualText.h"
 
 #include <QScopeGuard>
 
@@ -201,6 +202,14 @@ bool TQxGeneralPDFGraphicsLib::NeedsUnicode(const QString &AText) const
 }
 
 float TQxGeneralPDFGraphicsLib::TextWidth(QStringView AText) const
+{
+    // Arabic letters are drawn in their joined forms, which are narrower.
+    if (HasRightToLeft(AText))
+        return TextWidthAsDrawn(FOutput->VisualText(AText.toString()));
+    return TextWidthAsDrawn(AText);
+}
+
+float TQxGeneralPDFGraphicsLib::TextWidthAsDrawn(QStringView AText) const
 {
     const TCharWidths widths(*FOutput);
     float result = 0;

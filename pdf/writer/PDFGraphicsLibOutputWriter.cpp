@@ -1,4 +1,5 @@
 #include "pdf/writer/PDFGraphicsLibOutputWriter.h"
+#include "pdf/writer/VisualText.h"
 
 #include "platform/text/Rounding.h"
 #include "platform/text/Windows1252.h"
@@ -684,7 +685,25 @@ char *AppendHex4(char *AOut, uint16_t AValue)
 
 } // namespace
 
+bool TQxPDFGraphicsLibOutputWriter::HasGlyph(char32_t ACode) const
+{
+    int fallBack = -1;
+    return DrawingCharEntry(ACode, fallBack) != nullptr;
+}
+
+QString TQxPDFGraphicsLibOutputWriter::VisualText(const QString &ALogical) const
+{
+    return pdf::VisualText(ALogical, [this](char32_t ACode) { return HasGlyph(ACode); });
+}
+
 void TQxPDFGraphicsLibOutputWriter::AddText(const QString &AValue)
+{
+    // Glyphs go from left to right: right-to-left script goes in as it is
+    // seen.
+    AddVisualText(VisualText(AValue));
+}
+
+void TQxPDFGraphicsLibOutputWriter::AddVisualText(const QString &AValue)
 {
     if (!FontFallBacks.empty()) {
         AddTextInPieces(AValue);

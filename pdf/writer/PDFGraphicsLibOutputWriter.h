@@ -185,6 +185,9 @@ public:
     void WriteFont();
     void WriteFontLeading();
     void AddText(const QString &AValue);
+    // AValue in the order it is drawn, Arabic letters joined where the
+    // fonts of the text have the forms (see VisualText.h).
+    QString VisualText(const QString &AValue) const;
     void MoveTextToNextLine();
     void WriteTextMatrix(double m11, double m12, double m21, double m22, double dx, double dy);
 
@@ -244,8 +247,11 @@ public:
 
 private:
     const TQxPDFGraphicsLibFontCharWidth *FallBackCharEntry(char32_t ACode, int &AFallBack) const;
-    // AddText for a text drawn in several fonts.
+    // AddText for a text already in the order it is drawn.
+    void AddVisualText(const QString &AValue);
+    // AddVisualText for a text drawn in several fonts.
     void AddTextInPieces(const QString &AValue);
+    bool HasGlyph(char32_t ACode) const;
     void AppendFontSelection(std::string &ALine, const QString &ARefName) const;
     TStream *Target() const;
     void WriteLine(const QString &ALine);

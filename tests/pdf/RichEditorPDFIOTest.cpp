@@ -291,7 +291,8 @@ struct PlacedPage {
 
 std::vector<PlacedPage> PlacedWords(const QByteArray &APdf)
 {
-    const QString xml = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox")}, APdf);
+    const QString xml = RunPdfTool(QStringLiteral("pdftotext"),
+                                   {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8")}, APdf);
     static const QRegularExpression item(QStringLiteral(
         R"re(<page width="([\d.]+)"|<word xMin="([\d.-]+)" yMin="([\d.-]+)" xMax="([\d.-]+)" yMax="([\d.-]+)">([^<]*)</word>)re"));
     std::vector<PlacedPage> pages;
@@ -447,9 +448,8 @@ TEST_F(RichEditorPDFIO, EveryCharacterAnInstalledFontHasReadsBack)
     }
     EXPECT_TRUE(names.contains(QStringLiteral("Cantarell"))) << names.join(u' ').toStdString();
 
-    // The text is drawn in the order typed, without reordering for the
-    // right-to-left Hebrew, which pdftotext then turns and marks: each line
-    // is compared by its characters, blanks and direction marks left out.
+    // Each line is compared by its characters, blanks and the direction
+    // marks pdftotext puts around the Hebrew left out.
     const auto characters = [](const QString &ALine) {
         QList<char32_t> codes;
         for (const char32_t code : ALine.toUcs4())
@@ -471,6 +471,44 @@ TEST_F(RichEditorPDFIO, EveryCharacterAnInstalledFontHasReadsBack)
                 at = found - readLines.begin() + 1;
         }
     }
+}
+
+// Right-to-left script is drawn as it is seen: Hebrew and Arabic lines read
+// back in the order they were typed, Arabic letters joined (their joined
+// forms read back as the letters), and a Hebrew word within a left-to-right
+// line stands between its neighbours, its letters turned.
+TEST_F(RichEditorPDFIO, RightToLeftTextIsDrawnAsSeen)
+{
+    const QString hebrew = QStringLiteral("\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD");
+    const QString arabic = QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645");
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    doc.T(hebrew).LB().T(arabic).LB().T(QStringLiteral("Hello \u05E9\u05DC\u05D5\u05DD world")).LB();
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    CheckPdfWithTools(pdf);
+
+    const QString raw = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
+    EXPECT_TRUE(raw.contains(QChar(0xFEE3))) << "the Arabic is drawn joined: an initial meem";
+    QString text = raw.normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression(QStringLiteral("[\u200E\u200F\u202A-\u202E]")));
+    const QStringList readLines = text.split(u'\n');
+    for (const QString &line : {hebrew, arabic})
+        EXPECT_TRUE(readLines.contains(line)) << line.toStdString() << " in\n" << text.toStdString();
+
+    // The words of the mixed line from left to right, each as drawn.
+    const std::vector<PlacedPage> pages = PlacedWords(pdf);
+    ASSERT_FALSE(pages.empty());
+    std::vector<PlacedWord> words = pages.front().Words;
+    const auto hello = std::find_if(words.begin(), words.end(), [](const PlacedWord &W) { return W.Text == "Hello"; });
+    ASSERT_NE(hello, words.end());
+    std::erase_if(words, [&](const PlacedWord &W) { return W.Top != hello->Top; });
+    std::sort(words.begin(), words.end(), [](const PlacedWord &A, const PlacedWord &B) { return A.Left < B.Left; });
+    QStringList line;
+    for (const PlacedWord &w : words)
+        line << w.Text;
+    EXPECT_EQ(line, QStringList({QStringLiteral("Hello"), QStringLiteral("\u05DD\u05D5\u05DC\u05E9"), QStringLiteral("world")}));
 }
 
 // An empty document is one page with its header, footer and number; a long
