@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QToolBar>
@@ -444,15 +445,24 @@ void TDocumentsTab::InsertPicture(const QString &AFileName, int AWidth, int AHei
 void TDocumentsTab::RichEditor1CorrectWord(QString &AWord, bool &Error)
 {
     // A word the dictionary knows stays as typed and unmarked; a misspelt one
-    // takes the first suggestion, or is marked when there is none.
+    // is marked now. A misspelt word that has ended takes the first
+    // suggestion, or stays marked when there is none: finding it takes tens
+    // of milliseconds, which typing must not wait for, so the word takes it
+    // when it arrives from the checker's worker, if it is still there as
+    // typed. Inside a word (a key in a marked word) the word is not replaced,
+    // so only the mark counts: a word still misspelt keeps it, whatever could
+    // replace it.
     Error = RichEditorSpellCheck1->Validate(AWord, kTypedWordOptions) == spell::wvrNotValidated;
     if (!Error)
         return;
-    const QString suggestion = RichEditorSpellCheck1->FirstSuggestion(AWord, true);
-    if (!suggestion.isEmpty() && suggestion != AWord) {
-        AWord = suggestion;
-        Error = false;
-    }
+    const quint64 ticket = RichEditor1->PostponeWordCorrection();
+    if (!ticket)
+        return;
+    RichEditorSpellCheck1->FindFirstSuggestion(
+        AWord, true, [editor = QPointer<richtext::TQxRichEditor>(RichEditor1), ticket](const QString &ASuggestion) {
+            if (editor)
+                editor->CorrectPostponedWord(ticket, ASuggestion);
+        });
 }
 
 void TDocumentsTab::RichEditorSpellCheck1RequestsProcessed()

@@ -4,8 +4,16 @@
 
 namespace qx::spell {
 
+namespace {
+
+constexpr qsizetype MaxKeptSuggestions = 256;
+
+} // namespace
+
 TSpellChecker::TSpellChecker(TSpellDictionary::TFiles AFiles, QObject *AParent)
-    : QObject(AParent), FDictionary(std::make_unique<TSpellDictionary>(std::move(AFiles)))
+    : QObject(AParent),
+      FDictionary(std::make_unique<TSpellDictionary>(AFiles)),
+      FSuggester(std::make_unique<TSpellDictionary>(std::move(AFiles)))
 {
     FThread.setObjectName(QStringLiteral("SpellChecker"));
 }
@@ -33,6 +41,33 @@ QStringList TSpellChecker::Suggestions(const QString &AWord, bool ASameCapsSugge
     return FDictionary->Suggestions(AWord, ASameCapsSuggestion);
 }
 
+void TSpellChecker::FindFirstSuggestion(const QString &AWord, bool ASameCapsSuggestion, TSuggested ADone)
+{
+    const std::pair<QString, bool> key{AWord, ASameCapsSuggestion};
+    if (const auto kept = FFirstSuggestions.constFind(key); kept != FFirstSuggestions.cend()) {
+        QMetaObject::invokeMethod(
+            this, [suggestion = *kept, done = std::move(ADone)] { done(suggestion); }, Qt::QueuedConnection);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        &Worker(),
+        [this, key, done = std::move(ADone)]() mutable {
+            const QStringList found = FSuggester->Suggestions(key.first, key.second);
+            const QString suggestion = found.isEmpty() ? QString() : found.front();
+            // Posted to the checker: when it is gone by then, so is the post.
+            QMetaObject::invokeMethod(
+                this,
+                [this, key, suggestion, done = std::move(done)] {
+                    if (FFirstSuggestions.size() >= MaxKeptSuggestions)
+                        FFirstSuggestions.clear();
+                    FFirstSuggestions.insert(key, suggestion);
+                    done(suggestion);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}
+
 void TSpellChecker::LoadIgnoreList(const QString &AFileName)
 {
     // A list that exists but cannot be read is never written over: the words
@@ -55,13 +90,8 @@ void TSpellChecker::Check(const QString &AText, TWordValidationOptions AOptions,
 {
     const quint64 request = ++FRequest;
     FDone = std::move(ADone);
-    if (!FWorker) {
-        FWorker = std::make_unique<QObject>();
-        FWorker->moveToThread(&FThread);
-        FThread.start();
-    }
     QMetaObject::invokeMethod(
-        FWorker.get(),
+        &Worker(),
         [this, request, AText, AOptions] {
             bool cancelled = false;
             std::vector<TWordSpan> errors =
@@ -75,6 +105,16 @@ void TSpellChecker::Check(const QString &AText, TWordValidationOptions AOptions,
                 Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+QObject &TSpellChecker::Worker()
+{
+    if (!FWorker) {
+        FWorker = std::make_unique<QObject>();
+        FWorker->moveToThread(&FThread);
+        FThread.start();
+    }
+    return *FWorker;
 }
 
 void TSpellChecker::Cancel()

@@ -1,10 +1,12 @@
 #pragma once
 // The spell checker: it judges a single word at once on the calling thread
-// (a typed word), and checks whole texts on a worker thread of its own,
-// handing the misspelt words back on the thread the checker lives on. It
-// keeps the words the user ignores in a file of its own.
+// (a typed word), and checks whole texts and finds a typed word's first
+// suggestion on a worker thread of its own, handing the answers back on the
+// thread the checker lives on. It keeps the words the user ignores in a file
+// of its own.
 #include "platform/spell/SpellDictionary.h"
 
+#include <QHash>
 #include <QObject>
 #include <QThread>
 
@@ -20,6 +22,7 @@ class TSpellChecker : public QObject {
     Q_OBJECT
 public:
     using TDone = std::function<void(const std::vector<TWordSpan> &AErrors)>;
+    using TSuggested = std::function<void(const QString &ASuggestion)>;
 
     explicit TSpellChecker(TSpellDictionary::TFiles AFiles = TSpellDictionary::EnglishFiles(),
                            QObject *AParent = nullptr);
@@ -32,6 +35,13 @@ public:
     // The best suggestion for a word, empty when there is none.
     QString FirstSuggestion(const QString &AWord, bool ASameCapsSuggestion);
     QStringList Suggestions(const QString &AWord, bool ASameCapsSuggestion);
+    // FirstSuggestion without waiting for it: finding one takes the word list
+    // tens of milliseconds, so it is found on the worker, with a word list of
+    // its own (a word judged meanwhile never waits for it), and ADone gets it
+    // on this object's thread, empty when there is none. The latest answers
+    // are kept: a word asked again is answered from them, still through the
+    // event loop. Nothing is answered once the checker is destroyed.
+    void FindFirstSuggestion(const QString &AWord, bool ASameCapsSuggestion, TSuggested ADone);
 
     // Reads the ignored words from AFileName, which later additions are
     // written to. Raises qx::Error when the file exists but cannot be read;
@@ -53,8 +63,15 @@ public:
 
 private:
     void Deliver(quint64 ARequest, const std::vector<TWordSpan> &AErrors);
+    QObject &Worker();
 
     std::unique_ptr<TSpellDictionary> FDictionary;
+    // The worker's own, for suggestions; loaded by its first one.
+    std::unique_ptr<TSpellDictionary> FSuggester;
+    // Answers of FindFirstSuggestion by word and capitals, touched on this
+    // object's thread only; words come from documents, so what is kept starts
+    // again rather than grows.
+    QHash<std::pair<QString, bool>, QString> FFirstSuggestions;
     QString FIgnoreListFile;
     QThread FThread;
     std::unique_ptr<QObject> FWorker; // lives on FThread

@@ -53,6 +53,12 @@ QString TRichEditorSpellCheck::FirstSuggestion(const QString &AWord, bool SameCa
     return FChecker->FirstSuggestion(AWord, SameCapsSuggestion);
 }
 
+void TRichEditorSpellCheck::FindFirstSuggestion(const QString &AWord, bool SameCapsSuggestion,
+                                                std::function<void(const QString &ASuggestion)> ADone)
+{
+    FChecker->FindFirstSuggestion(AWord, SameCapsSuggestion, std::move(ADone));
+}
+
 QStringList TRichEditorSpellCheck::Suggestions(const QString &AWord)
 {
     return FChecker->Suggestions(AWord, true);

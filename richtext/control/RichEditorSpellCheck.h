@@ -36,6 +36,11 @@ public:
 
     spell::TWordValidationResult Validate(const QString &AWord, spell::TWordValidationOptions AOptions);
     QString FirstSuggestion(const QString &AWord, bool SameCapsSuggestion);
+    // FirstSuggestion found on the checker's worker; ADone gets it on this
+    // object's thread (empty when there is none), unless the checker is
+    // destroyed first.
+    void FindFirstSuggestion(const QString &AWord, bool SameCapsSuggestion,
+                             std::function<void(const QString &ASuggestion)> ADone);
     // In the word's own capitals.
     QStringList Suggestions(const QString &AWord);
     // Ignores AWord from now on, also in later runs. Raises qx::Error when the

@@ -106,9 +106,25 @@ std::array<TREElement **, 3> TContentCore::ElementLinks()
     return {&FSelected, &FCurrErr, &FLastElement};
 }
 
+TCaret *TContentCore::KeepCaret(TREElement *AElement, int ACharIndex)
+{
+    auto &kept = FKeptCarets.emplace_back(std::make_unique<TCaret>());
+    kept->Element = AElement;
+    kept->SetCharIndex(ACharIndex);
+    return kept.get();
+}
+
+void TContentCore::ReleaseCaret(const TCaret *ACaret)
+{
+    std::erase_if(FKeptCarets, [&](const auto &AKept) { return AKept.get() == ACaret; });
+}
+
 void TContentCore::ClearLinksTo(const TREElement *AElement)
 {
     for (TCaret *c : CaretLinks())
+        if (c->Element == AElement)
+            c->Element = nullptr;
+    for (const auto &c : FKeptCarets)
         if (c->Element == AElement)
             c->Element = nullptr;
     for (TSelection *s : SelectionLinks()) {
@@ -147,6 +163,9 @@ void TContentCore::Free(std::vector<std::unique_ptr<TREElement>> AElements)
         gone.insert(element.get());
     auto isGone = [&](const TREElement *AElement) { return AElement && gone.contains(AElement); };
     for (TCaret *c : CaretLinks())
+        if (isGone(c->Element))
+            c->Element = nullptr;
+    for (const auto &c : FKeptCarets)
         if (isGone(c->Element))
             c->Element = nullptr;
     for (TSelection *s : SelectionLinks()) {

@@ -86,8 +86,17 @@ public:
     std::vector<TREElement *> &SelectionElements() { return FSelectionElements; }
     const std::vector<TREElement *> &SelectionElements() const { return FSelectionElements; }
 
+    // Carets kept for a while by a part of the editor (a typed word waiting
+    // for its correction): owned here and cleared with every other link, so
+    // a kept caret never points at a freed element. Each lives until it is
+    // released.
+    TCaret *KeepCaret(TREElement *AElement, int ACharIndex);
+    void ReleaseCaret(const TCaret *ACaret);
+    const std::vector<std::unique_ptr<TCaret>> &KeptCarets() const { return FKeptCarets; }
+
     // Every caret, selection and plain element field that may point at an
-    // element of the live document (SelectionElements aside).
+    // element of the live document (SelectionElements and the kept carets
+    // aside).
     std::array<TCaret *, 5> CaretLinks() const;
     std::array<TSelection *, 5> SelectionLinks() const;
     std::array<TREElement **, 3> ElementLinks();
@@ -142,6 +151,7 @@ private:
     TREElement *FCurrErr = nullptr;
     TREElement *FLastElement = nullptr;
     std::vector<TREElement *> FSelectionElements;
+    std::vector<std::unique_ptr<TCaret>> FKeptCarets;
 };
 
 } // namespace qx::richtext

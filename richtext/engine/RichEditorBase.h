@@ -755,6 +755,21 @@ public:
     // the word before the caret.
     virtual void CorrectWordAtCaret();
     virtual void EnterWordAtCaret();
+    // A typed word's correction that takes a while to find (a suggestion
+    // looked up on another thread) comes later: an OnCorrectWord handler
+    // fired for a typed word end takes a ticket here and decides the mark now
+    // with its Error; the word is kept, and CorrectPostponedWord later puts
+    // the correction in. 0 when the event fired for anything else (a key
+    // inside a marked word: only the mark counts there).
+    quint64 PostponeWordCorrection();
+    // The correction of the word of ATicket: when that word is still there
+    // as it was typed (the same text at the same place, in one run) and the
+    // caret is not in it or at its end, it becomes AWord and loses its
+    // spelling-error mark, as an undo step of its own; typing after it
+    // starts a new one. A word changed or gone meanwhile, an empty AWord or
+    // the word itself, or a ticket already answered: the ticket is forgotten
+    // and nothing changes. True when the word was corrected.
+    bool CorrectPostponedWord(quint64 ATicket, const QString &AWord);
 
     // ==== properties (engine/EditorSettings, unless named) ==================
     bool Modified() const;

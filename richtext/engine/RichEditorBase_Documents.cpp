@@ -328,6 +328,16 @@ void TQxRichEditorBase::CorrectWordAtCaret()
     FParts->Spelling.CorrectWordAtCaret();
 }
 
+quint64 TQxRichEditorBase::PostponeWordCorrection()
+{
+    return FParts->Spelling.PostponeWordCorrection();
+}
+
+bool TQxRichEditorBase::CorrectPostponedWord(quint64 ATicket, const QString &AWord)
+{
+    return FParts->Spelling.CorrectPostponedWord(ATicket, AWord);
+}
+
 void TQxRichEditorBase::EnterWordAtCaret()
 {
     FParts->Spelling.EnterWordAtCaret();

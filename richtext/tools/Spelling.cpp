@@ -5,7 +5,10 @@
 #include "richtext/engine/EditorParts.h"
 #include "richtext/model/TextElement.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace qx::richtext {
@@ -94,6 +97,9 @@ void TSpelling::IgnoreAllErrors(const QString &ErrorWord)
 }
 
 namespace {
+
+// Postponed words whose answer never came are not kept for ever.
+constexpr size_t MaxPostponedWords = 64;
 
 // A correction changes the text: one undo step, like any other edit.
 TEditTransaction::TOpening correctionEdit()
@@ -275,14 +281,18 @@ void TSpelling::SplitRun(TTextElement &ARun, const std::vector<TRunPiece> &APiec
         AChar -= APieces[i].From;
         return true;
     };
-    for (TCaret *caret : Core().CaretLinks()) {
-        TREElement *element = caret->Element;
-        int at = caret->CharIndex();
+    const auto placeCaret = [&](TCaret &ACaret) {
+        TREElement *element = ACaret.Element;
+        int at = ACaret.CharIndex();
         if (place(element, at)) {
-            caret->Element = element;
-            caret->SetCharIndex(at);
+            ACaret.Element = element;
+            ACaret.SetCharIndex(at);
         }
-    }
+    };
+    for (TCaret *caret : Core().CaretLinks())
+        placeCaret(*caret);
+    for (const auto &caret : Core().KeptCarets())
+        placeCaret(*caret);
     for (TSelection *selection : Core().SelectionLinks()) {
         TREElement *element = selection->FromElement();
         int at = selection->FromChar();
@@ -358,8 +368,16 @@ void TSpelling::CorrectWordAtCaret()
     if (FEditor.OnAutoCorrectWord)
         FEditor.OnAutoCorrectWord(&FEditor, word.Text, error);
     const QString corrected = word.Text;
-    if (FEditor.OnCorrectWord)
+    quint64 postponed = 0;
+    if (FEditor.OnCorrectWord) {
+        const bool outerFiring = std::exchange(FWordEndFiring, true);
+        const quint64 outerTicket = std::exchange(FWordEndTicket, 0);
+        const auto fired = qScopeGuard([&] {
+            FWordEndFiring = outerFiring;
+            postponed = std::exchange(FWordEndTicket, outerTicket);
+        });
         FEditor.OnCorrectWord(&FEditor, word.Text, error);
+    }
     // The host's handlers may have changed the document.
     if (!Core().Live(word.Element))
         return;
@@ -368,16 +386,116 @@ void TSpelling::CorrectWordAtCaret()
         wordRun->Error = false;
         Core().Changed(wordRun);
     }
-    if (word.Text == corrected && !error)
+    if (word.Text == corrected && !error) {
+        if (postponed) {
+            TSelection selection;
+            selection.Assign(Selection());
+            FEditor.CollectWord(word.Element, word.Position, true, false);
+            KeepPostponedWord(postponed, word.Text);
+            Selection().Assign(selection);
+        }
         return;
+    }
     Core().PlaceCaret(word.Element, word.Position);
     if (word.Text != typed)
         FEditor.UpdateWordAndIndexAtCaret(word.Text, int(word.Text.size()), false);
     const bool extended = !word.Text.contains(u'\r') && SelectCorrectedWord(!error);
     if (error || word.WasError)
         FEditor.SetSelectionError(error);
+    if (postponed)
+        KeepPostponedWord(postponed, word.Text);
     CaretBehindWordEnd(extended);
     FEditor.CaretToSelection();
+}
+
+quint64 TSpelling::PostponeWordCorrection()
+{
+    if (!FWordEndFiring)
+        return 0;
+    if (!FWordEndTicket)
+        FWordEndTicket = ++FLastTicket;
+    return FWordEndTicket;
+}
+
+void TSpelling::KeepPostponedWord(quint64 ATicket, const QString &AWord)
+{
+    // Words whose place has gone are forgotten, and the oldest past a bound
+    // (answers that never come).
+    for (auto it = FPostponed.begin(); it != FPostponed.end();) {
+        if (it->Start->Element && FPostponed.size() < MaxPostponedWords) {
+            ++it;
+            continue;
+        }
+        Core().ReleaseCaret(it->Start);
+        it = FPostponed.erase(it);
+    }
+    const TSelection &word = *FEditor.OrderSelection();
+    if (ElementIs<TTextElement>(Core().Live(word.FromElement())))
+        FPostponed.push_back({ATicket, Core().KeepCaret(word.FromElement(), word.FromChar()), AWord});
+}
+
+bool TSpelling::CorrectPostponedWord(quint64 ATicket, const QString &AWord)
+{
+    const auto waiting = std::find_if(FPostponed.begin(), FPostponed.end(),
+                                      [&](const TPostponedWord &AWaiting) { return AWaiting.Ticket == ATicket; });
+    if (waiting == FPostponed.end())
+        return false;
+    auto *run = ElementAs<TTextElement>(Core().Live(waiting->Start->Element));
+    const int from = waiting->Start->CharIndex();
+    const QString typed = waiting->Word;
+    Core().ReleaseCaret(waiting->Start);
+    FPostponed.erase(waiting);
+    if (!run || AWord.isEmpty() || AWord == typed)
+        return false;
+    // Still there as typed: the same word at the same place, in one run.
+    // A caret in the word or at its end is someone at work on it.
+    const int to = from + int(typed.size());
+    const bool atWork = Caret().Element == run && Caret().CharIndex() > from && Caret().CharIndex() <= to;
+    if (atWork || QStringView(run->Text).mid(from, typed.size()) != typed
+        || FEditor.CollectWord(run, from, false, false) != typed)
+        return false;
+    TEditTransaction edit(FEditor, correctionEdit());
+    if (!edit.Accepted())
+        return false;
+    ReplaceInRun(*run, from, int(typed.size()), AWord);
+    // Typing after the correction is a step of its own, so that one Undo
+    // takes back the correction and not the typing around it.
+    History().SetDoUndo(true);
+    edit.Close();
+    FEditor.UpdateScrollRange();
+    FEditor.RefreshContent();
+    return true;
+}
+
+void TSpelling::ReplaceInRun(TTextElement &ARun, int AFrom, int ALength, const QString &AWord)
+{
+    const int end = AFrom + ALength;
+    const int newEnd = AFrom + int(AWord.size());
+    // A position inside the word goes to its end.
+    const auto moved = [&](const TREElement *AElement, int AChar) {
+        if (AElement != &ARun || AChar <= AFrom)
+            return AChar;
+        return AChar >= end ? AChar + newEnd - end : newEnd;
+    };
+    ARun.Text.replace(AFrom, ALength, AWord);
+    Core().Changed(&ARun);
+    for (TCaret *caret : Core().CaretLinks())
+        caret->SetCharIndex(moved(caret->Element, caret->CharIndex()));
+    for (const auto &caret : Core().KeptCarets())
+        caret->SetCharIndex(moved(caret->Element, caret->CharIndex()));
+    for (TSelection *selection : Core().SelectionLinks()) {
+        selection->SetFromChar(moved(selection->FromElement(), selection->FromChar()));
+        selection->SetToChar(moved(selection->ToElement(), selection->ToChar()));
+    }
+    if (!ARun.Error)
+        return;
+    std::vector<TRunPiece> pieces;
+    if (AFrom > 0)
+        pieces.push_back({0, AFrom, true});
+    pieces.push_back({AFrom, newEnd, false});
+    if (newEnd < ARun.Text.size())
+        pieces.push_back({newEnd, int(ARun.Text.size()), true});
+    SplitRun(ARun, pieces);
 }
 
 bool TSpelling::FindTypedWord(TTypedWord &AWord) const

@@ -3,13 +3,16 @@
 // correcting marked runs, the word-by-word walk the spell checker reads
 // through CheckWord, and what happens when a typed word ends (the
 // auto-replace list, the correction events and the word event). None of it
-// pushes an undo snapshot or sets Modified. It keeps no state of its own: the
-// current error and the checked word are links of the content core.
+// pushes an undo snapshot or sets Modified, but for a correction a typed word
+// takes later. The current error and the checked word are links of the
+// content core; the words waiting for a later correction are kept carets of
+// it.
 #include "richtext/engine/EditorPart.h"
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/RichTextTypes.h"
 
 #include <QString>
+#include <QtGlobal>
 #include <QStringView>
 #include <vector>
 
@@ -40,6 +43,10 @@ public:
     // The correction events for a run whose text changed while it was marked
     // as an error; the mark goes when no handler reports an error.
     void FireCorrectWord(TTextElement *ARun, const QString &AText);
+    // A typed word's correction that comes later (see the editor's
+    // PostponeWordCorrection and CorrectPostponedWord).
+    quint64 PostponeWordCorrection();
+    bool CorrectPostponedWord(quint64 ATicket, const QString &AWord);
 
 private:
     // The word a typed word end finishes: where it is and its text.
@@ -60,6 +67,11 @@ private:
     // typed word end after it; true when that was selected too.
     bool SelectCorrectedWord(bool AWithWordEnd);
     void CaretBehindWordEnd(bool AWordEndSelected);
+    // Keeps the word that starts at the selection's start for ATicket.
+    void KeepPostponedWord(quint64 ATicket, const QString &AWord);
+    // Puts AWord in place of the characters [AFrom, AFrom + ALength) of ARun
+    // and clears their mark; positions in ARun behind them move with them.
+    void ReplaceInRun(TTextElement &ARun, int AFrom, int ALength, const QString &AWord);
     // A piece of a run being split for MarkSpellingErrors: characters
     // [From, To) of the run, and whether they are marked.
     struct TRunPiece {
@@ -71,6 +83,20 @@ private:
     // the others follow it as new runs of its format, and every position in
     // ARun moves to the piece that now holds its character.
     void SplitRun(TTextElement &ARun, const std::vector<TRunPiece> &APieces);
+
+    // A typed word waiting for its correction: the kept caret at its start
+    // and its text as typed.
+    struct TPostponedWord {
+        quint64 Ticket = 0;
+        const TCaret *Start = nullptr;
+        QString Word;
+    };
+    std::vector<TPostponedWord> FPostponed;
+    quint64 FLastTicket = 0;
+    // While OnCorrectWord fires for a typed word end: the ticket handed out,
+    // if any.
+    bool FWordEndFiring = false;
+    quint64 FWordEndTicket = 0;
 };
 
 } // namespace qx::richtext

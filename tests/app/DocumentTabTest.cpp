@@ -71,6 +71,24 @@ struct DocumentTab : AppFixture {
         return ReadDocumentFile(editor(), AFileName, AKind)->ContentAsPlainText();
     }
 
+    // The spell checker answers in the order it was asked (an answer it
+    // keeps, at once): once a word it never saw is answered, so is every
+    // suggestion asked for before.
+    void waitForSuggestions()
+    {
+        static int asked = 0;
+        bool answered = false;
+        documents().RichEditorSpellCheck1->FindFirstSuggestion(QStringLiteral("qxwait%1").arg(++asked), true,
+                                                               [&](const QString &) { answered = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 60000));
+    }
+
+    void type(const QString &AText)
+    {
+        for (QChar c : AText)
+            editor().InsertChar(c);
+    }
+
     QStringList errorWords() const
     {
         QStringList words;
@@ -408,11 +426,55 @@ TEST_F(DocumentTab, ATypedWordIsLeftCorrectedOrMarked)
     };
     for (const auto &c : cases) {
         editor().Clear();
-        for (QChar ch : c.typed)
-            editor().InsertChar(ch);
+        type(c.typed);
+        waitForSuggestions();
         EXPECT_EQ(editor().ContentAsPlainText(), c.result) << c.typed.toStdString();
         EXPECT_EQ(errorWords(), c.errors) << c.typed.toStdString();
     }
+}
+
+// The suggestion is found on the checker's worker: the word is marked at
+// once, typing goes on, and the word takes the suggestion when it arrives,
+// as an undo step of its own; a word changed meanwhile keeps its change.
+TEST_F(DocumentTab, ATypedWordTakesItsSuggestionWhenItArrives)
+{
+    start();
+    const QString helo = documents().RichEditorSpellCheck1->FirstSuggestion("helo", true);
+    ASSERT_FALSE(helo.isEmpty());
+    editor().Clear();
+    type("helo wor");
+    EXPECT_EQ(errorWords(), QStringList{"helo"}) << "marked before the suggestion is there";
+    waitForSuggestions();
+    EXPECT_EQ(editor().ContentAsPlainText(), helo + " wor");
+    EXPECT_EQ(errorWords(), QStringList());
+    type("ld");
+    editor().Undo();
+    EXPECT_EQ(editor().ContentAsPlainText(), helo + " wor");
+    editor().Undo();
+    EXPECT_EQ(editor().ContentAsPlainText(), "helo wor") << "the typing stays";
+
+    // Changed before the answer came: a letter typed into the word, which
+    // is still misspelt and keeps its mark.
+    editor().Clear();
+    type("helo ");
+    editor().Caret()->Element = editor().FirstElement();
+    editor().Caret()->SetCharIndex(2);
+    editor().CaretToSelection();
+    type("p");
+    waitForSuggestions();
+    EXPECT_EQ(editor().ContentAsPlainText(), "heplo ");
+    EXPECT_EQ(errorWords(), QStringList{"heplo"});
+
+    // The document replaced, then the window closed, with answers pending.
+    editor().Clear();
+    type("helo ");
+    editor().Clear();
+    editor().AddText("helo ");
+    waitForSuggestions();
+    EXPECT_EQ(editor().ContentAsPlainText(), "helo ");
+    type("wrold ");
+    stop();
+    QTest::qWait(0);
 }
 
 TEST_F(DocumentTab, SpellingCheckSelectsTheFirstErrorAndIgnoredWordsStayIgnored)

@@ -202,9 +202,41 @@ TEST_F(SpellCheckerTest, DestroyedWhileCheckingItNeverAnswers)
     {
         TSpellChecker checker;
         checker.Check(text, all, [&](const std::vector<TWordSpan> &) { answered = true; });
+        checker.FindFirstSuggestion("helo", true, [&](const QString &) { answered = true; });
     }
     QTest::qWait(100);
     EXPECT_FALSE(answered);
+}
+
+// The first suggestion found on the worker is FirstSuggestion's, answered
+// on the checker's thread in the order asked; a word asked again is
+// answered from what was kept, never at once.
+TEST_F(SpellCheckerTest, FindsTheFirstSuggestionOnItsWorkerAndAnswersInOrder)
+{
+    const struct {
+        QString word;
+        bool sameCaps;
+    } asked[] = {{"helo", true}, {"HELO", true}, {"HELO", false}, {"xqzvbnm", true}, {"helo", true}};
+    QStringList answers;
+    QList<QThread *> threads;
+    for (const auto &a : asked)
+        checker.FindFirstSuggestion(a.word, a.sameCaps, [&](const QString &ASuggestion) {
+            answers << ASuggestion;
+            threads << QThread::currentThread();
+        });
+    EXPECT_TRUE(answers.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == std::size(asked); }, 60000));
+    QStringList expected;
+    for (const auto &a : asked)
+        expected << checker.FirstSuggestion(a.word, a.sameCaps);
+    EXPECT_EQ(answers, expected);
+    EXPECT_FALSE(answers.front().isEmpty());
+    EXPECT_EQ(threads, QList<QThread *>(std::size(asked), QThread::currentThread()));
+
+    checker.FindFirstSuggestion("helo", true, [&](const QString &ASuggestion) { answers << ASuggestion; });
+    EXPECT_EQ(answers.size(), std::size(asked));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() > std::size(asked); }, 60000));
+    EXPECT_EQ(answers.back(), expected.front());
 }
 
 } // namespace
