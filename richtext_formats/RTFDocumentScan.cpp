@@ -161,6 +161,22 @@ void applyAssociated(TQxRTFElementAttribute &AAttr, const TQxRTFAssociated &AFor
             AAttr.res.setFlag(style, AFormat.Styles.testFlag(style));
 }
 
+// A number in roman numerals; beyond what they write well, in digits.
+QString RomanNumber(int ANumber)
+{
+    if (ANumber <= 0 || ANumber >= 4000)
+        return QString::number(ANumber);
+    static constexpr std::pair<int, const char *> kDigits[] = {
+        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+        {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},   {4, "IV"},  {1, "I"},
+    };
+    QString text;
+    for (const auto &[value, digits] : kDigits)
+        for (; ANumber >= value; ANumber -= value)
+            text += QLatin1String(digits);
+    return text;
+}
+
 } // namespace
 
 // ---- output ---------------------------------------------------------------------------
@@ -349,8 +365,7 @@ void TQxRTFDocument::AddBulletStart()
 {
     NewElement().FBulletType = rbtStart;
     FBullets = 0;
-    FNumbered = 0;
-    FNumberedStyle = TParagraphNumbering::None;
+    FNumbered.clear();
     FListOpen = true;
     FPara = false;
 }
@@ -440,16 +455,22 @@ void TQxRTFDocument::NumberMarker(const TParagraphNumbering &ANumbering)
         item.FText = ANumbering.Before;
         return;
     }
-    // Counted through the list, a bullet between items or not; numbers of
-    // another kind count anew.
-    if (ANumbering.Style != FNumberedStyle)
-        FNumbered = 0;
-    FNumberedStyle = ANumbering.Style;
-    const int number = std::clamp(ANumbering.Start, 0, 1 << 20) + FNumbered++;
+    // Counted through the list, a bullet between items or not; a kind of
+    // number not met yet is a level inside the ones before it, and going
+    // back out to a kind ends the levels inside it: 1. 2. i. ii. 3.
+    const auto level = std::find_if(FNumbered.begin(), FNumbered.end(),
+                                    [&](const auto &ALevel) { return ALevel.first == ANumbering.Style; });
+    if (level != FNumbered.end())
+        FNumbered.erase(level + 1, FNumbered.end());
+    else
+        FNumbered.emplace_back(ANumbering.Style, 0);
+    const int number = std::clamp(ANumbering.Start, 0, 1 << 20) + FNumbered.back().second++;
     QString label;
     switch (ANumbering.Style) {
     case TParagraphNumbering::UpperLetter: label = QChar(u'A' + std::max(number - 1, 0) % 26); break;
     case TParagraphNumbering::LowerLetter: label = QChar(u'a' + std::max(number - 1, 0) % 26); break;
+    case TParagraphNumbering::UpperRoman: label = RomanNumber(number); break;
+    case TParagraphNumbering::LowerRoman: label = RomanNumber(number).toLower(); break;
     default: label = QString::number(number); break;
     }
     item.FText = ANumbering.Before + label + (ANumbering.After.isEmpty() ? QStringLiteral(".") : ANumbering.After);
