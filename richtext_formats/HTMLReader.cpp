@@ -2,6 +2,7 @@
 
 #include "richtext_formats/HTMLColors.h"
 #include "richtext_formats/HTMLMarkup.h"
+#include "richtext_formats/ListLabels.h"
 
 #include "richtext/edit/EditingHelpers.h"
 #include "richtext/engine/RichEditorBase.h"
@@ -20,6 +21,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,6 +30,23 @@
 namespace qx::formats {
 
 namespace {
+
+// How an ordered list numbers its items: its TYPE ("1", "a", "A", "i", "I").
+enum class TNumbering { Decimal, LowerLetter, UpperLetter, LowerRoman, UpperRoman };
+
+TNumbering numberingOf(const QString &AType)
+{
+    const QString type = AType.trimmed().section(QLatin1Char(' '), 0, 0);
+    if (type == QLatin1String("a"))
+        return TNumbering::LowerLetter;
+    if (type == QLatin1String("A"))
+        return TNumbering::UpperLetter;
+    if (type == QLatin1String("i"))
+        return TNumbering::LowerRoman;
+    if (type == QLatin1String("I"))
+        return TNumbering::UpperRoman;
+    return TNumbering::Decimal;
+}
 
 constexpr int kListIndent = 24;
 
@@ -734,6 +754,7 @@ private:
             FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
             FListType = btNumber;
             OpenList(btNumber);
+            FOpenLists.back().Numbering = numberingOf(stripQuotes(Attribute(QLatin1String("TYPE"))));
             break;
         case TTag::ListEnd:
             FListType = btNone;
@@ -844,7 +865,31 @@ private:
     TBulletType ItemType() const
     {
         const TBulletType type = FOpenLists.empty() ? FListType : FOpenLists.back().Type;
+        if (type == btNumber && !FOpenLists.empty()) {
+            switch (FOpenLists.back().Numbering) {
+            case TNumbering::Decimal: break;
+            case TNumbering::LowerLetter: return btChar;
+            case TNumbering::UpperLetter:
+            case TNumbering::LowerRoman:
+            case TNumbering::UpperRoman: return btCustom;
+            }
+        }
         return type == btNone ? btCircle : type;
+    }
+
+    // The marker an ordered list of letters or roman numbers shows, which
+    // the editor has no kind of its own for.
+    QString ItemLabel(qint32 AIndex) const
+    {
+        const int number = int(std::min<qint64>(qint64(AIndex) + 1, INT_MAX));
+        switch (FOpenLists.empty() ? TNumbering::Decimal : FOpenLists.back().Numbering) {
+        case TNumbering::UpperLetter: return QString(QChar(u'A' + (number - 1) % 26)) + QLatin1Char('.');
+        case TNumbering::LowerRoman: return RomanNumeral(number).toLower() + QLatin1Char('.');
+        case TNumbering::UpperRoman: return RomanNumeral(number) + QLatin1Char('.');
+        case TNumbering::Decimal:
+        case TNumbering::LowerLetter: break;
+        }
+        return {};
     }
 
     void ListItem()
@@ -857,6 +902,8 @@ private:
         // In an empty document the marker takes the control font.
         marker->BulletFont = TQxRichEditorBase::GetFontName(last ? last->Font : FEditor.GetFont());
         marker->Type = ItemType();
+        if (marker->Type == btCustom)
+            marker->Bullet = ItemLabel(FItemIndex);
         marker->Index = FItemIndex++;
         if (TREElement *element = FEditor.AppendElement(std::move(marker))) {
             FEditor.Caret()->Element = element;
@@ -1139,6 +1186,7 @@ private:
     struct TOpenList {
         TBulletType Type = btNone;
         qint32 OuterItems = 0;
+        TNumbering Numbering = TNumbering::Decimal; // an ordered list's TYPE
     };
     std::vector<TOpenList> FOpenLists;
     bool FAtBlockStart = true;

@@ -2,6 +2,7 @@
 // attributes and elements.
 #include "richtext_formats/RTFDocument.h"
 
+#include "richtext_formats/ListLabels.h"
 #include "richtext_formats/RTFControlWords.h"
 #include "richtext_formats/RTFPicture.h"
 
@@ -159,22 +160,6 @@ void applyAssociated(TQxRTFElementAttribute &AAttr, const TQxRTFAssociated &AFor
     for (const TFontStyle style : {fsBold, fsItalic})
         if (AFormat.Given.testFlag(style))
             AAttr.res.setFlag(style, AFormat.Styles.testFlag(style));
-}
-
-// A number in roman numerals; beyond what they write well, in digits.
-QString RomanNumber(int ANumber)
-{
-    if (ANumber <= 0 || ANumber >= 4000)
-        return QString::number(ANumber);
-    static constexpr std::pair<int, const char *> kDigits[] = {
-        {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-        {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},   {4, "IV"},  {1, "I"},
-    };
-    QString text;
-    for (const auto &[value, digits] : kDigits)
-        for (; ANumber >= value; ANumber -= value)
-            text += QLatin1String(digits);
-    return text;
 }
 
 } // namespace
@@ -469,8 +454,8 @@ void TQxRTFDocument::NumberMarker(const TParagraphNumbering &ANumbering)
     switch (ANumbering.Style) {
     case TParagraphNumbering::UpperLetter: label = QChar(u'A' + std::max(number - 1, 0) % 26); break;
     case TParagraphNumbering::LowerLetter: label = QChar(u'a' + std::max(number - 1, 0) % 26); break;
-    case TParagraphNumbering::UpperRoman: label = RomanNumber(number); break;
-    case TParagraphNumbering::LowerRoman: label = RomanNumber(number).toLower(); break;
+    case TParagraphNumbering::UpperRoman: label = RomanNumeral(number); break;
+    case TParagraphNumbering::LowerRoman: label = RomanNumeral(number).toLower(); break;
     default: label = QString::number(number); break;
     }
     item.FText = ANumbering.Before + label + (ANumbering.After.isEmpty() ? QStringLiteral(".") : ANumbering.After);

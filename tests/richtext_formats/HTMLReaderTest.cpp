@@ -220,6 +220,7 @@ TEST(HTMLReader, ItemsKeepTheirListsMarkerWhateverTheyHold)
         const char *What;
         QString HTML;
         std::vector<std::pair<TBulletType, int>> Markers; // type and number of each
+        QStringList Labels = {};                          // the text of each custom marker
     };
     const Case cases[] = {
         // As one common word processor writes its lists.
@@ -230,16 +231,29 @@ TEST(HTMLReader, ItemsKeepTheirListsMarkerWhateverTheyHold)
         {"a list in a list", "<ol><li>a<ul><li>x</li></ul></li><li>b</li></ol>",
          {{btNumber, 0}, {btCircle, 0}, {btNumber, 1}}},
         {"an item outside any list", "<p>x</p><li>y", {{btCircle, 0}}},
+        // The office suite's ordered lists of letters and roman numbers, the
+        // numbers going on after them.
+        {"letters and roman numbers by TYPE",
+         "<ol><li>a<ol type=\"i\"><li>x</li><li>y</li></ol></li><li>b<ol type=\"a\"><li>z</li></ol>"
+         "<ol type=\"I\"><li>p</li><li>q</li><li>r</li><li>s</li></ol><ol type=A><li>t</li></ol></li></ol>",
+         {{btNumber, 0}, {btCustom, 0}, {btCustom, 1}, {btNumber, 1}, {btChar, 0}, {btCustom, 0}, {btCustom, 1},
+          {btCustom, 2}, {btCustom, 3}, {btCustom, 0}},
+         {"i.", "ii.", "I.", "II.", "III.", "IV.", "A."}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
         FakeRichEditor ed;
         InsertAsHTML(ed, c.HTML);
         std::vector<std::pair<TBulletType, int>> markers;
+        QStringList labels;
         for (int i = 0; i < ed.ElementCount(); ++i)
-            if (const auto *marker = ElementAs<TBulletElement>(ed.GetElement(i)))
+            if (const auto *marker = ElementAs<TBulletElement>(ed.GetElement(i))) {
                 markers.emplace_back(marker->Type, marker->Index);
+                if (marker->Type == btCustom)
+                    labels << marker->Bullet;
+            }
         EXPECT_EQ(markers, c.Markers) << FormatDump(ed).toStdString();
+        EXPECT_EQ(labels, c.Labels);
     }
 }
 
