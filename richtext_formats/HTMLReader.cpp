@@ -744,14 +744,14 @@ private:
             if (FEditor.LastElement() && !ElementIs<TLineBreakElement>(FEditor.LastElement()))
                 FEditor.AppendLineBreak();
             FListType = btCircle;
-            FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
+            StartList();
             OpenList(btCircle);
             break;
         case TTag::OL:
             // As for a paragraph, a line that has just ended needs no break.
             if (!ElementIs<TLineBreakElement>(FEditor.LastElement()))
                 FEditor.AppendLineBreak();
-            FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
+            StartList();
             FListType = btNumber;
             OpenList(btNumber);
             FOpenLists.back().Numbering = numberingOf(stripQuotes(Attribute(QLatin1String("TYPE"))));
@@ -764,7 +764,9 @@ private:
             }
             FPendingBreak = true;
             FAtBlockStart = true;
-            FEditor.AppendElement(ListElement<TBulletEnd>(0));
+            // A list inside a list goes on in the one around it.
+            if (FOpenLists.empty())
+                FEditor.AppendElement(ListElement<TBulletEnd>(0));
             break;
         case TTag::LI: ListItem(); break;
         case TTag::LIEnd:
@@ -849,6 +851,15 @@ private:
         element->Text.clear();
         element->Indent = AIndent;
         return element;
+    }
+
+    // The editor's lists do not nest: a list inside a list is items of the
+    // list around it, each with its own kind of marker and its own count,
+    // and only the outermost list has a start and an end.
+    void StartList()
+    {
+        if (FOpenLists.empty())
+            FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
     }
 
     void OpenList(TBulletType AType)

@@ -246,14 +246,26 @@ TEST(HTMLReader, ItemsKeepTheirListsMarkerWhateverTheyHold)
         InsertAsHTML(ed, c.HTML);
         std::vector<std::pair<TBulletType, int>> markers;
         QStringList labels;
-        for (int i = 0; i < ed.ElementCount(); ++i)
-            if (const auto *marker = ElementAs<TBulletElement>(ed.GetElement(i))) {
+        // The editor's lists do not nest: a list in a list is items of the
+        // one around it, which has the only start and end.
+        int depth = 0;
+        int deepest = 0;
+        for (int i = 0; i < ed.ElementCount(); ++i) {
+            const TREElement *e = ed.GetElement(i);
+            if (const auto *marker = ElementAs<TBulletElement>(e)) {
                 markers.emplace_back(marker->Type, marker->Index);
                 if (marker->Type == btCustom)
                     labels << marker->Bullet;
             }
+            if (ElementIs<TBulletStart>(e))
+                deepest = std::max(deepest, ++depth);
+            if (ElementIs<TBulletEnd>(e))
+                --depth;
+        }
         EXPECT_EQ(markers, c.Markers) << FormatDump(ed).toStdString();
         EXPECT_EQ(labels, c.Labels);
+        EXPECT_LE(deepest, 1) << FormatDump(ed).toStdString();
+        EXPECT_EQ(depth, 0) << FormatDump(ed).toStdString();
     }
 }
 
