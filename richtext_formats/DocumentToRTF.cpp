@@ -25,7 +25,13 @@ public:
     void Element(const TREElement &E)
     {
         Link(E);
-        if (ElementIs<TLineBreakElement>(&E)) {
+        const bool lineBreak = ElementIs<TLineBreakElement>(&E);
+        // A list whose last item has no line break of its own is followed
+        // by the one that ends that item's line (as lists read from HTML
+        // are): the list end has already ended the paragraph.
+        const bool itemLineEnd = lineBreak && FListEndOwesLine;
+        FListEndOwesLine = false;
+        if (lineBreak && !itemLineEnd) {
             const TREElement *next = FEditor.NextElement(&E);
             if (next && !ElementIs<TBulletElement>(next) && !ElementIs<TBulletEnd>(next)) {
                 if (FListOpen)
@@ -60,7 +66,9 @@ public:
         if (ElementIs<TBulletEnd>(&E) && FListOpen) {
             FEngine.EndBullet();
             FListOpen = false;
+            FListEndOwesLine = !FLastWasLineBreak;
         }
+        FLastWasLineBreak = lineBreak;
         if (const auto *bullet = ElementAs<TBulletElement>(&E))
             Bullet(*bullet);
     }
@@ -173,6 +181,8 @@ private:
     TAlphaColor FTextColor;
     TAlphaColor FBackground;
     bool FListOpen = false;
+    bool FLastWasLineBreak = false;
+    bool FListEndOwesLine = false; // the next line break ends the last item's line
     QString FLinkURL;
     QString FLinkText;
 };

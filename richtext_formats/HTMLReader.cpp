@@ -2,6 +2,7 @@
 
 #include "richtext_formats/HTMLColors.h"
 #include "richtext_formats/HTMLMarkup.h"
+#include "richtext_formats/ListLabels.h"
 
 #include "richtext/edit/EditingHelpers.h"
 #include "richtext/engine/RichEditorBase.h"
@@ -20,6 +21,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QScopeGuard>
+#include <algorithm>
+#include <climits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,6 +30,23 @@
 namespace qx::formats {
 
 namespace {
+
+// How an ordered list numbers its items: its TYPE ("1", "a", "A", "i", "I").
+enum class TNumbering { Decimal, LowerLetter, UpperLetter, LowerRoman, UpperRoman };
+
+TNumbering numberingOf(const QString &AType)
+{
+    const QString type = AType.trimmed().section(QLatin1Char(' '), 0, 0);
+    if (type == QLatin1String("a"))
+        return TNumbering::LowerLetter;
+    if (type == QLatin1String("A"))
+        return TNumbering::UpperLetter;
+    if (type == QLatin1String("i"))
+        return TNumbering::LowerRoman;
+    if (type == QLatin1String("I"))
+        return TNumbering::UpperRoman;
+    return TNumbering::Decimal;
+}
 
 constexpr int kListIndent = 24;
 
@@ -724,16 +744,17 @@ private:
             if (FEditor.LastElement() && !ElementIs<TLineBreakElement>(FEditor.LastElement()))
                 FEditor.AppendLineBreak();
             FListType = btCircle;
-            FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
+            StartList();
             OpenList(btCircle);
             break;
         case TTag::OL:
             // As for a paragraph, a line that has just ended needs no break.
             if (!ElementIs<TLineBreakElement>(FEditor.LastElement()))
                 FEditor.AppendLineBreak();
-            FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
+            StartList();
             FListType = btNumber;
             OpenList(btNumber);
+            FOpenLists.back().Numbering = numberingOf(stripQuotes(Attribute(QLatin1String("TYPE"))));
             break;
         case TTag::ListEnd:
             FListType = btNone;
@@ -743,7 +764,9 @@ private:
             }
             FPendingBreak = true;
             FAtBlockStart = true;
-            FEditor.AppendElement(ListElement<TBulletEnd>(0));
+            // A list inside a list goes on in the one around it.
+            if (FOpenLists.empty())
+                FEditor.AppendElement(ListElement<TBulletEnd>(0));
             break;
         case TTag::LI: ListItem(); break;
         case TTag::LIEnd:
@@ -830,6 +853,15 @@ private:
         return element;
     }
 
+    // The editor's lists do not nest: a list inside a list is items of the
+    // list around it, each with its own kind of marker and its own count,
+    // and only the outermost list has a start and an end.
+    void StartList()
+    {
+        if (FOpenLists.empty())
+            FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
+    }
+
     void OpenList(TBulletType AType)
     {
         FOpenLists.push_back({AType, FItemIndex});
@@ -844,7 +876,31 @@ private:
     TBulletType ItemType() const
     {
         const TBulletType type = FOpenLists.empty() ? FListType : FOpenLists.back().Type;
+        if (type == btNumber && !FOpenLists.empty()) {
+            switch (FOpenLists.back().Numbering) {
+            case TNumbering::Decimal: break;
+            case TNumbering::LowerLetter: return btChar;
+            case TNumbering::UpperLetter:
+            case TNumbering::LowerRoman:
+            case TNumbering::UpperRoman: return btCustom;
+            }
+        }
         return type == btNone ? btCircle : type;
+    }
+
+    // The marker an ordered list of letters or roman numbers shows, which
+    // the editor has no kind of its own for.
+    QString ItemLabel(qint32 AIndex) const
+    {
+        const int number = int(std::min<qint64>(qint64(AIndex) + 1, INT_MAX));
+        switch (FOpenLists.empty() ? TNumbering::Decimal : FOpenLists.back().Numbering) {
+        case TNumbering::UpperLetter: return QString(QChar(u'A' + (number - 1) % 26)) + QLatin1Char('.');
+        case TNumbering::LowerRoman: return RomanNumeral(number).toLower() + QLatin1Char('.');
+        case TNumbering::UpperRoman: return RomanNumeral(number) + QLatin1Char('.');
+        case TNumbering::Decimal:
+        case TNumbering::LowerLetter: break;
+        }
+        return {};
     }
 
     void ListItem()
@@ -857,6 +913,8 @@ private:
         // In an empty document the marker takes the control font.
         marker->BulletFont = TQxRichEditorBase::GetFontName(last ? last->Font : FEditor.GetFont());
         marker->Type = ItemType();
+        if (marker->Type == btCustom)
+            marker->Bullet = ItemLabel(FItemIndex);
         marker->Index = FItemIndex++;
         if (TREElement *element = FEditor.AppendElement(std::move(marker))) {
             FEditor.Caret()->Element = element;
@@ -1139,6 +1197,7 @@ private:
     struct TOpenList {
         TBulletType Type = btNone;
         qint32 OuterItems = 0;
+        TNumbering Numbering = TNumbering::Decimal; // an ordered list's TYPE
     };
     std::vector<TOpenList> FOpenLists;
     bool FAtBlockStart = true;

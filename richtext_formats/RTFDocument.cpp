@@ -11,9 +11,11 @@
 
 #include <QScopeGuard>
 #include <QSet>
+#include <QSize>
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -63,7 +65,7 @@ bool isTable(QByteArrayView AType)
     return AType.startsWith("fonttbl") || AType == "colortbl" || AType == "colortbl;";
 }
 
-enum class TGroupKind { Text, Skip, Instruction, Picture, Marker, Numbering, Field, Result, Lists };
+enum class TGroupKind { Text, Skip, Instruction, Picture, Marker, Numbering, Field, Result, Lists, Shape };
 
 // The list table and the override table that ties "\lsN" to its list.
 bool isListTable(QByteArrayView AName)
@@ -86,6 +88,8 @@ TGroupKind classify(QByteArrayView AType, QByteArrayView AStarName)
             return TGroupKind::Text;
         if (AStarName == "pn")
             return TGroupKind::Numbering;
+        if (AStarName == "shpinst")
+            return TGroupKind::Shape;
         if (isListTable(AStarName))
             return TGroupKind::Lists;
         return TGroupKind::Skip;
@@ -124,7 +128,8 @@ bool deepGroupIsText(QByteArrayView AType, QByteArrayView AStarName)
     case TGroupKind::Instruction:
     case TGroupKind::Picture:
     case TGroupKind::Numbering:
-    case TGroupKind::Lists: break;
+    case TGroupKind::Lists:
+    case TGroupKind::Shape: break;
     }
     return false;
 }
@@ -368,7 +373,7 @@ struct TQxRTFDocument::TFieldState {
 };
 
 struct TQxRTFDocument::TCollector {
-    enum TKind { None, Skip, Instruction, Picture, Numbering, Lists } Kind = None;
+    enum TKind { None, Skip, Instruction, Picture, Numbering, Lists, Shape } Kind = None;
     int Group = -1;
     int Depth = 0;
     std::vector<TQxRTFObject> Objects;
@@ -488,12 +493,17 @@ public:
         group.Children = TChildren::OnlyTables;
         if (context == TChildren::OnlyTables)
             return TRTFGroupMode::Skip;
+        // The stand-in a shape carries for readers that cannot draw it, once
+        // its picture is shown.
+        if (AType == "shprslt" && ADepth > 0 && FGroups[size_t(ADepth) - 1].Group == FShownShape)
+            return TRTFGroupMode::Skip;
         group.Kind = classify(AType, AStarName);
         switch (group.Kind) {
         case TGroupKind::Skip:
             return TRTFGroupMode::Skip;
         case TGroupKind::Instruction:
         case TGroupKind::Numbering:
+        case TGroupKind::Shape:
             group.Children = TChildren::Keep;
             return TRTFGroupMode::Materialize;
         case TGroupKind::Lists:
@@ -535,7 +545,7 @@ public:
                 // nested groups too.
                 if (APiece.Object
                     && (FCollector.Kind == TCollector::Instruction || FCollector.Kind == TCollector::Numbering
-                        || FCollector.Kind == TCollector::Lists
+                        || FCollector.Kind == TCollector::Lists || FCollector.Kind == TCollector::Shape
                         || (FCollector.Kind == TCollector::Picture && APiece.Group == FCollector.Group)))
                     FCollector.Objects.push_back(std::move(*APiece.Object));
                 return;
@@ -577,6 +587,9 @@ public:
             return;
         case TGroupKind::Lists:
             collect(TCollector::Lists);
+            return;
+        case TGroupKind::Shape:
+            collect(TCollector::Shape);
             return;
         case TGroupKind::Marker:
             // Read as a group of its own whose text up to the tab is the
@@ -831,32 +844,90 @@ private:
                                  std::make_move_iterator(collector.Objects.end()));
             D.FListsRead = false;
             break;
-        case TCollector::Picture: {
-            if (collector.Objects.empty())
-                break;
-            // The picture's words are its opening words and, after a nested
-            // group such as "{\*\picprop ...}", the words at the head of its
-            // data; they are joined as an attr holds them, the first one
-            // without its backslash, also when "\pict" had no words of its
-            // own before the nested group.
-            QByteArray words = collector.Objects.front().FRTFAttr;
-            QByteArray data;
-            for (const TQxRTFObject &piece : collector.Objects) {
-                if (piece.FContinuation)
-                    rtf::forEachWord(piece.FRTFData, [&](const rtf::TWord &AWord) {
-                        if (!words.isEmpty())
-                            words += '\\';
-                        words.append(AWord.Name.data(), qsizetype(AWord.Name.size()));
-                        if (AWord.HasParam)
-                            words += QByteArray::number(AWord.Param);
-                    });
-                data += piece.FRTFData + '\r';
-            }
-            D.FAttr = collector.Attr;
-            D.ParsePicture(words, data);
+        case TCollector::Picture:
+            ReadPicture(collector.Objects, collector.Attr, QSize());
+            break;
+        case TCollector::Shape:
+            ReadShape(collector);
             break;
         }
+    }
+
+    // The picture's words are its opening words and, after a nested group
+    // such as "{\*\picprop ...}", the words at the head of its data; they
+    // are joined as an attr holds them, the first one without its
+    // backslash, also when "\pict" had no words of its own before the nested
+    // group. A picture that names no shown size takes AFrame's, in twips,
+    // when there is one.
+    void ReadPicture(const std::vector<TQxRTFObject> &APieces, const TQxRTFElementAttribute &AAttr,
+                     QSize AFrame)
+    {
+        if (APieces.empty())
+            return;
+        QByteArray words = APieces.front().FRTFAttr;
+        QByteArray data;
+        for (const TQxRTFObject &piece : APieces) {
+            if (piece.FContinuation)
+                rtf::forEachWord(piece.FRTFData, [&](const rtf::TWord &AWord) {
+                    if (!words.isEmpty())
+                        words += '\\';
+                    words.append(AWord.Name.data(), qsizetype(AWord.Name.size()));
+                    if (AWord.HasParam)
+                        words += QByteArray::number(AWord.Param);
+                });
+            data += piece.FRTFData + '\r';
         }
+        if (AFrame.isValid() && !words.contains("picwgoal") && !words.contains("pichgoal"))
+            words += "\\picwgoal" + QByteArray::number(AFrame.width()) + "\\pichgoal"
+                     + QByteArray::number(AFrame.height());
+        D.FAttr = AAttr;
+        D.ParsePicture(words, data);
+    }
+
+    // A picture frame: the office suite writes every picture as a shape
+    // whose picture is its "pib" property and whose size is the shape's
+    // rectangle. Other properties, a fill picture among them, are no text.
+    void ReadShape(const TCollector &ACollector)
+    {
+        if (ACollector.Objects.empty())
+            return;
+        const TQxRTFObject &shape = ACollector.Objects.front();
+        int left = 0, top = 0, right = 0, bottom = 0;
+        rtf::forEachWord('\\' + shape.FRTFType + '\\' + shape.FRTFAttr + ' ' + shape.FRTFData,
+                         [&](const rtf::TWord &AWord) {
+                             if (!AWord.HasParam)
+                                 return;
+                             if (AWord.Name == "shpleft")
+                                 left = AWord.Param;
+                             else if (AWord.Name == "shptop")
+                                 top = AWord.Param;
+                             else if (AWord.Name == "shpright")
+                                 right = AWord.Param;
+                             else if (AWord.Name == "shpbottom")
+                                 bottom = AWord.Param;
+                         });
+        QByteArray property;
+        int picture = -1;
+        for (const TQxRTFObject &piece : ACollector.Objects) {
+            if (piece.FRTFType == "sn" && !piece.FContinuation)
+                property = plainBytes(piece.FRTFData).trimmed();
+            else if (piece.FRTFType == "pict" && !piece.FContinuation && property == "pib") {
+                picture = piece.FGroup;
+                break;
+            }
+        }
+        if (picture < 0)
+            return;
+        std::vector<TQxRTFObject> pieces;
+        for (const TQxRTFObject &piece : ACollector.Objects)
+            if (piece.FGroup == picture && piece.FRTFType == "pict")
+                pieces.push_back(piece);
+        QSize frame;
+        if (right > left && bottom > top)
+            frame = QSize(int(std::min<qint64>(qint64(right) - left, INT_MAX)),
+                          int(std::min<qint64>(qint64(bottom) - top, INT_MAX)));
+        ReadPicture(pieces, ACollector.Attr, frame);
+        FShownShape = shape.FParent;
     }
 
     // "{\*\pn ...}" after a list marker: how the paragraph is numbered, for
@@ -873,9 +944,12 @@ private:
             rtf::forEachWord('\\' + piece.FRTFType + '\\' + piece.FRTFAttr + ' ' + piece.FRTFData,
                              [&](const rtf::TWord &AWord) {
                                  const std::string_view name = AWord.Name;
-                                 if (name == "pndec" || name == "pnucrm" || name == "pnlcrm" || name == "pnord"
-                                     || name == "pncard")
+                                 if (name == "pndec" || name == "pnord" || name == "pncard")
                                      numbering.Style = TParagraphNumbering::Decimal;
+                                 else if (name == "pnucrm")
+                                     numbering.Style = TParagraphNumbering::UpperRoman;
+                                 else if (name == "pnlcrm")
+                                     numbering.Style = TParagraphNumbering::LowerRoman;
                                  else if (name == "pnucltr")
                                      numbering.Style = TParagraphNumbering::UpperLetter;
                                  else if (name == "pnlcltr")
@@ -898,6 +972,7 @@ private:
     std::vector<TFieldState> FFields;            // the open field at each depth
     TCollector FCollector;
     int FMarkerGroup = -1; // the list marker group being read
+    int FShownShape = -1;  // the shape group whose picture was read
     QSet<int> FFontTables;
     std::map<int, TTable> FTables;
 };
@@ -955,8 +1030,7 @@ void TQxRTFDocument::ResetBody()
     FPicturesLeftOut = 0;
     FAttr = TQxRTFElementAttribute();
     FBullets = 0;
-    FNumbered = 0;
-    FNumberedStyle = TParagraphNumbering::None;
+    FNumbered.clear();
     FPara = false;
     FListOpen = false;
     FCapturing = false;

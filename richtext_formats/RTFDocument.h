@@ -259,7 +259,7 @@ private:
     // A paragraph's numbering ("\pn"): a list item just made whose marker
     // group held no text takes its number or bullet from it.
     struct TParagraphNumbering {
-        enum TStyle { None, Decimal, UpperLetter, LowerLetter, Bullet } Style = None;
+        enum TStyle { None, Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman, Bullet } Style = None;
         int Start = 1;
         QString Before, After;
     };
@@ -281,8 +281,10 @@ private:
     bool FTablesUsed = false;
     TQxRTFElementAttribute FAttr;
     int FBullets = 0;  // items since the list start
-    int FNumbered = 0; // items numbered by "\pn" since the list start
-    TParagraphNumbering::TStyle FNumberedStyle = TParagraphNumbering::None;
+    // The kinds of number "\pn" gave since the list start, outermost first,
+    // with the items each has numbered: a kind met again is the level it
+    // was, and the levels inside it begin anew.
+    std::vector<std::pair<TParagraphNumbering::TStyle, int>> FNumbered;
     bool FPara = false; // a paragraph ended since the last marker
     bool FListOpen = false;
     int FDefCP = 0;

@@ -2,6 +2,7 @@
 // attributes and elements.
 #include "richtext_formats/RTFDocument.h"
 
+#include "richtext_formats/ListLabels.h"
 #include "richtext_formats/RTFControlWords.h"
 #include "richtext_formats/RTFPicture.h"
 
@@ -349,8 +350,7 @@ void TQxRTFDocument::AddBulletStart()
 {
     NewElement().FBulletType = rbtStart;
     FBullets = 0;
-    FNumbered = 0;
-    FNumberedStyle = TParagraphNumbering::None;
+    FNumbered.clear();
     FListOpen = true;
     FPara = false;
 }
@@ -440,16 +440,22 @@ void TQxRTFDocument::NumberMarker(const TParagraphNumbering &ANumbering)
         item.FText = ANumbering.Before;
         return;
     }
-    // Counted through the list, a bullet between items or not; numbers of
-    // another kind count anew.
-    if (ANumbering.Style != FNumberedStyle)
-        FNumbered = 0;
-    FNumberedStyle = ANumbering.Style;
-    const int number = std::clamp(ANumbering.Start, 0, 1 << 20) + FNumbered++;
+    // Counted through the list, a bullet between items or not; a kind of
+    // number not met yet is a level inside the ones before it, and going
+    // back out to a kind ends the levels inside it: 1. 2. i. ii. 3.
+    const auto level = std::find_if(FNumbered.begin(), FNumbered.end(),
+                                    [&](const auto &ALevel) { return ALevel.first == ANumbering.Style; });
+    if (level != FNumbered.end())
+        FNumbered.erase(level + 1, FNumbered.end());
+    else
+        FNumbered.emplace_back(ANumbering.Style, 0);
+    const int number = std::clamp(ANumbering.Start, 0, 1 << 20) + FNumbered.back().second++;
     QString label;
     switch (ANumbering.Style) {
     case TParagraphNumbering::UpperLetter: label = QChar(u'A' + std::max(number - 1, 0) % 26); break;
     case TParagraphNumbering::LowerLetter: label = QChar(u'a' + std::max(number - 1, 0) % 26); break;
+    case TParagraphNumbering::UpperRoman: label = RomanNumeral(number); break;
+    case TParagraphNumbering::LowerRoman: label = RomanNumeral(number).toLower(); break;
     default: label = QString::number(number); break;
     }
     item.FText = ANumbering.Before + label + (ANumbering.After.isEmpty() ? QStringLiteral(".") : ANumbering.After);

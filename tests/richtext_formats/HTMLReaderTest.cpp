@@ -220,6 +220,7 @@ TEST(HTMLReader, ItemsKeepTheirListsMarkerWhateverTheyHold)
         const char *What;
         QString HTML;
         std::vector<std::pair<TBulletType, int>> Markers; // type and number of each
+        QStringList Labels = {};                          // the text of each custom marker
     };
     const Case cases[] = {
         // As one common word processor writes its lists.
@@ -230,16 +231,41 @@ TEST(HTMLReader, ItemsKeepTheirListsMarkerWhateverTheyHold)
         {"a list in a list", "<ol><li>a<ul><li>x</li></ul></li><li>b</li></ol>",
          {{btNumber, 0}, {btCircle, 0}, {btNumber, 1}}},
         {"an item outside any list", "<p>x</p><li>y", {{btCircle, 0}}},
+        // The office suite's ordered lists of letters and roman numbers, the
+        // numbers going on after them.
+        {"letters and roman numbers by TYPE",
+         "<ol><li>a<ol type=\"i\"><li>x</li><li>y</li></ol></li><li>b<ol type=\"a\"><li>z</li></ol>"
+         "<ol type=\"I\"><li>p</li><li>q</li><li>r</li><li>s</li></ol><ol type=A><li>t</li></ol></li></ol>",
+         {{btNumber, 0}, {btCustom, 0}, {btCustom, 1}, {btNumber, 1}, {btChar, 0}, {btCustom, 0}, {btCustom, 1},
+          {btCustom, 2}, {btCustom, 3}, {btCustom, 0}},
+         {"i.", "ii.", "I.", "II.", "III.", "IV.", "A."}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
         FakeRichEditor ed;
         InsertAsHTML(ed, c.HTML);
         std::vector<std::pair<TBulletType, int>> markers;
-        for (int i = 0; i < ed.ElementCount(); ++i)
-            if (const auto *marker = ElementAs<TBulletElement>(ed.GetElement(i)))
+        QStringList labels;
+        // The editor's lists do not nest: a list in a list is items of the
+        // one around it, which has the only start and end.
+        int depth = 0;
+        int deepest = 0;
+        for (int i = 0; i < ed.ElementCount(); ++i) {
+            const TREElement *e = ed.GetElement(i);
+            if (const auto *marker = ElementAs<TBulletElement>(e)) {
                 markers.emplace_back(marker->Type, marker->Index);
+                if (marker->Type == btCustom)
+                    labels << marker->Bullet;
+            }
+            if (ElementIs<TBulletStart>(e))
+                deepest = std::max(deepest, ++depth);
+            if (ElementIs<TBulletEnd>(e))
+                --depth;
+        }
         EXPECT_EQ(markers, c.Markers) << FormatDump(ed).toStdString();
+        EXPECT_EQ(labels, c.Labels);
+        EXPECT_LE(deepest, 1) << FormatDump(ed).toStdString();
+        EXPECT_EQ(depth, 0) << FormatDump(ed).toStdString();
     }
 }
 

@@ -407,6 +407,35 @@ TEST(RTFReader, EmptyMarkersTakeTheirParagraphsNumbering)
                                              QStringLiteral("a)")}));
 }
 
+// The same word processor nests lists by giving each level its own kind of
+// number: the numbers go on after a roman sub-list, and a sub-list under a
+// later item begins anew.
+TEST(RTFReader, NestedNumberKindsCountByLevel)
+{
+    const auto item = [](const char *ANumbering, const char *AText) {
+        return QByteArray("{\\listtext\\pard\\fi-360  \t}\\pard\\plain{\\ltrpar\\fi-360{\\*\\pn\\pnql\\pnstart1")
+               + ANumbering + "}\\ls10\\ilvl0{\\f0\\fs24 " + AText + "}{\\f0\\fs24\\par}\n}";
+    };
+    const char *decimal = "\\pnlvlbody\\pndec{\\pntxtb }{\\pntxta .}";
+    const char *bullet = "\\pnlvlblt{\\pntxtb\\bullet}";
+    const char *roman = "\\pnprev\\pnlvl9\\pnlcrm{\\pntxtb }{\\pntxta .}";
+    const char *upperRoman = "\\pnprev\\pnlvl9\\pnucrm{\\pntxta )}";
+    const QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n" + item(decimal, "one")
+                           + item(decimal, "two") + item(bullet, "bullet") + item(roman, "sub one")
+                           + item(roman, "sub two") + item(decimal, "three") + item(upperRoman, "again")
+                           + item(upperRoman, "and again") + item(decimal, "four") + item(upperRoman, "anew")
+                           + "\\pard\\plain{\\f0\\fs24 After}}";
+    FakeRichEditor ed;
+    InsertAsRTF(ed, rtf);
+    QStringList markers;
+    for (int i = 0; i < ed.ElementCount(); ++i)
+        if (const auto *marker = ElementAs<TBulletElement>(ed.GetElement(i)))
+            markers << marker->Bullet;
+    const QStringList expected{"1.", "2.", QStringLiteral(u"\u2022"), "i.", "ii.", "3.", "I)", "II)", "4.", "I)"};
+    EXPECT_EQ(markers, expected);
+    EXPECT_TRUE(ListsArePaired(ed));
+}
+
 // The office suite wraps each link in a group of its own and follows it with
 // a font word and a line end; the other word processor stars the result
 // group. Whatever word follows, the link keeps its text and target and the
@@ -678,6 +707,44 @@ TEST(RTFReader, ScaledPicturesKeepTheirProportions)
 
 // Numbers at the ends of the 32-bit range are taken for what they say, with
 // no arithmetic overflowing on the way (the sanitizer build checks).
+// The office suite writes a picture as a shape whose picture is its "pib"
+// property, sized by the shape's rectangle; the shape's other properties are
+// no text, its fill picture is not shown again, and the stand-in another
+// word processor puts after a shape it has drawn is not a second picture.
+TEST(RTFReader, PictureShapesShowTheirPictureOnce)
+{
+    const QByteArray pib = "{\\sp{\\sn pib}{\\sv {\\pict\\pngblip\\picw8\\pich4\n" + PngHex(8, 4) + "}}}";
+    const QByteArray properties = "{\\sp{\\sn shapeType}{\\sv 75}}" + pib
+                                  + "{\\sp{\\sn fillBlip}{\\sv {\\pict\\pngblip\n" + PngHex(3, 3)
+                                  + "}}}{\\sp{\\sn wzName}{\\sv Image1}}";
+    const struct {
+        const char *Name;
+        QByteArray Shape;
+        QString Dump;
+    } cases[] = {
+        {"in a shape field, sized by the rectangle",
+         "{\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst\\shpleft0\\shptop-901\\shpright1800\\shpbottom-1"
+             + properties + "}}}}",
+         "T\"before \" PIC120x60 T\" after\""},
+        {"its own size kept",
+         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1800\\shpbottom900{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"
+             "\\picwgoal300\\pichgoal150\n" + PngHex(8, 4) + "}}}}}",
+         "T\"before \" PIC20x10 T\" after\""},
+        {"with a stand-in",
+         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1800\\shpbottom900" + properties
+             + "}{\\shprslt{\\pict\\pngblip\n" + PngHex(8, 4) + "}}}",
+         "T\"before \" PIC120x60 T\" after\""},
+        {"no picture: the stand-in", "{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 20}}}{\\shprslt{\\pict\\pngblip"
+                                         "\\picwgoal300\\pichgoal150\n" + PngHex(8, 4) + "}}}",
+         "T\"before \" PIC20x10 T\" after\""},
+    };
+    for (const auto &c : cases) {
+        FakeRichEditor ed;
+        InsertAsRTF(ed, "{\\rtf1 before " + c.Shape + " after}");
+        EXPECT_EQ(qx::test::FormatDump(ed), c.Dump) << c.Name;
+    }
+}
+
 TEST(RTFReader, NumbersAtTheEndsOfTheirRangeAreClamped)
 {
     const struct {

@@ -156,6 +156,40 @@ TEST(RTFWriterDocument, BulletListWithLineBreaks)
                 R"({\*\listtable{\list\listtemplateid1\listhybrid{\listlevel\levelnfc23)")));
 }
 
+// A list's last item ends its line either before the list end (as the
+// editor and the RTF reader make lists) or after it (as the HTML reader
+// does): the list end's paragraph mark is that line's end, and only a line
+// break more is an empty paragraph.
+TEST(RTFWriterDocument, TheLineBreakAfterAListEndsItsLastItem)
+{
+    const struct {
+        const char *Name;
+        bool BreakInItem;
+        bool BreakAfterList;
+        std::string Tail;
+    } cases[] = {
+        {"break before the end", true, false, "two\\par\\pard\\ltrpar after"},
+        {"break after the end", false, true, "two\\par\\pard\\ltrpar after"},
+        {"both: an empty line", true, true, "two\\par\\pard\\ltrpar\\par after"},
+    };
+    for (const auto &c : cases) {
+        FakeRichEditor ed;
+        DocBuilder b(ed);
+        b.BS().Bullet().T("one").LB().Bullet();
+        ElementAs<TBulletElement>(b.Last())->Index = 1;
+        b.T("two");
+        if (c.BreakInItem)
+            b.LB();
+        b.BE();
+        if (c.BreakAfterList)
+            b.LB();
+        b.T("after");
+        const std::string body = Export(ed);
+        EXPECT_NE(body.find(c.Tail), std::string::npos) << c.Name << ": " << body;
+        EXPECT_TRUE(body.ends_with(c.Tail)) << c.Name << ": " << body;
+    }
+}
+
 // Whatever kinds of marker one list holds (an HTML list with a bulleted
 // list inside a numbered one makes such), no marker is written as the number
 // placeholder, and a letter or a marker of the document's own is written as
