@@ -217,7 +217,13 @@ void TQxRichEditor::DrawTextFragment(QPainter &ACanvas, const QString &AText, co
     ACanvas.save();
     ACanvas.setFont(ToQFont(AFont));
     ACanvas.setPen(QColor::fromRgba(AColor));
-    ACanvas.drawText(ARect, Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine | Qt::TextDontClip,
+    // A fragment is a piece of a line placed from left to right, often a
+    // word and the blank after it: laid out on its own as right-to-left
+    // text, its blank would go to its left and the words would run into one
+    // another. Right-to-left script within it still reads right to left.
+    ACanvas.drawText(ARect,
+                     Qt::AlignLeft | Qt::AlignBottom | Qt::TextSingleLine | Qt::TextDontClip
+                         | Qt::TextForceLeftToRight,
                      AText);
     ACanvas.restore();
 }

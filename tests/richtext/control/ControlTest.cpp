@@ -521,6 +521,26 @@ TEST(Control, HyperlinkDrawnInTheURLColourUnderlinedOrNot)
     }
 }
 
+// A right-to-left word keeps the blanks after it on its right, where they
+// were measured, so the next word does not run into it.
+TEST(Control, RightToLeftWordKeepsItsBlanksAfterIt)
+{
+    Editor e;
+    e.ed.AddText(QString::fromUtf16(u"\u05E9\u05DC\u05D5\u05DD      "));
+    e.ed.EnsurePainted();
+    const TREElement *run = e.ed.GetElement(0);
+    const QImage image = e.ed.Buffer().convertToFormat(QImage::Format_ARGB32);
+    int inkLeft = image.width();
+    for (int y = run->XY.y(); y < run->XYE.y(); ++y)
+        for (int x = run->XY.x(); x < run->XYE.x(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                inkLeft = std::min(inkLeft, x);
+                break;
+            }
+    EXPECT_LT(inkLeft - run->XY.x(), e.xAfter(QStringLiteral(" ")) - e.xAfter(QString()))
+        << "the Hebrew word starts where its run starts";
+}
+
 TEST(Control, NamedPicturesComeFromTheContainers)
 {
     Editor e;
