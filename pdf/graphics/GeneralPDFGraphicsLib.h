@@ -168,8 +168,6 @@ private:
     void NotifyTextComing(const QString &AText);
     bool NeedsUnicode(const QString &AText) const;
     float TextWidth(QStringView AText) const;
-    // The width of AText drawn as it stands, in visual order.
-    float TextWidthAsDrawn(QStringView AText) const;
     // How many characters of AText from the 0-based AFrom fit in AWidth.
     int CharsThatFit(QStringView AText, qsizetype AFrom, float AWidth) const;
     float AlignedX(float ALeft, float ARight, float ALineWidth) const;

@@ -201,23 +201,32 @@ bool TQxGeneralPDFGraphicsLib::NeedsUnicode(const QString &AText) const
     return FOutput && TQxPDFGraphicsLibOutputWriter::IsUnicodeString(AText);
 }
 
-float TQxGeneralPDFGraphicsLib::TextWidth(QStringView AText) const
-{
-    // Arabic letters are drawn in their joined forms, which are narrower.
-    if (HasRightToLeft(AText))
-        return TextWidthAsDrawn(FOutput->VisualText(AText.toString()));
-    return TextWidthAsDrawn(AText);
-}
+namespace {
 
-float TQxGeneralPDFGraphicsLib::TextWidthAsDrawn(QStringView AText) const
+// The width of AText as it stands. ARightToLeft, when given, learns whether
+// the text holds right-to-left script: measuring looks at every character
+// anyway, so it asks there rather than in a pass of its own.
+float measured(const TCharWidths &AWidths, QStringView AText, bool *ARightToLeft)
 {
-    const TCharWidths widths(*FOutput);
     float result = 0;
     for (qsizetype i = 0; i < AText.size(); ++i) {
+        if (ARightToLeft && AText[i].unicode() >= 0x0590 && IsRightToLeftAt(AText, i))
+            *ARightToLeft = true;
         if (!IsBreak(AText[i]))
-            result += widths.Width(AText, i);
+            result += AWidths.Width(AText, i);
     }
-    return result - widths.CharSpacing();
+    return result - AWidths.CharSpacing();
+}
+
+} // namespace
+
+float TQxGeneralPDFGraphicsLib::TextWidth(QStringView AText) const
+{
+    const TCharWidths widths(*FOutput);
+    bool rightToLeft = false;
+    const float width = measured(widths, AText, &rightToLeft);
+    // Arabic letters are drawn in their joined forms, which are narrower.
+    return rightToLeft ? measured(widths, FOutput->VisualText(AText.toString()), nullptr) : width;
 }
 
 // A word's share of a line: its width, and the writer's word spacing after

@@ -26,17 +26,21 @@ bool isArabicForm(char32_t ACode)
 
 } // namespace
 
+bool IsRightToLeftAt(QStringView AText, qsizetype AIndex)
+{
+    char32_t code = AText[AIndex].unicode();
+    if (code < 0x0590)
+        return false;
+    if (QChar::isHighSurrogate(code) && AIndex + 1 < AText.size() && AText[AIndex + 1].isLowSurrogate())
+        code = QChar::surrogateToUcs4(char16_t(code), AText[AIndex + 1].unicode());
+    return isRightToLeftCode(code);
+}
+
 bool HasRightToLeft(QStringView AText)
 {
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        char32_t code = AText[i].unicode();
-        if (code < 0x0590)
-            continue;
-        if (QChar::isHighSurrogate(code) && i + 1 < AText.size() && AText[i + 1].isLowSurrogate())
-            code = QChar::surrogateToUcs4(char16_t(code), AText[++i].unicode());
-        if (isRightToLeftCode(code))
+    for (qsizetype i = 0; i < AText.size(); ++i)
+        if (IsRightToLeftAt(AText, i))
             return true;
-    }
     return false;
 }
 

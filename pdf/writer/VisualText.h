@@ -15,6 +15,10 @@ namespace qx::pdf {
 // Whether the font that draws the text has a glyph for a character.
 using THasGlyph = std::function<bool(char32_t ACode)>;
 
+// True when the character at AIndex of AText (a whole surrogate pair at its
+// first half) is of a right-to-left script. No character below U+0590 is.
+bool IsRightToLeftAt(QStringView AText, qsizetype AIndex);
+
 // True when AText holds a character of a right-to-left script: only such
 // text is changed by VisualText.
 bool HasRightToLeft(QStringView AText);
