@@ -83,11 +83,10 @@ void Write(qx::richtext::TQxRichEditor &AEditor, const QString &AFileName)
         io.SetRichEditor(&AEditor);
         io.Save(AFileName);
     } else if (IsHTML(extension)) {
-        // Pictures go beside the page, named by a whole path: "file://" and
-        // a relative folder would make the folder a host name.
+        // Pictures go beside the page.
         qx::formats::TQxRichEditorHTMLIO io;
         io.SetRichEditor(&AEditor);
-        io.Save(QFileInfo(AFileName).absoluteFilePath(), QString());
+        io.Save(AFileName, QString());
     } else if (extension == u"rte") {
         AEditor.SaveToFile(AFileName);
     } else if (extension == u"txt") {

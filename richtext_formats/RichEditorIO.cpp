@@ -404,7 +404,9 @@ void TQxRichEditorHTMLIO::Save(const QString &FileName, const QString &ImgPath)
     TQxRichEditorBase *editor = RichEditor();
     if (!editor)
         return;
-    const QString folder = ImgPath.isEmpty() ? folderOf(FileName) : ImgPath;
+    // Pictures go beside the page, named by a whole path: "file://" before a
+    // relative folder would make the folder a host name.
+    const QString folder = ImgPath.isEmpty() ? folderOf(QFileInfo(FileName).absoluteFilePath()) : ImgPath;
     // The picture files and the page are each written in full first and put
     // in place only once all of them are: a save that fails part of the way
     // leaves no new picture and changes none beside the page.

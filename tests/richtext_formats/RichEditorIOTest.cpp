@@ -316,8 +316,15 @@ TEST(RichEditorIO, HTMLSaveWritesOneANSILineAndPicturesBesideTheFile)
     QDir::setCurrent(dir.path());
     io.SetRichEditor(&ed);
     io.Save(dir.filePath("rel.htm"), QStringLiteral(".\\"));
+    // A page named from the current folder puts its pictures beside it by
+    // their whole path, never as "file://sub/...".
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sub")));
+    io.Save(QStringLiteral("sub/page.htm"), QString());
+    const QByteArray here = QDir::currentPath().toUtf8();
     QDir::setCurrent(cwd);
     EXPECT_TRUE(ReadFile(dir.filePath("rel.htm")).contains("<IMG src=\"./image0.PNG\""));
+    EXPECT_TRUE(ReadFile(dir.filePath("sub/page.htm"))
+                    .contains("<IMG src=\"file://" + here + "/sub/image0.PNG\""));
 }
 
 // A save that fails part of the way, whether at a picture or at the page,
