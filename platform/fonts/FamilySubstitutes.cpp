@@ -132,12 +132,6 @@ public:
         return it == FAnswers.cend() ? std::nullopt : std::optional<bool>(*it);
     }
 
-    bool Contains(const QString &AFamily)
-    {
-        const std::lock_guard lock(FLock);
-        return FAnswers.contains(AFamily);
-    }
-
     void Keep(const QString &AFamily, bool AAnswer)
     {
         const std::lock_guard lock(FLock);
@@ -207,7 +201,7 @@ void lookUpFamiliesAhead(const QStringList &AFamilies)
     QStringList names;
     QSet<QString> seen;
     for (const QString &family : AFamilies)
-        if (!family.isEmpty() && !seen.contains(family) && !keptAnswers().Contains(family)) {
+        if (!family.isEmpty() && !seen.contains(family) && !keptAnswers().Find(family)) {
             seen.insert(family);
             names << family;
         }
