@@ -3,11 +3,13 @@
 #include "richtext/edit/EditTransaction.h"
 #include "richtext/edit/EditingHelpers.h"
 #include "richtext/engine/EditorParts.h"
+#include "richtext/engine/WorkProgress.h"
 #include "richtext/model/TabElement.h"
 #include "richtext/model/TextElement.h"
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace qx::richtext {
 
@@ -564,14 +566,18 @@ void TDeletion::RemoveRangeElements(TRange &ARange)
             ARange.CaretChar = endIndex(APrevious);
         }
     };
-    auto destroy = [&](TREElement *AElement) {
-        core.DestroyAt(core.IndexOf(AElement), false);
-        if (ARange.CaretTarget == AElement)
-            ARange.CaretTarget = nullptr;
-    };
+    auto destroy = [&](TREElement *AElement) { RemoveLater(ARange, AElement); };
+    const int first = core.IndexOf(ARange.From);
+    const int last = core.IndexOf(ARange.To);
+    qint64 passed = 0;
     for (TREElement *e = ARange.From; e;) {
+        ReportEvery(++passed, std::max(last - first + 1, 1));
         TREElement *next = core.Next(e);
         const bool isTo = e == ARange.To;
+        // The range's last element looks at the one before it, which must
+        // be what stays before the range by then.
+        if (isTo)
+            RemovePassed(ARange);
         ARange.After = next;
         auto *run = ElementAs<TTextElement>(e);
         if (!run) {
@@ -624,6 +630,27 @@ void TDeletion::RemoveRangeElements(TRange &ARange)
             break;
         e = next;
     }
+    RemovePassed(ARange);
+}
+
+void TDeletion::RemoveLater(TRange &ARange, TREElement *AElement)
+{
+    const int index = Core().IndexOf(AElement);
+    if (index < 0)
+        return;
+    if (ARange.GoneCount > 0 && index != ARange.GoneFrom + ARange.GoneCount)
+        RemovePassed(ARange);
+    if (ARange.GoneCount == 0)
+        ARange.GoneFrom = index;
+    ++ARange.GoneCount;
+    if (ARange.CaretTarget == AElement)
+        ARange.CaretTarget = nullptr;
+}
+
+void TDeletion::RemovePassed(TRange &ARange)
+{
+    if (ARange.GoneCount > 0)
+        Core().DestroyRange(ARange.GoneFrom, std::exchange(ARange.GoneCount, 0));
 }
 
 void TDeletion::RemoveNonText(TRange &ARange, TREElement *AElement, bool AIsTo)
@@ -642,9 +669,7 @@ void TDeletion::RemoveNonText(TRange &ARange, TREElement *AElement, bool AIsTo)
             ARange.CaretChar = endIndex(p);
         }
     } else {
-        core.DestroyAt(core.IndexOf(AElement), false);
-        if (ARange.CaretTarget == AElement)
-            ARange.CaretTarget = nullptr;
+        RemoveLater(ARange, AElement);
     }
 }
 

@@ -56,12 +56,20 @@ private:
         TREElement *After = nullptr;
         int OpenStarts = 0;
         int OrphanEnds = 0;
+        // The elements wholly inside the range that the walk has passed:
+        // they leave the list together (see RemoveLater).
+        int GoneFrom = 0;
+        int GoneCount = 0;
     };
     bool DeleteRange();
     bool RangeIsDeletable(const TRange &ARange);
     void ChooseCaretTarget(TRange &ARange) const;
     void RemoveRangeElements(TRange &ARange);
     void RemoveNonText(TRange &ARange, TREElement *AElement, bool AIsTo);
+    // AElement goes with the stretch of elements passed before it; taken out
+    // one at a time, each would move every element after it along the list.
+    void RemoveLater(TRange &ARange, TREElement *AElement);
+    void RemovePassed(TRange &ARange);
     void PlaceCaretAfterRange(const TRange &ARange);
     void PairListEnds(TRange &ARange);
 };

@@ -107,6 +107,9 @@ public:
     // caret again. The index it had, or -1.
     int DestroyAt(int AIndex, bool AEnsureCaret = true);
     int Destroy(TREElement *AElement) { return DestroyAt(IndexOf(AElement)); }
+    // The same for the ACount elements from AIndex on, taken out in one move
+    // of the list; the caret is not placed again.
+    void DestroyRange(int AIndex, int ACount) { Free(FContext->ExtractRange(AIndex, ACount)); }
     // Frees the whole document, then places the caret once.
     void DestroyAll();
     // Frees elements already taken out of the list, clearing every link to

@@ -210,6 +210,14 @@ void TContext::IndexRest() const
 void TContext::Shifted(int AIndex, int ACount)
 {
     ++FChanges;
+    // At the end of the list no element moves: nothing to note (a list
+    // rebuilt by appending would otherwise look every index up anew each
+    // time the kept shifts run out).
+    if (AIndex + std::max(ACount, 0) >= Count()) {
+        if (AIndex <= FIndexed)
+            FIndexed = std::max(AIndex, FIndexed + ACount);
+        return;
+    }
     // Stamps count shifts; long before they could wrap, the table starts again.
     if (FShiftCount >= 0xFFFF0000u) {
         ForgetIndexes();
@@ -317,6 +325,23 @@ std::unique_ptr<TREElement> TContext::Extract(int AIndex)
     Shifted(AIndex, -1);
     NoteChange(AIndex, 1, 0);
     return el;
+}
+
+std::vector<std::unique_ptr<TREElement>> TContext::ExtractRange(int AIndex, int ACount)
+{
+    std::vector<std::unique_ptr<TREElement>> taken;
+    AIndex = std::clamp(AIndex, 0, Count());
+    ACount = std::clamp(ACount, 0, Count() - AIndex);
+    if (ACount == 0)
+        return taken;
+    const auto first = FContent.begin() + AIndex;
+    taken.assign(std::make_move_iterator(first), std::make_move_iterator(first + ACount));
+    FContent.erase(first, first + ACount);
+    for (const auto &element : taken)
+        Left(element.get());
+    Shifted(AIndex, -ACount);
+    NoteChange(AIndex, ACount, 0);
+    return taken;
 }
 
 void TContext::Move(int AFrom, int ATo)

@@ -82,6 +82,9 @@ public:
     // editor frees elements of its live document only through
     // TQxRichEditorBase::DestroyElement, which also clears every link to them.
     std::unique_ptr<TREElement> Extract(int AIndex);
+    // Takes the ACount elements from AIndex on out of the list in one move
+    // of the elements after them, and hands them over in their order.
+    std::vector<std::unique_ptr<TREElement>> ExtractRange(int AIndex, int ACount);
     // Keeps the elements for which AKeep answers true, in order, in one pass,
     // and hands the others over in their order.
     template <class TKeep>

@@ -223,8 +223,12 @@ TEST(Context, PositionsMarkersAndWatchersFollowEveryChange)
         }
         case 3:
         case 4:
-            if (count > 0)
+            if (count > 0 && next(3) == 0) {
+                for (auto &taken : context.ExtractRange(next(count), 1 + next(40)))
+                    gone.push_back(std::move(taken));
+            } else if (count > 0) {
                 gone.push_back(context.Extract(next(count)));
+            }
             break;
         case 5:
             if (count > 0 && next(2) == 0) {
