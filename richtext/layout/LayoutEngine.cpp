@@ -239,11 +239,11 @@ TLineCache &TLayoutEngine::CacheFor(int AWidth) const
     key.DPIratio = FSettings.FDPIratio;
     key.Generation = FGeneration;
     key.Valid = true;
+    // The cache used last, else the other one; when neither serves the
+    // key, the other one is measured anew for it.
     int use = FLastCache;
-    if (!(FCaches[size_t(use)].Key() == key)) {
-        const int other = 1 - FLastCache;
-        use = other;
-    }
+    if (!FCaches[size_t(use)].Serves(key))
+        use = 1 - FLastCache;
     FLastCache = use;
     TLineCache &cache = FCaches[size_t(use)];
     const quint64 changes = FContent.Context().Changes();
@@ -280,9 +280,12 @@ TLineCache::TDamage TLayoutEngine::TakeLineDamage()
     Lines();
     TLineCache &cache = FCaches[size_t(FLinesCache)];
     TLineCache::TDamage damage = cache.TakeDamage();
-    if (&cache != FDamageFrom)
+    // Lines of another width (another cache, or the same one serving
+    // another width) stand elsewhere: right and centred lines move.
+    if (&cache != FDamageFrom || cache.Key().Width != FDamageWidth)
         damage.All = true;
     FDamageFrom = &cache;
+    FDamageWidth = cache.Key().Width;
     return damage;
 }
 

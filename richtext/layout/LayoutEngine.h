@@ -212,8 +212,9 @@ private:
     mutable int FLastCache = 0;
     // The cache Lines() answered from, which LineAt and its kin read.
     mutable int FLinesCache = 0;
-    // The cache TakeLineDamage answered from.
+    // The cache TakeLineDamage answered from, and the width.
     const TLineCache *FDamageFrom = nullptr;
+    int FDamageWidth = 0;
     // Open holds, and per cache whether it has been brought up to the
     // document under them, at which count of list changes.
     mutable int FHolds = 0;

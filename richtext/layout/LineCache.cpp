@@ -1,6 +1,7 @@
 #include "richtext/layout/LineCache.h"
 
 #include "richtext/engine/RichEditorBase.h"
+#include "richtext/engine/WorkProgress.h"
 #include "richtext/layout/LineMeasure.h"
 #include "richtext/model/BulletElement.h"
 #include "richtext/model/GraphicElement.h"
@@ -145,8 +146,9 @@ void TLineCache::Clear()
     FShiftFrom = FShiftFirst = FShiftTop = 0;
     FCount = 0;
     FBottom = FWidest = FLastHeight = 0;
-    FWidths.clear();
-    FGreatest = INT_MIN;
+    FWidths.Clear();
+    FFitsFrom.Clear();
+    FFitsBelow.Clear();
     FPictures.clear();
     FTabsToRestore.clear();
     FDamage = {true};
@@ -190,23 +192,42 @@ void TLineCache::MoveShiftTo(int AFrom)
     FShiftFrom = AFrom;
 }
 
-void TLineCache::CountWidth(int AWidth, int AStep)
+void TLineCache::TGreatest::Count(int AValue, int AStep)
 {
-    int &count = FWidths[AWidth];
+    int &count = FCounts[AValue];
     count += AStep;
     if (AStep > 0) {
-        FGreatest = std::max(FGreatest, AWidth);
+        FGreatest = std::max(FGreatest, AValue);
         return;
     }
     if (count > 0)
         return;
-    FWidths.erase(AWidth);
-    if (AWidth == FGreatest) {
-        // Extents are few and repeat: the next greatest is found among them.
+    FCounts.erase(AValue);
+    if (AValue == FGreatest) {
+        // Values are few and repeat: the next greatest is found among them.
         FGreatest = INT_MIN;
-        for (const auto &[width, blocks] : FWidths)
-            FGreatest = std::max(FGreatest, width);
+        for (const auto &[value, blocks] : FCounts)
+            FGreatest = std::max(FGreatest, value);
     }
+}
+
+void TLineCache::CountBlock(const TLayoutBlock &ABlock, int AStep)
+{
+    FWidths.Count(ABlock.Widest, AStep);
+    FFitsFrom.Count(ABlock.FitsFrom, AStep);
+    // Negated, so that the greatest is the least (a block that fits no
+    // width at all, INT_MIN, counts as the greatest there is).
+    FFitsBelow.Count(ABlock.FitsBelow == INT_MIN ? INT_MAX : -ABlock.FitsBelow, AStep);
+}
+
+bool TLineCache::Serves(const TKey &AKey) const
+{
+    TKey widthAside = AKey;
+    widthAside.Width = FKey.Width;
+    if (!FKey.Valid || !(widthAside == FKey))
+        return false;
+    const int below = FFitsBelow.Value();
+    return AKey.Width >= FFitsFrom.Value() && (below == INT_MIN || AKey.Width < -below);
 }
 
 bool TLineCache::Fits(const TLayoutBlock &ABlock, int AIndex, const TQxRichEditorBase &AHost,
@@ -260,6 +281,7 @@ std::unique_ptr<TLayoutBlock> TLineCache::Measure(int AIndex, int ATop, TLineMea
     TLayoutBlock &block = *made;
     block.First = block.LinesFirst = AIndex;
     block.Top = block.LinesTop = ATop;
+    block.LinesWidth = FKey.Width;
     block.Head = AContent.Item(AIndex);
     block.Widest = INT_MIN;
     int y = ATop;
@@ -278,6 +300,9 @@ std::unique_ptr<TLayoutBlock> TLineCache::Measure(int AIndex, int ATop, TLineMea
             block.ReadsNext = true;
         y = LayoutAdd(y, line.Height);
         block.Widest = std::max(block.Widest, line.Extent);
+        block.FitsFrom = int(std::clamp<qint64>(std::max<qint64>(block.FitsFrom, AMeasure.FitsFrom()), INT_MIN, INT_MAX));
+        block.FitsBelow = int(std::clamp<qint64>(std::min<qint64>(block.FitsBelow, AMeasure.FitsBelow()), INT_MIN, INT_MAX));
+        block.Aligned = block.Aligned || line.Alignment == taRightJustify || line.Alignment == taCenter;
         element = line.NextElement;
         word = line.NextWord;
         block.Lines.push_back(std::move(line));
@@ -402,7 +427,7 @@ void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQ
         changes = AContent.Context().TakeChanges(FWatcher);
     else
         changes.NoteAll();
-    if (!(AKey == FKey)) {
+    if (!Serves(AKey)) {
         Clear();
         changes.NoteAll();
     }
@@ -425,7 +450,7 @@ void TLineCache::Update(const TKey &AKey, const TLayoutEngine &ALayout, const TQ
         FBottom = LayoutAdd(TopOf(last), FBlocks.back()->Height);
         FLastHeight = FBlocks.back()->Lines.back().Height;
     }
-    FWidest = std::max(0, FGreatest);
+    FWidest = std::max(0, FWidths.Value());
 #ifndef NDEBUG
     CheckKept(AHost, AContent);
 #endif
@@ -450,6 +475,8 @@ void TLineCache::CheckKept(const TQxRichEditorBase &AHost, const TContentView &A
                    at);
         if (TopOf(b) != top)
             qFatal("The lines kept for element %d stand at %d instead of %d", at, TopOf(b), top);
+        if (FKey.Width < block.FitsFrom || FKey.Width >= block.FitsBelow)
+            qFatal("The lines kept for element %d break otherwise at the width %d", at, FKey.Width);
         at += int(block.Elements.size());
         top = LayoutAdd(top, block.Height);
         widest = std::max(widest, block.Widest);
@@ -522,7 +549,7 @@ void TLineCache::Rework(const TChangedRange &AChanges, TWalk &AWalk)
     bool headsKnown = false;
     auto take = [&](int ABlock) {
         std::unique_ptr<TLayoutBlock> block = std::move(FBlocks[size_t(ABlock)]);
-        CountWidth(block->Widest, -1);
+        CountBlock(*block, -1);
         return block;
     };
 
@@ -587,13 +614,17 @@ void TLineCache::Rework(const TChangedRange &AChanges, TWalk &AWalk)
                         block->Elements[size_t(j)].Restore(*content.Item(i + j), AWalk.Settings.FDPIratio);
             } else {
                 block = Measure(i, y, AWalk.Measure, AWalk.Host, content);
+                // A block measured is a few elements on; the steps are
+                // counted in elements.
+                if ((i - start) / ProgressStep != (i + int(block->Elements.size()) - start) / ProgressStep)
+                    qx::ReportProgress(i - start, count - start);
             }
         }
         block->First = i;
         block->Top = y;
         block->Head = content.Item(i);
         RememberOutsideReads(*block, i, content);
-        CountWidth(block->Widest, 1);
+        CountBlock(*block, 1);
         y = LayoutAdd(y, block->Height);
         i += int(block->Elements.size());
         made.push_back(std::move(block));
@@ -609,7 +640,7 @@ void TLineCache::Rework(const TChangedRange &AChanges, TWalk &AWalk)
     MoveShiftTo(kept);
     for (int b = first; b < kept; ++b)
         if (FBlocks[size_t(b)])
-            CountWidth(FBlocks[size_t(b)]->Widest, -1);
+            CountBlock(*FBlocks[size_t(b)], -1);
     // The blocks after the change are moved along the list once (an Enter
     // near the start of a long document moves all of them), then the made
     // ones take the slots in front of them.
@@ -646,6 +677,13 @@ const std::vector<TLineMetrics> &TLineCache::Lines(int ABlock) const
         }
         block.LinesTop += top;
         block.LinesFirst += first;
+    }
+    if (block.LinesWidth != FKey.Width) {
+        // Kept for another width: right and centred lines move.
+        if (block.Aligned)
+            for (TLineMetrics &line : block.Lines)
+                line.Shift = TLineMeasure::Shift(line.Alignment, line.Extent, FKey.Width);
+        block.LinesWidth = FKey.Width;
     }
     return block.Lines;
 }

@@ -95,6 +95,13 @@ struct TLayoutBlock {
     std::vector<TLineMetrics> Lines;
     int LinesFirst = 0;
     int LinesTop = 0;
+    // The widths at which the lines break as they do, [FitsFrom, FitsBelow)
+    // (TLineMeasure::FitsFrom); the width the right and centred lines'
+    // shifts are for, and whether there are any.
+    int FitsFrom = INT_MIN;
+    int FitsBelow = INT_MAX;
+    int LinesWidth = 0;
+    bool Aligned = false;
 
     TOutside Outside = NoneOutside;
     QString OutsideFamily;
@@ -123,6 +130,12 @@ public:
     };
 
     const TKey &Key() const { return FKey; }
+    // The lines kept serve AKey: it differs from the key they were last
+    // brought up for at most in the width, and every block breaks at that
+    // width as it does at the widths it was measured at. So a document whose
+    // lines do not wrap keeps them when its widest line (and with it the
+    // usable width) grows past the view.
+    bool Serves(const TKey &AKey) const;
     // The cache of the other width, which writes its own tab widths into
     // the same elements.
     void Pair(TLineCache &AOther) { FOther = &AOther; }
@@ -190,7 +203,8 @@ private:
     // Applies the pending move to the blocks before AFrom, or takes it back
     // from those at and after it, so that it starts at block AFrom.
     void MoveShiftTo(int AFrom);
-    void CountWidth(int AWidth, int AStep);
+    // A block comes in (AStep 1) or goes (-1): its extent and its widths.
+    void CountBlock(const TLayoutBlock &ABlock, int AStep);
 #ifndef NDEBUG
     // Debug builds compare the kept lines of documents up to this size with
     // the whole document after every update.
@@ -211,9 +225,27 @@ private:
     int FBottom = 0;
     int FWidest = 0;
     int FLastHeight = 0;
-    // How many blocks reach each extent, for the greatest.
-    std::unordered_map<int, int> FWidths;
-    int FGreatest = INT_MIN;
+    // How many blocks have each value, for the greatest of them.
+    class TGreatest {
+    public:
+        void Count(int AValue, int AStep);
+        // INT_MIN without values.
+        int Value() const { return FGreatest; }
+        void Clear()
+        {
+            FCounts.clear();
+            FGreatest = INT_MIN;
+        }
+
+    private:
+        std::unordered_map<int, int> FCounts;
+        int FGreatest = INT_MIN;
+    };
+    // The blocks' extents; their widths (the greatest FitsFrom and the
+    // least FitsBelow, kept negated).
+    TGreatest FWidths;
+    TGreatest FFitsFrom;
+    TGreatest FFitsBelow;
     // The named pictures measured, with the size they had then. Keyed by
     // address and checked against the list before use, so an element that
     // has gone is dropped.

@@ -11,6 +11,7 @@
 #include "richtext/model/TextElement.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace qx::richtext {
 
@@ -81,6 +82,8 @@ void TLineMeasure::Measure(int AElement, int AWord, int AY, TLineMetrics &ALine)
     ALine.NextElement = AElement + 1;
     FX = FLineStart = FHeight = FRaise = FDrop = FDescent = 0;
     FDescentMeasured = FOverfull = false;
+    FFitsFrom = std::numeric_limits<qint64>::min();
+    FFitsBelow = std::numeric_limits<qint64>::max();
     FSearchedRun = false;
     FMetricsSource = -1;
     FNextElement = -1;
@@ -117,7 +120,17 @@ void TLineMeasure::Begin(const TREElement &AFirst, int AElement, int AWord, int 
     FDrop = AFirst.Baseline == tbSubscript ? LayoutPixels(FHeight / 4.0) : 0;
     // When the indent alone fills the line, the rest of the first element
     // goes on it, overflowing, so that the walk still moves on.
-    FOverfull = FX >= FWidth;
+    FOverfull = Reaches(FX);
+}
+
+bool TLineMeasure::Reaches(qint64 AX)
+{
+    const bool reached = AX >= FWidth;
+    if (reached)
+        FFitsBelow = std::min(FFitsBelow, AX + 1);
+    else
+        FFitsFrom = std::max(FFitsFrom, AX + 1);
+    return reached;
 }
 
 // Whether the line ends before the element at AIndex (not its first).
@@ -130,7 +143,7 @@ bool TLineMeasure::EndsBefore(int AIndex, const TREElement &AElement)
         FNextElement = AIndex + 1;
         return true;
     }
-    if (FOverfull || FX >= FWidth
+    if (FOverfull || Reaches(FX)
         || (ElementIs<TTextElement>(&AElement) && AElement.Alignment != FLine->Alignment)) {
         FNextElement = AIndex;
         return true;
@@ -195,7 +208,7 @@ void TLineMeasure::PlaceRun(int AIndex, const TTextElement &ARun, int AFirstWord
     for (; k <= lastWord; ++k) {
         const TWordSpan word = FRunWords[size_t(k)];
         const int w = WordWidth(k, ARun);
-        if (FOverfull || FX + w < FWidth) {
+        if (FOverfull || !Reaches(qint64(FX) + w)) {
             Place(AIndex, word.From, word.Length, FX, w);
             FX = LayoutAdd(FX, w);
             continue;
@@ -216,7 +229,7 @@ void TLineMeasure::PlaceRun(int AIndex, const TTextElement &ARun, int AFirstWord
 void TLineMeasure::PlaceTooLongWord(int AIndex, const TWordSpan &AWord, int AW, bool ALastWord)
 {
     Place(AIndex, AWord.From, AWord.Length, FX, AW);
-    if (FMargin + AW > FWidth && FClientWidth < AW) {
+    if (Reaches(qint64(FMargin) + AW - 1) && FClientWidth < AW) {
         // Wider than the control: the page widens and scrolls.
         FX = LayoutAdd(FX, AW);
         return;
@@ -321,11 +334,17 @@ void TLineMeasure::Finish()
     line.Height = LayoutAdd(FHeight, LayoutAdd(FRaise, FDrop));
     line.Descent = FDescent;
     line.Drop = FDrop;
-    const int room = LayoutAdd(FWidth, -LayoutAdd(line.Extent, 1));
-    if (line.Alignment == taRightJustify)
-        line.Shift = std::max(room, 0);
-    else if (line.Alignment == taCenter)
-        line.Shift = std::max(room / 2, 0);
+    line.Shift = Shift(line.Alignment, line.Extent, FWidth);
+}
+
+int TLineMeasure::Shift(TAlignment AAlignment, int AExtent, int AWidth)
+{
+    const int room = LayoutAdd(AWidth, -LayoutAdd(AExtent, 1));
+    if (AAlignment == taRightJustify)
+        return std::max(room, 0);
+    if (AAlignment == taCenter)
+        return std::max(room / 2, 0);
+    return 0;
 }
 
 void TLayoutEngine::MeasureLine(int AElement, int AWord, int AY, int AWidth, TLineMetrics &ALine) const

@@ -57,6 +57,15 @@ public:
     bool SearchedRun() const { return FSearchedRun; }
     int SearchedFrom() const { return FSearchedFrom; }
     int MetricsSource() const { return FMetricsSource; }
+    // The widths at which the last line breaks as it did at the measure's
+    // own, [FitsFrom, FitsBelow): every test of the width came out the same
+    // for them. Only the shift of a right or centred line differs with the
+    // width (see Shift).
+    qint64 FitsFrom() const { return FFitsFrom; }
+    qint64 FitsBelow() const { return FFitsBelow; }
+    // What a paint adds to every X of a line of that extent and alignment at
+    // the width AWidth.
+    static int Shift(TAlignment AAlignment, int AExtent, int AWidth);
 
 private:
     void Begin(const TREElement &AFirst, int AElement, int AWord, int AY);
@@ -70,6 +79,8 @@ private:
     int TakeRunMetrics(const TREElement &ARun);
     void TakeNearestRunMetrics(int AIndex);
     void Place(int AIndex, int AFrom, int ALength, int AX, int AW);
+    // Whether AX reaches the width; notes the widths that answer alike.
+    bool Reaches(qint64 AX);
     void Finish();
     // The words of the run at AIndex and their widths, cut once per walk.
     void CutRun(int AIndex, const TTextElement &ARun);
@@ -100,6 +111,8 @@ private:
     int FDescent = 0;
     bool FDescentMeasured = false;
     bool FOverfull = false;
+    qint64 FFitsFrom = 0;
+    qint64 FFitsBelow = 0;
     bool FSearchedRun = false;
     int FSearchedFrom = -1;
     int FMetricsSource = -1;

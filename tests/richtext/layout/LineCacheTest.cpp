@@ -206,6 +206,67 @@ TEST(LineCache, ContentWiderThanTheControlKeepsBothWidths)
     expectSameAsFullRelayout(ed);
 }
 
+// Lines that do not wrap break alike at the control's width (where the
+// content size is taken) and at the width a line grown past the control
+// widens the lines to: the lines kept for one serve the other, the right
+// and centred lines moved for each. Tabs typed into a line until it is
+// wider than the control, and taken out again, each followed by the walks a
+// key makes, must leave every answer as a full relayout gives it; with a
+// paragraph that wraps (and so breaks otherwise at the widened width) too.
+TEST(LineCache, ALineGrownPastTheControlLaysOutAsAFullRelayoutDoes)
+{
+    const auto align = [](TAlignment AAlignment) {
+        return [AAlignment](TTextElement &ARun) { ARun.Alignment = AAlignment; };
+    };
+    for (const bool wrapping : {false, true}) {
+        SCOPED_TRACE(wrapping ? "with a paragraph that wraps" : "no line wraps");
+        FakeRichEditor ed;
+        ed.ControlSize = QSizeF(300, 300);
+        DocBuilder b(ed);
+        for (int p = 0; p < 9; ++p) {
+            if (p == 2)
+                b.T("centred", align(taCenter));
+            else if (p == 6)
+                b.T("to the right", align(taRightJustify));
+            else
+                b.T(QString("%1.").arg(p)).Tab().T("a few words");
+            b.LB();
+        }
+        if (wrapping)
+            b.T("a paragraph long enough to wrap at the width of the control, and once more").LB();
+        ed.UpdateScrollRange();
+        layoutAnswers(ed);
+        // The words of line 3: after two lines of four elements and the
+        // centred one of two, its number and its tab.
+        const int words = 4 + 4 + 2 + 2;
+        ASSERT_EQ(element(ed, words)->Text, QString("a few words"));
+        const auto step = [&](const std::function<void()> &AKey) {
+            AKey();
+            ed.UpdateScrollRange();
+            ed.LayoutContent();
+            expectSameAsFullRelayout(ed);
+        };
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE("tab " + std::to_string(k + 1));
+            step([&] {
+                caretAt(ed, words + k, 0);
+                ed.InsertTab();
+            });
+        }
+        ed.CalcContentSize(false);
+        EXPECT_GT(ed.TextWidth(), 300);
+        for (int k = 3; k > 0; --k) {
+            SCOPED_TRACE("backspace " + std::to_string(k));
+            step([&] {
+                caretAt(ed, words + k, 0);
+                ed.DeleteBackward();
+            });
+        }
+        ed.CalcContentSize(false);
+        EXPECT_LT(ed.TextWidth(), 300);
+    }
+}
+
 // Edits one after another at places far apart, each followed by the walks a
 // key makes (the content size, a hit test, the caret's place): the lines
 // kept through all of them, which move the blocks after each edit point and
