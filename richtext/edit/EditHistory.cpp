@@ -2,6 +2,7 @@
 
 #include "richtext/engine/ContentCore.h"
 #include "richtext/engine/RichEditorBase.h"
+#include "richtext/engine/WorkProgress.h"
 #include "richtext/model/BulletElement.h"
 #include "richtext/model/GraphicElement.h"
 #include "richtext/model/LineBreakElement.h"
@@ -183,8 +184,10 @@ void TEditHistory::Patch(int AFrom, int ATo, int AOldTo) const
     patched->AppendSlice(base, 0, prefix);
     auto array = std::make_shared<std::vector<TUndoSnapshot::TFrozen>>();
     array->reserve(size_t(copyTo - prefix));
-    for (int i = prefix; i < copyTo; ++i)
+    for (int i = prefix; i < copyTo; ++i) {
         array->push_back(copyElement(*live.Items(i)));
+        ReportEvery(i - prefix + 1, copyTo - prefix);
+    }
     patched->AppendArray(std::move(array));
     patched->AppendSlice(base, oldTo, base.Count() - oldTo);
     if (patched->Spans().size() > MaxSnapshotSpans)
@@ -349,6 +352,9 @@ void TEditHistory::Undo()
         // The live state is newer than every snapshot: keep it for Redo.
         FEditor.PushUndo();
     FUndoRedoIndex = target;
+    // Where the live document differs from the snapshot now current is not
+    // known.
+    FLiveVsCurrent.NoteAll();
     Restore();
 }
 
@@ -358,10 +364,11 @@ void TEditHistory::Redo()
     if (target < 0)
         return;
     FUndoRedoIndex = target;
+    FLiveVsCurrent.NoteAll();
     Restore();
 }
 
-void TEditHistory::Restore()
+void TEditHistory::Restore(bool AOnlyWhereChanged)
 {
     TCaret &caret = FCore.Caret();
     if (FUndoRedo.empty()) {
@@ -373,17 +380,20 @@ void TEditHistory::Restore()
     const int index = std::clamp(FUndoRedoIndex, 0, int(FUndoRedo.size()) - 1);
     const std::shared_ptr<const TUndoSnapshot> &kept = FUndoRedo[size_t(index)];
     const TUndoSnapshot &snapshot = *kept;
-    // Freed through the one routine that clears every link to them, so no
-    // caret, selection or cached element outlives the old document.
-    FCore.DestroyAll();
     TContext &live = FCore.Context();
-    std::vector<std::unique_ptr<TREElement>> elements;
-    elements.reserve(size_t(snapshot.Count()));
-    snapshot.ForEach([&](const TREElement &AFrozen) {
-        elements.push_back(copyElement(AFrozen));
-        return true;
-    });
-    live.InsertRange(0, elements);
+    if (!AOnlyWhereChanged || !RestoreStretch(index)) {
+        // Freed through the one routine that clears every link to them, so no
+        // caret, selection or cached element outlives the old document.
+        FCore.DestroyAll();
+        std::vector<std::unique_ptr<TREElement>> elements;
+        elements.reserve(size_t(snapshot.Count()));
+        snapshot.ForEach([&](const TREElement &AFrozen) {
+            elements.push_back(copyElement(AFrozen));
+            ReportEvery(qint64(elements.size()), snapshot.Count());
+            return true;
+        });
+        live.InsertRange(0, elements);
+    }
     // The live document is the snapshot again.
     live.TakeChanges(FWatcher);
     FLive = kept;
@@ -420,6 +430,36 @@ void TEditHistory::Restore()
         FCore.EnsureCaret();
     FEditor.UpdateScrollRange();
     FEditor.RefreshContent();
+}
+
+bool TEditHistory::RestoreStretch(int AIndex)
+{
+    if (AIndex != FUndoRedoIndex)
+        return false;
+    Sync();
+    if (!FLive || FLiveVsCurrent.All)
+        return false;
+    if (!FLiveVsCurrent.Any)
+        return true;
+    // The live document's [From, To) stand where the snapshot holds
+    // [From, To - Delta); everything around them is alike.
+    const TUndoSnapshot &snapshot = *FUndoRedo[size_t(AIndex)];
+    TContext &live = FCore.Context();
+    const int from = FLiveVsCurrent.From;
+    const int to = FLiveVsCurrent.To;
+    const int oldTo = to - FLiveVsCurrent.Delta;
+    if (from < 0 || to < from || to > live.Count() || oldTo < from || oldTo > snapshot.Count()
+        || live.Count() - to != snapshot.Count() - oldTo)
+        return false;
+    FCore.DestroyRange(from, to - from);
+    std::vector<std::unique_ptr<TREElement>> elements;
+    elements.reserve(size_t(oldTo - from));
+    snapshot.ForEachIn(from, oldTo, [&](const TREElement &AFrozen) {
+        elements.push_back(copyElement(AFrozen));
+        return true;
+    });
+    live.InsertRange(from, elements);
+    return true;
 }
 
 void TEditHistory::Reset()

@@ -53,8 +53,12 @@ public:
     void Settle();
     void Undo();
     void Redo();
-    // Replaces the live document with the current snapshot.
-    void Restore();
+    // Replaces the live document with the current snapshot. With
+    // AOnlyWhereChanged, only the elements the document reports changed
+    // since that snapshot are replaced, when that is known: for a change
+    // made by the engine's own code, which reports every write (a copy
+    // that split two runs puts back two runs, not the document).
+    void Restore(bool AOnlyWhereChanged = false);
     bool CanUndo() const;
     bool CanRedo() const;
     // No snapshots; the next typing starts a run.
@@ -89,6 +93,10 @@ private:
     bool LiveAlikeCurrent() const;
     // Brings FLive up to the live document.
     void Sync() const;
+    // Makes the live document the snapshot at AIndex again by replacing only
+    // where it differs from it, when that is known (AIndex is the current
+    // snapshot). False when it is not known, and nothing changed.
+    bool RestoreStretch(int AIndex);
     // FLive with the elements [AFrom, ATo) of the live document in place of
     // its [AFrom, AOldTo): those alike at both ends of the stretch stay
     // shared, the others are copied.

@@ -3,6 +3,7 @@
 #include "richtext/edit/EditTransaction.h"
 #include "richtext/edit/EditingHelpers.h"
 #include "richtext/engine/EditorParts.h"
+#include "richtext/engine/WorkProgress.h"
 #include "richtext/model/BulletElement.h"
 #include "richtext/model/LineBreakElement.h"
 #include "richtext/model/TextElement.h"
@@ -135,11 +136,14 @@ void applyFormat(TQxRichEditorBase &AEditor, const TFormatSetter &ASetter)
         if (ASetter.Snapshot == TSnapshot::WhenElements)
             AEditor.PushUndo();
         if (ASetter.OnElement)
-            for (TREElement *element : elements)
+            for (size_t i = 0; i < elements.size(); ++i) {
+                TREElement *element = elements[i];
                 if (!ASetter.RunsOnly || ElementIs<TTextElement>(element)) {
                     ASetter.OnElement(*element);
                     AEditor.ElementChanged(element);
                 }
+                ReportEvery(qint64(i) + 1, qint64(elements.size()));
+            }
         if (ASetter.AfterElements)
             ASetter.AfterElements(elements);
     }

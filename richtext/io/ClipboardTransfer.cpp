@@ -5,6 +5,7 @@
 #include "richtext/engine/EditorParts.h"
 
 #include "platform/core/PictureDecode.h"
+#include "platform/core/Progress.h"
 
 #include "platform/text/ByteOrderMark.h"
 
@@ -59,12 +60,15 @@ void TClipboardTransfer::CopySelectionToClipboard(const QString &AText)
     auto history = History().Take();
     const bool modified = History().Modified();
     auto restore = qScopeGuard([&] {
-        FEditor.RestoreUndo();
+        // Only what the writers split or joined goes back.
+        History().Restore(true);
         History().Give(std::move(history));
         History().SetModified(modified);
     });
     FEditor.PushUndo();
 
+    // Each format of a large selection takes a while: how many are written
+    // is reported as they are.
     QByteArray stream;
     {
         QBuffer buffer(&stream);
@@ -72,10 +76,13 @@ void TClipboardTransfer::CopySelectionToClipboard(const QString &AText)
         FEditor.SaveSelectionToStream(buffer);
     }
     clipboard.SetData(cfRichTextStream, stream);
+    qx::ReportProgress(1, 4);
     if (const auto &buildRTF = ClipBoardFormatHooks().BuildSelectionRTF)
         clipboard.SetData(cfRTF, buildRTF(FEditor));
+    qx::ReportProgress(2, 4);
     if (const auto &buildHTML = ClipBoardFormatHooks().BuildSelectionHTML)
         clipboard.SetData(cfHTML, buildHTML(FEditor).toUtf8());
+    qx::ReportProgress(3, 4);
     clipboard.SetData(cfText, AText.toUtf8());
 }
 

@@ -3,6 +3,7 @@
 #include "richtext/edit/EditTransaction.h"
 #include "richtext/edit/EditingHelpers.h"
 #include "richtext/engine/EditorParts.h"
+#include "richtext/engine/WorkProgress.h"
 #include "richtext/model/TextElement.h"
 
 #include <algorithm>
@@ -223,18 +224,26 @@ bool TFinder::ReplaceAll(const QString &AText, const QString &AReplacement, bool
     if (AText.isEmpty() || FEditor.IsEmpty())
         return false;
     FEditor.SetCaret(cpBeginDoc);
+    // One undo step for all of it, and the document measured once at the
+    // end: a snapshot and a layout per match would cost the document's size
+    // for each of thousands of matches.
+    TEditTransaction edit(FEditor, {.Undo = TEditTransaction::TUndo::Group, .UpdateBracket = true});
     // Every round starts behind the text it put in and consumes at least one
     // character of the document as it was, so the rounds are bounded by its
     // length whatever a host's handlers do in between.
     qint64 rounds = 1;
     for (const auto &element : Core().Context().Content())
         rounds += element->Text.size();
+    const int elements = FEditor.ElementCount();
     bool replaced = false;
-    for (; rounds > 0; --rounds) {
+    for (qint64 round = 1; round <= rounds; ++round) {
         TREElement *c = liveCaretElement(FEditor);
         if (!c || !SearchText(FEditor.ElementIndex(c), Caret().CharIndex(), AText, MatchCase, &AReplacement))
             break;
         replaced = true;
+        // How far through the document the replacing has come.
+        if (round % 256 == 0)
+            qx::ReportProgress(FEditor.ElementIndex(Caret().Element), elements);
     }
     FLastResult = replaced;
     return replaced;

@@ -3,6 +3,7 @@
 #include "richtext/edit/EditTransaction.h"
 #include "richtext/edit/EditingHelpers.h"
 #include "richtext/engine/EditorParts.h"
+#include "richtext/engine/WorkProgress.h"
 #include "richtext/model/TextElement.h"
 
 #include <QScopeGuard>
@@ -216,13 +217,13 @@ void TSpelling::MarkSpellingErrors(const std::vector<TQxRichEditorBase::TTextSpa
     {
         TContext taken;
         taken.SwapContent(Core().Context());
-        elements.resize(size_t(taken.Count()));
-        for (int i = taken.Count() - 1; i >= 0; --i)
-            elements[size_t(i)] = taken.Extract(i);
+        elements = taken.ExtractRange(0, taken.Count());
     }
     auto span = ASpans.begin();
     int offset = 0;
+    qint64 done = 0;
     for (auto &element : elements) {
+        ReportEvery(++done, qint64(elements.size()));
         auto *run = ElementAs<TTextElement>(element.get());
         Core().Append(std::move(element));
         if (!run) {

@@ -149,6 +149,30 @@ TEST(ClipboardCopy, WritesStreamRTFAndTextAndLeavesDocumentAndUndoAsTheyWere)
     EXPECT_EQ(e.ed.ContentAsPlainText(), "Hello world!");
 }
 
+// A copy puts back only the runs it split: what points elsewhere in the
+// document stays, such as a typed word waiting for its correction.
+TEST(ClipboardCopy, KeepsWhatPointsIntoTheRestOfTheDocument)
+{
+    FormatHooks hooks;
+    Editor e;
+    quint64 ticket = 0;
+    e.ed.OnCorrectWord = [&](TQxRichEditorBase *ASender, QString &AWord, bool &AError) {
+        AError = AWord == QLatin1String("helo");
+        if (AError)
+            ticket = ASender->PostponeWordCorrection();
+    };
+    for (const QChar c : QStringLiteral("some text, helo "))
+        e.ed.InsertChar(c);
+    ASSERT_NE(ticket, 0u);
+    e.ed.SelectText(1, 6); // "ome te": the first run is cut twice
+    const QString before = DumpDocument(e.ed);
+    e.ed.CopyToClipboard();
+    EXPECT_EQ(e.clip->GetData(cfText), "ome te");
+    EXPECT_EQ(DumpDocument(e.ed), before);
+    EXPECT_TRUE(e.ed.CorrectPostponedWord(ticket, QStringLiteral("hello")));
+    EXPECT_EQ(e.ed.ContentAsPlainText(), "some text, hello ");
+}
+
 TEST(ClipboardCopy, EmptyDocumentLeavesTheClipboardAlone)
 {
     Editor e;

@@ -163,6 +163,23 @@ TEST(Replace, AllEndsEvenWhenTheReplacementHoldsTheText)
     EXPECT_EQ(DumpElements(*refused.Context()), "T\"aaa\"");
 }
 
+// However many matches, replacing all of them is one step for Undo, and
+// every match inside and across runs is replaced.
+TEST(Replace, AllIsOneUndoStep)
+{
+    FakeRichEditor ed;
+    DocBuilder(ed).T("an apple, a pear").LB().T("a").T("nd a banana", bold).Caret(0);
+    const QString before = DumpElements(*ed.Context());
+    const int steps = ed.UndoRedoCount();
+    EXPECT_TRUE(ed.ReplaceAll("a", "A", true));
+    EXPECT_EQ(ed.PlainText(), "An Apple, A peAr\r\nAnd A bAnAnA");
+    EXPECT_EQ(ed.UndoRedoCount() - steps, 1);
+    ed.Undo();
+    EXPECT_EQ(DumpElements(*ed.Context()), before);
+    ed.Redo();
+    EXPECT_EQ(ed.PlainText(), "An Apple, A peAr\r\nAnd A bAnAnA");
+}
+
 TEST(Replace, NextUsesTheRememberedSearch)
 {
     FakeRichEditor ed;
