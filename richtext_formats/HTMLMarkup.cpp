@@ -1,6 +1,7 @@
 #include "richtext_formats/HTMLMarkup.h"
 
 #include <array>
+#include <charconv>
 
 namespace qx::formats {
 
@@ -37,6 +38,17 @@ constexpr std::array<TEntity, 5> kMarkupRefs = {{
 
 const char *nameOf(char16_t AChar)
 {
+    // Found at once for the characters below U+0100, where nearly all the
+    // named ones lie.
+    static const std::array<const char *, 0x100> latin1 = [] {
+        std::array<const char *, 0x100> names{};
+        for (const TEntity &entity : kNamedChars)
+            if (entity.Char < names.size())
+                names[entity.Char] = entity.Name;
+        return names;
+    }();
+    if (AChar < latin1.size())
+        return latin1[AChar];
     for (const TEntity &entity : kNamedChars)
         if (entity.Char == AChar)
             return entity.Name;
@@ -47,20 +59,45 @@ const char *nameOf(char16_t AChar)
 
 QString FixMarkup(const QString &AText, bool SpecialChars)
 {
+    // Whether a character goes as it is. Every named character lies beyond
+    // ASCII: most of a text is copied in stretches without a look at the
+    // names.
+    const auto plain = [SpecialChars](char16_t c) {
+        switch (c) {
+        case u'&':
+        case u'"':
+        case u'<':
+        case u'>':
+            return false;
+        case u' ':
+        case u'$':
+        case u'\'':
+            return !SpecialChars;
+        default:
+            return c < 0x80 || !SpecialChars;
+        }
+    };
     QString out;
     out.reserve(AText.size() + AText.size() / 4);
-    for (qsizetype i = 0; i < AText.size(); ++i) {
-        const char16_t c = AText[i].unicode();
+    const QChar *const text = AText.constData();
+    const qsizetype length = AText.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        qsizetype end = i;
+        while (end < length && plain(text[end].unicode()))
+            ++end;
+        if (end > i) {
+            out.append(text + i, end - i);
+            i = end;
+            if (i == length)
+                break;
+        }
+        const char16_t c = text[i].unicode();
         switch (c) {
         case u'&': out += QLatin1String("&amp;"); continue;
         case u'"': out += QLatin1String("&quot;"); continue;
         case u'<': out += QLatin1String("&lt;"); continue;
         case u'>': out += QLatin1String("&gt;"); continue;
         default: break;
-        }
-        if (!SpecialChars) {
-            out += QChar(c);
-            continue;
         }
         if (const char *name = nameOf(c)) {
             out += QLatin1Char('&') + QLatin1String(name);
@@ -74,10 +111,6 @@ QString FixMarkup(const QString &AText, bool SpecialChars)
         case u'Ý': out += QLatin1String("&#221;"); continue;
         default: break;
         }
-        if (c < 0x80) {
-            out += QChar(c);
-            continue;
-        }
         // Only ASCII goes as it is. The file declares no character set, and
         // other programs read it as UTF-8, where the ANSI bytes of the
         // characters from U+0080 on are no characters at all; U+0100 and
@@ -86,13 +119,17 @@ QString FixMarkup(const QString &AText, bool SpecialChars)
         // character; a lone surrogate is no character at all and is written
         // as the replacement character.
         char32_t code = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < AText.size() && AText[i + 1].isLowSurrogate()) {
-            code = QChar::surrogateToUcs4(c, AText[i + 1].unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < length && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(c, text[i + 1].unicode());
             ++i;
         } else if (QChar::isSurrogate(c)) {
             code = 0xFFFD;
         }
-        out += QLatin1String("&#") + QString::number(quint32(code)) + QLatin1Char(';');
+        // "&#" and the decimal code, made in place.
+        char reference[16] = "&#";
+        char *last = std::to_chars(reference + 2, reference + sizeof reference - 1, quint32(code)).ptr;
+        *last++ = ';';
+        out += QLatin1StringView(reference, last - reference);
     }
     return out;
 }

@@ -210,14 +210,16 @@ private:
         bool renew = false;
         const QString family = E.Font.Family;
         const int size = TQxRichEditorBase::GetFontSize(E.Font);
-        const QString sizeStyle = QStringLiteral("style='font-size:%1pt'").arg(size);
+        const auto sizeStyle = [size] {
+            return QLatin1String("style='font-size:") + QString::number(size) + QLatin1String("pt'");
+        };
         if (family != FFontName) {
-            attributes << QLatin1String("face=\"") + faceText(family) + QLatin1Char('"') << sizeStyle;
+            attributes << QLatin1String("face=\"") + faceText(family) + QLatin1Char('"') << sizeStyle();
             renew = true;
         } else if (size != FFontSize) {
             if (family != FControlFont.Family)
                 attributes << QLatin1String("face=\"") + faceText(family) + QLatin1Char('"');
-            attributes << sizeStyle;
+            attributes << sizeStyle();
             renew = true;
         }
         attributes << QLatin1String("color=\"") + AlphaColorToHTML(E.TextColor) + QLatin1Char('"');

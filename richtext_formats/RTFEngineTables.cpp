@@ -1,23 +1,51 @@
 #include "richtext_formats/RTFEngineTables.h"
 
+#include <charconv>
+
 namespace qx::formats {
 
 QString RTFEscapeText(const QString &AText)
 {
-    QString s = AText;
-    s.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    s.replace(QLatin1Char('{'), QLatin1String("\\{"));
-    s.replace(QLatin1Char('}'), QLatin1String("\\}"));
-    s.replace(QLatin1Char('\r'), QLatin1String("\\par "));
-    s.remove(QLatin1Char('\n'));
+    // Characters that go as they are: most of a text, copied in stretches.
+    const auto plain = [](char16_t c) {
+        return c < 256 && c != u'\\' && c != u'{' && c != u'}' && c != u'\r' && c != u'\n';
+    };
+    const QChar *const text = AText.constData();
+    const qsizetype length = AText.size();
+    qsizetype i = 0;
+    while (i < length && plain(text[i].unicode()))
+        ++i;
+    if (i == length)
+        return AText;
     QString out;
-    out.reserve(s.size());
-    for (const QChar ch : s) {
-        const char16_t unit = ch.unicode();
-        if (unit >= 256)
-            out += QLatin1String("\\u") + QString::number(unsigned(unit)) + QLatin1Char('G');
-        else
-            out += ch;
+    out.reserve(length + length / 8);
+    out.append(text, i);
+    while (i < length) {
+        const char16_t c = text[i].unicode();
+        switch (c) {
+        case u'\\': out += QLatin1String("\\\\"); break;
+        case u'{': out += QLatin1String("\\{"); break;
+        case u'}': out += QLatin1String("\\}"); break;
+        case u'\r': out += QLatin1String("\\par "); break;
+        case u'\n': break;
+        default:
+            if (c >= 256) {
+                // The Unicode word, its decimal code and the stand-in
+                // character, made in place.
+                char word[16] = "\\u";
+                char *end = std::to_chars(word + 2, word + sizeof word - 1, unsigned(c)).ptr;
+                *end++ = 'G';
+                out += QLatin1StringView(word, end - word);
+            } else {
+                out += QChar(c);
+            }
+            break;
+        }
+        ++i;
+        const qsizetype from = i;
+        while (i < length && plain(text[i].unicode()))
+            ++i;
+        out.append(text + from, i - from);
     }
     return out;
 }

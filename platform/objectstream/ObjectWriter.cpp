@@ -20,9 +20,14 @@ void appendLittleEndian(QByteArray &out, T v)
     out.append(reinterpret_cast<const char *>(buf), sizeof(T));
 }
 
-bool isAscii(const QByteArray &bytes)
+bool isAscii(QByteArrayView bytes)
 {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool isAscii(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
 } // namespace
@@ -48,6 +53,22 @@ void ObjectWriter::writeProperty(QStringView name, const Value &value)
     if (name.isEmpty())
         throw StreamError(QStringLiteral("A property name must not be empty"));
     writeShortString(name);
+    writeValue(value);
+}
+
+void ObjectWriter::writeProperty(QLatin1StringView path, QLatin1StringView name, const Value &value)
+{
+    if (!m_inRecord)
+        throw StreamError(QStringLiteral("Property \"%1%2\" written outside a record").arg(path, name));
+    const qsizetype length = path.size() + name.size();
+    if (length == 0 || length > 255 || !isAscii(QByteArrayView(path.data(), path.size()))
+        || !isAscii(QByteArrayView(name.data(), name.size()))) {
+        writeProperty(QString(path) + name, value);
+        return;
+    }
+    m_data.append(char(length));
+    m_data.append(path.data(), path.size());
+    m_data.append(name.data(), name.size());
     writeValue(value);
 }
 
@@ -80,8 +101,27 @@ void ObjectWriter::writeTag(TValueType tag)
     m_data.append(char(tag));
 }
 
+void ObjectWriter::appendAscii(QStringView s)
+{
+    // A piece at a time through a buffer: no string is made for it.
+    char buffer[512];
+    while (!s.isEmpty()) {
+        const qsizetype n = std::min<qsizetype>(s.size(), qsizetype(sizeof buffer));
+        for (qsizetype i = 0; i < n; ++i)
+            buffer[i] = char(s[i].unicode());
+        m_data.append(buffer, n);
+        s = s.sliced(n);
+    }
+}
+
 void ObjectWriter::writeShortString(QStringView s)
 {
+    // Names are ASCII: their bytes go in as they are.
+    if (s.size() <= 255 && isAscii(s)) {
+        m_data.append(char(s.size()));
+        appendAscii(s);
+        return;
+    }
     QByteArray u = s.toUtf8();
     if (u.size() > 255) {
         // Cut at a character boundary: a split sequence would read back as
@@ -114,29 +154,31 @@ TValueType ObjectWriter::stringTag(QStringView s)
 
 void ObjectWriter::writeString(const QString &s)
 {
-    const TValueType tag = stringTag(s);
-    writeTag(tag);
-    switch (tag) {
-    case TValueType::vaWString:
+    // Most strings are ASCII, which takes the short or long string tag with
+    // the characters as they are. (An empty string takes the UTF-16 tag.)
+    if (!s.isEmpty() && isAscii(QStringView(s))) {
+        if (s.size() <= 255) {
+            writeTag(TValueType::vaString);
+            m_data.append(char(s.size()));
+        } else {
+            writeTag(TValueType::vaLString);
+            writeLength(s.size());
+        }
+        appendAscii(s);
+        return;
+    }
+    const QByteArray u = s.toUtf8();
+    if (u.size() >= 2 * s.size()) {
+        writeTag(TValueType::vaWString);
         writeLength(s.size());
         for (QChar ch : s)
             appendLittleEndian(m_data, static_cast<quint16>(ch.unicode()));
         return;
-    case TValueType::vaString: {
-        // Only plain ASCII takes the short and long string tags, where the
-        // ANSI code page and UTF-8 give the same bytes.
-        const QByteArray u = s.toUtf8();
-        m_data.append(char(u.size()));
-        m_data.append(u);
-        return;
     }
-    default: {
-        const QByteArray u = s.toUtf8();
-        writeLength(u.size());
-        m_data.append(u);
-        return;
-    }
-    }
+    // Beyond ASCII, and shorter as UTF-8.
+    writeTag(TValueType::vaUTF8String);
+    writeLength(u.size());
+    m_data.append(u);
 }
 
 void ObjectWriter::writeValue(const Value &value)

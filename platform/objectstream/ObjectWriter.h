@@ -19,6 +19,9 @@ public:
     // One name/value pair of the open record. The name must not be empty,
     // since an empty name is the end-of-properties marker.
     void writeProperty(QStringView name, const Value &value);
+    // The same with the name made of an ASCII path and an ASCII name, as
+    // the savers name their properties ("SaveElement." + "Text").
+    void writeProperty(QLatin1StringView path, QLatin1StringView name, const Value &value);
     // Closes the record: end of the property list and of the (always empty)
     // list of child objects.
     void endRecord();
@@ -45,6 +48,8 @@ public:
 private:
     void writeTag(TValueType tag);
     void writeShortString(QStringView s);
+    // Appends characters known to be ASCII, a byte each.
+    void appendAscii(QStringView s);
     void writeLength(qsizetype length);
     void writeString(const QString &s);
 

@@ -12,6 +12,7 @@
 #include <array>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace qx::richtext {
@@ -90,7 +91,18 @@ constexpr std::array<TFontStyle, 4> kFontStyles = {fsBold, fsItalic, fsUnderline
 
 Value enumValue(int AOrdinal, Names ANames)
 {
-    return Value::ident(QString::fromLatin1(ANames[AOrdinal]));
+    // Every element writes a few: each name is made a string once.
+    static const std::unordered_map<const char *, Value> made = [] {
+        std::unordered_map<const char *, Value> values;
+        for (Names names : {Names(kAlignments), Names(kBaselines), Names(kPenStyles), Names(kBulletTypes),
+                            Names(kProducers)})
+            for (const char *name : names)
+                values.emplace(name, Value::ident(QString::fromLatin1(name)));
+        return values;
+    }();
+    const char *name = ANames[AOrdinal];
+    const auto it = made.find(name);
+    return it != made.end() ? it->second : Value::ident(QString::fromLatin1(name));
 }
 
 int ordinalOf(const QString &AName, Names ANames)
@@ -108,11 +120,23 @@ int enumOrdinal(const Value &AValue, Names ANames)
 
 Value fontStyleValue(TFontStyles AStyle)
 {
-    QStringList members;
+    // Sixteen sets at most, each made once.
+    static const std::array<Value, 16> sets = [] {
+        std::array<Value, 16> made;
+        for (size_t bits = 0; bits < made.size(); ++bits) {
+            QStringList members;
+            for (size_t i = 0; i < kFontStyles.size(); ++i)
+                if (bits & (size_t(1) << i))
+                    members << QString::fromLatin1(kFontStyleNames[i]);
+            made[bits] = Value::set(members);
+        }
+        return made;
+    }();
+    size_t bits = 0;
     for (size_t i = 0; i < kFontStyles.size(); ++i)
         if (AStyle.testFlag(kFontStyles[i]))
-            members << QString::fromLatin1(kFontStyleNames[i]);
-    return Value::set(members);
+            bits |= size_t(1) << i;
+    return sets[bits];
 }
 
 TFontStyles fontStyleOf(const Value &AValue)
@@ -277,14 +301,14 @@ const std::array<StoredProperty<TBulletStart>, 1> kBulletStartProperties = {{
 // Strings have an empty default and are left out when empty; every other
 // kind has no default and is always written.
 template <class T, size_t N>
-void writeProperties(ObjectWriter &AWriter, const QString &APath, const T &AObject,
+void writeProperties(ObjectWriter &AWriter, QLatin1StringView APath, const T &AObject,
                      const std::array<StoredProperty<T>, N> &AProperties)
 {
     for (const StoredProperty<T> &p : AProperties) {
         const Value v = p.Get(AObject);
         if (v.kind() == Value::Kind::String && v.toString().isEmpty())
             continue;
-        AWriter.writeProperty(APath + QLatin1String(p.Name.data(), qsizetype(p.Name.size())), v);
+        AWriter.writeProperty(APath, QLatin1StringView(p.Name.data(), qsizetype(p.Name.size())), v);
     }
 }
 

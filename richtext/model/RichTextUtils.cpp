@@ -23,7 +23,12 @@ QString upperPerCodeUnit(const QString &S)
 
 QString AlphaColorToHTML(TAlphaColor AColor)
 {
-    return QStringLiteral("#%1").arg(AColor & 0x00FFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+    // Written for every run of an HTML page: made digit by digit.
+    static constexpr char digits[] = "0123456789ABCDEF";
+    QChar text[7] = {u'#'};
+    for (int i = 0; i < 6; ++i)
+        text[6 - i] = QLatin1Char(digits[(AColor >> (4 * i)) & 0xF]);
+    return QString(text, 7);
 }
 
 void EncodeBase64Group(const unsigned char *ABytes, int ACount, QString &AOut)
