@@ -291,6 +291,12 @@ private:
     void RemoveCompositionText();
     void RestartBlink();
 
+    // ---- long edits (EditProgress.cpp) -------------------------------------------------
+    friend class TEditProgress;
+    // While an edit runs, a paint shows the view as it was before it.
+    void BeginLongEdit() { ++FLongEdits; }
+    void EndLongEdit() { --FLongEdits; }
+
     // ---- tool bars (RichEditor.cpp) ----------------------------------------------------
     void UpdateToolBars();
     // After an edit, once it is over: what the tool bars show (Undo and Redo
@@ -331,6 +337,7 @@ private:
     // drawn again.
     int FKeysHandled = 0;
     bool FWholePaintDue = true;
+    int FLongEdits = 0;
     bool FRestartBlinkOnPaint = false;
 
     // Widths of strings by font; a result never depends on anything else

@@ -1,5 +1,6 @@
 #include "richtext/control/RichEditorActions.h"
 
+#include "richtext/control/EditProgress.h"
 #include "richtext/control/RichEditor.h"
 
 #include <QApplication>
@@ -19,8 +20,10 @@ TQxRichEditorAction::TQxRichEditorAction(const QString &AText, QObject *AParent)
     : QAction(AText, AParent)
 {
     connect(this, &QAction::triggered, this, [this] {
-        if (TQxRichEditor *editor = Target())
+        if (TQxRichEditor *editor = Target()) {
+            TEditProgress progress(*editor);
             ExecuteTarget(*editor);
+        }
     });
 }
 

@@ -1,6 +1,10 @@
 #include "richtext/control/RichEditorSpellCheck.h"
 
+#include "richtext/control/EditProgress.h"
+#include "richtext/control/RichEditor.h"
 #include "richtext/engine/RichEditorBase.h"
+
+#include <optional>
 
 namespace qx::richtext {
 
@@ -98,6 +102,11 @@ void TRichEditorSpellCheck::Checked(const QString &AText, const std::vector<spel
     spans.reserve(AErrors.size());
     for (const spell::TWordSpan &error : AErrors)
         spans.push_back({int(error.Start), int(error.Length)});
+    // Marking a long document's errors is an edit like any other through
+    // the control.
+    std::optional<TEditProgress> progress;
+    if (auto *control = dynamic_cast<TQxRichEditor *>(editor))
+        progress.emplace(*control);
     editor->ClearErrors();
     editor->MarkSpellingErrors(spans);
     if (OnRequestsProcessed)

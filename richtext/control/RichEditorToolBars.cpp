@@ -1,5 +1,6 @@
 #include "richtext/control/RichEditorToolBars.h"
 
+#include "richtext/control/EditProgress.h"
 #include "richtext/control/RichEditorSpellCheck.h"
 
 #include <QColor>
@@ -46,8 +47,10 @@ QAction *TQxRichEditorToolBar::AddButton(const char *AName, const QString &AText
     action->setToolTip(AHint);
     action->setCheckable(ACheckable);
     connect(action, &QAction::triggered, this, [this, AAction = std::move(AAction)] {
-        if (FRichEditor)
+        if (FRichEditor) {
+            TEditProgress progress(*FRichEditor);
             AAction(*FRichEditor);
+        }
     });
     return action;
 }
@@ -99,8 +102,10 @@ TQxRichEditorFormatToolBar::TQxRichEditorFormatToolBar(QWidget *AParent) : TQxRi
     FontNameBox->setToolTip(tr("Font"));
     addWidget(FontNameBox);
     connect(FontNameBox, &QFontComboBox::textActivated, this, [this](const QString &AName) {
-        if (RichEditor() && !AName.isEmpty())
+        if (RichEditor() && !AName.isEmpty()) {
+            TEditProgress progress(*RichEditor());
             RichEditor()->SetSelectionFontName(AName);
+        }
     });
 
     FontSizeBox = new QComboBox(this);
@@ -116,8 +121,10 @@ TQxRichEditorFormatToolBar::TQxRichEditorFormatToolBar(QWidget *AParent) : TQxRi
     connect(FontSizeBox, &QComboBox::textActivated, this, [this](const QString &AText) {
         bool ok = false;
         const int size = AText.trimmed().toInt(&ok);
-        if (RichEditor() && ok && size > 0 && size <= 1638)
+        if (RichEditor() && ok && size > 0 && size <= 1638) {
+            TEditProgress progress(*RichEditor());
             RichEditor()->SetSelectionFontSize(size);
+        }
     });
 
     addSeparator();
@@ -148,8 +155,10 @@ TQxRichEditorFormatToolBar::TQxRichEditorFormatToolBar(QWidget *AParent) : TQxRi
     for (const auto &swatch : swatches) {
         QAction *action = colors->addAction(colorIcon(QColor::fromRgba(swatch.color)), tr(swatch.name));
         connect(action, &QAction::triggered, this, [this, color = swatch.color] {
-            if (RichEditor())
+            if (RichEditor()) {
+                TEditProgress progress(*RichEditor());
                 RichEditor()->SetSelectionColor(color);
+            }
         });
     }
     ColorBtn->setMenu(colors);

@@ -1,6 +1,8 @@
 // The keyboard, focus, the context menu and input-method composition.
 #include "richtext/control/RichEditor.h"
 
+#include "richtext/control/EditProgress.h"
+
 #include "richtext/model/GraphicElement.h"
 #include "richtext/model/TextElement.h"
 #include "richtext/control/RichEditorKeys.h"
@@ -62,6 +64,7 @@ void TQxRichEditor::keyPressEvent(QKeyEvent *AEvent)
 {
     ++FKeysHandled;
     const auto keyDone = qScopeGuard([this] { --FKeysHandled; });
+    TEditProgress progress(*this);
     if (FReadOnly) {
         AEvent->ignore();
         return;
@@ -137,11 +140,14 @@ void TQxRichEditor::BuildPopupMenu()
 {
     FPopupMenu = new QMenu(this);
     FPopupMenu->setObjectName(QStringLiteral("PopupMenu"));
-    auto item = [](QMenu *AMenu, const QString &ACaption, int ATag, const QString &AIcon,
-                   auto AAction) {
+    auto item = [this](QMenu *AMenu, const QString &ACaption, int ATag, const QString &AIcon,
+                       auto AAction) {
         QAction *action = AMenu->addAction(QIcon::fromTheme(AIcon), ACaption);
         action->setData(ATag);
-        QObject::connect(action, &QAction::triggered, AMenu, AAction);
+        QObject::connect(action, &QAction::triggered, AMenu, [this, AAction] {
+            TEditProgress progress(*this);
+            AAction();
+        });
     };
     auto separator = [](QMenu *AMenu, int ATag) { AMenu->addSeparator()->setData(ATag); };
 

@@ -272,6 +272,11 @@ void TQxRichEditor::EnsurePainted()
 
 void TQxRichEditor::paintEvent(QPaintEvent *)
 {
+    if (FLongEdits > 0 && !Buffer().isNull()) {
+        // In the middle of an edit the document is not one to lay out.
+        QPainter(viewport()).drawImage(QPointF(0, 0), Buffer());
+        return;
+    }
     CheckMeasureCache();
     // A blink (no paint pending) shows the buffer again with the caret in
     // its new phase; the content is not laid out again.

@@ -1,5 +1,6 @@
 // The control's Cut, Copy and Paste on the system clipboard (the offscreen
 // platform keeps it in the process), as other programs see it.
+#include "richtext/control/EditProgress.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext/control/RichEditorActions.h"
 
@@ -79,6 +80,32 @@ TEST(ControlClipboard, CopyAndPasteBetweenEditorsThroughTheSystemClipboard)
     source.trigger(TQxRichEditor::ptCut);
     EXPECT_EQ(source.ed.ContentAsPlainText(), " two");
     EXPECT_EQ(systemClipboard().text(), "one");
+}
+
+// A copy is an edit like any other: once it has taken longer than half a
+// second, a panel over the window shows how far it has come while it works
+// (the clock here moves on at each look), and goes when it ends; a quick
+// copy shows nothing.
+TEST(ControlClipboard, ALongCopyShowsItsProgressWhileItWorks)
+{
+    for (const qint64 step : {10, 300}) {
+        SCOPED_TRACE(step);
+        Editor source;
+        source.ed.InsertText(QStringLiteral("one two three"));
+        source.ed.SelectAll();
+        qint64 now = 0;
+        bool shown = false;
+        const auto panel = [&] { return source.ed.window()->findChild<QWidget *>(QStringLiteral("EditProgress")); };
+        TEditProgress::SetClock([&] {
+            shown = shown || (panel() && panel()->isVisible());
+            return now += step;
+        });
+        source.trigger(TQxRichEditor::ptCopy);
+        TEditProgress::SetClock({});
+        EXPECT_EQ(shown, step == 300);
+        EXPECT_EQ(panel(), nullptr);
+        EXPECT_EQ(systemClipboard().text(), QStringLiteral("one two three"));
+    }
 }
 
 TEST(ControlClipboard, DamagedStreamFromAnotherProgramIsReportedAndChangesNothing)
