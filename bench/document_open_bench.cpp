@@ -13,14 +13,24 @@
 // - eight distinct 8000 x 8000 pictures in an RTF file, pasted as RTF, and in
 //   a native file. Goal: under 3 s and 1 GB each, the pictures beyond the
 //   document's picture budget left out and counted;
-// - an RTF of 1,100,000 groups, refused with a message naming the limit.
+// - an RTF of 1,100,000 groups, refused with a message naming the limit;
+// - the first open after the program's start (BM_FirstOpenInWindow): a
+//   process of its own (this program, started again) makes the main window,
+//   shows the document tab, and opens the mixed document as the tab's Open
+//   does, until the first page is painted. Goal: 1,000 pages under 1 s,
+//   200 pages under 150 ms, in every format.
 //
 // extra_MB is the peak growth of resident memory over a round.
 //
-// bench-link: qx_app
+// bench-link: qx_app Qt6::Widgets
 #include "BenchDocument.h"
 #include "BenchMain.h"
 #include "BenchMemory.h"
+#include "BenchWindow.h"
+
+#include "app/QxApplication.h"
+#include "app/tabs/DocumentsTab.h"
+#include "pdf/PDFCoreModules.h"
 
 #include "app/DocumentReader.h"
 #include "richtext/control/RichEditor.h"
@@ -41,6 +51,10 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QRandomGenerator>
@@ -112,7 +126,7 @@ private:
 
 // ---- the mixed document of some pages ----------------------------------------------------
 
-enum TFormat { kNative, kRTF, kHTML };
+enum TFormat { kNative, kRTF, kHTML, kText };
 
 const char *formatName(int AFormat)
 {
@@ -120,6 +134,7 @@ const char *formatName(int AFormat)
     case kNative: return "native";
     case kRTF: return "RTF";
     case kHTML: return "HTML";
+    case kText: return "text";
     }
     return "";
 }
@@ -130,6 +145,7 @@ TDocumentKind kindOf(TFormat AFormat)
     case kNative: return TDocumentKind::Native;
     case kRTF: return TDocumentKind::RTF;
     case kHTML: return TDocumentKind::HTML;
+    case kText: return TDocumentKind::Text;
     }
     return TDocumentKind::Text;
 }
@@ -157,6 +173,11 @@ QString writeMixed(const QTemporaryDir &AFolder, TFormat AFormat, int APages)
         html.Save(file, QString());
         return file;
     }
+    case kText: {
+        const QString file = AFolder.filePath(QStringLiteral("mixed.txt"));
+        source.SaveToText(file);
+        return file;
+    }
     }
     return {};
 }
@@ -177,6 +198,73 @@ BENCHMARK(BM_OpenPages)
     ->ArgsProduct({{kNative, kRTF, kHTML}, {200, 1000}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// ---- the first open after the program's start ---------------------------------------------
+
+// The argument that makes this program the process of one first open.
+const char *const FirstOpenArgument = "--first-open";
+
+// In the process of its own: the window made and shown, then AFile opened
+// through the document tab and the events that leaves handled (the first
+// paint among them). Prints the milliseconds the open took.
+int firstOpenInWindow(const QString &AFile)
+{
+    qx::bench::TBenchWindow window(QSize(1351, 755));
+    auto &tab = window.ShowTab<qx::app::TDocumentsTab>(window.Window().Controls().TabDocuments);
+    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    if (!tab.LoadDocument(AFile))
+        return 1;
+    QApplication::processEvents();
+    const qint64 elapsed = clock.nsecsElapsed();
+    printf("%lld %d\n", elapsed, tab.RichEditor1->ElementCount());
+    fflush(stdout);
+    return 0;
+}
+
+QString programPath;
+
+void BM_FirstOpenInWindow(benchmark::State &AState)
+{
+    const auto format = TFormat(AState.range(0));
+    QTemporaryDir folder;
+    // With QX_BENCH_FOLDER set, the files are left there, for profiling an
+    // open on its own (document_open_bench --first-open FILE).
+    const QString kept = qEnvironmentVariable("QX_BENCH_FOLDER");
+    QString file = writeMixed(folder, format, int(AState.range(1)));
+    if (!kept.isEmpty()) {
+        // A folder of its own: an HTML page has its pictures beside it.
+        const QString into = QDir(kept).filePath(QStringLiteral("%1-pages-%2").arg(AState.range(1)).arg(formatName(format)));
+        QDir().mkpath(into);
+        for (const QString &name : QDir(folder.path()).entryList(QDir::Files)) {
+            QFile::remove(QDir(into).filePath(name));
+            QFile::copy(folder.filePath(name), QDir(into).filePath(name));
+        }
+        file = QDir(into).filePath(QFileInfo(file).fileName());
+    }
+    int elements = 0;
+    for (auto _ : AState) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(programPath, {QString::fromLatin1(FirstOpenArgument), file});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0) {
+            AState.SkipWithError("the open failed");
+            return;
+        }
+        const QList<QByteArray> answer = child.readAllStandardOutput().trimmed().split(' ');
+        AState.SetIterationTime(answer.value(0).toDouble() / 1e9);
+        elements = answer.value(1).toInt();
+    }
+    AState.SetLabel(formatName(format));
+    AState.counters["elements"] = elements;
+}
+BENCHMARK(BM_FirstOpenInWindow)
+    ->ArgNames({"format", "pages"})
+    ->ArgsProduct({{kNative, kRTF, kHTML, kText}, {200, 1000}})
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // ---- two photos ----------------------------------------------------------------------------
 
@@ -438,5 +526,22 @@ int main(int argc, char **argv)
 {
     // The heap as the program sets it up.
     qx::PrepareHeapForDocuments();
-    return qx::bench::runWithWidgets(argc, argv, [] { qx::formats::RegisterFormatServices(); });
+    if (argc == 3 && qstrcmp(argv[1], FirstOpenArgument) == 0) {
+        // As the program starts.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        qx::UsePictureAllocationLimit();
+        qx::pdf::InitializePDFCoreModules();
+        qx::formats::RegisterFormatServices();
+        qx::app::QxApplication app(argc, argv);
+        QApplication::setApplicationName(QStringLiteral("Quillex"));
+        const int status = firstOpenInWindow(QString::fromLocal8Bit(argv[2]));
+        qx::pdf::FinalizePDFCoreModules();
+        return status;
+    }
+    programPath = QString::fromLocal8Bit(argv[0]);
+    return qx::bench::runWithWidgets(argc, argv, [] {
+        qx::formats::RegisterFormatServices();
+        programPath = QCoreApplication::applicationFilePath();
+    });
 }

@@ -13,14 +13,26 @@
 //   160,000 runs of equal format: each under 1 s;
 // - reading the 200-page document from HTML into the control;
 // - the memory that 50 typing runs in the 200-page document leave in the
-//   undo list: within a few MB of the document's own.
+//   undo list: within a few MB of the document's own;
+// - edits of the whole mixed document (BenchDocument.h) of 200 and 1,000
+//   pages: select all and Delete, select all and Copy, select all and Bold,
+//   the engine's replace-all. Goal: 1,000 pages within 6 times 200, and
+//   under half a second (beyond that the edit shows progress);
+// - the key that brings the horizontal scroll bar (a Tab that makes a line
+//   wider than the view) in 2,000, 20,000 and 60,000 lines holding a tab
+//   each, and the Backspace that takes it away again. Goal: under 16 ms.
 //
 // bench-link: qx_richtext_formats qx_richtext_control Qt6::Widgets
+#include "BenchDocument.h"
+#include "BenchMemory.h"
+
 #include "richtext/control/RichEditor.h"
 #include "richtext/engine/NavigationTypes.h"
+#include "richtext/engine/QxClipBoard.h"
 #include "richtext/model/LineBreakElement.h"
 #include "richtext/model/TextElement.h"
 #include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/FormatServices.h"
 #include "richtext_formats/HTMLReader.h"
 #include "richtext_formats/HTMLWriter.h"
 #include "richtext_formats/RTFReader.h"
@@ -36,6 +48,7 @@
 #include <QFile>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -667,6 +680,248 @@ void BM_AppendOutsideBracket(benchmark::State &AState)
     AState.counters["elements"] = editor->ElementCount();
 }
 BENCHMARK(BM_AppendOutsideBracket)->Arg(827)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- edits of the whole document ----------------------------------------------------------
+
+// Keeps what is copied, as the system clipboard would.
+class TClipboardSink final : public TQxClipBoard {
+public:
+    void Clear() override { FData.clear(); }
+    bool HasFormat(TQxClipBoardFormat AFormat) const override { return FData.contains(AFormat); }
+    QByteArray GetData(TQxClipBoardFormat AFormat) const override
+    {
+        const auto it = FData.find(AFormat);
+        return it == FData.end() ? QByteArray() : it->second;
+    }
+    void SetData(TQxClipBoardFormat AFormat, const QByteArray &AData) override { FData[AFormat] = AData; }
+    QImage PlatformBitmap() const override { return {}; }
+    qint64 Bytes() const
+    {
+        qint64 bytes = 0;
+        for (const auto &[format, data] : FData)
+            bytes += data.size();
+        return bytes;
+    }
+
+private:
+    std::map<TQxClipBoardFormat, QByteArray> FData;
+};
+
+enum TWholeEdit { kDeleteAll, kCopyAll, kBoldAll, kReplaceAll };
+
+const char *wholeEditName(TWholeEdit AEdit)
+{
+    switch (AEdit) {
+    case kDeleteAll: return "select all, Delete";
+    case kCopyAll: return "select all, Copy";
+    case kBoldAll: return "select all, Bold";
+    case kReplaceAll: return "replace all \"the\" by \"thy\"";
+    }
+    return "";
+}
+
+// Each round the document is built anew and shown, then (timed) the edit
+// made as the user makes it (the key, the tool bar's button, the engine's
+// call) and the view painted. extra_MB is the peak growth of resident
+// memory over the edit.
+void BM_WholeDocumentEdit(benchmark::State &AState)
+{
+    const auto edit = TWholeEdit(AState.range(0));
+    const int pages = int(AState.range(1));
+    AState.SetLabel(wholeEditName(edit));
+    // As at the program's start: a copy writes RTF and HTML too.
+    static const bool registered = [] {
+        qx::formats::RegisterFormatServices();
+        return true;
+    }();
+    (void)registered;
+    std::unique_ptr<TQxRichEditor> editor = newEditor();
+    auto *clipboard = new TClipboardSink;
+    editor->SetClipBoard(std::unique_ptr<TQxClipBoard>(clipboard));
+    QImage canvas(editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    double extra = 0;
+    qint64 matches = 0;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        editor->Clear();
+        qx::bench::BuildMixedDocument(*editor, pages);
+        paint(*editor, canvas);
+        if (edit == kReplaceAll)
+            matches = editor->PlainText().count(QLatin1String("the"));
+        else
+            editor->SelectAll();
+        QApplication::processEvents();
+        const qint64 before = qx::bench::residentBytes();
+        qx::bench::resetPeakResident();
+        AState.ResumeTiming();
+        {
+            TCounted counted;
+            switch (edit) {
+            case kDeleteAll:
+                press(*editor, Qt::Key_Delete);
+                break;
+            case kCopyAll:
+                press(*editor, Qt::Key_C, QString(QChar(3)), Qt::ControlModifier);
+                break;
+            case kBoldAll:
+                editor->SetSelectionBold(!editor->IsSelectionBold());
+                break;
+            case kReplaceAll:
+                editor->ReplaceAll(QStringLiteral("the"), QStringLiteral("thy"), true);
+                break;
+            }
+            paint(*editor, canvas);
+        }
+        AState.PauseTiming();
+        extra = double(qx::bench::peakResidentBytes() - before) / (1 << 20);
+        AState.ResumeTiming();
+    }
+    AState.counters["elements_after"] = editor->ElementCount();
+    AState.counters["extra_MB"] = extra;
+    if (edit == kCopyAll)
+        AState.counters["copied_KB"] = double(clipboard->Bytes()) / 1024;
+    if (edit == kReplaceAll)
+        AState.counters["matches"] = double(matches);
+}
+BENCHMARK(BM_WholeDocumentEdit)
+    ->ArgNames({"edit", "pages"})
+    ->ArgsProduct({{kDeleteAll, kCopyAll, kBoldAll, kReplaceAll}, {200, 1000}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- the key that brings the horizontal scroll bar ------------------------------------------
+
+// ARows lines, each a number, a tab and a few words.
+void buildTabRows(TQxRichEditor &AEditor, int ARows)
+{
+    AEditor.BeginUpdate();
+    int seed = 1;
+    for (int line = 0; line < ARows; ++line) {
+        AEditor.AddText(QStringLiteral("%1.").arg(line + 1), 12, QStringLiteral("Arial"), {});
+        AEditor.AddTab();
+        AEditor.AddText(sentence(seed, 6), 12, QStringLiteral("Arial"), {});
+        AEditor.AddLineBreak();
+    }
+    AEditor.EndUpdate();
+}
+
+// The key handled, the events it leaves (the scroll bar shown or hidden,
+// the view resized) handled, then the view painted.
+void keyAndPaint(TQxRichEditor &AEditor, QImage &ACanvas, int AKey)
+{
+    press(AEditor, AKey);
+    QApplication::processEvents();
+    if (ACanvas.size() != AEditor.viewport()->size())
+        ACanvas = QImage(AEditor.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    paint(AEditor, ACanvas);
+}
+
+// ARows lines with tabs in the control, the caret after the tab of the
+// line in the middle.
+void tabRowsWithCaret(TQxRichEditor &AEditor, int ARows)
+{
+    AEditor.SetWantTab(true);
+    buildTabRows(AEditor, ARows);
+    int index = AEditor.ElementCount() / 2;
+    while (index < AEditor.ElementCount() && !ElementIs<TLineBreakElement>(AEditor.GetElement(index)))
+        ++index;
+    AEditor.Caret()->Element = AEditor.GetElement(index + 2);
+    AEditor.Caret()->SetCharIndex(1);
+    AEditor.CaretToSelection();
+    AEditor.ScrollToCaret();
+}
+
+// The control showing ARows lines with the caret after the middle line's
+// tab, and Tabs typed there until the next one makes the line wider than
+// the view; answers how many Tabs bring the bar.
+int untilTheBarComes(TQxRichEditor &AEditor, QImage &ACanvas, int ARows)
+{
+    // Counted on a shorter document of lines alike (the view as narrow, the
+    // vertical bar shown), then all but the last typed here.
+    int tabs = 0;
+    {
+        std::unique_ptr<TQxRichEditor> probe = newEditor();
+        tabRowsWithCaret(*probe, 200);
+        QImage canvas(probe->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        paint(*probe, canvas);
+        while (!probe->IsHScrollBarVisible() && tabs < 100) {
+            keyAndPaint(*probe, canvas, Qt::Key_Tab);
+            ++tabs;
+        }
+    }
+    tabRowsWithCaret(AEditor, ARows);
+    paint(AEditor, ACanvas);
+    for (int k = 0; k + 1 < tabs; ++k)
+        keyAndPaint(AEditor, ACanvas, Qt::Key_Tab);
+    return tabs;
+}
+
+enum TBarKey { kFirstBar, kWiderPastTheView, kBarGoes };
+
+const char *barKeyName(TBarKey AKey)
+{
+    switch (AKey) {
+    case kFirstBar: return "the first Tab that brings the bar";
+    case kWiderPastTheView: return "a Tab that widens the line past the view";
+    case kBarGoes: return "the Backspace that takes the bar away";
+    }
+    return "";
+}
+
+// The first Tab that brings the bar (each round in a control of its own,
+// which has measured no width but the view's); a Tab that widens the line
+// further once the bar is there; the Backspace that takes it away again.
+void BM_KeyTogglesHorizontalScrollBar(benchmark::State &AState)
+{
+    const auto key = TBarKey(AState.range(0));
+    const int rows = int(AState.range(1));
+    AState.SetLabel(barKeyName(key));
+    std::unique_ptr<TQxRichEditor> editor;
+    QImage canvas;
+    int tabs = 0;
+    bool toggled = true;
+    const auto fresh = [&] {
+        editor = newEditor();
+        canvas = QImage(editor->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        tabs = untilTheBarComes(*editor, canvas, rows);
+    };
+    if (key != kFirstBar) {
+        fresh();
+        keyAndPaint(*editor, canvas, Qt::Key_Tab);
+        if (!editor->IsHScrollBarVisible()) {
+            AState.SkipWithError("no scroll bar");
+            return;
+        }
+    }
+    for (auto _ : AState) {
+        if (key == kFirstBar) {
+            AState.PauseTiming();
+            fresh();
+            AState.ResumeTiming();
+        }
+        const bool visible = editor->IsHScrollBarVisible();
+        {
+            TCounted counted;
+            keyAndPaint(*editor, canvas, key == kBarGoes ? Qt::Key_Backspace : Qt::Key_Tab);
+        }
+        AState.PauseTiming();
+        toggled = toggled && (key == kWiderPastTheView || editor->IsHScrollBarVisible() != visible);
+        if (key != kFirstBar)
+            keyAndPaint(*editor, canvas, key == kBarGoes ? Qt::Key_Tab : Qt::Key_Backspace);
+        AState.ResumeTiming();
+    }
+    if (!toggled)
+        AState.SkipWithError("the key did not change the scroll bar");
+    AState.counters["tabs"] = tabs;
+    AState.counters["elements"] = editor->ElementCount();
+}
+BENCHMARK(BM_KeyTogglesHorizontalScrollBar)
+    ->ArgNames({"key", "rows"})
+    ->ArgsProduct({{kFirstBar, kWiderPastTheView, kBarGoes}, {2000, 20000, 60000}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

@@ -15,10 +15,15 @@
 //   after a misspelt word and a character typed into a word marked
 //   misspelt (both judged with the checker's suggestions); each is taken
 //   back (untimed) after it, so that every round meets the same document.
+// - BM_FirstKeysAfterOpen: the first keys typed after a native file of the
+//   mixed document is opened, in the window (opened through the document
+//   tab) and in the editor alone (opened as the tab opens it). Goal: the
+//   window within 2 ms of the editor alone.
 //
 // bench-link: qx_app qx_richtext_control Qt6::Widgets Qt6::Test
 #include "BenchDocument.h"
 
+#include "app/DocumentReader.h"
 #include "app/tabs/DocumentsTab.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext/model/LineBreakElement.h"
@@ -31,6 +36,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -190,6 +196,64 @@ BENCHMARK(BM_KeyInWindow)
                    {kCharacter, kWordEnd, kMisspeltWordEnd, kInMisspeltWord},
                    {200, 1000},
                    {kStartSize, kFullScreen}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// ---- the first keys after an open ---------------------------------------------------------
+
+void BM_FirstKeysAfterOpen(benchmark::State &AState)
+{
+    const auto host = THost(AState.range(0));
+    const int pages = int(AState.range(1));
+    const int keys = int(AState.range(2));
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("mixed.rte"));
+    {
+        TQxRichEditor source;
+        qx::bench::BuildMixedDocument(source, pages);
+        source.SaveToFile(file);
+    }
+    std::optional<TWindow> window;
+    std::unique_ptr<TQxRichEditor> alone;
+    TQxRichEditor *editor = nullptr;
+    if (host == kWindow) {
+        window.emplace(kStartSize);
+        editor = window->Editor;
+    } else {
+        const QSize inWindow = TWindow(kStartSize).Editor->size();
+        alone = std::make_unique<TQxRichEditor>();
+        alone->resize(inWindow);
+        alone->show();
+        editor = alone.get();
+    }
+    AState.SetLabel(host == kWindow ? "window" : "editor alone");
+    editor->setFocus();
+    QApplication::processEvents();
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        if (host == kWindow) {
+            window->Window.Window().findChild<qx::app::TDocumentsTab *>()->LoadDocument(file);
+        } else {
+            std::unique_ptr<qx::app::TScratchDocument> document =
+                qx::app::ReadDocumentFile(*editor, file, qx::app::TDocumentKind::Native);
+            qx::app::AdoptDocument(*editor, *document);
+        }
+        QApplication::processEvents();
+        placeCaret(*editor);
+        QApplication::processEvents();
+        AState.ResumeTiming();
+        TCounted counted;
+        for (int k = 0; k < keys; ++k) {
+            press(*editor, Qt::Key_X, 'x');
+            QApplication::processEvents();
+        }
+    }
+    AState.counters["elements"] = editor->ElementCount();
+}
+BENCHMARK(BM_FirstKeysAfterOpen)
+    ->ArgNames({"host", "pages", "keys"})
+    ->ArgsProduct({{kWindow, kEditorAlone}, {200, 1000}, {1, 5}})
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

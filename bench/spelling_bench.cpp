@@ -1,15 +1,20 @@
 // Spelling in the document tab's editor. Goals: the spelling check of a
 // 100,000-word document, from the proofing bar's Check to the misspelt
-// words marked in the editor, within 0.5 s; the check of a correct word
-// when a typed word ends within 0.1 ms.
+// words marked in the editor, within 0.5 s; the check of the mixed document
+// (BenchDocument.h) of 1,000 pages within 6 times that of 200; the check of
+// a correct word when a typed word ends within 0.1 ms.
 //
 // bench-link: qx_richtext_control Qt6::Widgets
+#include "BenchDocument.h"
+
 #include "richtext/control/RichEditor.h"
 #include "richtext/control/RichEditorSpellCheck.h"
 
+#include "BenchCounted.h"
 #include "BenchMain.h"
 
 #include <QEventLoop>
+#include <QImage>
 
 #include <benchmark/benchmark.h>
 
@@ -83,6 +88,49 @@ void BM_SpellingCheckOfDocument(benchmark::State &AState)
     AState.counters["misspelt"] = double(errors);
 }
 BENCHMARK(BM_SpellingCheckOfDocument)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same check of the mixed document of some pages, shown in the control:
+// from the request to the marks made and the view painted again, as the
+// document tab then shows the first error. The processor time is the UI
+// thread's (the worker judges the words beside it).
+void BM_SpellingCheckOfMixedDocument(benchmark::State &AState)
+{
+    TQxRichEditor editor;
+    editor.resize(800, 600);
+    editor.show();
+    TRichEditorSpellCheck spelling;
+    spelling.SetRichEditor(&editor);
+    spelling.Validate(QStringLiteral("hello"), {});
+    QEventLoop loop;
+    spelling.OnRequestsProcessed = [&loop](QObject *) { loop.quit(); };
+    QImage canvas(editor.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    qint64 errors = 0;
+    for (auto _ : AState) {
+        AState.PauseTiming();
+        editor.Clear();
+        qx::bench::BuildMixedDocument(editor, int(AState.range(0)));
+        editor.viewport()->render(&canvas);
+        AState.ResumeTiming();
+        {
+            qx::bench::TCounted counted;
+            spelling.CheckDocument();
+            loop.exec();
+            editor.SelectError(qx::richtext::esFirst);
+            editor.viewport()->render(&canvas);
+        }
+        AState.PauseTiming();
+        errors = editor.ErrorCount();
+        AState.ResumeTiming();
+    }
+    AState.counters["misspelt"] = double(errors);
+    AState.counters["elements"] = editor.ElementCount();
+}
+BENCHMARK(BM_SpellingCheckOfMixedDocument)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The judgement the word-end correction asks for a typed word, with the
 // options the document tab uses.
