@@ -12,6 +12,10 @@ using richtext::TQxRichEditorBase;
 
 TScratchDocument::TScratchDocument(const TQxRichEditorBase &ALike) : FLike(ALike)
 {
+    // Never shown: the update bracket stays open for its life, so that
+    // nothing of it is laid out; the editor that takes the document lays it
+    // out once.
+    BeginUpdate();
     Assign(&ALike);
     SetFont(ALike.GetFont());
     SetColor(ALike.GetColor());

@@ -9,7 +9,7 @@
 namespace qx::app {
 
 // A document apart from any control, set up and measured as the editor it
-// is meant for.
+// is meant for; never laid out itself.
 class TScratchDocument final : public richtext::TQxRichEditorBase {
 public:
     explicit TScratchDocument(const richtext::TQxRichEditorBase &ALike);

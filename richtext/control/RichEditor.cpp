@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
@@ -245,6 +246,7 @@ void TQxRichEditor::UpdateScrollRange()
 {
     if (Destroying())
         return;
+    ShowVerticalBarAhead();
     TQxRichEditorBase::UpdateScrollRange();
     // Measuring the content size resets the stored positions.
     RefreshContent();
@@ -254,7 +256,29 @@ void TQxRichEditor::resizeEvent(QResizeEvent *AEvent)
 {
     QAbstractScrollArea::resizeEvent(AEvent);
     CheckMeasureCache();
-    UpdateScrollRange();
+    // The bar shown ahead resizes the view in the middle of bringing the
+    // scroll range up, which goes on at the new size.
+    if (!FShowingBarAhead)
+        UpdateScrollRange();
+}
+
+void TQxRichEditor::ShowVerticalBarAhead()
+{
+    // A document far taller than the view shows the vertical scroll bar,
+    // which narrows the view: shown before the document is laid out, its
+    // lines are measured once, at the width they keep, and not all again
+    // when the bar comes. Every line break starts a line of some pixels.
+    constexpr qint64 MinLinePixels = 2;
+    QScrollBar *bar = verticalScrollBar();
+    if (FShowingBarAhead || UpdateCount() > 0 || !isVisible() || bar->isVisibleTo(this)
+        || verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded
+        || qint64(LineCount()) * MinLinePixels <= viewport()->height())
+        return;
+    FShowingBarAhead = true;
+    const auto done = qScopeGuard([this] { FShowingBarAhead = false; });
+    bar->setRange(0, std::max(bar->maximum(), 1));
+    // The same policy lays the bars out at once.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void TQxRichEditor::scrollContentsBy(int, int)

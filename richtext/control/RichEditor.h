@@ -297,8 +297,9 @@ private:
     void BeginLongEdit() { ++FLongEdits; }
     void EndLongEdit() { --FLongEdits; }
 
-    // ---- tool bars (RichEditor.cpp) ----------------------------------------------------
+    // ---- tool bars, scroll bars (RichEditor.cpp) ----------------------------------------
     void UpdateToolBars();
+    void ShowVerticalBarAhead();
     // After an edit, once it is over: what the tool bars show (Undo and Redo
     // among it) follows the document as well as the selection.
     void ScheduleToolBarUpdate();
@@ -338,6 +339,7 @@ private:
     int FKeysHandled = 0;
     bool FWholePaintDue = true;
     int FLongEdits = 0;
+    bool FShowingBarAhead = false;
     bool FRestartBlinkOnPaint = false;
 
     // Widths of strings by font; a result never depends on anything else

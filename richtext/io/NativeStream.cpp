@@ -230,6 +230,10 @@ void TNativeStream::ApplyMemoState(const TMemoState &AState, bool InsertOnly)
     FEditor.SetFont(AState.DefaultFont);
     FEditor.SetFontColor(AState.TextColorC());
     FEditor.RefreshContent();
+    // Inside an update bracket nothing is laid out (a document read aside,
+    // never shown): the view has no place to keep.
+    if (FEditor.UpdateCount() > 0)
+        return;
     const QSize content = FEditor.CalcContentSize(false);
     const QSizeF client = FEditor.GetClientSize();
     const auto inRange = [](int AOffset, double AContent, double AClient) {
