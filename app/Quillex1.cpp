@@ -85,6 +85,10 @@ TQuillex1::TQuillex1(Forms &AForms) : FForms(AForms)
     Label1->setObjectName(QStringLiteral("Label1"));
     // The status names files and repeats what servers and peers said.
     Label1->setTextFormat(Qt::PlainText);
+    // It takes the width the status bar gives it, whatever it says: a new
+    // file name lays out the label, not the whole window, which would be
+    // drawn again (after every open, in the middle of the first keys).
+    Label1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

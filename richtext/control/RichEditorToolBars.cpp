@@ -3,6 +3,7 @@
 #include "richtext/control/EditProgress.h"
 #include "richtext/control/RichEditorSpellCheck.h"
 
+#include <QActionEvent>
 #include <QColor>
 #include <QComboBox>
 #include <QFontComboBox>
@@ -37,6 +38,22 @@ void TQxRichEditorToolBar::UpdateToolBar(TQxRichEditor *AEditor)
 {
     if (AEditor && AEditor == FRichEditor)
         UpdateButtons(*AEditor);
+}
+
+void TQxRichEditorToolBar::actionEvent(QActionEvent *AEvent)
+{
+    const QAction *action = AEvent->action();
+    if (action && AEvent->type() == QEvent::ActionRemoved)
+        FLooks.remove(action);
+    if (action && AEvent->type() == QEvent::ActionChanged) {
+        const TLook look{action->text(),      action->iconText(),  action->icon().cacheKey(),
+                         action->font(),      action->isVisible(), action->isSeparator()};
+        const auto known = FLooks.find(action);
+        if (known != FLooks.end() && *known == look)
+            return;
+        FLooks.insert(action, look);
+    }
+    QToolBar::actionEvent(AEvent);
 }
 
 QAction *TQxRichEditorToolBar::AddButton(const char *AName, const QString &AText, const QString &AHint,

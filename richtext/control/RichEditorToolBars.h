@@ -7,6 +7,8 @@
 // goes first.
 #include "richtext/control/RichEditor.h"
 
+#include <QFont>
+#include <QHash>
 #include <QPointer>
 #include <QToolBar>
 
@@ -39,9 +41,26 @@ protected:
                        std::function<void(TQxRichEditor &)> AAction, bool ACheckable = false);
     // Shows the state at the caret.
     virtual void UpdateButtons(TQxRichEditor &AEditor) {}
+    // A button checked or enabled, as the caret moves, keeps its size: the
+    // bar (and with it the window around it) is laid out again only for a
+    // change of what a button shows. Otherwise every key that moved from
+    // bold into plain text, or the first one that made Undo possible, drew
+    // the whole window again.
+    void actionEvent(QActionEvent *AEvent) override;
 
 private:
     QPointer<TQxRichEditor> FRichEditor;
+    // What each button shows, as the bar was last laid out for it.
+    struct TLook {
+        QString Text;
+        QString IconText;
+        qint64 Icon = 0;
+        QFont Font;
+        bool Visible = true;
+        bool Separator = false;
+        friend bool operator==(const TLook &, const TLook &) = default;
+    };
+    QHash<const QAction *, TLook> FLooks;
 };
 
 class TQxRichEditorEditToolBar : public TQxRichEditorToolBar {
