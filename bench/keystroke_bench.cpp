@@ -17,8 +17,10 @@
 //   back (untimed) after it, so that every round meets the same document.
 // - BM_FirstKeysAfterOpen: the first keys typed after a native file of the
 //   mixed document is opened, in the window (opened through the document
-//   tab) and in the editor alone (opened as the tab opens it). Goal: the
-//   window within 2 ms of the editor alone.
+//   tab) and in the editor alone (opened as the tab opens it): right after
+//   the open, with what the open left the event loop to do, and once the
+//   window has settled (settled:1). Goal: the window within 2 ms of the
+//   editor alone.
 //
 // bench-link: qx_app qx_richtext_control Qt6::Widgets Qt6::Test
 #include "BenchDocument.h"
@@ -206,6 +208,7 @@ void BM_FirstKeysAfterOpen(benchmark::State &AState)
     const auto host = THost(AState.range(0));
     const int pages = int(AState.range(1));
     const int keys = int(AState.range(2));
+    const bool settle = AState.range(3) != 0;
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("mixed.rte"));
     {
@@ -241,6 +244,10 @@ void BM_FirstKeysAfterOpen(benchmark::State &AState)
         QApplication::processEvents();
         placeCaret(*editor);
         QApplication::processEvents();
+        // Or, with settled, when the window has done what the open left it
+        // to do (a user types a moment after the document shows).
+        if (settle)
+            QTest::qWait(200);
         AState.ResumeTiming();
         TCounted counted;
         for (int k = 0; k < keys; ++k) {
@@ -251,8 +258,8 @@ void BM_FirstKeysAfterOpen(benchmark::State &AState)
     AState.counters["elements"] = editor->ElementCount();
 }
 BENCHMARK(BM_FirstKeysAfterOpen)
-    ->ArgNames({"host", "pages", "keys"})
-    ->ArgsProduct({{kWindow, kEditorAlone}, {200, 1000}, {1, 5}})
+    ->ArgNames({"host", "pages", "keys", "settled"})
+    ->ArgsProduct({{kWindow, kEditorAlone}, {200, 1000}, {1, 5}, {0, 1}})
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
