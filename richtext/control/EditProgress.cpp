@@ -35,6 +35,12 @@ constexpr qint64 RedrawMs = 40;
 
 } // namespace
 
+void TQxRichEditor::EndLongEdit()
+{
+    if (--FLongEdits == 0 && FNeedsPaint && !Destroying())
+        viewport()->update();
+}
+
 void TEditProgress::SetClock(TClock AClock)
 {
     clock() = AClock ? std::move(AClock) : TClock(steadyMilliseconds);

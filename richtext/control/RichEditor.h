@@ -293,9 +293,11 @@ private:
 
     // ---- long edits (EditProgress.cpp) -------------------------------------------------
     friend class TEditProgress;
-    // While an edit runs, a paint shows the view as it was before it.
+    // While an edit runs, a paint shows the view as it was before it (a
+    // box the edit shows may let paints through); once the last edit has
+    // ended, what it changed is painted.
     void BeginLongEdit() { ++FLongEdits; }
-    void EndLongEdit() { --FLongEdits; }
+    void EndLongEdit();
 
     // ---- tool bars, scroll bars (RichEditor.cpp) ----------------------------------------
     void UpdateToolBars();
