@@ -209,15 +209,11 @@ QString BuildRTF(TQxRichEditorBase &AEditor, bool AsSelection)
     engine->AddFont(AEditor.GetFont());
     engine->AddForeColor(AEditor.FontColor());
 
-    std::vector<TREElement *> walk;
-    if (AsSelection) {
+    if (AsSelection)
         AEditor.CollectSelectionElements(stDefault);
-        walk = AEditor.SelectionElements();
-    } else {
-        walk.reserve(size_t(AEditor.ElementCount()));
-        for (int i = 0; i < AEditor.ElementCount(); ++i)
-            walk.push_back(AEditor.GetElement(i));
-    }
+    else
+        AEditor.CollectAllElements();
+    const std::vector<TREElement *> walk = AEditor.SelectionElements();
     TRTFWalk state(AEditor, *engine);
     for (const TREElement *element : walk)
         state.Element(*element);

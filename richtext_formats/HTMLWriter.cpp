@@ -362,15 +362,11 @@ void BuildHTML(TQxRichEditorBase &AEditor, bool AsSelection, const QString &ImgP
 {
     AEditor.TidyElements();
     AEditor.HTMLImageList().clear();
-    std::vector<TREElement *> walk;
-    if (AsSelection) {
+    if (AsSelection)
         AEditor.CollectSelectionElements(stDefault);
-        walk = AEditor.SelectionElements();
-    } else {
-        walk.reserve(size_t(AEditor.ElementCount()));
-        for (int i = 0; i < AEditor.ElementCount(); ++i)
-            walk.push_back(AEditor.GetElement(i));
-    }
+    else
+        AEditor.CollectAllElements();
+    const std::vector<TREElement *> walk = AEditor.SelectionElements();
 
     HTML.clear();
     if (!Plain) {

@@ -166,6 +166,24 @@ public:
     // tab, and what follows the tab is content again.
     void ParseElements(const QByteArray &s, bool isBul);
 
+    // One word of a control group, without its backslash, as a Unicode
+    // escape. IsUnicodeChar: whether s is one: "u" or "U" followed by decimal
+    // digits ("u8364", "u8364G", "u233e"). When the digits go on with "G",
+    // "g" or "?", len becomes the 1-based position of that fallback letter.
+    // A "uc" or "UC" word is none: its number sets the count of characters
+    // that stand in for each Unicode character in the group (0 when it has
+    // no number). Another letter after the "u", or a sign, is no escape.
+    // The scan reads \u words with their number and that count itself, a
+    // negative number (as writers store code units above 32767) included.
+    bool IsUnicodeChar(QByteArrayView s, int &len);
+    // The character of such a word: the low 16 bits of its number as one
+    // UTF-16 unit, followed by what the word holds after its fallback,
+    // decoded in the code page in force. nextrep: the fallback (the
+    // character right after the digits), or a backslash when the word ends
+    // in its digits and the fallback still follows. Empty, nextrep
+    // untouched, for a word that does not begin with "u" or "U" and a digit.
+    QString ParseUnicodeChar(QByteArrayView s, QChar &nextrep);
+
     // A font entry: the charset from "\fcharsetN" in attr or s, and the name,
     // the text of s up to its ";".
     void ParseFont(const QByteArray &attr, const QByteArray &s, QString &name, int &charset);

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 
 namespace qx::formats {
 
@@ -672,6 +673,65 @@ QString TQxRTFDocument::Decode(QByteArrayView ABytes)
 void TQxRTFDocument::ParseElements(const QByteArray &s, bool isBul)
 {
     Scan(s, isBul);
+}
+
+namespace {
+
+// The end of the run of decimal digits that starts at APos.
+qsizetype digitsEnd(QByteArrayView s, qsizetype APos)
+{
+    while (APos < s.size() && rtf::isDigit(s[APos]))
+        ++APos;
+    return APos;
+}
+
+} // namespace
+
+bool TQxRTFDocument::IsUnicodeChar(QByteArrayView s, int &len)
+{
+    if (s.size() < 2)
+        return false;
+    if ((s[0] == 'u' && s[1] == 'c') || (s[0] == 'U' && s[1] == 'C')) {
+        const qsizetype end = digitsEnd(s, 2);
+        int count = 0;
+        if (end > 2 && end == s.size()) {
+            constexpr long long limit = std::numeric_limits<int>::max();
+            long long value = 0;
+            for (qsizetype i = 2; i < end; ++i)
+                value = std::min(value * 10 + (s[i] - '0'), limit);
+            count = int(value);
+        }
+        FAttr.reuc = count;
+        return false;
+    }
+    if ((s[0] != 'u' && s[0] != 'U') || !rtf::isDigit(s[1]))
+        return false;
+    const qsizetype end = digitsEnd(s, 1);
+    if (end < s.size() && (s[end] == 'G' || s[end] == 'g' || s[end] == '?'))
+        len = int(end) + 1;
+    return true;
+}
+
+QString TQxRTFDocument::ParseUnicodeChar(QByteArrayView s, QChar &nextrep)
+{
+    if (s.isEmpty() || (s[0] != 'u' && s[0] != 'U'))
+        return QString();
+    const qsizetype end = digitsEnd(s, 1);
+    if (end == 1)
+        return QString();
+    // The low 16 bits of the whole number, however many digits it has.
+    char16_t unit = 0;
+    for (qsizetype i = 1; i < end; ++i)
+        unit = char16_t(unit * 10 + (s[i] - '0'));
+    QString result(QChar{unit});
+    if (end == s.size()) {
+        nextrep = u'\\';
+        return result;
+    }
+    const QString fallback = FDecoder.Decode(s.sliced(end, 1), FAttr.recp);
+    nextrep = fallback.isEmpty() ? QChar(QChar::ReplacementCharacter) : fallback.front();
+    FDecoder.DecodeAppend(result, s.sliced(end + 1), FAttr.recp);
+    return result;
 }
 
 void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)

@@ -334,9 +334,11 @@ void TLanArea::SendTextToPeer(const QString &AKind)
         for (const QString &line : text.split(QLatin1Char('\n')))
             data += text::toWindows1252(line) + "\r\n";
     }
-    FTabHost.ShowStatusText(QStringLiteral("Preparing to Send Text."));
-    const QString description =
-        QStringLiteral("TextR") + CMBUSERS->currentText() + QLatin1Char('|') + FHost.DocumentFile();
+    // The description carries the status the sender shows, never where the
+    // document lies on the sender's disk.
+    const QString status = QStringLiteral("Preparing to Send Text.");
+    FTabHost.ShowStatusText(status);
+    const QString description = QStringLiteral("TextR") + CMBUSERS->currentText() + QLatin1Char('|') + status;
     SendLanResource(peer, description, data, true);
 }
 

@@ -92,6 +92,17 @@ TQxGeneralPDFLibBitmap::TQxGeneralPDFLibBitmap(TQxGeneralPDFLib *APDFLib, const 
 {
 }
 
+void TQxGeneralPDFLibBitmap::SetBitmap(const QImage &AValue)
+{
+    FBitmap = AValue;
+    FJPEG = ConvertBitmapToJPEGStream(FBitmap, FBackgroundColor, FQuality);
+}
+
+void TQxGeneralPDFLibBitmap::SetStream(const QByteArray &AValue)
+{
+    FStream = AValue;
+}
+
 bool TQxGeneralPDFLibBitmap::Matches(const QByteArray &AStream, float AQuality, TAlphaColor ABackgroundColor) const
 {
     return FQuality == AQuality && FBackgroundColor == ABackgroundColor && FStream == AStream;

@@ -47,6 +47,15 @@ public:
     // with that quality over that colour; the image type plays no part.
     bool Matches(const QByteArray &AStream, float AQuality, TAlphaColor ABackgroundColor) const;
 
+    // A copy of the picture the image shows, encoded again at the image's
+    // quality and background colour (a picture the encoder refuses is then
+    // written without data). The bytes by which a repeat is recognised are
+    // SetStream's to change.
+    void SetBitmap(const QImage &AValue);
+    // A copy of the bytes by which a repeat of the picture is recognised
+    // (SaveBitmapToStream).
+    void SetStream(const QByteArray &AValue);
+
     QByteArray FStream;
     QImage FBitmap;
     // Kept as given; every image is written as JPEG.

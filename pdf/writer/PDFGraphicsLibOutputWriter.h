@@ -54,6 +54,9 @@ private:
 using TQxPDFGraphicsLibOutputWriterStreams =
     std::vector<std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream>>;
 
+// A new writer stream holding AText in the ANSI code page, at position 0.
+std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream> CreateOutputWriterStream(const QString &AText);
+
 using TQxPDFGraphicsLibOutputWriterNotifyEvent =
     std::function<void(TQxPDFGraphicsLibOutputWriter *Sender)>;
 using TQxPDFGraphicsLibOutputWriterNotifyTextEvent =
@@ -122,6 +125,10 @@ public:
     TStream *Stream() const { return FStream; }
     // Makes one of the writer's own streams the current one.
     void SetStream(TStream *AStream) { FStream = AStream; }
+    // The position in the current stream: 0 without one, which setting
+    // leaves without one.
+    qint64 StreamPosition() const { return FStream ? FStream->Position() : 0; }
+    void SetStreamPosition(qint64 APosition);
     TStream *ContentStream() const { return FContentStream.get(); }
 
     // Appends to the open content stream, or else to the current stream.
@@ -139,6 +146,19 @@ public:
     static QString ConvertColorToString(TAlphaColor AValue);
     static bool IsUnicodeString(const QString &AValue);
     static QString AddHex4(uint16_t AWordValue);
+    // The two string forms of a text, the operand of "Tj" without its
+    // delimiters; each records the characters of the text (from code 32 on)
+    // as used by the selected font. EscapeString: the literal form, in which
+    // form feed, backspace, line feed, carriage return, tab, the parentheses
+    // and the backslash are escaped with a backslash and every other
+    // character stands as it is. ConvertStringToHex: the glyph ids of the
+    // selected font, four hex digits each; characters below 32 and those
+    // the font does not map give none.
+    QString EscapeString(const QString &AValue);
+    QString ConvertStringToHex(const QString &AValue);
+    // The selected font's cap height at its size, in pixels at 96 per inch;
+    // 0 while no font's metrics are known.
+    float TextHeight() const;
     // Width in 1/1000 em of the character at 1-based APos (of the whole
     // character when a surrogate pair starts there, 0 at its second half);
     // 600 when no font of the text maps it.
@@ -249,6 +269,12 @@ private:
     const TQxPDFGraphicsLibFontCharWidth *FallBackCharEntry(char32_t ACode, int &AFallBack) const;
     // AddText for a text already in the order it is drawn.
     void AddVisualText(const QString &AValue);
+    // The string forms onto AOut. AppendGlyphIds needs room for four
+    // characters per UTF-16 unit of AValue and returns the end of what it
+    // wrote. AppendEscaped takes only ASCII text into a std::string.
+    char *AppendGlyphIds(char *AOut, QStringView AValue);
+    template <class TOut>
+    void AppendEscaped(TOut &AOut, QStringView AValue);
     // AddVisualText for a text drawn in several fonts.
     void AddTextInPieces(const QString &AValue);
     bool HasGlyph(char32_t ACode) const;

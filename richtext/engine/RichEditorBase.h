@@ -274,6 +274,9 @@ public:
     // Splits the text runs at the selection ends and fills SelectionElements
     // with the whole elements in between, in document order.
     void CollectSelectionElements(TSelectionType ASelectionType);
+    // Fills SelectionElements with every element of the document, in order:
+    // the list a whole-document export walks, kept after it.
+    void CollectAllElements();
     bool IsSelectionBold() const;
     bool IsSelectionItalic() const;
     bool IsSelectionUnderline() const;

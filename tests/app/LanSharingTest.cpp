@@ -511,9 +511,9 @@ TEST_F(LanSharing, OnlyMirelleManagersThatKnowTheCodeArePairedAndOnlyProfilesOfT
     EXPECT_EQ(a.peers(), (QStringList{"MirelleApp1:x", "MirelleApp1", "MirelleApp12"}));
     EXPECT_EQ(a.lan().TethMangr1->PairedManagers().size(), 1);
 
-    // The first entry stands for the first matching profile. A description
-    // names the picture tab's or the document tab's file, whatever the
-    // status bar shows.
+    // The first entry stands for the first matching profile. A picture's
+    // description names the picture tab's file, whatever the status bar
+    // shows; a document's carries the sending status and never the path.
     const QString picture = QDir(a.root.path()).filePath("shown.png");
     ASSERT_TRUE(testPicture(4, 4, 9).save(picture));
     a.services.fileChoices.push_back(FakeDesktopServices::FileChoice{picture});
@@ -533,7 +533,8 @@ TEST_F(LanSharing, OnlyMirelleManagersThatKnowTheCodeArePairedAndOnlyProfilesOfT
     ASSERT_TRUE(DocumentsOf(a.w()).LoadDocument(document));
     a.lan().SendTextToPeer("R");
     ASSERT_TRUE(waitUntil([&] { return listed.received.size() == 2; }));
-    EXPECT_EQ(listed.received[1].Hint, "TextRMirelleApp1:x|" + document);
+    EXPECT_EQ(listed.received[1].Hint, "TextRMirelleApp1:x|Preparing to Send Text.");
+    EXPECT_FALSE(listed.received[1].Hint.contains(a.root.path()));
 }
 
 TEST_F(LanSharing, ASendGoesToTheChosenEntryWhichConnectsFirst)

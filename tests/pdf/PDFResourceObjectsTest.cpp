@@ -190,6 +190,57 @@ TEST(PDFResources, RepeatedPictureIsStoredOnceUnlessQualityBackgroundOrPixelsDif
     }
 }
 
+// An image's picture and the bytes it is recognised by are set apart: the
+// picture decides what is written, the bytes which later picture reuses it.
+TEST(PDFResources, ImageTakesCopiesOfANewPictureAndOfTheBytesItIsKnownBy)
+{
+    const QImage red = Picture(3, 2, Qt::red);
+    const QImage blue = Picture(5, 4, Qt::blue);
+    const struct {
+        const char *What;
+        bool SetBitmap;
+        bool SetStream;
+        QImage DrawnNext;
+        const char *Reference;
+        QSize Written;
+    } cases[] = {
+        {"picture and bytes", true, true, blue.copy(), "/IM0", {5, 4}},
+        {"picture only", true, false, red.copy(), "/IM0", {5, 4}},
+        {"bytes only", false, true, red.copy(), "/IM1", {3, 2}},
+        {"bytes only, the new picture drawn", false, true, blue.copy(), "/IM0", {3, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        ResourceWriter w;
+        w.Begin();
+        ASSERT_EQ(w.Image(red), QStringLiteral("/IM0"));
+        TQxGeneralPDFLibBitmap *image = nullptr;
+        for (int i = 0; i < w.writer->XRefObjects().Count() && !image; ++i)
+            image = dynamic_cast<TQxGeneralPDFLibBitmap *>(w.writer->XRefObjects()[i].FXRefObject.get());
+        ASSERT_NE(image, nullptr);
+
+        QImage picture = blue.copy();
+        QByteArray stream = SaveBitmapToStream(blue);
+        if (c.SetBitmap)
+            image->SetBitmap(picture);
+        if (c.SetStream)
+            image->SetStream(stream);
+        picture.fill(Qt::green);
+        stream.fill('x');
+
+        EXPECT_EQ(w.Image(c.DrawnNext), QLatin1String(c.Reference));
+        const QByteArray pdf = w.End();
+        const QByteArray jpeg = ConvertBitmapToJPEGStream(c.Written == red.size() ? red : blue, 0xFFFFFFFFu, 1);
+        EXPECT_EQ(ObjectText(pdf, kFirstResource),
+                  QStringLiteral("<</Type/XObject/Subtype/Image/Filter/DCTDecode/Width %1/Height %2"
+                                 "/ColorSpace/DeviceRGB/BitsPerComponent 8/Length %3>>\r\nstream\r\n")
+                          .arg(c.Written.width())
+                          .arg(c.Written.height())
+                          .arg(jpeg.size())
+                      + Latin1(jpeg) + QStringLiteral("\r\nendstream\r\n"));
+    }
+}
+
 TEST(PDFResources, JpegIsDrawnOverItsBackgroundColour)
 {
     // The left half is transparent; the right half stays green.
