@@ -4,6 +4,7 @@
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/Error.h"
 #include "platform/objectstream/StreamError.h"
 
 #include "support/DocBuilder.h"
@@ -75,13 +76,23 @@ struct FormatHooks {
         hooks.BuildSelectionHTML = [](TQxRichEditorBase &AEditor) {
             return "<b>" + AEditor.SelectedText() + "</b>";
         };
-        hooks.InsertAsRTF = [this](TQxRichEditorBase &AEditor, const QByteArray &ARTF) {
-            rtfIn = ARTF;
-            AEditor.InsertText(QStringLiteral("<rtf>"));
+        // Text holding "broken" is refused as the readers refuse what is
+        // beyond their limits: while it is read, before it goes in.
+        hooks.ReadRTF = [this](TQxRichEditorBase &AEditor, const QByteArray &ARTF) {
+            if (ARTF.contains("broken"))
+                throw qx::Error(QStringLiteral("refused"));
+            return TClipBoardFormatHooks::TInsert([this, &AEditor, ARTF] {
+                rtfIn = ARTF;
+                AEditor.InsertText(QStringLiteral("<rtf>"));
+            });
         };
-        hooks.InsertAsHTML = [this](TQxRichEditorBase &AEditor, const QString &AHTML) {
-            htmlIn = AHTML;
-            AEditor.InsertText(QStringLiteral("<html>"));
+        hooks.ReadHTML = [this](TQxRichEditorBase &AEditor, const QString &AHTML) {
+            if (AHTML.contains(QLatin1String("broken")))
+                throw qx::Error(QStringLiteral("refused"));
+            return TClipBoardFormatHooks::TInsert([this, &AEditor, AHTML] {
+                htmlIn = AHTML;
+                AEditor.InsertText(QStringLiteral("<html>"));
+            });
         };
         RegisterClipBoardFormatHooks(std::move(hooks));
     }
@@ -423,8 +434,10 @@ TEST(ClipboardPaste, ARefusedGatePastesNothing)
 
 TEST(ClipboardPaste, DamagedDataChangesNothingAndLeavesNoUndoStep)
 {
-    for (TQxClipBoardFormat format : {cfRichTextStream, cfBitmap}) {
+    // The selection stays too: it goes only once what replaces it is read.
+    for (TQxClipBoardFormat format : {cfRichTextStream, cfRTF, cfHTML, cfBitmap}) {
         SCOPED_TRACE(int(format));
+        FormatHooks hooks;
         Editor e;
         DocBuilder(e.ed).T("ab").SelFrom(0).SelTo(1);
         const QString before = DumpDocument(e.ed);
