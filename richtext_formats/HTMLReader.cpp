@@ -1273,13 +1273,28 @@ bool caretAtEnd(const TQxRichEditorBase &AEditor)
 
 } // namespace
 
+namespace {
+
+void refuseTooLong(const QString &AHTML)
+{
+    if (AHTML.size() > limits::MaxMarkupChars)
+        throw qx::Error(QStringLiteral("The HTML text is too long to be read."));
+}
+
+} // namespace
+
+std::function<void()> ReadHTMLForInsert(TQxRichEditorBase &AEditor, const QString &AHTML)
+{
+    refuseTooLong(AHTML);
+    return [&AEditor, AHTML] { InsertAsHTML(AEditor, AHTML); };
+}
+
 void InsertAsHTML(TQxRichEditorBase &AEditor, const QString &AHTML, const TQxBitmapContainer *ABitmapContainer,
                   const QString &ABaseFolder)
 {
     if (AHTML.isEmpty())
         return;
-    if (AHTML.size() > limits::MaxMarkupChars)
-        throw qx::Error(QStringLiteral("The HTML text is too long to be read."));
+    refuseTooLong(AHTML);
     if (caretAtEnd(AEditor) && !AEditor.HasSelection()) {
         THTMLReader(AEditor, AHTML, ABitmapContainer, ABaseFolder).Run();
         return;

@@ -15,6 +15,7 @@
 #include "platform/text/Windows1252.h"
 
 #include <QScopeGuard>
+#include <memory>
 
 namespace qx::formats {
 
@@ -391,24 +392,33 @@ private:
 
 } // namespace
 
+std::function<void()> ReadRTFForInsert(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
+{
+    auto inserter = std::make_shared<TRTFInserter>(AEditor);
+    {
+        TQxRTFDocument document;
+        document.Read(ARTF, inserter.get());
+        AEditor.SetPicturesLeftOut(document.PicturesLeftOut());
+        // The editor measures each family the document names as it lays it
+        // out: a font table of thousands of names is looked up in one go.
+        QStringList families;
+        for (const TQxRTFFont &font : document.Fonts())
+            families << font.FName;
+        fonts::lookUpFamiliesAhead(families);
+    }
+    return [&AEditor, inserter] {
+        // After a read the editor is as after any other: formats apply to
+        // the selection, and the control's colour counts as no background
+        // for what is typed next, as it did for what was read.
+        AEditor.SetDefaultColor(AEditor.GetColor());
+        auto settle = qScopeGuard([&] { AEditor.SetSelectionType(stDefault); });
+        inserter->Insert();
+    };
+}
+
 void InsertAsRTF(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
 {
-    // After a read the editor is as after any other: formats apply to the
-    // selection, and the control's colour counts as no background for what
-    // is typed next, as it did for what was read.
-    AEditor.SetDefaultColor(AEditor.GetColor());
-    auto settle = qScopeGuard([&] { AEditor.SetSelectionType(stDefault); });
-    TRTFInserter inserter(AEditor);
-    TQxRTFDocument document;
-    document.Read(ARTF, &inserter);
-    AEditor.SetPicturesLeftOut(document.PicturesLeftOut());
-    // The editor measures each family the document names as it lays it
-    // out: a font table of thousands of names is looked up in one go.
-    QStringList families;
-    for (const TQxRTFFont &font : document.Fonts())
-        families << font.FName;
-    fonts::lookUpFamiliesAhead(families);
-    inserter.Insert();
+    ReadRTFForInsert(AEditor, ARTF)();
 }
 
 void InsertAsRTF(TQxRichEditorBase &AEditor, const QString &ARTF)

@@ -528,8 +528,11 @@ TTabElement *TInsertion::InsertTab()
 TPictureElement *TInsertion::InsertPicture(const TPicture &APicture, int AWidth, int AHeight)
 {
     // The picture is decoded before the selection goes, so that a bad file
-    // costs the user nothing.
-    TEditTransaction edit(FEditor, {.DeleteSelection = true});
+    // costs the user nothing. Adding it is an undo step of its own: the
+    // typing before it stays when Undo takes it away, and typing after it
+    // opens a step of its own again.
+    TEditTransaction edit(FEditor, {.Undo = TEditTransaction::TUndo::Snapshot, .DeleteSelection = true});
+    History().SetDoUndo(true);
     auto picture = std::make_unique<TPictureElement>();
     if (const TREElement *caretElement = Core().LiveCaretElement()) {
         picture->Font = caretElement->Font;

@@ -683,7 +683,7 @@ public:
     // The system clipboard unless another was set.
     void SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard);
     // Inserts an RTF document at the caret through the reader that
-    // richtext_formats registers (TClipBoardFormatHooks::InsertAsRTF; see
+    // richtext_formats registers (TClipBoardFormatHooks::ReadRTF; see
     // qx::formats::InsertAsRTF for what it does). The text is taken as
     // Windows-1252 bytes. Raises std::logic_error when no reader is registered.
     void InsertAsRTF(const QString &rtfstring);

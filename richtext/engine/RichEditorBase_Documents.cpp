@@ -170,10 +170,10 @@ void TQxRichEditorBase::SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard)
 
 void TQxRichEditorBase::InsertAsRTF(const QString &rtfstring)
 {
-    const auto &insert = ClipBoardFormatHooks().InsertAsRTF;
-    if (!insert)
+    const auto &read = ClipBoardFormatHooks().ReadRTF;
+    if (!read)
         throw std::logic_error("No RTF reader is registered");
-    insert(*this, text::toWindows1252(rtfstring));
+    read(*this, text::toWindows1252(rtfstring))();
 }
 
 // ---- find and replace -----------------------------------------------------------------

@@ -110,29 +110,34 @@ void TClipboardTransfer::PasteFromClipboard()
         Paste([&] { FParts.Stream.InsertSelection(selection); });
         return;
     }
-    if (formats.InsertAsRTF && clipboard.HasFormat(cfRTF)) {
+    if (formats.ReadRTF && clipboard.HasFormat(cfRTF)) {
         const QByteArray rtf = withoutTerminator(clipboard.GetData(cfRTF));
-        if (!rtf.isEmpty())
-            Paste([&] {
-                if (FEditor.HasSelection())
-                    FEditor.DeleteSelection();
-                formats.InsertAsRTF(FEditor, rtf);
-            });
+        if (rtf.isEmpty())
+            return;
+        // A text the reader refuses leaves the selection where it is.
+        const TClipBoardFormatHooks::TInsert insert = formats.ReadRTF(FEditor, rtf);
+        Paste([&] {
+            if (FEditor.HasSelection())
+                FEditor.DeleteSelection();
+            insert();
+        });
         return;
     }
-    if (formats.InsertAsHTML && clipboard.HasFormat(cfHTML)) {
+    if (formats.ReadHTML && clipboard.HasFormat(cfHTML)) {
         const QString html = htmlClipboardText(clipboard.GetData(cfHTML));
         // A whole document may carry a description before it; everything
         // from "<HTML" on is the document. Without that tag the text is a
         // fragment, as browsers put on the clipboard here, and goes in whole.
         const qsizetype start = html.indexOf(QLatin1String("<HTML"), 0, Qt::CaseInsensitive);
         // The selection goes only when something replaces it.
-        if (!html.isEmpty())
-            Paste([&] {
-                if (FEditor.HasSelection())
-                    FEditor.DeleteSelection();
-                formats.InsertAsHTML(FEditor, start >= 0 ? html.mid(start) : html);
-            });
+        if (html.isEmpty())
+            return;
+        const TClipBoardFormatHooks::TInsert insert = formats.ReadHTML(FEditor, start >= 0 ? html.mid(start) : html);
+        Paste([&] {
+            if (FEditor.HasSelection())
+                FEditor.DeleteSelection();
+            insert();
+        });
         return;
     }
     if (clipboard.HasFormat(cfText)) {

@@ -4,6 +4,7 @@
 #include "richtext/io/NativeStream.h"
 
 #include "richtext/edit/EditTransaction.h"
+#include "richtext/edit/EditingHelpers.h"
 #include "richtext/engine/EditorParts.h"
 #include "richtext/io/ElementSaver.h"
 #include "richtext/io/StreamPictures.h"
@@ -149,26 +150,72 @@ int scaledFontSize(int ASize, double AFactor)
     return text::roundToInt(std::clamp(ASize * AFactor, -kMax, kMax));
 }
 
-// The nearest list marker at or before AElement, walking back and giving up
-// at a list end; when there is none, the nearest one after it, walking
-// forward and giving up at a list end.
-TREElement *listBulletAround(const TQxRichEditorBase &AEditor, int AIndex)
+// AElements, going in outside any list after ABefore, with every marker
+// inside a list.
+void keepMarkersInLists(std::vector<std::unique_ptr<TREElement>> &AElements, const TREElement *ABefore)
 {
-    for (int i = AIndex; i >= 0; --i) {
-        TREElement *e = AEditor.GetElement(i);
-        if (ElementIs<TBulletElement>(e))
-            return e;
-        if (i < AIndex && ElementIs<TBulletEnd>(e))
-            break;
+    // A piece copied across list items holds markers without their list's
+    // start or end; outside a list each such marker opens a list of its own
+    // and every list opened is closed, as a marker never stands outside one.
+    // An end without its start is dropped, and text that came out of a list
+    // leaves it as an item taken out of its list does.
+    std::vector<std::unique_ptr<TREElement>> kept;
+    kept.reserve(AElements.size());
+    const TREElement *open = nullptr; // the list start in force
+    auto last = [&]() { return kept.empty() ? ABefore : kept.back().get(); };
+    auto close = [&] {
+        auto end = std::make_unique<TBulletEnd>();
+        end->Font = last()->Font;
+        end->Alignment = open->Alignment;
+        end->TextColor = open->TextColor;
+        end->Color = open->Color;
+        kept.push_back(std::move(end));
+        open = nullptr;
+    };
+    // A list begins a paragraph: in the middle of a line it is put on a
+    // line of its own.
+    auto startParagraph = [&] {
+        const TREElement *before = last();
+        if (!before || ElementIs<TLineBreakElement>(before) || ElementIs<TBulletEnd>(before))
+            return;
+        auto lineBreak = std::make_unique<TLineBreakElement>();
+        lineBreak->Font = before->Font;
+        lineBreak->Alignment = before->Alignment;
+        lineBreak->Indent = before->Indent;
+        kept.push_back(std::move(lineBreak));
+    };
+    for (std::unique_ptr<TREElement> &element : AElements) {
+        TREElement *e = element.get();
+        if (ElementIs<TBulletStart>(e)) {
+            if (open)
+                close();
+            startParagraph();
+            open = e;
+        } else if (ElementIs<TBulletEnd>(e)) {
+            if (!open)
+                continue;
+            open = nullptr;
+        } else if (ElementIs<TBulletElement>(e) && !open) {
+            startParagraph();
+            // A list adds 24 pixels to the indent its paragraphs had.
+            auto start = std::make_unique<TBulletStart>();
+            start->Font = e->Font;
+            start->Alignment = e->Alignment;
+            start->TextColor = e->TextColor;
+            start->Color = e->Color;
+            start->Indent = e->Indent;
+            start->StartIndent = std::max(0, e->Indent - 24);
+            open = kept.emplace_back(std::move(start)).get();
+        } else if (!open && e->BulletIndent > 0) {
+            if (e->Indent >= 24)
+                e->Indent -= 24;
+            e->BulletIndent = 0;
+        }
+        kept.push_back(std::move(element));
     }
-    for (int i = AIndex; i < AEditor.ElementCount(); ++i) {
-        TREElement *e = AEditor.GetElement(i);
-        if (ElementIs<TBulletElement>(e))
-            return e;
-        if (i > AIndex && ElementIs<TBulletEnd>(e))
-            break;
-    }
-    return nullptr;
+    if (open)
+        close();
+    AElements = std::move(kept);
 }
 
 } // namespace
@@ -504,7 +551,6 @@ void TNativeStream::InsertElements(std::vector<std::unique_ptr<TREElement>> &AEl
     if (const int caretAt = FEditor.ElementIndex(caretElement); caretAt >= 0) {
         onBullet = ElementIs<TBulletElement>(caretElement);
         p = caretAt;
-        listBullet = listBulletAround(FEditor, caretAt);
         const int charIndex = Caret().CharIndex();
         if (ElementIs<TTextElement>(caretElement)) {
             const int length = int(caretElement->Text.size());
@@ -524,6 +570,14 @@ void TNativeStream::InsertElements(std::vector<std::unique_ptr<TREElement>> &AEl
         }
         onListEnd = ElementIs<TBulletEnd>(caretElement);
     }
+    // Into a list when the insertion point lies after a list start and not
+    // after its end: a paragraph before a list is no part of it.
+    int listStart = 0;
+    int listEnd = 0;
+    if (p > 0 && editing::listAround(FEditor, p - 1, listStart, listEnd) && p - 1 < listEnd)
+        listBullet = FEditor.GetElement(listStart);
+    else
+        keepMarkersInLists(AElements, FEditor.GetElement(p - 1));
 
     // The elements go in together at the insertion point, in one move of
     // the document after it; p ends on the last of them, or after it when
@@ -558,13 +612,20 @@ void TNativeStream::InsertElements(std::vector<std::unique_ptr<TREElement>> &AEl
             ++p;
     }
     AElements.clear();
+    const int inserted = int(batch.size());
     Core().InsertRange(at, batch);
 
     if (TREElement *at = FEditor.GetElement(p))
         Caret().Element = at;
     Caret().SetCharIndex(Caret().Element ? Caret().Element->IndexAtEnd() : 0);
-    if (listBullet)
+    if (listBullet) {
         FEditor.RenumberBulletList(listBullet);
+    } else {
+        // Each list that went in is numbered in its new place.
+        for (int i = at; i < at + inserted; ++i)
+            if (TREElement *start = FEditor.GetElement(i); ElementIs<TBulletStart>(start))
+                FEditor.RenumberBulletList(start);
+    }
     if (FEditor.IsEmpty()) {
         Caret().Element = nullptr;
         Caret().SetCharIndex(0);

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -320,6 +321,47 @@ TEST_F(ImageTab, AddPutsTheFileIntoTheDocument)
     EXPECT_EQ(services.warnings().size(), 1);
     EXPECT_EQ(editor.ElementCount(), before);
     EXPECT_EQ(main().Controls().TabControl1->currentWidget(), main().Controls().TabDrawings);
+}
+
+// Each Add is an undo step of its own: Ctrl+Z takes back the last picture
+// alone, and the typing before it stays for the next Undo.
+TEST_F(ImageTab, EachAddIsAnUndoStepOfItsOwn)
+{
+    TDrawingsTab &w = startOnImageTab();
+    qx::richtext::TQxRichEditor &editor = *DocumentsOf(main()).RichEditor1;
+    const auto pictures = [&editor] {
+        int count = 0;
+        for (int i = 0; i < editor.ElementCount(); ++i)
+            count += dynamic_cast<qx::richtext::TPictureElement *>(editor.GetElement(i)) ? 1 : 0;
+        return count;
+    };
+    const auto typed = [&editor] { return editor.ContentAsPlainText().startsWith("a line"); };
+    const auto addOnImageTab = [&] {
+        main().Controls().TabControl1->setCurrentWidget(main().Controls().TabDrawings);
+        w.DAddBtnClick();
+    };
+    openPicture(solid(QSize(30, 20), 0xFF336699), "added.png");
+    main().Controls().TabControl1->setCurrentWidget(main().Controls().TabDocuments);
+    QTest::keyClicks(&editor, "a line");
+    addOnImageTab();
+    addOnImageTab();
+    ASSERT_EQ(pictures(), 2);
+
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pictures(), 1);
+    EXPECT_TRUE(typed());
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pictures(), 0);
+    EXPECT_TRUE(typed());
+    QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(pictures(), 1);
+
+    // Typing after a picture is a step of its own as well.
+    addOnImageTab();
+    QTest::keyClicks(&editor, "b");
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pictures(), 2);
+    EXPECT_TRUE(typed());
 }
 
 // Add and Print take the picture on screen: its own file once it has one

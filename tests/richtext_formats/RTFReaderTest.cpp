@@ -645,18 +645,31 @@ TEST(RTFReader, TablesNamedAfterTheTextTheyFormatAreReadFirst)
 TEST(RTFReader, AReadThatRaisesLeavesTheDocumentAsItWas)
 {
     // Text and a list come first, then more groups than the reader takes.
-    FakeRichEditor ed;
-    DocBuilder(ed).T("Hello world").LB().T("end");
-    ed.Caret()->Element = ed.FirstElement();
-    ed.Caret()->SetCharIndex(6);
-    const QString before = DumpDocument(ed);
-    const int pushes = ed.UndoPushes;
     const QByteArray rtf = "{\\rtf1 {\\b bold}\\par{\\listtext 1.\\tab}item\\par\\pard "
                            + QByteArray("{}").repeated(int(qx::limits::MaxRtfObjects / 2) + 1) + "}";
-    EXPECT_THROW(InsertAsRTF(ed, rtf), qx::Error);
-    EXPECT_EQ(DumpDocument(ed), before);
-    EXPECT_EQ(ed.UndoPushes, pushes);
-    EXPECT_EQ(ed.UpdateCount(), 0);
+    // Read at the caret, and pasted over a selection, which stays.
+    for (const bool paste : {false, true}) {
+        SCOPED_TRACE(paste ? "pasted over a selection" : "read at the caret");
+        FakeRichEditor ed;
+        DocBuilder(ed).T("Hello world").SelFrom(6).SelTo(11).LB().T("end");
+        ed.Caret()->Element = ed.FirstElement();
+        ed.Caret()->SetCharIndex(6);
+        if (!paste)
+            ed.ClearSelection();
+        auto clip = std::make_unique<FakeClipBoard>();
+        clip->SetData(cfRTF, rtf);
+        ed.SetClipBoard(std::move(clip));
+        const QString before = DumpDocument(ed);
+        const int pushes = ed.UndoPushes;
+        if (paste)
+            EXPECT_THROW(ed.PasteFromClipboard(), qx::Error);
+        else
+            EXPECT_THROW(InsertAsRTF(ed, rtf), qx::Error);
+        EXPECT_EQ(DumpDocument(ed), before);
+        EXPECT_EQ(ed.UndoPushes, pushes);
+        EXPECT_EQ(ed.UpdateCount(), 0);
+        EXPECT_FALSE(ed.Modified());
+    }
 }
 
 TEST(RTFReader, ClipboardCopiesAndPastesRTF)

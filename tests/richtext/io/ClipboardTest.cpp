@@ -4,6 +4,7 @@
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/Error.h"
 #include "platform/objectstream/StreamError.h"
 
 #include "support/DocBuilder.h"
@@ -19,7 +20,9 @@
 using namespace qx::richtext;
 using qx::test::DocBuilder;
 using qx::test::DumpDocument;
+using qx::test::DumpElements;
 using qx::test::FakeRichEditor;
+using qx::test::ListShape;
 
 namespace {
 
@@ -75,13 +78,23 @@ struct FormatHooks {
         hooks.BuildSelectionHTML = [](TQxRichEditorBase &AEditor) {
             return "<b>" + AEditor.SelectedText() + "</b>";
         };
-        hooks.InsertAsRTF = [this](TQxRichEditorBase &AEditor, const QByteArray &ARTF) {
-            rtfIn = ARTF;
-            AEditor.InsertText(QStringLiteral("<rtf>"));
+        // Text holding "broken" is refused as the readers refuse what is
+        // beyond their limits: while it is read, before it goes in.
+        hooks.ReadRTF = [this](TQxRichEditorBase &AEditor, const QByteArray &ARTF) {
+            if (ARTF.contains("broken"))
+                throw qx::Error(QStringLiteral("refused"));
+            return TClipBoardFormatHooks::TInsert([this, &AEditor, ARTF] {
+                rtfIn = ARTF;
+                AEditor.InsertText(QStringLiteral("<rtf>"));
+            });
         };
-        hooks.InsertAsHTML = [this](TQxRichEditorBase &AEditor, const QString &AHTML) {
-            htmlIn = AHTML;
-            AEditor.InsertText(QStringLiteral("<html>"));
+        hooks.ReadHTML = [this](TQxRichEditorBase &AEditor, const QString &AHTML) {
+            if (AHTML.contains(QLatin1String("broken")))
+                throw qx::Error(QStringLiteral("refused"));
+            return TClipBoardFormatHooks::TInsert([this, &AEditor, AHTML] {
+                htmlIn = AHTML;
+                AEditor.InsertText(QStringLiteral("<html>"));
+            });
         };
         RegisterClipBoardFormatHooks(std::move(hooks));
     }
@@ -109,6 +122,19 @@ QByteArray selectionStream(const QString &AText)
 {
     FakeRichEditor source;
     DocBuilder(source).T(AText).SelFrom(0).SelTo(int(AText.size()));
+    QByteArray stream;
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::WriteOnly);
+    source.SaveSelectionToStream(buffer);
+    return stream;
+}
+
+// The editor's own format for the selection of a document ABuild makes.
+QByteArray selectionStream(const std::function<void(DocBuilder &)> &ABuild)
+{
+    FakeRichEditor source;
+    DocBuilder b(source);
+    ABuild(b);
     QByteArray stream;
     QBuffer buffer(&stream);
     buffer.open(QIODevice::WriteOnly);
@@ -260,6 +286,71 @@ TEST(ClipboardPaste, TheRichestFormatPresentWins)
         EXPECT_EQ(hooks.rtfIn, c.rtfIn) << c.name;
         EXPECT_EQ(hooks.htmlIn, c.htmlIn) << c.name;
     }
+}
+
+// A piece of a list, pasted where no list is, brings its markers in a list
+// of their own; pasted into a list, its items join that list.
+TEST(ClipboardPaste, APieceOfAListKeepsEveryMarkerInsideAList)
+{
+    using Build = std::function<void(DocBuilder &)>;
+    // Item text as a list made of plain paragraphs has it: 24 pixels more
+    // indent, and the marker column.
+    const auto inList = [](TTextElement &ARun) {
+        ARun.Indent = 24;
+        ARun.BulletIndent = 27;
+    };
+    const Build acrossTwoItems = [&](DocBuilder &b) {
+        b.BS().Bullet().T("ab", inList).SelFrom(1).LB().Bullet().T("cd", inList).SelTo(1).BE();
+    };
+    const Build plainParagraph = [](DocBuilder &b) { b.T("plain").Caret(5); };
+    const struct {
+        const char *What;
+        Build Source;
+        Build Target;
+        const char *Expected;
+        const char *Lists;
+    } cases[] = {
+        {"across two items, to the end of a plain paragraph", acrossTwoItems, plainParagraph,
+         "T\"plain\" T\"b\" LB BS BUL T\"c\" BE|", "1."},
+        {"across two items, into the middle of a paragraph", acrossTwoItems,
+         [](DocBuilder &b) { b.T("plain").Caret(2); }, "T\"pl\" T\"b\" LB BS BUL T\"c\" BE| T\"ain\"",
+         "1."},
+        {"from an item's marker on, into the middle of a line",
+         [](DocBuilder &b) { b.BS().Bullet().SelFrom(0).T("ab").LB().Bullet().T("cd").SelTo(2).BE(); },
+         [](DocBuilder &b) { b.T("plain").Caret(2); },
+         "T\"pl\" LB BS BUL T\"ab\" LB BUL T\"cd\" BE| T\"ain\"", "1. 2."},
+        {"the end of one list and the start of the next",
+         [](DocBuilder &b) { b.BS().Bullet().T("a").SelFrom(0).BE().LB().BS().Bullet().T("b").SelTo(1).BE(); },
+         plainParagraph, "T\"plain\" T\"a\" LB BS BUL T\"b\" BE|", "1."},
+        {"a whole list, to a paragraph before another list",
+         [](DocBuilder &b) { b.BS().SelFrom(0).Bullet().T("a").BE().SelTo(1); },
+         [](DocBuilder &b) { b.T("plain").Caret(5).LB().BS().Bullet().T("y").BE(); },
+         "T\"plain\" LB BS BUL T\"a\" BE| LB BS BUL T\"y\" BE", "1. | 1."},
+        {"across two items, into a list item", acrossTwoItems,
+         [](DocBuilder &b) { b.BS().Bullet().T("xy").Caret(1).BE(); },
+         "BS BUL T\"x\" T\"b\" LB BUL T\"c|\" T\"y\" BE", "1. 2."},
+    };
+    for (const auto &c : cases) {
+        Editor e;
+        DocBuilder b(e.ed);
+        c.Target(b);
+        e.clip->SetData(cfRichTextStream, selectionStream(c.Source));
+        e.ed.PasteFromClipboard();
+        EXPECT_EQ(DumpDocument(e.ed), QString::fromUtf8(c.Expected)) << c.What;
+        EXPECT_EQ(ListShape(*e.ed.Context()), c.Lists) << c.What;
+    }
+
+    // Text out of a list that lands outside one leaves the list's indent
+    // behind, as an item taken out of its list does; the item keeps it.
+    Editor e;
+    DocBuilder b(e.ed);
+    plainParagraph(b);
+    e.clip->SetData(cfRichTextStream, selectionStream(acrossTwoItems));
+    e.ed.PasteFromClipboard();
+    ASSERT_EQ(DumpElements(*e.ed.Context()), "T\"plain\" T\"b\" LB BS BUL T\"c\" BE");
+    EXPECT_EQ(e.ed.GetElement(1)->Indent, 0);
+    EXPECT_EQ(e.ed.GetElement(1)->BulletIndent, 0);
+    EXPECT_EQ(e.ed.GetElement(5)->Indent, 24);
 }
 
 TEST(ClipboardPaste, PicturesFromPNGAndFromThePlatformBitmap)
@@ -423,8 +514,10 @@ TEST(ClipboardPaste, ARefusedGatePastesNothing)
 
 TEST(ClipboardPaste, DamagedDataChangesNothingAndLeavesNoUndoStep)
 {
-    for (TQxClipBoardFormat format : {cfRichTextStream, cfBitmap}) {
+    // The selection stays too: it goes only once what replaces it is read.
+    for (TQxClipBoardFormat format : {cfRichTextStream, cfRTF, cfHTML, cfBitmap}) {
         SCOPED_TRACE(int(format));
+        FormatHooks hooks;
         Editor e;
         DocBuilder(e.ed).T("ab").SelFrom(0).SelTo(1);
         const QString before = DumpDocument(e.ed);
