@@ -74,7 +74,7 @@ TEST(ClipboardFormats, HTMLAloneKeepsTheFormattingAndPictures)
     e.source.SelectAll();
     e.source.CopyToClipboard();
     const QString html = QString::fromUtf8(systemClipboard().mimeData()->data("text/html"));
-    EXPECT_TRUE(html.startsWith("<HTML><BODY")) << html.toStdString();
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html><HTML><HEAD>")) << html.toStdString();
     // Pictures travel inline; a copy writes no picture files.
     EXPECT_TRUE(html.contains("<IMG src=\"data:image/png;base64,")) << html.toStdString();
     EXPECT_EQ(e.source.HTMLImages(), igFile);
