@@ -857,27 +857,37 @@ private:
     // such as "{\*\picprop ...}", the words at the head of its data; they
     // are joined as an attr holds them, the first one without its
     // backslash, also when "\pict" had no words of its own before the nested
-    // group. A picture that names no shown size takes AFrame's, in twips,
-    // when there is one.
+    // group. A picture in a frame (AFrame, in twips) is shown at the frame's
+    // size: its own goal and scale say how it fits the frame, not how large
+    // the frame is.
     void ReadPicture(const std::vector<TQxRTFObject> &APieces, const TQxRTFElementAttribute &AAttr,
                      QSize AFrame)
     {
         if (APieces.empty())
             return;
-        QByteArray words = APieces.front().FRTFAttr;
+        QByteArray words;
+        auto addWord = [&](const rtf::TWord &AWord) {
+            if (AFrame.isValid()
+                && (AWord.Name == "picwgoal" || AWord.Name == "pichgoal" || AWord.Name == "picscalex"
+                    || AWord.Name == "picscaley"))
+                return;
+            if (!words.isEmpty())
+                words += '\\';
+            words.append(AWord.Name.data(), qsizetype(AWord.Name.size()));
+            if (AWord.HasParam)
+                words += QByteArray::number(AWord.Param);
+        };
+        if (!AFrame.isValid())
+            words = APieces.front().FRTFAttr;
+        else if (!APieces.front().FRTFAttr.isEmpty())
+            rtf::forEachWord('\\' + APieces.front().FRTFAttr, addWord);
         QByteArray data;
         for (const TQxRTFObject &piece : APieces) {
             if (piece.FContinuation)
-                rtf::forEachWord(piece.FRTFData, [&](const rtf::TWord &AWord) {
-                    if (!words.isEmpty())
-                        words += '\\';
-                    words.append(AWord.Name.data(), qsizetype(AWord.Name.size()));
-                    if (AWord.HasParam)
-                        words += QByteArray::number(AWord.Param);
-                });
+                rtf::forEachWord(piece.FRTFData, addWord);
             data += piece.FRTFData + '\r';
         }
-        if (AFrame.isValid() && !words.contains("picwgoal") && !words.contains("pichgoal"))
+        if (AFrame.isValid())
             words += "\\picwgoal" + QByteArray::number(AFrame.width()) + "\\pichgoal"
                      + QByteArray::number(AFrame.height());
         D.FAttr = AAttr;

@@ -791,10 +791,12 @@ TEST(RTFReader, PictureShapesShowTheirPictureOnce)
          "{\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst\\shpleft0\\shptop-901\\shpright1800\\shpbottom-1"
              + properties + "}}}}",
          "T\"before \" PIC120x60 T\" after\""},
-        {"its own size kept",
-         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1800\\shpbottom900{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"
-             "\\picwgoal300\\pichgoal150\n" + PngHex(8, 4) + "}}}}}",
-         "T\"before \" PIC20x10 T\" after\""},
+        // The picture's goal and scale say how it fills the shape.
+        {"the shape's size, not the picture's goal and scale",
+         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3600\\shpbottom2250{\\sp{\\sn pib}{\\sv {\\pict"
+         "\\picscalex45\\picscaley45\\picw6350\\pich3969\\picwgoal3600\\pichgoal2250\\pngblip\n" + PngHex(8, 4)
+             + "}}}}}",
+         "T\"before \" PIC240x150 T\" after\""},
         {"with a stand-in",
          "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1800\\shpbottom900" + properties
              + "}{\\shprslt{\\pict\\pngblip\n" + PngHex(8, 4) + "}}}",
