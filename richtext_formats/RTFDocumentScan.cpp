@@ -791,6 +791,29 @@ void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
         AddTextElements(QString(AChar));
     };
 
+    // Groups nested too deep for a group of their own stay in the text with
+    // their braces: the attributes each began with, outermost first, so that
+    // its formatting ends with it. Past as many again, groups are counted
+    // only, and end with the group around them that is followed.
+    std::vector<TQxRTFElementAttribute> deepGroups;
+    int deeper = 0;
+    auto brace = [&](char ABrace) {
+        flush();
+        fallback = 0;
+        highlightSeen = false;
+        if (ABrace == '{') {
+            if (deepGroups.size() < size_t(limits::MaxRtfGroupDepth))
+                deepGroups.push_back(FAttr);
+            else
+                ++deeper;
+        } else if (deeper > 0) {
+            --deeper;
+        } else if (!deepGroups.empty()) {
+            FAttr = std::move(deepGroups.back());
+            deepGroups.pop_back();
+        }
+    };
+
     const char *p = s.constData();
     const qsizetype n = s.size();
     qsizetype i = 0;
@@ -799,6 +822,9 @@ void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
         if (c != '\\') {
             if (c == '\r' || c == '\n' || c == '\0') {
                 // Line ends of the file are not text.
+                ++i;
+            } else if (c == '{' || c == '}') {
+                brace(c);
                 ++i;
             } else if (c == '\t') {
                 if (fallback > 0) {
@@ -810,7 +836,8 @@ void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
                 ++i;
             } else {
                 qsizetype j = i;
-                while (j < n && p[j] != '\\' && p[j] != '\r' && p[j] != '\n' && p[j] != '\t' && p[j] != '\0')
+                while (j < n && p[j] != '\\' && p[j] != '\r' && p[j] != '\n' && p[j] != '\t' && p[j] != '\0'
+                       && p[j] != '{' && p[j] != '}')
                     ++j;
                 const qsizetype dropped = std::min<qsizetype>(fallback, j - i);
                 fallback -= int(dropped);
@@ -877,6 +904,9 @@ void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
         }
     }
     flush();
+    // Groups the piece ends in end with it.
+    if (!deepGroups.empty())
+        FAttr = std::move(deepGroups.front());
     FCapturing = capturing;
 }
 

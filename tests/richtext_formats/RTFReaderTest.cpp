@@ -501,6 +501,26 @@ TEST(RTFReader, ListsNumberAsTheirWritersShowThem)
     }
 }
 
+// Formatting set in a group nested deeper than the reader makes groups for
+// ends with that group.
+TEST(RTFReader, FormattingOfGroupsNestedTooDeepEndsWithThem)
+{
+    for (const int depth : {600, 100'000}) {
+        SCOPED_TRACE(depth);
+        FakeRichEditor ed;
+        InsertAsRTF(ed, "{\\rtf1 " + QByteArray(depth, '{') + "{\\b\\fs200 bold}plain" + QByteArray(depth, '}')
+                            + " after}");
+        // Past twice the depth the reader makes groups for, the formatting
+        // ends with the group at that depth.
+        const TTextElement *bold = RunOf(ed, depth < 1000 ? "bold" : "boldplain");
+        EXPECT_EQ(bold->Font.Style, TFontStyles(fsBold));
+        EXPECT_EQ(bold->Font.Size, 100.0f);
+        const TTextElement *after = RunOf(ed, depth < 1000 ? "plain after" : " after");
+        EXPECT_EQ(after->Font.Style, TFontStyles());
+        EXPECT_EQ(after->Font.Size, ed.GetDefaultFontSize());
+    }
+}
+
 // The office suite wraps each link in a group of its own and follows it with
 // a font word and a line end; the other word processor stars the result
 // group. Whatever word follows, the link keeps its text and target and the
