@@ -1049,6 +1049,7 @@ void TQxRTFDocument::ResetBody()
 {
     FElementTable.clear();
     FPicturesLeftOut = 0;
+    FPicturesDamaged = 0;
     FAttr = TQxRTFElementAttribute();
     FBullets = 0;
     FNumbered.clear();

@@ -176,13 +176,16 @@ public:
     // is black.
     static void ParseColors(const QByteArray &s, std::vector<TQxRTFColor> &ColorTable);
     // The picture of a \pict group: A its opening words, Data its hexadecimal
-    // data. A kind that is not read or data that cannot be decoded adds
-    // nothing; nor does a picture beyond the document's picture budget,
-    // which PicturesLeftOut counts.
+    // data. A kind that is not read adds nothing; nor does data that cannot
+    // be decoded, which PicturesDamaged counts, or a picture beyond the
+    // document's picture budget, which PicturesLeftOut counts.
     void ParsePicture(const QByteArray &Attr, const QByteArray &Data);
     // The pictures of the body read so far that were left out for their
     // size, each time the text shows one.
     int PicturesLeftOut() const { return FPicturesLeftOut; }
+    // Those left out because the decoder took their data for damaged, each
+    // time the text shows one.
+    int PicturesDamaged() const { return FPicturesDamaged; }
 
     const std::vector<TQxRTFObject> &Objects() const { return FRTFObjects; }
     const std::vector<TQxRTFElement> &Elements() const { return FElementTable; }
@@ -351,6 +354,7 @@ private:
     QHash<QByteArray, TRTFPicture> FPictures;
     qx::DocumentPictures FDocumentPictures;
     int FPicturesLeftOut = 0;
+    int FPicturesDamaged = 0;
 };
 
 } // namespace qx::formats

@@ -563,6 +563,8 @@ void TQxRTFDocument::ParsePicture(const QByteArray &Attr, const QByteArray &Data
     const TRTFPicture &picture = *known;
     if (picture.TooLarge)
         ++FPicturesLeftOut;
+    else if (picture.Damaged)
+        ++FPicturesDamaged;
     else if (!picture.Bitmap.isNull())
         AddPictureElement(picture.Bitmap, picture.Width, picture.Height);
 }

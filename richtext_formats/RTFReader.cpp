@@ -402,7 +402,7 @@ void InsertAsRTF(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
     TRTFInserter inserter(AEditor);
     TQxRTFDocument document;
     document.Read(ARTF, &inserter);
-    AEditor.SetPicturesLeftOut(document.PicturesLeftOut());
+    AEditor.SetPicturesLeftOut(document.PicturesLeftOut(), document.PicturesDamaged());
     // The editor measures each family the document names as it lays it
     // out: a font table of thousands of names is looked up in one go.
     QStringList families;

@@ -137,3 +137,20 @@ TEST(ClipboardFormats, APasteThroughAReaderIsOneUndoStep)
         }
     }
 }
+
+// Pasted RTF leaves a picture whose data cannot be read out and says so, as
+// a paste of the picture itself would.
+TEST(ClipboardFormats, DamagedPicturesOfPastedRTFAreNamed)
+{
+    Services services;
+    TQxRichEditor target;
+    QStringList shown;
+    target.SetErrorDisplay([&](QWidget *, const QString &AMessage) { shown << AMessage; });
+    auto *data = new QMimeData; // the clipboard takes it
+    data->setData(QStringLiteral("text/rtf"), "{\\rtf1 x{\\pict\\pngblip 89504e470d0a1a0a0000}y}");
+    systemClipboard().setMimeData(data);
+    target.PasteFromClipboard();
+    EXPECT_EQ(target.ContentAsPlainText(), "xy");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith("1 picture was left out because it cannot be read")) << shown.front().toStdString();
+}

@@ -521,6 +521,22 @@ TEST(RTFReader, FormattingOfGroupsNestedTooDeepEndsWithThem)
     }
 }
 
+// A picture the decoder takes for damaged is left out, and counted so that
+// the reader's caller can say so.
+TEST(RTFReader, DamagedPicturesAreLeftOutAndCounted)
+{
+    FakeRichEditor ed;
+    InsertAsRTF(ed, "{\\rtf1 a{\\pict\\pngblip 89504e470d0a1a0a0000000d49484452}b{\\pict\\jpegblip ffd8ffe000}c"
+                    "{\\pict\\pngblip " + PngHex(2, 2) + "}}");
+    EXPECT_EQ(qx::test::FormatDump(ed), R"(T"abc" PIC2x2)");
+    EXPECT_EQ(ed.PicturesDamaged(), 2);
+    EXPECT_EQ(ed.PicturesLeftOut(), 0);
+
+    // The next read that finds none says so.
+    InsertAsRTF(ed, QByteArray("{\\rtf1 d}"));
+    EXPECT_EQ(ed.PicturesDamaged(), 0);
+}
+
 // The office suite wraps each link in a group of its own and follows it with
 // a font word and a line end; the other word processor stars the result
 // group. Whatever word follows, the link keeps its text and target and the
