@@ -142,17 +142,6 @@ void PictureMarkup(QString &AOut, const rt::TPictureElement &AElement, TQxBitmap
     AOut += u"</img>";
 }
 
-// The list letter of a btChar item; none when the index leads outside the
-// characters there are.
-QString ItemLetter(qint64 AIndex)
-{
-    const qint64 code = qint64(u'a') + AIndex;
-    if (code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return {};
-    const char32_t ch = char32_t(code);
-    return QString::fromUcs4(&ch, 1);
-}
-
 QString BulletText(const rt::TBulletElement &AElement)
 {
     switch (AElement.Type) {
@@ -162,7 +151,7 @@ QString BulletText(const rt::TBulletElement &AElement)
     case rt::btTick: return QStringLiteral("\u2713");
     case rt::btStar: return QStringLiteral("\u2605");
     case rt::btNumber: return FormatPageNumber(AElement.BulletFormat, qint64(AElement.Index) + 1);
-    case rt::btChar: return ItemLetter(AElement.Index);
+    case rt::btChar: return rt::ListLetters(qint64(AElement.Index) + 1);
     case rt::btCustom: return AElement.Bullet;
     case rt::btNone: break;
     }

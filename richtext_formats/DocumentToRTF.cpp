@@ -160,10 +160,8 @@ private:
             return E.Bullet;
         if (E.Type != btChar)
             return QString();
-        const qint64 code = qint64(u'a') + E.Index;
-        if (code < u'a' || code > 0xFFFF || QChar::isSurrogate(char32_t(code)))
-            return QString();
-        return QChar(char16_t(code)) + QStringLiteral(".");
+        const QString letters = ListLetters(qint64(E.Index) + 1);
+        return letters.isEmpty() ? QString() : letters + QStringLiteral(".");
     }
 
     TQxRichEditorBase &FEditor;

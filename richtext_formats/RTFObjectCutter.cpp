@@ -376,9 +376,10 @@ private:
             AFrame.Seg = ATo;
     }
 
-    // A group nested deeper than the limit opens at AAt inside AFrame: its
-    // braces are dropped and its text stays in AFrame, or, when it is no
-    // text (a destination), it is passed over whole.
+    // A group nested deeper than the limit opens at AAt inside AFrame: it
+    // makes no group of its own, and its text, braces included, stays in
+    // AFrame's (the scan ends the group's formatting with its brace); or,
+    // when it is no text (a destination), it is passed over whole.
     void OpenDeepGroup(TFrame &AFrame, qsizetype AAt)
     {
         QByteArrayView type;
@@ -389,8 +390,8 @@ private:
             Adopt(AFrame, AAt);
         if (keep) {
             ++AFrame.Overflow;
-            Hole(AFrame, AAt, AAt + 1);
-            EnterData(AFrame, AAt, AAt + 1);
+            EnterData(AFrame, AAt, AAt);
+            KeepBytes(&TQxRTFObject::FRTFData, FFrames.back(), AAt, AAt + 1);
         } else {
             EnterData(AFrame, AAt, AAt);
             Hole(AFrame, AAt, AAt);
@@ -485,7 +486,7 @@ void TCutter::Run()
                 --f.Overflow;
                 if (f.State == psType || f.State == psAttr)
                     Adopt(f, i);
-                Hole(f, i, i + 1);
+                KeepBytes(&TQxRTFObject::FRTFData, f, i, i + 1);
                 continue;
             }
             if (!CloseGroup(i, i + 1))

@@ -103,12 +103,13 @@ bool startsCounting(const QString &AMarker, TBulletType AType, const QString &AP
 }
 
 // Whether the editor shows AMarker for the item at APlace of its list: a
-// number as "N.", a letter as the place's letter (lower case).
+// number as "N."; a letter it shows without the stop or bracket after it,
+// so that no lettered marker shows as placed.
 bool showsAsPlaced(const QString &AMarker, TBulletType AType, int APlace)
 {
     switch (AType) {
     case btNumber: return AMarker == QString::number(qint64(APlace) + 1) + QLatin1Char('.');
-    case btChar: return AMarker.front().isLower() && markerNumber(AMarker, AType) == APlace + 1;
+    case btChar: return false;
     default: return true;
     }
 }
@@ -308,8 +309,8 @@ private:
             StartList();
         FLastMarker = E.FText;
         // A number or letter the item's place in the list does not give
-        // (the numbers after a bulleted sub-list, roman numbers, "1)") is
-        // kept as the document shows it.
+        // (the numbers after a bulleted sub-list, roman numbers, "1)",
+        // "a)") is kept as the document shows it.
         if (!showsAsPlaced(E.FText, type, FItems))
             type = btCustom;
         // Every item after the first begins a paragraph.
@@ -398,7 +399,7 @@ std::function<void()> ReadRTFForInsert(TQxRichEditorBase &AEditor, const QByteAr
     {
         TQxRTFDocument document;
         document.Read(ARTF, inserter.get());
-        AEditor.SetPicturesLeftOut(document.PicturesLeftOut());
+        AEditor.SetPicturesLeftOut(document.PicturesLeftOut(), document.PicturesDamaged());
         // The editor measures each family the document names as it lays it
         // out: a font table of thousands of names is looked up in one go.
         QStringList families;

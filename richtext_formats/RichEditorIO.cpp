@@ -100,6 +100,9 @@ public:
         }
     }
 
+    // Where the data of each "\binN" word lies, [from, to), in order.
+    const std::vector<std::pair<qsizetype, qsizetype>> &Binary() const { return FBinary; }
+
     // Next finds the line ends from the start again.
     void Rewind()
     {
@@ -221,6 +224,25 @@ bool joinRTFLineBytesInPlace(QByteArray &ABytes)
     }
     ABytes.truncate(w);
     return true;
+}
+
+// RTF written in UTF-8 after its byte-order mark, in the ANSI code page the
+// reader takes: the text is decoded and brought into the code page, but the
+// data of "\binN" words is bytes, not text, and stays as it stands, so that
+// the word still counts it.
+QByteArray ansiFromUtf8RTF(QByteArrayView ABytes)
+{
+    const TRTFLineEnds ends(ABytes);
+    QByteArray ansi;
+    ansi.reserve(ABytes.size());
+    qsizetype from = 0;
+    for (const auto &[start, end] : ends.Binary()) {
+        ansi += text::toWindows1252(QString::fromUtf8(ABytes.sliced(from, start - from)));
+        ansi += ABytes.sliced(start, end - start);
+        from = end;
+    }
+    ansi += text::toWindows1252(QString::fromUtf8(ABytes.sliced(from)));
+    return ansi;
 }
 
 // Every line followed by CR LF, in the ANSI code page.
@@ -376,10 +398,13 @@ void TQxRichEditorRTFIO::Load(const QString &FileName)
     // The reader takes the text as the ANSI code page carries it. Without a
     // byte-order mark the file is in that code page already, whose bytes
     // all survive a decode and encode unchanged; a marked file is decoded
-    // and brought into the code page first. The lines are joined as bytes,
-    // where they were read unless a line's "line" needs more room.
+    // and brought into the code page first (binary data of a UTF-8 one kept
+    // as it stands). The lines are joined as bytes, where they were read
+    // unless a line's "line" needs more room.
     const text::BomInfo bom = text::detectBom(rtf);
-    if (bom.length > 0)
+    if (bom.length > 0 && bom.encoding == text::TextEncoding::Utf8)
+        rtf = ansiFromUtf8RTF(QByteArrayView(rtf).sliced(bom.length));
+    else if (bom.length > 0)
         rtf = text::toWindows1252(text::decodeWithBom(rtf));
     if (!joinRTFLineBytesInPlace(rtf))
         rtf = joinRTFLineBytes(rtf);

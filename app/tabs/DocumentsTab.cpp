@@ -291,9 +291,14 @@ void TDocumentsTab::OpenInEditor(const QString &AFileName, TDocumentKind AKind)
 
 void TDocumentsTab::NamePicturesLeftOut(const QString &AFileName)
 {
+    QStringList said;
     if (const int leftOut = RichEditor1->PicturesLeftOut())
-        FHost.services().warningOk(this, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(AFileName),
-                                                                     PicturesLeftOutMessage(leftOut)));
+        said << PicturesLeftOutMessage(leftOut);
+    if (const int damaged = RichEditor1->PicturesDamaged())
+        said << PicturesDamagedMessage(damaged);
+    if (!said.isEmpty())
+        FHost.services().warningOk(
+            this, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(AFileName), said.join(QLatin1Char(' '))));
 }
 
 void TDocumentsTab::ShowPdfConverter(const QString &APdfFile)

@@ -79,4 +79,11 @@ QString PicturesLeftOutMessage(int ACount)
     return QStringLiteral("%1 pictures were left out because they are too large: ").arg(ACount) + limits;
 }
 
+QString PicturesDamagedMessage(int ACount)
+{
+    if (ACount == 1)
+        return QStringLiteral("1 picture was left out because it cannot be read: its data is damaged.");
+    return QStringLiteral("%1 pictures were left out because they cannot be read: their data is damaged.").arg(ACount);
+}
+
 } // namespace qx

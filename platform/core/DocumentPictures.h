@@ -62,5 +62,7 @@ private:
 // What a reader tells the user when it left ACount pictures out for their
 // size: how many, and the limits they pass.
 QString PicturesLeftOutMessage(int ACount);
+// The same for ACount pictures left out because their data cannot be read.
+QString PicturesDamagedMessage(int ACount);
 
 } // namespace qx

@@ -52,9 +52,12 @@ QString TQxRichEditor::PasteFromClipboard()
         show(QString::fromUtf8(e.what()));
         return {};
     }
-    // What was too large to take in is named, not dropped without a word.
+    // What was too large or too damaged to take in is named, not dropped
+    // without a word.
     if (const int leftOut = PicturesLeftOut())
         show(qx::PicturesLeftOutMessage(leftOut));
+    if (const int damaged = PicturesDamaged())
+        show(qx::PicturesDamagedMessage(damaged));
     return {};
 }
 

@@ -93,6 +93,7 @@ struct TEditorParts {
     // The pictures the last read left out (PicturesLeftOut): what the read
     // tells its caller, kept until the next read.
     int PicturesLeftOut = 0;
+    int PicturesDamaged = 0;
 };
 
 inline TContentCore &TEditorPart::Core() const

@@ -597,7 +597,11 @@ public:
     // MaxPicturePixels alone): a native stream or file read or inserted, an
     // RTF or HTML read, a paste. Each such read sets it; 0 when none.
     int PicturesLeftOut() const;
-    void SetPicturesLeftOut(int ACount);
+    // The pictures the last read left out because they cannot be read (the
+    // decoder takes their data for damaged); a read that says nothing of
+    // such pictures sets it to 0 with the count above.
+    int PicturesDamaged() const;
+    void SetPicturesLeftOut(int ACount, int ADamaged = 0);
 
     // ---- plain text (io/PlainText) ---------------------------------------------------------------
     // CR LF is the only line separator. The text of the content: runs give

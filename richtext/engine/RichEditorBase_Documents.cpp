@@ -88,9 +88,15 @@ int TQxRichEditorBase::PicturesLeftOut() const
     return FParts->PicturesLeftOut;
 }
 
-void TQxRichEditorBase::SetPicturesLeftOut(int ACount)
+int TQxRichEditorBase::PicturesDamaged() const
+{
+    return FParts->PicturesDamaged;
+}
+
+void TQxRichEditorBase::SetPicturesLeftOut(int ACount, int ADamaged)
 {
     FParts->PicturesLeftOut = ACount;
+    FParts->PicturesDamaged = ADamaged;
 }
 
 // ---- plain text ------------------------------------------------------------------

@@ -380,7 +380,7 @@ TNativeStream::TLoadedDocument TNativeStream::ReadDocument(objectstream::ObjectR
 
 void TNativeStream::AppendDocument(TLoadedDocument &ADocument)
 {
-    FEditor.SetPicturesLeftOut(ADocument.PicturesLeftOut);
+    FEditor.SetPicturesLeftOut(ADocument.PicturesLeftOut, ADocument.PicturesDamaged);
     const int first = FEditor.ElementCount();
     Core().AppendDocument(std::move(ADocument.Content));
     FEditor.UpdateScrollRange();
@@ -465,6 +465,7 @@ TNativeStream::TLoadedDocument TNativeStream::TakeFrom(TNativeStream &ASource)
     TLoadedDocument document;
     ASource.CaptureMemoState(document.State);
     document.PicturesLeftOut = ASource.FEditor.PicturesLeftOut();
+    document.PicturesDamaged = ASource.FEditor.PicturesDamaged();
     document.Content = ASource.Core().TakeContent();
     ASource.FEditor.Clear();
     return document;
@@ -495,7 +496,7 @@ void TNativeStream::InsertDocument(TNativeStream &ASource)
     TLoadedDocument document = TakeFrom(ASource);
     std::vector<std::unique_ptr<TREElement>> elements =
         document.Content->ExtractUnless([](const TREElement *) { return false; });
-    FEditor.SetPicturesLeftOut(document.PicturesLeftOut);
+    FEditor.SetPicturesLeftOut(document.PicturesLeftOut, document.PicturesDamaged);
     if (FEditor.HasSelection())
         FEditor.DeleteSelection();
     ApplyMemoState(document.State, true);

@@ -75,6 +75,7 @@ private:
         TMemoState State;
         std::unique_ptr<TContext> Content;
         int PicturesLeftOut = 0;
+        int PicturesDamaged = 0; // of a document another reader read (TakeFrom)
     };
 
     void WriteStateRecord(objectstream::ObjectWriter &AWriter) const;

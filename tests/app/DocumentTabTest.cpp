@@ -372,6 +372,20 @@ TEST_F(DocumentTab, PicturesLeftOutOfAnOpenAreNamed)
     EXPECT_EQ(documents().CurrentFile(), file("pictures.rte"));
 }
 
+// A picture whose data cannot be read is left out of an opened RTF file, and
+// named as a paste of it would be.
+TEST_F(DocumentTab, DamagedPicturesOfAnOpenAreNamed)
+{
+    start();
+    qx::WriteFileAtomically(file("damaged.rtf"), "{\\rtf1\\ansi before {\\pict\\pngblip 89504e470d0a1a0a0000} after}");
+    open(file("damaged.rtf"));
+    EXPECT_EQ(editor().ContentAsPlainText(), "before  after");
+    ASSERT_EQ(services.warnings().size(), 1);
+    EXPECT_TRUE(services.warnings().front().contains("damaged.rtf"));
+    EXPECT_TRUE(services.warnings().front().contains("1 picture was left out because it cannot be read"))
+        << services.warnings().front().toStdString();
+}
+
 // A read that takes longer than half a second shows its progress; a quick
 // one shows nothing. The clock moves on 300 ms at each reading.
 TEST_F(DocumentTab, ALongReadShowsItsProgress)

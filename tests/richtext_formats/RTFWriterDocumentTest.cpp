@@ -211,13 +211,17 @@ TEST(RTFWriterDocument, EveryKindOfMarkerInOneList)
             marker->Bullet = "iv.";
         b.T("item").LB();
     }
+    // A letter past z.
+    b.Bullet(btChar);
+    ElementAs<TBulletElement>(b.Last())->Index = 28;
+    b.T("item").LB();
     b.BE();
     const QString rtf = ContentAsRTF(ed);
     EXPECT_TRUE(OneBalancedGroup(rtf));
     const std::string body = Body(rtf);
     EXPECT_EQ(body.find("\\'00\\tab"), std::string::npos) << body;
     for (const char *marker : {"{\\listtext\\f1 1.\\tab}", "\\ls2{\\listtext\\f1 \\'B7\\tab}", "\\ls1{\\listtext d.\\tab}",
-                               "{\\listtext iv.\\tab}", "{\\listtext\\f1 7.\\tab}"})
+                               "{\\listtext iv.\\tab}", "{\\listtext\\f1 7.\\tab}", "{\\listtext ac.\\tab}"})
         EXPECT_NE(body.find(marker), std::string::npos) << marker << " in " << body;
 }
 

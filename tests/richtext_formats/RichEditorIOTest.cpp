@@ -149,6 +149,9 @@ TEST(RichEditorIO, RTFLoadTakesBinaryDataAsItStands)
          QByteArray("{\\rtf1 a{\\*\\blob\\bin6 x\r\ny\r\\}\r\nb\\bin2 \n\\\r\nc\nd}"), "abcd"},
         {"with a line that ends with a backslash", QByteArray("{\\rtf1 a\\bin3 \r\n\\\\\r\nb}"), "a\r\nb"},
         {"an escaped backslash before \"bin\" is text", QByteArray("{\\rtf1 a\\\\bin3 x\r\ny}"), "a\\bin3 xy"},
+        // Data that holds UTF-8 sequences is no text to decode.
+        {"after a UTF-8 byte-order mark",
+         QByteArray("\xEF\xBB\xBF{\\rtf1\\ansi before {\\*\\blob\\bin4 \xC3\xA9\xC3\xA9} after}"), "before  after"},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
