@@ -527,6 +527,44 @@ TEST_F(RichEditorPDFIO, RightToLeftTextIsDrawnAsSeen)
     EXPECT_EQ(line, QStringList({QStringLiteral("Hello"), QStringLiteral("\u05DD\u05D5\u05DC\u05E9"), QStringLiteral("world")}));
 }
 
+// Every word of a line whose style changes from word to word reads back,
+// Arabic in italic and bold italic included: where no face of the run's
+// style has a letter, the nearest style of the families that has it draws
+// it (DejaVu Sans has Arabic upright and bold, not oblique).
+TEST_F(RichEditorPDFIO, ArabicIsDrawnInEveryStyle)
+{
+    const rt::TFontStyles bold(rt::fsBold);
+    const rt::TFontStyles italic(rt::fsItalic);
+    const struct {
+        QString Text;
+        rt::TFontStyles Style;
+    } runs[] = {
+        {QStringLiteral("plain \u0646\u0635 "), {}},
+        {QStringLiteral("italic \u0646\u0635 \u0645\u0627\u0626\u0644 "), italic},
+        {QStringLiteral("bolditalic \u0646\u0635 "), bold | italic},
+        {QStringLiteral("bold \u0646\u0635 "), bold},
+        {QStringLiteral("end"), {}},
+    };
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    QStringList words;
+    for (const auto &run : runs) {
+        doc.T(run.Text, [&](rt::TTextElement &e) { e.Font.Style = run.Style; });
+        words += run.Text.split(u' ', Qt::SkipEmptyParts);
+    }
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    CheckPdfWithTools(pdf);
+    // pdftotext sets the Arabic within direction marks, the blank after it
+    // inside them: the marks part words too.
+    QString text = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
+    text.replace(QRegularExpression(QStringLiteral("[\u200E\u200F\u202A-\u202E\n]")), QStringLiteral(" "));
+    const QStringList read = text.split(u' ', Qt::SkipEmptyParts);
+    for (const QString &word : std::as_const(words))
+        EXPECT_EQ(read.count(word), words.count(word)) << word.toStdString() << " in " << read.join(u' ').toStdString();
+}
+
 // A right-to-left paragraph is ordered line by line as a whole: a word in
 // bold or in a larger size stands where it stands in the plain sentence,
 // and the blanks between the words stay.
@@ -601,6 +639,33 @@ TEST_F(RichEditorPDFIO, CopiedTextIsWhatWasTyped)
     const QStringList read = TextLines(pdf);
     for (const QString &line : lines)
         EXPECT_TRUE(read.contains(line)) << line.toStdString() << " in\n" << read.join(u'\n').toStdString();
+}
+
+// A family that is not installed is drawn in the family the editor shows
+// for it, fontconfig's substitute, so monospace text keeps its columns.
+TEST_F(RichEditorPDFIO, FamiliesNotInstalledAreDrawnAsTheEditorShowsThem)
+{
+    const struct {
+        QString Family;
+        QString Shown;
+    } cases[] = {
+        {QStringLiteral("Courier New"), QStringLiteral("LiberationMono")},
+        {QStringLiteral("Times New Roman"), QStringLiteral("LiberationSerif")},
+        {QStringLiteral("Arial"), QStringLiteral("LiberationSans")},
+    };
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    for (const auto &c : cases)
+        doc.T(QStringLiteral("columns 0123"), [&](rt::TTextElement &e) { e.Font.Family = c.Family; }).LB();
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    CheckPdfWithTools(pdf);
+    const QString fonts = RunPdfTool(QStringLiteral("pdffonts"), {}, pdf);
+    for (const auto &c : cases)
+        EXPECT_TRUE(fonts.contains(QRegularExpression(u'^' + c.Shown + u' ', QRegularExpression::MultilineOption)))
+            << c.Family.toStdString() << " in\n" << fonts.toStdString();
+    EXPECT_FALSE(fonts.contains(QStringLiteral("DejaVu"))) << fonts.toStdString();
 }
 
 // An empty document is one page with its header, footer and number; a long
