@@ -103,14 +103,14 @@ void TQxGeneralPDFLibFont::InitializeFontData()
     FUnitsPerEm = static_cast<int>(std::min<uint32_t>(FInitializer->GetUnitsPerEm(), std::numeric_limits<int>::max()));
 }
 
-bool TQxGeneralPDFLibFont::HasAllChars(const QString &AText) const
+char32_t TQxGeneralPDFLibFont::MissingChar(const QString &AText) const
 {
     for (qsizetype i = 0; i < AText.size();) {
         const char32_t code = NextCodePoint(AText, i);
         if (code > 31 && !FCharTable->Contains(code))
-            return false;
+            return code;
     }
-    return true;
+    return 0;
 }
 
 template <class F>

@@ -145,9 +145,20 @@ TQxGeneralPDFLibFont *TQxGeneralPDFLib::FindOrReviveFont(const QString &AName, b
     // A font set aside unused is taken up again rather than made anew: each
     // new font reads its face, and text that switches fonts line by line
     // would make one for every line.
-    const auto found = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
+    auto found = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
         return AFont->IsInactive() && AFont->FName == AName && AFont->FUnicode == AUnicode;
     });
+    // A composite font is first made simple and marked afterwards, so the
+    // fall-backs a text tried and set aside are simple: one set aside by an
+    // earlier text is taken up as if made anew, or every text that walks
+    // the list would make another font of each family it tries. Those set
+    // aside for the text being selected for are not: the walk makes its
+    // fonts anew.
+    if (found == FFontList.end() && AUnicode)
+        found = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
+            return AFont->IsInactive() && AFont->FName == AName && !AFont->FUnicode && AFont->UsedChars().IsEmpty()
+                   && std::find(FSetAsideForText.begin(), FSetAsideForText.end(), AFont) == FSetAsideForText.end();
+        });
     if (found == FFontList.end())
         return nullptr;
     (*found)->SetInactive(false);
@@ -266,6 +277,8 @@ void TQxGeneralPDFLib::ForgetActiveFontWhenUnused()
 {
     if (FActiveFont && FActiveFont->UsedChars().IsEmpty()) {
         FActiveFont->SetInactive(true);
+        if (FSelectingForText)
+            FSetAsideForText.push_back(FActiveFont);
         FActiveFont = nullptr;
     }
 }
@@ -287,25 +300,49 @@ void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
 {
     if (!FOutput || !FActiveFont || !FPDFGraphicsLib)
         return;
+    FSelectingForText = true;
+    auto done = qScopeGuard([this] {
+        FSelectingForText = false;
+        FSetAsideForText.clear();
+    });
     const QString requested = FActiveFont->FBase;
     // The answer for the font last asked: most fall-backs resolve to the
     // family already active and leave it so.
     const TQxGeneralPDFLibFont *tested = nullptr;
     bool hasAllChars = false;
+    // A character the fonts tried so far lack, which a font set aside is
+    // asked for first, and the last font set aside found lacking.
+    char32_t missing = 0;
+    QString lacking;
     for (const QString &entry : std::as_const(FFontFallBackList)) {
         if (!FActiveFont)
             break;
         if (FActiveFont != tested) {
             tested = FActiveFont;
-            hasAllChars = tested->HasAllChars(AValue);
+            const char32_t code = tested->MissingChar(AValue);
+            hasAllChars = code == 0;
+            missing = hasAllChars ? missing : code;
         }
         if (hasAllChars)
             break;
         const QString candidate = ResolveFallBackName(entry);
         // Fall-backs that are not installed resolve to the same family; a
         // font of the name just tested would fail the same test.
-        if (PDFFontName(candidate, FPDFGraphicsLib->GetFont().Style()) == FActiveFont->FName)
+        const QString &name = PDFFontName(candidate, FPDFGraphicsLib->GetFont().Style());
+        if (name == FActiveFont->FName || name == lacking)
             continue;
+        // So would one an earlier text tried and set aside, when it lacks a
+        // character of this text too: a document's texts in a family
+        // without their script would each select it again for nothing.
+        const auto setAside = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
+            return AFont->IsInactive() && AFont->FName == name
+                   && std::find(FSetAsideForText.begin(), FSetAsideForText.end(), AFont) == FSetAsideForText.end();
+        });
+        if (setAside != FFontList.end()
+            && (!(*setAside)->CharTable().Contains(missing) || !(*setAside)->HasAllChars(AValue))) {
+            lacking = name;
+            continue;
+        }
         ForgetActiveFontWhenUnused();
         SetGraphicsFontName(candidate);
         UpdateFont(true);
@@ -328,10 +365,9 @@ TQxGeneralPDFLibFont *TQxGeneralPDFLib::CompositeFont(const QString &AFamily, TF
 {
     const QString &name = PDFFontName(AFamily, AStyle);
     TQxGeneralPDFLibFont *font = FindOrReviveFont(name, true);
-    if (!font) {
+    if (!font)
         font = MakeFont(AFamily, name, FPDFGraphicsLib->GetFont().Size(), AStyle);
-        font->FUnicode = true;
-    }
+    font->FUnicode = true;
     AddFontCompanions(font);
     if (FActivePage && std::find(FActivePage->FFontList.begin(), FActivePage->FFontList.end(), font)
                            == FActivePage->FFontList.end())

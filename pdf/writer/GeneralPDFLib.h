@@ -170,7 +170,8 @@ public:
     // The first active font of that PDF name (letter case counts) and kind.
     TQxGeneralPDFLibFont *FindFont(const QString &AName, bool AUnicode) const;
     // FindFont, or else a font of that name and kind set aside unused, made
-    // active again.
+    // active again; for a composite one also a simple one (a composite font
+    // starts simple) set aside before the text whose fonts are being chosen.
     TQxGeneralPDFLibFont *FindOrReviveFont(const QString &AName, bool AUnicode) const;
     // Every font of the document, in the order made.
     const std::vector<TQxGeneralPDFLibFont *> &FontList() const { return FFontList; }
@@ -373,6 +374,10 @@ private:
     mutable QHash<QString, QString> FResolvedFallBackNames;
     mutable QStringList FResolvedFallBackList;
     mutable std::pair<QString, QString> FLastResolved;
+    // Whether a text's fonts are being chosen (DoNotifyUnicode), and the
+    // fonts set aside unused while they are.
+    bool FSelectingForText = false;
+    std::vector<const TQxGeneralPDFLibFont *> FSetAsideForText;
     QHash<QString, TPDFFontNames> FPDFFontNames;
     QString FLastPDFFontNamesFamily;
     const TPDFFontNames *FLastPDFFontNames = nullptr;

@@ -49,8 +49,9 @@ bool IsRightToLeftAt(QStringView AText, qsizetype AIndex)
 
 bool HasRightToLeft(QStringView AText)
 {
+    // Most text is below the first right-to-left block throughout.
     for (qsizetype i = 0; i < AText.size(); ++i)
-        if (IsRightToLeftAt(AText, i))
+        if (AText[i].unicode() >= 0x0590 && IsRightToLeftAt(AText, i))
             return true;
     return false;
 }

@@ -94,16 +94,24 @@ std::optional<QString> FontconfigFontProvider::substituteFamily(const QString &f
 {
     if (!m_config)
         return std::nullopt;
+    const std::lock_guard lock(m_substitutesLock);
+    if (const auto kept = m_substitutes.constFind(family); kept != m_substitutes.cend())
+        return *kept;
     // A name no rule mentions gets the configuration's defaults, as every
     // other such name does: one match serves them all, and a document may
     // name thousands.
+    std::optional<QString> shown;
     if (substitutedLikeAnyName(family)) {
-        const std::lock_guard lock(m_defaultLock);
         if (!m_defaultFamily)
             m_defaultFamily = matchedFamily(unmentionedFamilyName());
-        return *m_defaultFamily;
+        shown = *m_defaultFamily;
+    } else {
+        shown = matchedFamily(family);
     }
-    return matchedFamily(family);
+    if (m_substitutes.size() >= MaxSubstitutesKept)
+        m_substitutes.clear();
+    m_substitutes.insert(family, shown);
+    return shown;
 }
 
 std::optional<QString> FontconfigFontProvider::matchedFamily(const QString &family) const

@@ -3,6 +3,8 @@
 // own configuration loaded once when the provider is made.
 #include "platform/fonts/FontProvider.h"
 
+#include <QHash>
+
 #include <mutex>
 
 struct _FcConfig;
@@ -33,8 +35,13 @@ private:
     };
     std::unique_ptr<_FcConfig, ConfigDeleter> m_config;
     mutable std::optional<QStringList> m_families;
+    // substituteFamily's answers: the configuration is loaded once, so an
+    // answer holds while the provider lives. Names come from documents: what
+    // is kept starts again rather than grows without bound.
+    static constexpr qsizetype MaxSubstitutesKept = 4096;
+    mutable std::mutex m_substitutesLock;
+    mutable QHash<QString, std::optional<QString>> m_substitutes;
     // The family shown for every name no rule of the configuration mentions.
-    mutable std::mutex m_defaultLock;
     mutable std::optional<std::optional<QString>> m_defaultFamily;
 
     std::optional<QString> matchedFamily(const QString &family) const;

@@ -227,6 +227,22 @@ TEST(PDFFontFallBack, TextNoOneFontMapsIsDrawnInPieces)
         EXPECT_TRUE(text.contains(expected)) << text.toStdString();
 }
 
+// Every text that walks the list tries the same fall-backs: those an earlier
+// text set aside are not made again, so a long document's fonts stay few.
+TEST(PDFFontFallBack, TextsThatWalkTheListMakeItsFontsOnce)
+{
+    FontWriter w;
+    w.Begin();
+    for (int i = 0; i < 50; ++i) {
+        w.SelectFont(QStringLiteral("Arial"));
+        w.Draw(QStringLiteral("line %1 \u4E2D\u6587").arg(i));
+    }
+    EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple inactive", "Tahoma simple inactive", "SimSun simple inactive",
+                                      "SimSun composite"}))
+        << w.Fonts().join(u',').toStdString();
+    CheckPdfWithTools(w.End());
+}
+
 // A letter no face of the text's style has is drawn in the nearest style
 // that has it, before it is given up: Arabic in italic in the upright Tahoma
 // (DejaVu Sans, whose oblique faces have no Arabic), in bold italic in its
