@@ -729,16 +729,44 @@ bool TQxPDFGraphicsLibOutputWriter::HasGlyph(char32_t ACode) const
     return DrawingCharEntry(ACode, fallBack) != nullptr;
 }
 
-QString TQxPDFGraphicsLibOutputWriter::VisualText(const QString &ALogical) const
+QString TQxPDFGraphicsLibOutputWriter::VisualText(const QString &ALogical,
+                                                  TQxPDFGraphicsLibTextDirection ADirection) const
 {
-    return pdf::VisualText(ALogical, [this](char32_t ACode) { return HasGlyph(ACode); });
+    return pdf::VisualText(ALogical, [this](char32_t ACode) { return HasGlyph(ACode); }, ADirection);
 }
 
-void TQxPDFGraphicsLibOutputWriter::AddText(const QString &AValue)
+void TQxPDFGraphicsLibOutputWriter::AddText(const QString &AValue, TQxPDFGraphicsLibTextDirection ADirection)
 {
     // Glyphs go from left to right: right-to-left script goes in as it is
     // seen.
-    AddVisualText(VisualText(AValue));
+    const TVisualText visual =
+        VisualTextRun(AValue, [this](char32_t ACode) { return HasGlyph(ACode); }, ADirection);
+    if (visual.Typed.empty()) {
+        AddVisualText(visual.Text);
+        return;
+    }
+    // The glyph of a mirrored bracket is that of the other bracket, which
+    // the font's map names: a marked span says which one was typed.
+    qsizetype from = 0;
+    for (const auto &[index, typed] : visual.Typed) {
+        if (index > from)
+            AddVisualText(visual.Text.mid(from, index - from));
+        std::string &line = StartLine();
+        line += "/Span<</ActualText<FEFF";
+        for (const char16_t unit : QChar::fromUcs4(typed)) {
+            char hex[4];
+            line.append(hex, AppendHex4(hex, unit));
+        }
+        EndLine(">>>BDC");
+        qsizetype end = index;
+        NextCodePoint(visual.Text, end);
+        const qsizetype length = end - index;
+        AddVisualText(visual.Text.mid(index, length));
+        Write("EMC\r\n");
+        from = index + length;
+    }
+    if (from < visual.Text.size())
+        AddVisualText(visual.Text.mid(from));
 }
 
 void TQxPDFGraphicsLibOutputWriter::AddVisualText(const QString &AValue)

@@ -204,10 +204,14 @@ public:
     void WriteStrokeKind(TQxGraphicsStrokeKind AKind);
     void WriteFont();
     void WriteFontLeading();
-    void AddText(const QString &AValue);
+    // Draws AValue in visual order (see VisualText.h): in the direction of
+    // its first strong character, or as one run in the direction given. A
+    // character drawn as another (a mirrored bracket) is marked with the one
+    // typed, so that copying the text gives back what was typed.
+    void AddText(const QString &AValue, TQxPDFGraphicsLibTextDirection ADirection = tdNatural);
     // AValue in the order it is drawn, Arabic letters joined where the
     // fonts of the text have the forms (see VisualText.h).
-    QString VisualText(const QString &AValue) const;
+    QString VisualText(const QString &AValue, TQxPDFGraphicsLibTextDirection ADirection = tdNatural) const;
     void MoveTextToNextLine();
     void WriteTextMatrix(double m11, double m12, double m21, double m22, double dx, double dy);
 
