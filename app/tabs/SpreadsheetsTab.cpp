@@ -505,7 +505,12 @@ void TSpreadsheetsTab::OpenDatabaseTables(const QString &APath)
         return;
     } catch (const Error &e) {
         copying.reset();
-        FHost.services().warningOk(this, e.message());
+        QString message = e.message();
+        // A file of a kind no driver reads: the kinds that do open.
+        if (database::databaseKindOf(APath) == database::DatabaseKind::Other)
+            message += QStringLiteral("\nThis tab opens .CDS, .XLS and .XLSX files and the databases in .SDB, "
+                                      ".MDB, .FDB, .GDB and .SQL files: open one of those.");
+        FHost.services().warningOk(this, message);
         return;
     }
     copying.reset();
