@@ -452,10 +452,9 @@ private:
             Inline();
         switch (mode) {
         case igFile: {
-            const QString name = AppendPathSeparator(FImgPath) + QLatin1String("image") + n
-                                 + QLatin1String(".PNG");
+            QString name = AppendPathSeparator(FImgPath) + QLatin1String("image") + n + QLatin1String(".PNG");
             if (FPictureFiles)
-                FPictureFiles(name, pngBytes(E.Picture()));
+                name = FPictureFiles(name, pngBytes(E.Picture()));
             else
                 qx::WriteFileAtomically(name, pngBytes(E.Picture()));
             const bool relative = FImgPath.isEmpty() || FImgPath == QLatin1String("./");

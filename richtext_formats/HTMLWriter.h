@@ -19,8 +19,9 @@ namespace qx::formats {
 using qx::richtext::TQxRichEditorBase;
 
 // Takes each picture file a page names (igFile) in place of the writer, with
-// the file's name and its PNG bytes.
-using THTMLPictureFileSink = std::function<void(const QString &AFileName, const QByteArray &APng)>;
+// the file's name and its PNG bytes, and answers the name it goes under,
+// which the page then names (AFileName, or another where that is taken).
+using THTMLPictureFileSink = std::function<QString(const QString &AFileName, const QByteArray &APng)>;
 
 // The walk behind the three wrappers below. It tidies the runs first and
 // refills the editor's selection-element list with the elements it walks,

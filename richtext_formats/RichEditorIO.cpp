@@ -18,6 +18,7 @@
 #include <QIODevice>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 #include <cctype>
@@ -299,6 +300,51 @@ QString folderOf(const QString &AFileName)
     return slash < 0 ? QString() : AFileName.left(slash + 1);
 }
 
+// The names an HTML save gives its pictures. A file of the name the writer
+// proposes is the save's to replace only when the page it replaces names
+// it (an earlier save of the same page wrote it); otherwise the picture
+// goes under "image<n>_<k>.PNG", the first such name that is free.
+class TPictureNames {
+public:
+    explicit TPictureNames(const QString &APageFile)
+    {
+        try {
+            FPreviousPage = qx::ReadWholeFile(APageFile, limits::MaxDocumentFileBytes);
+        } catch (const qx::Error &) {
+            // No page there yet, or none that can be read: it names nothing.
+        }
+    }
+
+    QString Choose(const QString &AProposed)
+    {
+        const qsizetype dot = AProposed.lastIndexOf(QLatin1Char('.'));
+        const QString stem = AProposed.left(dot);
+        const QString extension = AProposed.mid(dot);
+        for (int k = 0;; ++k) {
+            const QString name = k == 0 ? AProposed : stem + QLatin1Char('_') + QString::number(k) + extension;
+            const QFileInfo there(name);
+            if (FChosen.contains(name) || ((there.exists() || there.isSymLink()) && !PreviousPageNames(name)))
+                continue;
+            FChosen.insert(name);
+            return name;
+        }
+    }
+
+private:
+    // Whether the page being replaced names AFile in an attribute, as the
+    // writer writes a picture's name: whole, or after "file://".
+    bool PreviousPageNames(const QString &AFile) const
+    {
+        QString quoted = AFile;
+        quoted.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('"'), QLatin1String("&quot;"));
+        const QByteArray bytes = text::toWindows1252(quoted) + '"';
+        return FPreviousPage.contains("\"" + bytes) || FPreviousPage.contains("\"file://" + bytes);
+    }
+
+    QByteArray FPreviousPage;
+    QSet<QString> FChosen;
+};
+
 // The whole stream from its start, checked against the document bound
 // before it is held in memory.
 QByteArray readWholeDevice(QIODevice &AStream)
@@ -434,10 +480,16 @@ void TQxRichEditorHTMLIO::Save(const QString &FileName, const QString &ImgPath)
     const QString folder = ImgPath.isEmpty() ? folderOf(QFileInfo(FileName).absoluteFilePath()) : ImgPath;
     // The picture files and the page are each written in full first and put
     // in place only once all of them are: a save that fails part of the way
-    // leaves no new picture and changes none beside the page.
+    // leaves no new picture and changes none beside the page. A picture
+    // keeps its name unless a file the page being replaced does not name is
+    // in the way (a user's own, another page's picture): then it takes the
+    // first free one after it.
+    TPictureNames names(FileName);
     std::vector<qx::StagedFile> pictures;
     const QString html = ContentAsHTML(*editor, folder, [&](const QString &AName, const QByteArray &APng) {
-        pictures.emplace_back(AName, APng);
+        const QString name = names.Choose(AName);
+        pictures.emplace_back(name, APng);
+        return name;
     });
     qx::StagedFile page(FileName, ansiLines(html));
     for (qx::StagedFile &picture : pictures)

@@ -20,6 +20,7 @@
 #include "richtext_formats/RichEditorIO.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -29,6 +30,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace qx::app {
 
@@ -135,6 +138,8 @@ TDocumentsTab::TDocumentsTab(ITabHost &AHost, IDocumentsTabHost &ADocumentsHost,
     RichEditor1->OnCorrectWord = [this](richtext::TQxRichEditorBase *, QString &AWord, bool &AError) {
         RichEditor1CorrectWord(AWord, AError);
     };
+    // Its messages (a paste refused) go through the window's services.
+    RichEditor1->SetErrorDisplay([this](QWidget *, const QString &AMessage) { FHost.services().warningOk(this, AMessage); });
     // Every edit asks the modification gate or reports a change; formats set
     // from the tool bar on a selection do neither, so its actions count too.
     RichEditor1->OnModified = [this](richtext::TQxRichEditorBase *) { FDocumentChanged = true; };
@@ -224,6 +229,7 @@ bool TDocumentsTab::TakeReceivedDocument(QIODevice &AStream)
     // No file is this document: a save must neither start from the name of
     // the one it replaced nor take that one's files as its own.
     CURR_EDITDOC.clear();
+    FOpenedDocument.clear();
     FLastSavedDocument.clear();
     FLastSavedCompanion.clear();
     DocumentIsNow(QString());
@@ -248,15 +254,20 @@ void TDocumentsTab::DCOpenBtnClick()
     RichEditor1->SetFontColor(0xFF000000);
     // The name as chosen: blanks belong to it, and trimming them could name
     // another file.
-    const QString name = FHost.OpenDialog().fileName;
-    if (extensionOf(name) == QLatin1String(".PDF")) {
+    OpenDocumentFile(FHost.OpenDialog().fileName);
+}
+
+void TDocumentsTab::OpenDocumentFile(const QString &AName)
+{
+    // A PDF's bytes are no document: it is converted, whoever asks for it.
+    if (extensionOf(AName) == QLatin1String(".PDF")) {
         // The status shows the PDF while it converts, and goes back to the
         // current file when no document comes of it.
-        FHost.ShowStatusText(name);
-        ShowPdfConverter(name);
+        FHost.ShowStatusText(AName);
+        ShowPdfConverter(AName);
         return;
     }
-    LoadDocument(name);
+    LoadDocument(AName);
 }
 
 bool TDocumentsTab::LoadDocument(const QString &AName)
@@ -273,6 +284,7 @@ bool TDocumentsTab::LoadDocument(const QString &AName)
     }
     FHost.ShowStatusText(AName);
     CURR_EDITDOC = AName;
+    FOpenedDocument = AName;
     DocumentIsNow(AName);
     NamePicturesLeftOut(AName);
     return true;
@@ -322,6 +334,7 @@ void TDocumentsTab::PdfConversionEnded(const QString &APdfFile, const QString &A
             OpenInEditor(AConverted, TDocumentKind::StrictRTF);
             FHost.ShowStatusText(APdfFile);
             CURR_EDITDOC = APdfFile;
+            FOpenedDocument = APdfFile;
             DocumentIsNow(APdfFile);
             NamePicturesLeftOut(AConverted);
             return;
@@ -340,10 +353,11 @@ bool TDocumentsTab::IsDocumentsOwnFile(const QString &AFileName) const
     // The file opened and its native copy, the file last saved and the copy
     // that save wrote: a copy the user declined to write is not the
     // document's.
-    const QFileInfo opened(CURR_EDITDOC);
-    const QString openedCopy =
-        CURR_EDITDOC.isEmpty() ? QString() : companionOf(opened.path() + FHost.Options().FILE_DELIM, opened.fileName().trimmed());
-    for (const QString &own : {CURR_EDITDOC, openedCopy, FLastSavedDocument, FLastSavedCompanion})
+    const QFileInfo opened(FOpenedDocument);
+    const QString openedCopy = FOpenedDocument.isEmpty()
+                                   ? QString()
+                                   : companionOf(opened.path() + FHost.Options().FILE_DELIM, opened.fileName().trimmed());
+    for (const QString &own : {FOpenedDocument, openedCopy, FLastSavedDocument, FLastSavedCompanion})
         if (sameFile(AFileName, own))
             return true;
     return false;
@@ -355,6 +369,15 @@ bool TDocumentsTab::MayWriteCompanion(const QString &AFileName)
         return true;
     return FHost.services().warningYesNo(this, QStringLiteral("%1 already exists and does not belong to this document.\n"
                                                         "Do you want to replace it with the document's RTE copy?")
+                                             .arg(QDir::toNativeSeparators(AFileName)))
+           == desktop::Answer::Yes;
+}
+
+bool TDocumentsTab::MayReplaceWithSave(const QString &AFileName)
+{
+    if (!QFileInfo::exists(AFileName) || IsDocumentsOwnFile(AFileName))
+        return true;
+    return FHost.services().warningYesNo(this, QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                              .arg(QDir::toNativeSeparators(AFileName)))
            == desktop::Answer::Yes;
 }
@@ -376,26 +399,43 @@ bool TDocumentsTab::SaveDocument(const QString &AStartName)
         FHost.SaveDialog().filterIndex = 2;
     if (!FHost.services().saveFileDialog(this, FHost.SaveDialog()))
         return false;
-    const QString full = FHost.SaveDialog().fileName;
+    QString full = FHost.SaveDialog().fileName;
     QString ext = extensionOf(full);
-    const int delimiter = InStrRev(full, FHost.Options().FILE_DELIM2);
-    const QString folder = delimiter > 0 ? full.left(delimiter) : FHost.Options().ROOTPATH + FHost.Options().FILE_DELIM;
-    const QString base = delimiter > 0 ? full.mid(delimiter).trimmed() : full;
     if (ext.isEmpty()) {
         static const char *const byFilter[] = {".RTF", ".RTE", ".HTML", ".TXT", ".PDF"};
         if (FHost.SaveDialog().filterIndex >= 1 && FHost.SaveDialog().filterIndex <= 5)
             ext = QLatin1String(byFilter[FHost.SaveDialog().filterIndex - 1]);
+        // The name takes the extension of what is written in it, so that the
+        // open dialog lists the file and opens it as what it is. A name that
+        // just fits is cut to leave room for it, as a companion's is. The
+        // dialog asked about the name as typed, not about this one.
+        if (!ext.isEmpty()) {
+            const qsizetype slash = full.lastIndexOf(FHost.Options().FILE_DELIM2);
+            const QString in = full.left(slash + 1);
+            full = in + FitFileName(full.mid(slash + 1), ext, FileNameLimit(in.isEmpty() ? QStringLiteral(".") : in));
+            if (!MayReplaceWithSave(full))
+                return false;
+        }
     }
+    const int delimiter = InStrRev(full, FHost.Options().FILE_DELIM2);
+    const QString folder = delimiter > 0 ? full.left(delimiter) : FHost.Options().ROOTPATH + FHost.Options().FILE_DELIM;
+    const QString base = delimiter > 0 ? full.mid(delimiter).trimmed() : full;
 
-    // Every format but the native one gets a native copy beside it, written
-    // first.
+    // Every format but the native one gets a native copy beside it, made
+    // first and put in place once the document itself is saved: a save
+    // that fails leaves nothing of its own behind.
     const QString companion = ext == QLatin1String(".RTE") ? QString() : companionOf(folder, base);
     const bool writeCompanion = !companion.isEmpty() && MayWriteCompanion(companion);
 
     TBusyCursor busy;
     try {
-        if (writeCompanion)
-            RichEditor1->SaveToFile(companion);
+        std::optional<StagedFile> stagedCompanion;
+        if (writeCompanion) {
+            QBuffer native;
+            native.open(QIODevice::WriteOnly);
+            RichEditor1->SaveToStream(native);
+            stagedCompanion.emplace(companion, native.data());
+        }
         if (ext == QLatin1String(".RTF"))
             QxRichEditorRTFIO1->Save(full);
         else if (ext == QLatin1String(".PDF"))
@@ -406,11 +446,15 @@ bool TDocumentsTab::SaveDocument(const QString &AStartName)
             RichEditor1->SaveToFile(full);
         else
             RichEditor1->SaveToText(full);
+        if (stagedCompanion)
+            stagedCompanion->commit();
     } catch (const Error &e) {
         FHost.services().warningOk(this, QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(full), e.message()));
         return false;
     }
+    // The document is the file it was saved to now, as after an open.
     FHost.ShowStatusText(full);
+    CURR_EDITDOC = full;
     FLastSavedDocument = full;
     FLastSavedCompanion = writeCompanion ? companion : QString();
     DocumentIsNow(full);

@@ -42,8 +42,9 @@ public:
     TDocumentsTab(ITabHost &AHost, IDocumentsTabHost &ADocumentsHost, QWidget *AParent = nullptr);
     ~TDocumentsTab() override;
 
-    // The file the document was opened from (empty for a new one); a save
-    // under another name leaves it as it is.
+    // The file the document was last opened from or saved to (empty for a
+    // new one): what the status bar shows, the organizer adds and the FTP
+    // window uploads.
     const QString &CurrentFile() const { return CURR_EDITDOC; }
 
     richtext::TQxRichEditor *RichEditor1 = nullptr;
@@ -71,6 +72,10 @@ public:
     void DCSendBtnClick();
     void DCHelpBtnClick();
     void DOptionsBtnClick();
+    // Opens AName as the Open button does once it is chosen: a PDF goes to
+    // the conversion, anything else to LoadDocument. Does not ask about
+    // changes: the caller has.
+    void OpenDocumentFile(const QString &AName);
     // Reads AName whole by its extension and makes it the document; a file
     // that cannot be read is named in a warning and changes nothing. False
     // then.
@@ -115,6 +120,9 @@ private:
     // written without asking.
     bool IsDocumentsOwnFile(const QString &AFileName) const;
     bool MayWriteCompanion(const QString &AFileName);
+    // A save's file that the dialog did not ask about: one that is there
+    // and is not the document's own is replaced only after a Yes.
+    bool MayReplaceWithSave(const QString &AFileName);
     void DocumentIsNow(const QString &AName);
     // Reads AFileName as AKind aside, showing progress when that takes long,
     // and makes it the document; raises qx::Error, with the document as it
@@ -126,6 +134,7 @@ private:
     ITabHost &FHost;
     IDocumentsTabHost &FDocumentsHost;
     QString CURR_EDITDOC;
+    QString FOpenedDocument;     // the file last opened
     QString FLastSavedDocument;  // the tab's last save
     QString FLastSavedCompanion; // and the native copy it wrote, if any
     // The document in the editor: its file (opened from or last saved to;

@@ -1,4 +1,5 @@
 #include "platform/net/CurlEasy.h"
+#include "platform/net/SharingSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -276,7 +277,12 @@ void CurlEasy::raise(CURLcode ACode)
     case CURLE_LOGIN_DENIED:
         throw NetError(Kind::Login, FTarget.loginFailedText + (FLastReply.isEmpty() ? detail : FLastReply));
     case CURLE_PEER_FAILED_VERIFICATION:
-        throw NetError(Kind::Certificate, QStringLiteral("Server certificate not trusted: ") + detail);
+        throw NetError(Kind::Certificate,
+                       QStringLiteral("Server certificate not trusted: ") + detail
+                           + QStringLiteral("\nIf the server's certificate comes from an authority of your own, name "
+                                            "that authority's certificate file (PEM) as CAFile in the [General] "
+                                            "section of %1, then try again.")
+                                 .arg(QLatin1String(SharingSettingsFileName)));
     case CURLE_SSL_CACERT_BADFILE:
         throw NetError(Kind::Local, QStringLiteral("Cannot read the CA file \"%1\".").arg(FTarget.caFile));
     case CURLE_SSL_CONNECT_ERROR:

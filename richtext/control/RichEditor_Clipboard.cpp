@@ -7,6 +7,7 @@
 #include "richtext/model/GraphicElement.h"
 
 #include "platform/core/DocumentPictures.h"
+#include "platform/objectstream/StreamError.h"
 
 #include <exception>
 
@@ -48,6 +49,12 @@ QString TQxRichEditor::PasteFromClipboard()
     try {
         TQxRichEditorBase::PasteFromClipboard();
         RestartBlink();
+    } catch (const objectstream::StreamError &e) {
+        // The editor's own format, damaged on its way (cut short, or written
+        // by a program that gets it wrong): a fresh copy usually mends it.
+        show(e.message() + QStringLiteral("\nNothing was pasted: the copied document is damaged. "
+                                          "Copy it again, then paste."));
+        return {};
     } catch (const std::exception &e) {
         show(QString::fromUtf8(e.what()));
         return {};

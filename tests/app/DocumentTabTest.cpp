@@ -22,6 +22,7 @@
 #include "support/DeclaredPng.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QBuffer>
@@ -30,6 +31,8 @@
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace qx::app;
 using qx::richtext::TQxRichEditor;
@@ -153,36 +156,38 @@ TEST_F(DocumentTab, SavesTheFormatTheNameOrFilterSaysWithANativeCompanionFirst)
     const struct {
         const char *name;
         int filterIndex;
+        const char *saved;
         QStringList files;
     } cases[] = {
-        {"letter.rtf", 0, {"letter.RTE", "letter.rtf"}},
-        {"notes.rte", 0, {"notes.rte"}},
-        {"notes", 4, {"notes", "notes.RTE"}},
-        {"report.pdf", 0, {"report.RTE", "report.pdf"}},
-        {"page.htm", 0, {"page.RTE", "page.htm"}},
-        {"x.doc", 0, {"x.RTE", "x.doc"}},
+        {"letter.rtf", 0, "letter.rtf", {"letter.RTE", "letter.rtf"}},
+        {"notes.rte", 0, "notes.rte", {"notes.rte"}},
+        {"notes", 4, "notes.TXT", {"notes.RTE", "notes.TXT"}},
+        {"report.pdf", 0, "report.pdf", {"report.RTE", "report.pdf"}},
+        {"page.htm", 0, "page.htm", {"page.RTE", "page.htm"}},
+        {"x.doc", 0, "x.doc", {"x.RTE", "x.doc"}},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         const QString folder = file(QStringLiteral("save-%1-%2").arg(QLatin1String(c.name)).arg(c.filterIndex));
         ASSERT_TRUE(QDir().mkpath(folder));
-        const QString full = folder + "/" + QLatin1String(c.name);
-        saveAs(full, c.filterIndex);
-        EXPECT_EQ(filesIn(folder), c.files) << c.name;
-        EXPECT_EQ(main().Controls().Label1->text(), full);
+        saveAs(folder + "/" + QLatin1String(c.name), c.filterIndex);
+        EXPECT_EQ(filesIn(folder), c.files);
+        // The document is the file saved now, as after an open.
+        const QString saved = folder + "/" + QLatin1String(c.saved);
+        EXPECT_EQ(main().Controls().Label1->text(), saved);
+        EXPECT_EQ(documents().CurrentFile(), saved);
         if (c.files.size() > 1) {
             EXPECT_EQ(readBack(folder + "/" + c.files.filter(".RTE").front(), TDocumentKind::Native),
-                      documentText)
-                << c.name;
+                      documentText);
         }
     }
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-    EXPECT_EQ(documents().CurrentFile(), QString()) << "a save leaves the current document alone";
 
     // Each format reads back: RTF and HTML in our readers, the PDF in the
     // PDF tools, plain text as Windows-1252 with CR LF.
     EXPECT_EQ(readBack(file("save-letter.rtf-0/letter.rtf"), TDocumentKind::StrictRTF).trimmed(), documentText);
     EXPECT_EQ(readBack(file("save-page.htm-0/page.htm"), TDocumentKind::HTML).trimmed(), documentText);
-    EXPECT_EQ(qx::ReadWholeFile(file("save-notes-4/notes"), 1000), "Gr\xFC\xDF" "e \x80 5\r\nsecond line");
+    EXPECT_EQ(qx::ReadWholeFile(file("save-notes-4/notes.TXT"), 1000), "Gr\xFC\xDF" "e \x80 5\r\nsecond line");
     EXPECT_EQ(qx::ReadWholeFile(file("save-x.doc-0/x.doc"), 1000), "Gr\xFC\xDF" "e \x80 5\r\nsecond line");
     const QString pdf = file("save-report.pdf-0/report.pdf");
     int status = -1;
@@ -202,19 +207,28 @@ TEST_F(DocumentTab, NamesOfUpTo255BytesSave)
     start();
     typeDocument();
     const QString e = QStringLiteral("\u00E9"); // two bytes in UTF-8
+    // A name typed without an extension takes the one of its format, cut to
+    // leave room for it as a companion's is.
     const struct {
         const char *what;
         QString name;
         int filterIndex;
+        QString saved;
         TDocumentKind written;
         QString companion;
     } cases[] = {
-        {"251 and .rtf", QString(251, u'n') + ".rtf", 0, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
-        {"252, RTF filter", QString(252, u'n'), 1, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
-        {"253, RTF filter", QString(253, u'n'), 1, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
-        {"255, RTF filter", QString(255, u'n'), 1, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
-        {"255 and .md", QString(252, u'n') + ".md", 0, TDocumentKind::Text, QString(251, u'n') + ".RTE"},
-        {"253 in two-byte letters", e.repeated(126) + "n", 1, TDocumentKind::StrictRTF, e.repeated(125) + ".RTE"},
+        {"251 and .rtf", QString(251, u'n') + ".rtf", 0, QString(251, u'n') + ".rtf", TDocumentKind::StrictRTF,
+         QString(251, u'n') + ".RTE"},
+        {"251, RTF filter", QString(251, u'n'), 1, QString(251, u'n') + ".RTF", TDocumentKind::StrictRTF,
+         QString(251, u'n') + ".RTE"},
+        {"252, RTF filter", QString(252, u'n'), 1, QString(251, u'n') + ".RTF", TDocumentKind::StrictRTF,
+         QString(251, u'n') + ".RTE"},
+        {"255, RTF filter", QString(255, u'n'), 1, QString(251, u'n') + ".RTF", TDocumentKind::StrictRTF,
+         QString(251, u'n') + ".RTE"},
+        {"255 and .md", QString(252, u'n') + ".md", 0, QString(252, u'n') + ".md", TDocumentKind::Text,
+         QString(251, u'n') + ".RTE"},
+        {"253 in two-byte letters", e.repeated(126) + "n", 1, e.repeated(125) + ".RTF", TDocumentKind::StrictRTF,
+         e.repeated(125) + ".RTE"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,12 +236,107 @@ TEST_F(DocumentTab, NamesOfUpTo255BytesSave)
         ASSERT_TRUE(QDir().mkpath(folder));
         saveAs(folder + "/" + c.name, c.filterIndex);
         EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-        QStringList expected{c.name, c.companion};
+        QStringList expected{c.saved, c.companion};
         expected.sort();
         EXPECT_EQ(filesIn(folder), expected);
-        EXPECT_EQ(readBack(folder + "/" + c.name, c.written).trimmed(), documentText);
+        EXPECT_EQ(readBack(folder + "/" + c.saved, c.written).trimmed(), documentText);
         EXPECT_EQ(readBack(folder + "/" + c.companion, TDocumentKind::Native), documentText);
         services.asked.clear();
+    }
+}
+
+// Whatever Save writes, Open opens: a name typed without an extension is
+// saved under the extension of its format, so the open dialog lists it and
+// the name typed again, or its whole path, finds it.
+TEST_F(DocumentTab, WhatSaveWritesOpenOpens)
+{
+    start();
+    const struct {
+        const char *typed;
+        int filterIndex;
+        const char *written;
+        TDocumentKind kind;
+    } cases[] = {
+        {"myletter", 2, "myletter.RTE", TDocumentKind::Native},
+        {"report", 1, "report.RTF", TDocumentKind::StrictRTF},
+        {"page", 3, "page.HTML", TDocumentKind::HTML},
+        {"notes", 4, "notes.TXT", TDocumentKind::Text},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeDocument();
+        const QString folder = file(QLatin1String(c.typed));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        saveAs(folder + "/" + c.typed, c.filterIndex);
+        const QString written = folder + "/" + c.written;
+        ASSERT_TRUE(QFileInfo::exists(written));
+        EXPECT_EQ(readBack(written, c.kind).trimmed(), documentText);
+
+        // Chosen in the open dialog's list, and typed again, which the
+        // dialog completes with its default extension.
+        editor().Clear();
+        open(written);
+        EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText);
+        const QString typedAgain = folder + "/" + c.typed + "." + services.dialogs.last().defaultExt;
+        editor().Clear();
+        open(typedAgain);
+        EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText) << typedAgain.toStdString();
+        const QStringList patterns = qx::desktop::qtNameFilters(services.dialogs.last().filter);
+        EXPECT_TRUE(std::any_of(patterns.begin(), patterns.end(), [&](const QString &AFilter) {
+            const QString inside = AFilter.section(u'(', 1).chopped(1);
+            return QDir::match(inside.split(u' '), QString::fromLatin1(c.written).toLower())
+                   || QDir::match(inside.split(u' '), QLatin1String(c.written));
+        })) << "listed by the open dialog";
+    }
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+
+    // A file of the completed name that is no file of the document's is
+    // replaced only after Yes.
+    qx::WriteFileAtomically(file("taken.RTE"), "someone else's");
+    services.asked.clear();
+    services.answers = {qx::desktop::Answer::No};
+    saveAs(file("taken"), 2);
+    EXPECT_EQ(qx::ReadWholeFile(file("taken.RTE"), 100), "someone else's");
+    EXPECT_FALSE(QFileInfo::exists(file("taken")));
+    ASSERT_EQ(services.asked.filter("yesno:").size(), 1);
+    EXPECT_TRUE(services.asked.filter("yesno:").front().contains(QDir::toNativeSeparators(file("taken.RTE"))));
+    services.answers = {qx::desktop::Answer::Yes};
+    saveAs(file("taken"), 2);
+    EXPECT_EQ(readBack(file("taken.RTE"), TDocumentKind::Native), documentText);
+}
+
+// A save whose document cannot be written leaves nothing behind: not the
+// native companion, and no file it would have replaced changes.
+TEST_F(DocumentTab, ASaveThatFailsLeavesNothingBehind)
+{
+    start();
+    typeDocument();
+    const QString tooLong = QString(252, u'n');
+    const struct {
+        const char *what;
+        QString name;
+        QString existing; // a file there before, which stays as it was
+    } cases[] = {
+        {"RTF, 256 bytes", tooLong + ".rtf", QString()},
+        {"HTML, 256 bytes", tooLong + ".htm", QString()},
+        {"text, 256 bytes", tooLong + ".txt", QString()},
+        {"RTF, old companion", tooLong + ".rtf", QString(251, u'n') + ".RTE"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = file(QLatin1String(c.what));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (!c.existing.isEmpty())
+            qx::WriteFileAtomically(folder + "/" + c.existing, "old copy");
+        services.asked.clear();
+        services.answers = {qx::desktop::Answer::Yes};
+        saveAs(folder + "/" + c.name);
+        ASSERT_EQ(services.warnings().size(), 1);
+        EXPECT_TRUE(services.warnings().front().startsWith("Cannot save")) << services.warnings().front().toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  c.existing.isEmpty() ? QStringList() : QStringList{c.existing});
+        if (!c.existing.isEmpty())
+            EXPECT_EQ(qx::ReadWholeFile(folder + "/" + c.existing, 100), "old copy");
     }
 }
 

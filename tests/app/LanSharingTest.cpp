@@ -280,7 +280,7 @@ TEST_F(LanSharing, APictureArrivesOnlyWhenTheReceiverSaysYes)
     ASSERT_TRUE(waitUntil([&] { return b->photos().Image14->hasBitmap(); }));
     EXPECT_EQ(b->photos().Image14->bitmap().convertToFormat(QImage::Format_ARGB32),
               first.convertToFormat(QImage::Format_ARGB32));
-    EXPECT_EQ(b->w().Controls().Label1->text(), "Text Received from Computer or Mobile Device.");
+    EXPECT_EQ(b->w().Controls().Label1->text(), "Photo Received from Computer or Mobile Device.");
     ASSERT_EQ(b->services.asked.size(), 1);
     EXPECT_TRUE(b->services.asked[0].startsWith("yesno: Accept a photo (")) << b->services.asked[0].toStdString();
     EXPECT_TRUE(b->services.asked[0].endsWith(" from MirelleApp1:1?"));
@@ -334,7 +334,7 @@ TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
     DocumentsOf(a->w()).RichEditor1->AddText(" refused");
     a->lan().SendTextToPeer("R");
     ASSERT_TRUE(waitUntil([&] { return !a->services.warnings().isEmpty(); }));
-    EXPECT_EQ(a->services.warnings(), QStringList{"Text did not Send.\nThe receiver declined the resource."});
+    EXPECT_EQ(a->services.warnings(), QStringList{"Document did not Send.\nThe receiver declined the resource."});
     EXPECT_EQ(a->w().Controls().Label1->text(), "Preparing to Send Text.");
     EXPECT_EQ(b->elements(), kept);
 }

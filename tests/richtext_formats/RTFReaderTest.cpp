@@ -814,7 +814,7 @@ TEST(RTFReader, ScaledPicturesKeepTheirProportions)
         FakeRichEditor ed;
         InsertAsRTF(ed, "{\\rtf1 before " + picture + " after}");
         EXPECT_EQ(qx::test::FormatDump(ed), R"(T"before " PIC188x118 T" after")");
-        const QString html = ContentAsHTML(ed, QString(), [](const QString &, const QByteArray &) {});
+        const QString html = ContentAsHTML(ed, QString(), [](const QString &AName, const QByteArray &) { return AName; });
         EXPECT_TRUE(html.contains(R"(width="188" height="118")")) << html.toStdString();
     }
 }
