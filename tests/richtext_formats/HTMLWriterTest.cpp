@@ -449,7 +449,7 @@ TEST(HTMLWriter, TagsNestForAStrictParser)
         Editor e;
         DocBuilder b(e.ed);
         c.Build(b);
-        const QString html = ContentAsHTML(e.ed, QString(), [](const QString &, const QByteArray &) {});
+        const QString html = ContentAsHTML(e.ed, QString(), [](const QString &AName, const QByteArray &) { return AName; });
         EXPECT_TRUE(html.startsWith("<!DOCTYPE html><HTML><HEAD><META")) << html.toStdString();
         EXPECT_EQ(htmllintComplaint(html.toLatin1()), QString()) << html.toStdString();
     }
