@@ -47,7 +47,7 @@ struct CurlTarget
     bool requireTls = false;
     // How long one exchange (see StartExchange) may take beyond the time
     // its bytes need at exchangeMinimumRate bytes a second (see
-    // ExchangeAllowanceMs); 0 sets no bound beyond the waits for each reply.
+    // ExchangePace); 0 sets no bound beyond the waits for each reply.
     int exchangeTimeoutMs = 0;
     qint64 exchangeMinimumRate = limits::DefaultExchangeMinimumRate;
     QString caFile;        // extra trusted CAs (PEM), beside the system store
