@@ -413,12 +413,13 @@ TEST_F(LanSharing, ConnectTellsWhyAPeerThatAnsweredWasNotPaired)
     Program &a = start(1);
     ASSERT_TRUE(waitUntil([&] { return a.listings > 0; }));
     // A companion on whose network someone guesses the code: one failure
-    // makes it refuse every pairing for ten minutes.
+    // makes it refuse every pairing from an address that has not paired
+    // with it for ten minutes.
     Companion &guarded = companion("Mirelle", {"MirelleApp1:guarded"});
     TLanSettings strict = guarded.manager->Settings();
     strict.PairingThrottle.sharedFreeFailures = 0;
-    strict.PairingThrottle.sharedBackoffMs = 600000;
-    strict.PairingThrottle.sharedMaxWaitMs = 600000;
+    strict.PairingThrottle.sharedReserveFailures = 0;
+    strict.PairingThrottle.sharedIntervalMs = 600000;
     guarded.manager->SetSettings(strict);
     Companion &guesser = companion("Other", {"MirelleApp1:guesser"}, "1234");
     guesser.manager->DiscoverManagers();
@@ -430,9 +431,9 @@ TEST_F(LanSharing, ConnectTellsWhyAPeerThatAnsweredWasNotPaired)
     EXPECT_TRUE(a.peers().isEmpty());
     EXPECT_EQ(a.services.warnings(),
               QStringList{"No other computer or device running Quillex could be paired with on the LAN.\n"
-                          "The computer at 127.0.0.1: It accepts no pairing for 10 minutes, because pairings with a "
-                          "wrong LAN code failed there lately; someone on the network may be guessing the code. "
-                          "Try again then."});
+                          "The computer at 127.0.0.1: The other computer refused to pair for now. It says pairings "
+                          "with a wrong LAN code failed there lately; someone on its network may be guessing the "
+                          "code. Try again later."});
 }
 
 TEST_F(LanSharing, ResourcesFromACompanionFollowTheReceiveRules)
