@@ -267,6 +267,8 @@ private:
     // Content of a paragraph that did not begin with a marker ends the list.
     void BeforeContent();
     TQxRTFElement &NewElement();
+    // An element no more text joins, before anyone takes it.
+    static void CompleteElement(TQxRTFElement &AElement);
     // Hands every element but the last, which may still grow, to the receiver.
     void PassElements();
 

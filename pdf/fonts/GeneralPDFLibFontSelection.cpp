@@ -280,7 +280,20 @@ void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
             continue;
         ForgetActiveFontWhenUnused();
         SetGraphicsFontName(candidate);
-        UpdateFont(true);
+        // A font made to be tried is simple, and is set aside when it does
+        // not do: a family tried before, with no composite font yet, is
+        // taken up again as that simple font. Text that no font maps whole
+        // walks the list at every measure (a long word, line by line), and
+        // would make a font of every family it tries each time.
+        const QString &name = PDFFontName(candidate, FPDFGraphicsLib->GetFont().Style());
+        bool composite = false;
+        bool setAside = false;
+        for (const TQxGeneralPDFLibFont *font : FFontList)
+            if (font->FName == name) {
+                composite = composite || font->FUnicode;
+                setAside = setAside || (font->IsInactive() && !font->FUnicode);
+            }
+        UpdateFont(composite || !setAside);
     }
     if (FActiveFont && !(FActiveFont == tested ? hasAllChars : FActiveFont->HasAllChars(AValue))) {
         // No one font maps the whole text: rather than drop what the last
