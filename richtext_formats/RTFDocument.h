@@ -182,6 +182,11 @@ public:
     // The pictures of the body read so far that were left out for their
     // size, each time the text shows one.
     int PicturesLeftOut() const { return FPicturesLeftOut; }
+    // Before a read: what the document it goes into holds already, which
+    // its pictures take again and whose budget they keep to.
+    void HoldPictures(qx::HeldPictures AHeld) { FDocumentPictures = qx::DocumentPictures(std::move(AHeld)); }
+    // After a read: where the bitmaps of its pictures came from.
+    const QHash<qint64, QByteArray> &PictureSources() const { return FDocumentPictures.sources(); }
 
     const std::vector<TQxRTFObject> &Objects() const { return FRTFObjects; }
     const std::vector<TQxRTFElement> &Elements() const { return FElementTable; }

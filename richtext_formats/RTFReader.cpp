@@ -400,8 +400,10 @@ void InsertAsRTF(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
     auto settle = qScopeGuard([&] { AEditor.SetSelectionType(stDefault); });
     TRTFInserter inserter(AEditor);
     TQxRTFDocument document;
+    document.HoldPictures(AEditor.PicturesHeld());
     document.Read(ARTF, &inserter);
     AEditor.SetPicturesLeftOut(document.PicturesLeftOut());
+    AEditor.NotePictureSources(document.PictureSources());
     // The editor measures each family the document names as it lays it
     // out: a font table of thousands of names is looked up in one go.
     QStringList families;

@@ -9,8 +9,10 @@
 #include "richtext/model/TabElement.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/DocumentPictures.h"
 #include "platform/core/Limits.h"
 #include "platform/core/PictureDecode.h"
+#include "platform/core/Progress.h"
 #include "platform/core/SafeFile.h"
 #include "platform/text/Rounding.h"
 
@@ -55,15 +57,15 @@ std::unique_ptr<TGraphicElement> newGraphic(const QString &AID, int AWidth, int 
     return graphic;
 }
 
-// A picture file is read whole (a regular file within the size limit) and
-// decoded under the pixel budget; one that cannot be read raises before
-// anything is inserted.
-QImage readPictureFile(const QString &AFileName)
-{
-    return qx::DecodePicture(qx::ReadWholeFile(AFileName, qx::limits::MaxPictureFileBytes));
-}
-
 } // namespace
+
+QImage TInsertion::ReadPictureFile(const QString &AFileName)
+{
+    qx::DocumentPictures pictures(FEditor.PicturesHeld());
+    const QImage picture = pictures.fromFile(AFileName);
+    FEditor.NotePictureSources(pictures.sources());
+    return picture;
+}
 
 // ---- appending ---------------------------------------------------------------
 
@@ -191,7 +193,7 @@ void TInsertion::AddBullet(TBulletType AType)
 
 TPictureElement *TInsertion::AddImage(const QString &FileName, int AWidth, int AHeight)
 {
-    return AddImage(readPictureFile(FileName), AWidth, AHeight);
+    return AddImage(ReadPictureFile(FileName), AWidth, AHeight);
 }
 
 TPictureElement *TInsertion::AddImage(const TPicture &Picture, int AWidth, int AHeight)
@@ -551,7 +553,7 @@ TPictureElement *TInsertion::InsertPicture(const TPicture &APicture, int AWidth,
 
 TPictureElement *TInsertion::InsertImage(const QString &FileName, int AWidth, int AHeight)
 {
-    return InsertPicture(readPictureFile(FileName), AWidth, AHeight);
+    return InsertPicture(ReadPictureFile(FileName), AWidth, AHeight);
 }
 
 TPictureElement *TInsertion::InsertImage(QIODevice &AStream)
