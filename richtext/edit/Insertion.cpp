@@ -229,7 +229,11 @@ void TInsertion::AddMultiLineText(const QString &AValue)
             FEditor.AddText(pending);
         pending.clear();
     };
-    for (const QChar c : AValue) {
+    // A long text tells how far it has come every so many lines.
+    constexpr int ProgressLines = 4096;
+    int lines = 0;
+    for (qsizetype i = 0; i < AValue.size(); ++i) {
+        const QChar c = AValue[i];
         if (c == u'\n')
             continue;
         if (c == u'\t') {
@@ -241,6 +245,8 @@ void TInsertion::AddMultiLineText(const QString &AValue)
         } else if (c == u'\r') {
             flush();
             AddLineBreak();
+            if (++lines % ProgressLines == 0)
+                qx::ReportProgress(i, AValue.size());
         } else {
             pending += c;
         }
