@@ -163,12 +163,10 @@ void TQxGeneralPDFLibBitmap::Write(TQxPDFGraphicsLibOutputWriter &AOutput)
 {
     if (FEncoding)
         FJPEG = AOutput.TakeResult(std::exchange(FEncoding, {}));
-    auto data = std::make_unique<TQxPDFGraphicsLibOutputWriterStream>();
-    data->Write(FJPEG);
-    // Written: the bytes are the stream's now.
+    // The bytes become the stream's, not copied into it.
     const qsizetype length = FJPEG.size();
-    FJPEG = QByteArray();
-    data->SetPosition(0);
+    auto data = std::make_unique<TQxPDFGraphicsLibOutputWriterStream>();
+    data->Assign(std::exchange(FJPEG, {}));
     WriteStreamObject(AOutput,
                       QStringLiteral("/Type/XObject/Subtype/Image/Filter/DCTDecode/Width %1/Height %2"
                                      "/ColorSpace/DeviceRGB/BitsPerComponent 8/Length %3")
