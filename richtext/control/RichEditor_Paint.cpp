@@ -83,7 +83,9 @@ public:
             return *it;
         const QString family = Resolved(AFamily);
         // Names come from documents: what is kept starts again rather than
-        // grows without bound.
+        // grows without bound, at a bound no document's names reach (the
+        // layout asks for every name again at each walk: starting again in
+        // the middle of a document would look up its names again and again).
         if (FKnown.size() >= MaxKnown)
             FKnown.clear();
         FKnown.insert(AFamily, family);
@@ -137,13 +139,14 @@ private:
         const QString spelling = fonts::fontconfigKey(AFamily);
         if (const auto spelt = FSpellings.constFind(spelling); spelt != FSpellings.cend())
             return *spelt;
-        if (FSpellings.size() >= MaxKnown)
+        if (FSpellings.size() >= MaxSpellings)
             FSpellings.clear();
         FSpellings.insert(spelling, AFamily);
         return AFamily;
     }
 
-    static constexpr qsizetype MaxKnown = 65536;
+    static constexpr qsizetype MaxKnown = qsizetype(1) << 20;
+    static constexpr qsizetype MaxSpellings = 65536;
     std::mutex FLock;
     QHash<QString, QString> FInstalled; // installed families by comparableFamily
     // Their foundries, by comparableFamily, "[" and the case-folded foundry.
