@@ -3,6 +3,7 @@
 #include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
 #include "pdf/core/PDFPageNumberFormat.h"
 #include "platform/core/Error.h"
+#include "platform/core/Progress.h"
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/BulletElement.h"
 #include "richtext/model/GraphicElement.h"
@@ -217,6 +218,8 @@ public:
         APiece.clear();
         if (FNext >= FCount)
             return false;
+        // A long document tells how far its export has come.
+        qx::ReportProgress(FNext, FCount);
         // About what a run's markup takes, so the piece grows in few steps.
         APiece.reserve(std::min<qsizetype>(qsizetype(FCount - FNext) * 160, PieceChars + 4096));
         while (FNext < FCount && APiece.size() < PieceChars)

@@ -9,9 +9,15 @@
 #include "richtext/model/TabElement.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/Progress.h"
+
 namespace qx::formats {
 
 namespace {
+
+// A long document tells how far its writing has come every so many
+// elements, and after each picture, whose encoding takes a while.
+constexpr size_t ProgressElements = 1024;
 
 // The formatting last written, so that each element writes only what changes.
 class TRTFWalk {
@@ -213,8 +219,11 @@ QString BuildRTF(TQxRichEditorBase &AEditor, bool AsSelection)
         AEditor.CollectAllElements();
     const std::vector<TREElement *> walk = AEditor.SelectionElements();
     TRTFWalk state(AEditor, *engine);
-    for (const TREElement *element : walk)
-        state.Element(*element);
+    for (size_t i = 0; i < walk.size(); ++i) {
+        state.Element(*walk[i]);
+        if (i % ProgressElements == ProgressElements - 1 || ElementIs<TPictureElement>(walk[i]))
+            ReportProgress(qint64(i), qint64(walk.size()));
+    }
     state.Finish();
     return engine->GetText();
 }

@@ -228,7 +228,8 @@ class THTMLReader {
 public:
     THTMLReader(TQxRichEditorBase &AEditor, const QString &AHTML, const TQxBitmapContainer *AContainer,
                 const QString &ABaseFolder)
-        : FEditor(AEditor), FText(AHTML), FContainer(AContainer), FBaseFolder(ABaseFolder)
+        : FEditor(AEditor), FText(AHTML), FContainer(AContainer), FBaseFolder(ABaseFolder),
+          FPictures(AEditor.PicturesHeld())
     {
     }
 
@@ -253,6 +254,7 @@ public:
         if (FPendingBreak && !ListEndedLine())
             FEditor.AppendLineBreak();
         FEditor.SetPicturesLeftOut(FPictures.leftOut());
+        FEditor.NotePictureSources(FPictures.sources());
     }
 
 private:
@@ -1264,6 +1266,8 @@ public:
         SetURLAuto(ATarget.URLAuto());
         SetWantTab(ATarget.WantTab());
         SetDPIratio(ATarget.DPIratio());
+        // What is read goes into the target's document and its budget.
+        ReadPicturesBeside(&ATarget, true);
     }
 
     void PushUndo() override {}

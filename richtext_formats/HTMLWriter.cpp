@@ -11,6 +11,8 @@
 #include "richtext/model/RichTextUtils.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/Progress.h"
+
 #include "platform/core/PngEncoder.h"
 #include "platform/core/SafeFile.h"
 
@@ -23,6 +25,10 @@
 namespace qx::formats {
 
 namespace {
+
+// A long document tells how far its writing has come every so many
+// elements, and after each picture, whose encoding takes a while.
+constexpr size_t ProgressElements = 1024;
 
 constexpr TAlphaColor kRGBMask = 0x00FFFFFFu;
 
@@ -585,8 +591,11 @@ void BuildHTML(TQxRichEditorBase &AEditor, bool AsSelection, const QString &ImgP
                + QLatin1String("pt'>");
     }
     THTMLWalk state(AEditor, ImgPath, APictureFiles);
-    for (TREElement *element : walk)
-        state.Element(*element);
+    for (size_t i = 0; i < walk.size(); ++i) {
+        state.Element(*walk[i]);
+        if (i % ProgressElements == ProgressElements - 1 || ElementIs<TPictureElement>(walk[i]))
+            ReportProgress(qint64(i), qint64(walk.size()));
+    }
     HTML += state.Finish();
     if (!Plain)
         HTML += QLatin1String("</BODY></HTML>");

@@ -1090,10 +1090,11 @@ void TQxRTFDocument::Read(const QByteArray &ARTF, TQxRTFElementReceiver *AReceiv
         again.Finish();
     }
     if (FReceiver) {
-        for (TQxRTFElement &element : FElementTable)
-            FReceiver->Element(element);
-        FElementTable.clear();
+        PassElements();
+        return;
     }
+    for (TQxRTFElement &element : FElementTable)
+        CompleteElement(element);
 }
 
 void TQxRTFDocument::ParseObjects()

@@ -204,6 +204,11 @@ public:
     // Those left out because the decoder took their data for damaged, each
     // time the text shows one.
     int PicturesDamaged() const { return FPicturesDamaged; }
+    // Before a read: what the document it goes into holds already, which
+    // its pictures take again and whose budget they keep to.
+    void HoldPictures(qx::HeldPictures AHeld) { FDocumentPictures = qx::DocumentPictures(std::move(AHeld)); }
+    // After a read: where the bitmaps of its pictures came from.
+    const QHash<qint64, QByteArray> &PictureSources() const { return FDocumentPictures.sources(); }
 
     const std::vector<TQxRTFObject> &Objects() const { return FRTFObjects; }
     const std::vector<TQxRTFElement> &Elements() const { return FElementTable; }
@@ -306,6 +311,8 @@ private:
     // Content of a paragraph that did not begin with a marker ends the list.
     void BeforeContent();
     TQxRTFElement &NewElement();
+    // An element no more text joins, before anyone takes it.
+    static void CompleteElement(TQxRTFElement &AElement);
     // Hands every element but the last, which may still grow, to the receiver.
     void PassElements();
 

@@ -7,6 +7,7 @@
 #include "richtext_formats/RTFPicture.h"
 
 #include "platform/core/Limits.h"
+#include "platform/text/Surrogates.h"
 
 #include <QCryptographicHash>
 
@@ -173,9 +174,18 @@ void TQxRTFDocument::PassElements()
         return;
     // Only the last element may still change: text joins it, or a break
     // looks at it.
-    for (TQxRTFElement &element : FElementTable)
+    for (TQxRTFElement &element : FElementTable) {
+        CompleteElement(element);
         FReceiver->Element(element);
+    }
     FElementTable.clear();
+}
+
+void TQxRTFDocument::CompleteElement(TQxRTFElement &AElement)
+{
+    // \u words give a character's code units one at a time: a unit whose
+    // other half never came (or came in other formats) is no character.
+    text::replaceLoneSurrogates(AElement.FText);
 }
 
 TQxRTFElement &TQxRTFDocument::NewElement()

@@ -4,6 +4,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
+#include "platform/core/Progress.h"
 
 #include <QLocale>
 
@@ -236,6 +237,11 @@ private:
                 piece.Text = tail;
             }
         }
+        // Between pieces the read tells how far it has come, and may stop.
+        if (AEnd >= FNextReport) {
+            FNextReport = AEnd + ProgressStep;
+            ReportProgress(AEnd, FSize);
+        }
         FReceiver.Piece(piece);
     }
 
@@ -417,6 +423,8 @@ private:
     TRTFCutterReceiver &FReceiver;
     std::vector<TFrame> FFrames;
     qint64 FObjects = 0;
+    static constexpr qsizetype ProgressStep = 256 * 1024;
+    qsizetype FNextReport = ProgressStep;
 };
 
 void TCutter::Run()

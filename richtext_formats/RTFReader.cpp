@@ -398,8 +398,10 @@ std::function<void()> ReadRTFForInsert(TQxRichEditorBase &AEditor, const QByteAr
     auto inserter = std::make_shared<TRTFInserter>(AEditor);
     {
         TQxRTFDocument document;
+        document.HoldPictures(AEditor.PicturesHeld());
         document.Read(ARTF, inserter.get());
         AEditor.SetPicturesLeftOut(document.PicturesLeftOut(), document.PicturesDamaged());
+        AEditor.NotePictureSources(document.PictureSources());
         // The editor measures each family the document names as it lays it
         // out: a font table of thousands of names is looked up in one go.
         QStringList families;

@@ -12,6 +12,7 @@
 #include "pdf/QxRichEditorPDFIO.h"
 #include "platform/core/DocumentPictures.h"
 #include "platform/core/Error.h"
+#include "platform/core/Progress.h"
 #include "platform/core/SafeFile.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext/control/RichEditorSpellCheck.h"
@@ -27,6 +28,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -274,9 +276,12 @@ bool TDocumentsTab::LoadDocument(const QString &AName)
 {
     TBusyCursor busy;
     try {
-        // Read whole before the editor changes: a file that cannot be read
-        // leaves the document, the status and the current file as they were.
+        // Read whole before the editor changes: a file that cannot be read,
+        // or a read the user stops, leaves the document, the status and the
+        // current file as they were.
         OpenInEditor(AName, DocumentKindOf(extensionOf(AName)));
+    } catch (const WorkCancelled &) {
+        return false;
     } catch (const Error &e) {
         FHost.services().warningOk(
             this, QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(AName), e.message()));
@@ -296,9 +301,35 @@ void TDocumentsTab::OpenInEditor(const QString &AFileName, TDocumentKind AKind)
     {
         TReadProgress progress(this, FHost.services(),
                                QStringLiteral("Reading %1 ...").arg(QDir::toNativeSeparators(AFileName)));
+        const TBusy busy(*this, progress);
         document = ReadDocumentFile(*RichEditor1, AFileName, AKind);
+        // Cancel came after the read's last report: it holds all the same.
+        if (progress.Cancelled())
+            throw WorkCancelled();
     }
     AdoptDocument(*RichEditor1, *document);
+}
+
+TDocumentsTab::TBusy::TBusy(TDocumentsTab &ATab, TReadProgress &AProgress) : FTab(ATab)
+{
+    FTab.FBusy = &AProgress;
+}
+
+TDocumentsTab::TBusy::~TBusy()
+{
+    FTab.FBusy = nullptr;
+    // What waited for the work runs once the handler that did it is done.
+    if (std::function<void()> then = std::exchange(FTab.FWhenIdle, {}))
+        QTimer::singleShot(0, &FTab, std::move(then));
+}
+
+bool TDocumentsTab::WhenIdle(std::function<void()> AThen)
+{
+    if (!FBusy)
+        return false;
+    FBusy->Cancel();
+    FWhenIdle = std::move(AThen);
+    return true;
 }
 
 void TDocumentsTab::NamePicturesLeftOut(const QString &AFileName)
@@ -338,6 +369,7 @@ void TDocumentsTab::PdfConversionEnded(const QString &APdfFile, const QString &A
             DocumentIsNow(APdfFile);
             NamePicturesLeftOut(AConverted);
             return;
+        } catch (const WorkCancelled &) {
         } catch (const Error &e) {
             FHost.services().warningOk(this, QStringLiteral("Cannot read the converted document %1: %2")
                                            .arg(QDir::toNativeSeparators(AConverted), e.message()));
@@ -429,6 +461,10 @@ bool TDocumentsTab::SaveDocument(const QString &AStartName)
 
     TBusyCursor busy;
     try {
+        TReadProgress progress(this, FHost.services(),
+                               QStringLiteral("Saving %1 ...").arg(QDir::toNativeSeparators(full)),
+                               TReadProgress::TWork::Save);
+        const TBusy saving(*this, progress);
         std::optional<StagedFile> stagedCompanion;
         if (writeCompanion) {
             QBuffer native;

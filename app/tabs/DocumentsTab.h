@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QIODevice;
 class QSplitter;
 class QToolBar;
@@ -33,6 +35,7 @@ namespace qx::app {
 
 class ITabHost;
 class IDocumentsTabHost;
+class TReadProgress;
 enum class TDocumentKind;
 using TAlphaColor = quint32;
 
@@ -88,6 +91,11 @@ public:
     // when it may go (saved, or the user said No); false on Cancel or a save
     // that did not happen, and then nothing may change.
     bool MaySetAsideDocument();
+    // While a document is read or saved (the windows kept painted meanwhile),
+    // nothing may set it aside: a read is stopped as by its Cancel, a save
+    // ends, and AThen runs afterwards, once the handler doing the work is
+    // done. False, and AThen dropped, when nothing is being read or saved.
+    bool WhenIdle(std::function<void()> AThen);
     // A document received from a LAN peer, read from AStream in the native
     // format, replaces the editor's once MaySetAsideDocument lets the open
     // one go: false, with nothing changed, when it does not. It has no file
@@ -131,8 +139,22 @@ private:
     // After an open: a warning naming the pictures the read left out.
     void NamePicturesLeftOut(const QString &AFileName);
 
+    // Marks the tab busy with a read or save for its life.
+    class TBusy {
+    public:
+        TBusy(TDocumentsTab &ATab, TReadProgress &AProgress);
+        ~TBusy();
+        TBusy(const TBusy &) = delete;
+        TBusy &operator=(const TBusy &) = delete;
+
+    private:
+        TDocumentsTab &FTab;
+    };
+
     ITabHost &FHost;
     IDocumentsTabHost &FDocumentsHost;
+    TReadProgress *FBusy = nullptr;
+    std::function<void()> FWhenIdle;
     QString CURR_EDITDOC;
     QString FOpenedDocument;     // the file last opened
     QString FLastSavedDocument;  // the tab's last save

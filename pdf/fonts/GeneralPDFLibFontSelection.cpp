@@ -331,15 +331,19 @@ void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
         const QString &name = PDFFontName(candidate, FPDFGraphicsLib->GetFont().Style());
         if (name == FActiveFont->FName || name == lacking)
             continue;
-        // So would one an earlier text tried and set aside, when it lacks a
-        // character of this text too: a document's texts in a family
-        // without their script would each select it again for nothing.
+        // So would one this walk already tried, or one an earlier text tried
+        // and set aside when it lacks a character of this text too: a
+        // document's texts in a family without their script would each
+        // select it again for nothing.
         const auto setAside = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
-            return AFont->IsInactive() && AFont->FName == name
-                   && std::find(FSetAsideForText.begin(), FSetAsideForText.end(), AFont) == FSetAsideForText.end();
+            return AFont->IsInactive() && AFont->FName == name;
         });
+        const auto triedForText = [this](const TQxGeneralPDFLibFont *AFont) {
+            return std::find(FSetAsideForText.begin(), FSetAsideForText.end(), AFont) != FSetAsideForText.end();
+        };
         if (setAside != FFontList.end()
-            && (!(*setAside)->CharTable().Contains(missing) || !(*setAside)->HasAllChars(AValue))) {
+            && (triedForText(*setAside) || !(*setAside)->CharTable().Contains(missing)
+                || !(*setAside)->HasAllChars(AValue))) {
             lacking = name;
             continue;
         }

@@ -37,6 +37,13 @@ public:
 
     void Write(QByteArrayView ABytes);
     void WriteString(const QString &AValue);
+    // The stream becomes ABytes, shared rather than copied (data written
+    // whole, such as a picture's JPEG), its position at its start.
+    void Assign(QByteArray ABytes)
+    {
+        FData = std::move(ABytes);
+        FPosition = 0;
+    }
     void Clear();
 
     const QByteArray &Bytes() const { return FData; }

@@ -4,7 +4,9 @@
 #include "richtext/edit/EditTransaction.h"
 #include "richtext/engine/EditorParts.h"
 
+#include "platform/core/DocumentPictures.h"
 #include "platform/core/PictureDecode.h"
+#include "platform/core/PngEncoder.h"
 
 #include "platform/text/ByteOrderMark.h"
 
@@ -84,11 +86,16 @@ void TClipboardTransfer::CopyBitmapToClipboard(const TPicture &ABitmap)
     TQxClipBoard &clipboard = ClipBoard();
     clipboard.Clear();
     QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ABitmap.save(&buffer, "PNG");
+    if (!ABitmap.isNull()) {
+        try {
+            png = qx::EncodePng(ABitmap);
+        } catch (const qx::Error &) {
+            // The bitmap formats below still carry it.
+        }
     }
+    // Pasted here again, the bytes show the bitmap they were copied from.
+    if (!png.isEmpty())
+        FEditor.NotePictureSources({{ABitmap.cacheKey(), qx::pictureDigest(png)}});
     clipboard.SetData(cfBitmap, png);
     clipboard.SetData(cfBitmapWin, BitmapToDIB(ABitmap));
 }
@@ -147,19 +154,22 @@ void TClipboardTransfer::PasteFromClipboard()
             Paste([&] { FEditor.InsertMultiLineText(text); });
         return;
     }
+    // A picture keeps to what the document's pictures leave of their budget:
+    // one beyond it raises qx::PictureTooLarge, naming the bounds, and
+    // changes nothing.
+    qx::DocumentPictures pictures(FEditor.PicturesHeld());
+    QImage picture;
     if (clipboard.HasFormat(cfBitmap)) {
-        // Decoded under the pixel budget of every picture from outside.
-        QByteArray png = clipboard.GetData(cfBitmap);
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::ReadOnly);
-        const QImage picture = qx::DecodePicture(buffer);
-        Paste([&] { FEditor.InsertImage(picture, 0, 0); });
-        return;
+        // The same bytes pasted again show the bitmap the document holds.
+        picture = pictures.fromData(clipboard.GetData(cfBitmap));
+        FEditor.NotePictureSources(pictures.sources());
+    } else {
+        picture = clipboard.PlatformBitmap();
+        pictures.take(picture);
     }
-    const QImage bitmap = clipboard.PlatformBitmap();
-    if (!bitmap.isNull())
+    if (!picture.isNull())
         // Inserting fits the picture to the control.
-        Paste([&] { FEditor.InsertImage(bitmap, 0, 0); });
+        Paste([&] { FEditor.InsertImage(picture, 0, 0); });
 }
 
 void TClipboardTransfer::Paste(const std::function<void()> &AInsert)

@@ -305,13 +305,22 @@ void TNativeStream::WriteElementRecords(objectstream::ObjectWriter &AWriter,
                                         const std::vector<TREElement *> &AElements) const
 {
     TStreamPictures pictures;
-    for (TREElement *element : AElements) {
+    // A long document tells how far its writing has come every so many
+    // elements, and after each picture, whose encoding takes a while.
+    constexpr size_t ProgressElements = 1024;
+    for (size_t i = 0; i < AElements.size(); ++i) {
+        TREElement *element = AElements[i];
         TElementClassSaver classSaver;
         classSaver.ElementClass = element->CN();
         classSaver.Write(AWriter);
         element->WriteAccess = true;
         TElementSaver(*element, &pictures).Write(AWriter);
+        if (i % ProgressElements == ProgressElements - 1 || ElementIs<TPictureElement>(element))
+            qx::ReportProgress(qint64(i), qint64(AElements.size()));
     }
+    // The stream read again (the document reopened, the selection pasted)
+    // shows the bitmaps it was written from.
+    FEditor.NotePictureSources(pictures.Sources());
 }
 
 void TNativeStream::SaveSelectionToStream(QIODevice &AStream)
@@ -366,15 +375,16 @@ void TNativeStream::SetContentAsRTE(const QString &AValue)
 
 // ---- reading a document ---------------------------------------------------------------
 
-TNativeStream::TLoadedDocument TNativeStream::ReadDocument(objectstream::ObjectReader &AReader)
+TNativeStream::TLoadedDocument TNativeStream::ReadDocument(objectstream::ObjectReader &AReader, bool AReplacing)
 {
     TLoadedDocument document;
     document.State = readStateRecord(AReader);
     document.Content = std::make_unique<TContext>();
-    TStreamPictures pictures;
+    TStreamPictures pictures(FEditor.PicturesHeld(AReplacing));
     std::vector<std::unique_ptr<TREElement>> elements = readElementPairs(AReader, pictures);
     document.Content->InsertRange(0, elements);
     document.PicturesLeftOut = pictures.LeftOut();
+    FEditor.NotePictureSources(pictures.Sources());
     return document;
 }
 
@@ -413,13 +423,14 @@ void TNativeStream::LoadFromStream(QIODevice &AStream, bool Internal)
     edit.Close();
 }
 
-std::optional<TNativeStream::TLoadedDocument> TNativeStream::ReadDocumentFile(const QString &AFileName)
+std::optional<TNativeStream::TLoadedDocument> TNativeStream::ReadDocumentFile(const QString &AFileName,
+                                                                             bool AReplacing)
 {
     const QByteArray bytes = qx::ReadWholeFile(AFileName, qx::limits::MaxDocumentFileBytes);
     if (bytes.isEmpty())
         return std::nullopt;
     ObjectReader reader(bytes);
-    TLoadedDocument document = ReadDocument(reader);
+    TLoadedDocument document = ReadDocument(reader, AReplacing);
     // A file holds the document alone; anything after it means damage, and
     // loading the part before it would pass a loss off as success.
     if (!reader.atEnd())
@@ -445,13 +456,13 @@ void TNativeStream::LoadDocumentFile(std::optional<TLoadedDocument> &ADocument)
 
 void TNativeStream::AppendFile(const QString &FileName)
 {
-    std::optional<TLoadedDocument> document = ReadDocumentFile(FileName);
+    std::optional<TLoadedDocument> document = ReadDocumentFile(FileName, false);
     LoadDocumentFile(document);
 }
 
 void TNativeStream::LoadFromFile(const QString &FileName)
 {
-    std::optional<TLoadedDocument> document = ReadDocumentFile(FileName);
+    std::optional<TLoadedDocument> document = ReadDocumentFile(FileName, true);
     FEditor.Clear(); // also empties the undo list
     LoadDocumentFile(document);
 }
@@ -506,12 +517,13 @@ void TNativeStream::InsertDocument(TNativeStream &ASource)
 void TNativeStream::InsertFromStream(QIODevice &AStream, double f)
 {
     std::vector<std::unique_ptr<TREElement>> elements;
-    TStreamPictures pictures;
+    TStreamPictures pictures(FEditor.PicturesHeld());
     {
         DeviceInput input(AStream);
         elements = readElementPairs(input.Reader, pictures);
     }
     FEditor.SetPicturesLeftOut(pictures.LeftOut());
+    FEditor.NotePictureSources(pictures.Sources());
     InsertElements(elements, f);
 }
 
@@ -525,11 +537,12 @@ void TNativeStream::InsertSelectionFromStream(QIODevice &AStream)
 TNativeStream::TReadSelection TNativeStream::ReadSelectionStream(QIODevice &AStream)
 {
     TReadSelection selection;
-    TStreamPictures pictures;
+    TStreamPictures pictures(FEditor.PicturesHeld());
     DeviceInput input(AStream);
     selection.State = readStateRecord(input.Reader);
     selection.Elements = readElementPairs(input.Reader, pictures);
     selection.PicturesLeftOut = pictures.LeftOut();
+    FEditor.NotePictureSources(pictures.Sources());
     return selection;
 }
 

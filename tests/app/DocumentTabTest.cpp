@@ -28,8 +28,10 @@
 #include <QBuffer>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -496,35 +498,90 @@ TEST_F(DocumentTab, DamagedPicturesOfAnOpenAreNamed)
 }
 
 // A read that takes longer than half a second shows its progress; a quick
-// one shows nothing. The clock moves on 300 ms at each reading.
-TEST_F(DocumentTab, ALongReadShowsItsProgress)
+// one shows nothing. The clock moves on 300 ms at each reading, and a
+// picture's decoder reports every 256 rows. A read the user stops (Cancel,
+// or closing the window) leaves the document as it was, however far it
+// came; the close goes on once the read has stopped, asking about the
+// document as it then is.
+TEST_F(DocumentTab, ALongReadShowsItsProgressAndStopsWithNothingChanged)
 {
-    start();
-    typeDocument();
-    QImage picture(200, 1200, QImage::Format_RGB32);
-    picture.fill(0xFF336699u);
-    editor().AddImage(picture);
-    editor().SaveToFile(file("long.rte"));
-
-    struct ShowSpy : QObject {
-        int shown = 0;
-        bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    enum TAction { kNone, kCancel, kClose };
+    const struct {
+        const char *name;
+        qint64 clockStepMs;
+        TAction action;
+        bool opened;
+    } cases[] = {
+        {"quick", 0, kNone, true},
+        {"long", 300, kNone, true},
+        {"cancelled", 300, kCancel, false},
+        {"window closed", 300, kClose, false},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        // A file of its own each round: a picture read before would be taken
+        // again without decoding it.
+        const QString name = file(QStringLiteral("long%1.rte").arg(++round));
         {
-            if (AEvent->type() == QEvent::Show && AWatched->objectName() == QLatin1String("ReadProgress"))
-                ++shown;
-            return false;
+            TQxRichEditor source;
+            QImage picture(200, 1200, QImage::Format_RGB32);
+            picture.fill(qRgb(50, 60, 10 * round));
+            source.AddText(QStringLiteral("read"));
+            source.AddImage(picture);
+            source.SaveToFile(name);
         }
-    } spy;
-    qApp->installEventFilter(&spy);
-    open(file("long.rte"));
-    EXPECT_EQ(spy.shown, 0);
-    services.clockStepMs = 300;
-    open(file("long.rte"));
-    qApp->removeEventFilter(&spy);
-    EXPECT_EQ(spy.shown, 1);
-    EXPECT_EQ(documents().findChildren<QProgressDialog *>().size(), 0) << "the dialog goes with the read";
-    EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText);
-    EXPECT_TRUE(services.warnings().isEmpty());
+        typeDocument();
+        services.asked.clear();
+        services.clockStepMs = c.clockStepMs;
+
+        struct ShowSpy : QObject {
+            std::function<void(QProgressDialog &)> onShow;
+            int shown = 0;
+            bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+            {
+                if (AEvent->type() == QEvent::Show && AWatched->objectName() == QLatin1String("ReadProgress")) {
+                    ++shown;
+                    // What the user does once the dialog is on screen.
+                    auto *dialog = qobject_cast<QProgressDialog *>(AWatched);
+                    QTimer::singleShot(0, dialog, [this, dialog] { onShow(*dialog); });
+                }
+                return false;
+            }
+        } spy;
+        spy.onShow = [&](QProgressDialog &ADialog) {
+            if (c.action == kCancel) {
+                auto *cancel = ADialog.findChild<QPushButton *>();
+                ASSERT_NE(cancel, nullptr);
+                cancel->click();
+            }
+            else if (c.action == kClose)
+                main().close();
+        };
+        qApp->installEventFilter(&spy);
+        open(name);
+        qApp->removeEventFilter(&spy);
+        QApplication::processEvents();
+
+        EXPECT_EQ(spy.shown, c.clockStepMs > 0 ? 1 : 0);
+        EXPECT_EQ(documents().findChildren<QProgressDialog *>().size(), 0) << "the dialog goes with the read";
+        EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join(' ').toStdString();
+        if (c.opened) {
+            EXPECT_EQ(editor().ContentAsPlainText().trimmed(), "read");
+            EXPECT_EQ(documents().CurrentFile(), name);
+        } else {
+            EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText);
+            EXPECT_NE(documents().CurrentFile(), name);
+        }
+        // Asked before the open, and for a close only once the read ended,
+        // about the document as it was.
+        const QStringList questions = services.asked.filter(QStringLiteral("yesnocancel:"));
+        EXPECT_EQ(questions.size(), c.action == kClose ? 2 : 1) << services.asked.join('|').toStdString();
+        EXPECT_EQ(main().isVisible(), c.action != kClose);
+        stop();
+        services.clockStepMs = 0;
+    }
 }
 
 TEST_F(DocumentTab, ATypedWordIsLeftCorrectedOrMarked)

@@ -161,7 +161,12 @@ TEST(PDFFontFallBack, TextNoFontHasStaysInTheFontAskedFor)
     const QString unmapped = QStringLiteral("\U0010FFFD");
     w.Draw(unmapped);
     EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple", "Tahoma simple inactive", "SimSun simple inactive",
-                                      "Tahoma simple inactive", "Arial composite"}));
+                                      "Arial composite"}));
+    // Walked again for every such text (a long word measured line by line),
+    // the list makes no font more.
+    for (int i = 0; i < 10; ++i)
+        w.Draw(unmapped, 72, 680 - 12 * i);
+    EXPECT_EQ(w.writer->FontList().size(), 4u) << w.Fonts().join(u'|').toStdString();
     EXPECT_EQ(w.graphics->Font().Name(), QStringLiteral("Arial"));
     // Nothing maps the character: no glyph is written and it measures 600.
     EXPECT_EQ(w.Out().GetFontCharWidth(unmapped, 1), 600);

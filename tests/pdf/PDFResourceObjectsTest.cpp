@@ -5,6 +5,9 @@
 
 #include "pdf/writer/GeneralPDFLibAnnotation.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -172,6 +175,8 @@ TEST(PDFResources, RepeatedPictureIsStoredOnceUnlessQualityBackgroundOrPixelsDif
     } cases[] = {
         {"same picture", picture, 1, 0xFFFFFFFFu, itOriginal, "/IM0", "/IM0 6 0 R"},
         {"equal copy, other image type", picture.copy(), 1, 0xFFFFFFFFu, itJPG, "/IM0", "/IM0 6 0 R"},
+        {"same pixels, other format", picture.convertToFormat(QImage::Format_RGB32), 1, 0xFFFFFFFFu, itOriginal,
+         "/IM0", "/IM0 6 0 R"},
         {"other quality", picture, 0.5f, 0xFFFFFFFFu, itOriginal, "/IM1", "/IM1 9 0 R"},
         {"other background", picture, 1, 0xFF000000u, itOriginal, "/IM1", "/IM1 9 0 R"},
         {"one pixel differs", onePixelOff, 1, 0xFFFFFFFFu, itOriginal, "/IM1", "/IM1 9 0 R"},
@@ -258,6 +263,39 @@ TEST(PDFResources, JpegIsDrawnOverItsBackgroundColour)
         EXPECT_TRUE(Near(decoded.pixel(2, 8), expected)) << std::hex << background << " " << decoded.pixel(2, 8);
         EXPECT_TRUE(Near(decoded.pixel(13, 8), qRgb(0, 255, 0))) << std::hex << decoded.pixel(13, 8);
     }
+}
+
+// An opaque picture is encoded where it lies, not from a copy drawn over
+// the background: the bytes are the copy's all the same, whatever the
+// picture's format, resolution or texts.
+TEST(PDFResources, JpegOfAnOpaquePictureIsThatOfItsCopyOverTheBackground)
+{
+    const auto overBackground = [](const QImage &APicture, TAlphaColor ABackground) {
+        QImage canvas(APicture.size(), QImage::Format_RGB32);
+        canvas.fill(QColor(qRed(ABackground), qGreen(ABackground), qBlue(ABackground)));
+        QPainter(&canvas).drawImage(0, 0, APicture);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(80);
+        EXPECT_TRUE(writer.write(canvas));
+        return jpeg;
+    };
+    QImage described = DetailedPicture().convertToFormat(QImage::Format_RGB32);
+    described.setDotsPerMeterX(2835);
+    described.setDotsPerMeterY(2835);
+    described.setText(QStringLiteral("Description"), QStringLiteral("a photo"));
+    const std::pair<const char *, QImage> cases[] = {
+        {"RGB32", DetailedPicture().convertToFormat(QImage::Format_RGB32)},
+        {"ARGB32, opaque", DetailedPicture()},
+        {"premultiplied, opaque", DetailedPicture().convertToFormat(QImage::Format_ARGB32_Premultiplied)},
+        {"its own resolution and texts", described},
+        {"half transparent", Picture(16, 16, Qt::green, true)},
+        {"8-bit", DetailedPicture().convertToFormat(QImage::Format_Indexed8)},
+    };
+    for (const auto &[name, picture] : cases)
+        EXPECT_EQ(ConvertBitmapToJPEGStream(picture, 0xFF102030u, 0.8f), overBackground(picture, 0xFF102030u)) << name;
 }
 
 TEST(PDFResources, JpegQualityIsAFractionRoundedToWholePercent)

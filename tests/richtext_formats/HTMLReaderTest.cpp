@@ -365,7 +365,8 @@ TEST(HTMLReader, Pictures)
     }
 
     // A picture named again and again is decoded once: every element shows
-    // the one bitmap, whatever the path or the data block names it by.
+    // the one bitmap, whatever the path or the data block names it by (the
+    // file and the data block hold the same bytes).
     {
         RecordingEditor ed;
         InsertAsHTML(ed,
@@ -377,7 +378,7 @@ TEST(HTMLReader, Pictures)
             if (auto *picture = dynamic_cast<TPictureElement *>(ed.GetElement(i)))
                 bitmaps << picture->Picture().cacheKey();
         EXPECT_EQ(ed.ElementCount(), 9);
-        EXPECT_EQ(bitmaps.size(), 2);
+        EXPECT_EQ(bitmaps.size(), 1);
         EXPECT_EQ(ed.PicturesLeftOut(), 0);
     }
 

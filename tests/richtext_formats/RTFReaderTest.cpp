@@ -881,6 +881,36 @@ TEST(RTFReader, NumbersAtTheEndsOfTheirRangeAreClamped)
     }
 }
 
+// \u words carry UTF-16 code units one at a time (negative above 32767); a
+// pair makes one character, and a half without its other is no character.
+TEST(RTFReader, UnicodeWordsPairUpAndLoneSurrogatesBecomeReplacementCharacters)
+{
+    const QString grin = QStringLiteral("\U0001F600");
+    const struct {
+        const char *Name;
+        QByteArray RTF;
+        QString Text;
+    } cases[] = {
+        {"pair with fallbacks", "{\\rtf1 a\\u-10179?\\u-8704?b}", QLatin1Char('a') + grin + QLatin1Char('b')},
+        {"pair as positive units", "{\\rtf1 \\u55357?\\u56832?}", grin},
+        {"lone high", "{\\rtf1 a\\u-10240?b}", QStringLiteral("a\uFFFDb")},
+        {"lone low", "{\\rtf1 \\u-8704?b}", QStringLiteral("\uFFFDb")},
+        {"high at the end", "{\\rtf1 a\\u-10240?}", QStringLiteral("a\uFFFD")},
+        {"two highs, then a low", "{\\rtf1 \\u-10179?\\u-10179?\\u-8704?}", QStringLiteral("\uFFFD") + grin},
+        {"halves in other formats", "{\\rtf1 \\u-10179?{\\b \\u-8704?}}", QStringLiteral("\uFFFD\uFFFD")},
+        {"a word of lone highs", "{\\rtf1 " + QByteArray("\\u-10240?").repeated(3) + "}", QString(3, QChar(0xFFFD))},
+    };
+    for (const auto &c : cases) {
+        FakeRichEditor ed;
+        InsertAsRTF(ed, c.RTF);
+        QString text;
+        for (int i = 0; i < ed.ElementCount(); ++i)
+            if (const auto *run = ElementAs<TTextElement>(ed.GetElement(i)))
+                text += run->Text;
+        EXPECT_EQ(text, c.Text) << c.Name;
+    }
+}
+
 TEST(RTFReader, HostileInputEndsWithSoundContent)
 {
     QByteArray lyingMetafile;

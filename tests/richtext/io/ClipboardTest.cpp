@@ -4,7 +4,9 @@
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/DocumentPictures.h"
 #include "platform/core/Error.h"
+#include "platform/core/PictureDecode.h"
 #include "platform/objectstream/StreamError.h"
 
 #include "support/DocBuilder.h"
@@ -12,8 +14,13 @@
 #include "support/FakeRichEditor.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QtEndian>
+#include <functional>
 #include <map>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -526,5 +533,94 @@ TEST(ClipboardPaste, DamagedDataChangesNothingAndLeavesNoUndoStep)
         EXPECT_EQ(DumpDocument(e.ed), before);
         EXPECT_FALSE(e.ed.Modified());
         EXPECT_FALSE(e.ed.CanUndo());
+    }
+}
+
+// A picture that goes in again (pasted again, copied from the document, in
+// a selection copied, its file inserted) shows the bitmap the document
+// holds. The picture budget is the document's: one at it takes no new
+// picture by any way, and counts or names what it left out.
+TEST(ClipboardPaste, APictureGoingInAgainIsOneBitmapAndTheBudgetIsTheDocuments)
+{
+    Editor e;
+    QTemporaryDir dir;
+    const QByteArray bytes = png(solid(40, 30, 0xFF102030u));
+    const QString file = dir.filePath(QStringLiteral("a.png"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    const auto bitmaps = [&] {
+        QSet<qint64> keys;
+        for (const auto &element : e.ed.Context()->Content())
+            if (const auto *picture = ElementAs<TPictureElement>(element.get()))
+                keys << picture->Picture().cacheKey();
+        return keys;
+    };
+    const auto pastePng = [&] {
+        e.clip->Clear();
+        e.clip->SetData(cfBitmap, bytes);
+        e.ed.PasteFromClipboard();
+    };
+    const auto firstPicture = [&]() -> const TPictureElement & {
+        for (const auto &element : e.ed.Context()->Content())
+            if (const auto *picture = ElementAs<TPictureElement>(element.get()))
+                return *picture;
+        throw std::logic_error("no picture");
+    };
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"pasted as PNG", pastePng},
+        {"pasted again", pastePng},
+        {"copied from the document",
+         [&] {
+             e.ed.CopyBitmapToClipboard(firstPicture().Picture());
+             e.ed.PasteFromClipboard();
+         }},
+        {"in a selection copied",
+         [&] {
+             e.ed.SelectAll();
+             e.ed.CopyToClipboard();
+             e.ed.SetCaret(int(e.ed.ContentAsPlainText().size()));
+             e.ed.PasteFromClipboard();
+         }},
+        {"its file inserted", [&] { e.ed.InsertImage(file, 0, 0); }},
+    };
+    int pictures = 0;
+    for (const auto &[name, way] : ways) {
+        way();
+        EXPECT_GT(e.ed.ElementCount(), pictures) << name;
+        pictures = e.ed.ElementCount();
+        EXPECT_EQ(bitmaps().size(), 1) << name;
+        EXPECT_EQ(e.ed.PicturesLeftOut(), 0) << name;
+    }
+
+    // At the budget (one picture of all its pixels, made elsewhere): no new
+    // picture goes in by any way, and the refusal names the budget.
+    Editor full;
+    full.ed.AddImage(QImage(16000, 16000, QImage::Format_RGB32));
+    const std::pair<const char *, std::function<void()>> refused[] = {
+        {"PNG pasted",
+         [&] {
+             full.clip->Clear();
+             full.clip->SetData(cfBitmap, bytes);
+             full.ed.PasteFromClipboard();
+         }},
+        {"bitmap pasted",
+         [&] {
+             full.clip->Clear();
+             full.clip->Platform = solid(4, 4, 0xFF000000u);
+             full.ed.PasteFromClipboard();
+         }},
+        {"file inserted", [&] { full.ed.InsertImage(file, 0, 0); }},
+    };
+    for (const auto &[name, way] : refused) {
+        try {
+            way();
+            ADD_FAILURE() << name << " beyond the budget";
+        } catch (const qx::PictureTooLarge &error) {
+            EXPECT_EQ(error.message(), qx::PicturesLeftOutMessage(1)) << name;
+        }
+        EXPECT_EQ(full.ed.ElementCount(), 1) << name;
     }
 }
