@@ -38,6 +38,7 @@ TOrganize1::TOrganize1(ITabHost &AHost, IFavoritesDialogHost &AFavorites) : FHos
     ClientDataSet1->setObjectName(QStringLiteral("ClientDataSet1"));
     ClientDataSet1->setFieldDefs(FavoritesFields());
     connect(ClientDataSet1, &dataset::ClientDataSet::newRecord, this, &TOrganize1::ClientDataSet1NewRecord);
+    connect(ClientDataSet1, &dataset::ClientDataSet::beforePost, this, &TOrganize1::ClientDataSet1BeforePost);
 
     auto *layout = new QVBoxLayout(this);
     using B = dataset::DataNavigator;
@@ -209,13 +210,7 @@ void TOrganize1::AddCurrentFile()
         Label1->setText(QStringLiteral("Nothing to add: open a file in this tab first."));
         return;
     }
-    QString type = QStringLiteral("Documents");
-    if (RDDRAW->isChecked())
-        type = QStringLiteral("Pictures");
-    else if (RDSPRDSHT->isChecked())
-        type = QStringLiteral("Database");
-    else if (RDTEXT->isChecked())
-        type = QStringLiteral("Text");
+    const QString type = KindName();
     const qsizetype slash = InStrRev(current, FHost.Options().FILE_DELIM2);
     const QString name = (slash > 0 ? current.mid(slash) : current).trimmed();
     if (LocateByPath(current))
@@ -246,13 +241,38 @@ void TOrganize1::AddCurrentFile()
     ClientDataSet1->saveToFile(ClientDataSet1->fileName());
 }
 
+QString TOrganize1::KindName() const
+{
+    if (RDDRAW->isChecked())
+        return QStringLiteral("Pictures");
+    if (RDSPRDSHT->isChecked())
+        return QStringLiteral("Database");
+    if (RDTEXT->isChecked())
+        return QStringLiteral("Text");
+    return QStringLiteral("Documents");
+}
+
 void TOrganize1::ClientDataSet1NewRecord()
 {
     // The presets go into the record itself: the boxes show the new record
-    // next, and what they show is what is stored.
+    // next, and what they show is what is stored. A favorite begun here is
+    // of the kind shown, so that its tree shows it.
     if (CMBGROUP->count() > 0)
         ClientDataSet1->setValue(QStringLiteral("Group"), CMBGROUP->itemText(0));
     ClientDataSet1->setValue(QStringLiteral("Priority"), PriorityTexts().at(5));
+    ClientDataSet1->setValue(QStringLiteral("RecordType"), WKFROM);
+    ClientDataSet1->setValue(QStringLiteral("Type"), KindName());
+}
+
+void TOrganize1::ClientDataSet1BeforePost()
+{
+    // A favorite is the file it opens: one without a location would be a
+    // node that opens nothing, so it is not stored.
+    if (!ClientDataSet1->asString(QStringLiteral("Path")).trimmed().isEmpty())
+        return;
+    ClientDataSet1->cancel();
+    Label1->setText(QStringLiteral("Not stored: a favorite needs the location of its file. Enter it, "
+                                   "or open the file in its tab and click Favorite."));
 }
 
 void TOrganize1::SelectGroup(int AIndex)

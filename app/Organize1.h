@@ -31,6 +31,7 @@ public:
     void FormShow();
     void FormCloseQuery();
     void ClientDataSet1NewRecord();
+    void ClientDataSet1BeforePost();
     void Edit3Change();
     void Edit4DblClick();
     void Edit5DblClick();
@@ -67,6 +68,9 @@ private:
     void OpenFavorites();
     void AddCurrentFile();
     bool LocateByPath(const QString &APath);
+    // The Type of the kind checked: "Documents", "Pictures", "Database" or
+    // "Text".
+    QString KindName() const;
     // Drops the empty record the opening appends when there is nothing to
     // show, so that moving the cursor does not post it.
     void DropEmptyNewRecord();

@@ -358,6 +358,15 @@ void TQuillex1::showEvent(QShowEvent *AEvent)
 
 void TQuillex1::closeEvent(QCloseEvent *AEvent)
 {
+    // Not in the middle of reading or saving the document: the read stops
+    // (the save ends) first, and the window then closes as it would have.
+    if (FDocumentsTab->WhenIdle([this] {
+            if (isVisible())
+                close();
+        })) {
+        AEvent->ignore();
+        return;
+    }
     // Work not saved is asked about first; Cancel keeps the window open.
     if (!FDocumentsTab->MaySetAsideDocument() || !FDrawingsTab->MaySetAsidePicture()) {
         AEvent->ignore();

@@ -242,10 +242,11 @@ public:
 private:
     // Puts a picture into the sharing tab as the photo to send.
     void SetPhotoToSend(const QImage &APicture, const QString &AName);
+    // The file the document tab works on; empty for a new document.
+    QString DocumentFile() const;
     // ILanAreaHost
     void SaveDocumentToStream(QIODevice &AStream) override;
     bool TakeReceivedDocument(QIODevice &AStream) override;
-    QString DocumentFile() const override;
     QString PictureFile() const override;
     QString TextToSend() const override;
     void SetReceivedText(const QString &AText) override;

@@ -106,9 +106,9 @@ void TQuillex1::OpenFavorite(TFavoriteTab ATab, const QString &APath)
 {
     switch (ATab) {
     case TFavoriteTab::Documents:
-        // Read whole by its kind before the editor changes: a file that
-        // cannot be read leaves the document as it was.
-        FDocumentsTab->LoadDocument(APath);
+        // As the Open button opens it: read whole by its kind before the
+        // editor changes, a PDF by its conversion.
+        FDocumentsTab->OpenDocumentFile(APath);
         break;
     case TFavoriteTab::Pictures:
         FDrawingsTab->OpenPictureFile(APath);

@@ -16,6 +16,7 @@
 #include "platform/core/SafeFile.h"
 #include "richtext/control/RichEditor.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -80,6 +81,8 @@ void TQuillex1::ShowPictureInImageTab(const QString &AFileName)
     const QImage picture = DecodePicture(ReadWholeFile(AFileName, limits::MaxPictureFileBytes));
     FDrawingsTab->ShowPicture(AFileName, picture);
     TabControl1->setCurrentWidget(TabDrawings);
+    // Also when the image tab was the one shown already.
+    Label1->setText(FDrawingsTab->CurrentFile());
 }
 
 void TQuillex1::SetPhotoToSend(const QImage &APicture, const QString &AName)

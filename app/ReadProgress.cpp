@@ -9,27 +9,24 @@
 
 namespace qx::app {
 
-namespace {
-
-// The events a repaint needs, and no input: nothing the user does reaches
-// the windows in the middle of a read.
-void repaintWindows()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-} // namespace
-
-TReadProgress::TReadProgress(QWidget *AOwner, desktop::DesktopServices &AServices, const QString &AText)
-    : FOwner(AOwner), FServices(AServices), FText(AText), FStart(AServices.now()),
+TReadProgress::TReadProgress(QWidget *AOwner, desktop::DesktopServices &AServices, const QString &AText,
+                             TWork AWork)
+    : FOwner(AOwner), FServices(AServices), FText(AText), FWork(AWork), FStart(AServices.now()),
       FListener([this](qint64 ADone, qint64 ATotal) { Report(ADone, ATotal); })
 {
     // Whatever a closed dialog (the file dialog) covered is painted again
-    // before the read begins.
-    repaintWindows();
+    // before the work begins; nothing the user does reaches the windows in
+    // the middle of it.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 TReadProgress::~TReadProgress() = default;
+
+void TReadProgress::Cancel()
+{
+    if (FWork == TWork::Read)
+        FListener.Cancel();
+}
 
 void TReadProgress::Report(qint64 ADone, qint64 ATotal)
 {
@@ -37,11 +34,16 @@ void TReadProgress::Report(qint64 ADone, qint64 ATotal)
         if (FStart.msecsTo(FServices.now()) < DelayMs)
             return;
         FDialog = std::make_unique<QProgressDialog>(FOwner);
-        FDialog->setObjectName(QStringLiteral("ReadProgress"));
+        FDialog->setObjectName(FWork == TWork::Read ? QStringLiteral("ReadProgress") : QStringLiteral("SaveProgress"));
         FDialog->setWindowTitle(QCoreApplication::applicationName());
         FDialog->setLabelText(FText);
-        FDialog->setCancelButton(nullptr);
-        FDialog->setWindowModality(Qt::WindowModal);
+        if (FWork == TWork::Save)
+            FDialog->setCancelButton(nullptr);
+        else
+            QObject::connect(FDialog.get(), &QProgressDialog::canceled, FDialog.get(), [this] { Cancel(); });
+        // Modal over every window: only the dialog takes input while the
+        // work goes on.
+        FDialog->setWindowModality(Qt::ApplicationModal);
         FDialog->setAutoClose(false);
         FDialog->setAutoReset(false);
         FDialog->setMinimumDuration(0);
@@ -53,7 +55,9 @@ void TReadProgress::Report(qint64 ADone, qint64 ATotal)
         FDialog->setRange(0, 1000);
         FDialog->setValue(int(std::clamp<qint64>(ADone * 1000 / ATotal, 0, 1000)));
     }
-    repaintWindows();
+    // A read's Cancel is the one input taken; a save takes none.
+    QCoreApplication::processEvents(FWork == TWork::Read ? QEventLoop::AllEvents
+                                                         : QEventLoop::ExcludeUserInputEvents);
 }
 
 } // namespace qx::app

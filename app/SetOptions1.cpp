@@ -11,6 +11,8 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -19,9 +21,13 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace qx::app {
 
@@ -133,6 +139,7 @@ TSetOptions1::TSetOptions1(Forms &AForms, IOptionsWindowHost &AHost) : FForms(AF
     ColorPanel4->setWindowFlags(Qt::Widget);
     ColorPanel4->setOptions(QColorDialog::NoButtons | QColorDialog::DontUseNativeDialog | QColorDialog::ShowAlphaChannel);
     connect(ColorPanel4, &QColorDialog::currentColorChanged, this, &TSetOptions1::ColorPanel4Change);
+    ColorPanel4->installEventFilter(this);
     right->addWidget(ColorPanel4);
     right->addStretch();
 
@@ -209,17 +216,54 @@ TSetOptions1::TSetOptions1(Forms &AForms, IOptionsWindowHost &AHost) : FForms(AF
 
 void TSetOptions1::showEvent(QShowEvent *AEvent)
 {
-    // The design size is taller than a small screen: the window takes what
-    // the screen has, and its pages fit in that.
-    if (const QScreen *screen = this->screen()) {
-        const QSize frame = frameGeometry().size() - geometry().size();
-        resize(size().boundedTo(screen->availableGeometry().size() - frame));
-    }
+    // The chooser is part of the page, whatever closed it before.
+    ColorPanel4->show();
+    KeepOnScreen();
     QDialog::showEvent(AEvent);
+    // The frame a window manager puts around the window is known only once
+    // the window is on the screen.
+    QTimer::singleShot(0, this, &TSetOptions1::KeepOnScreen);
+}
+
+void TSetOptions1::KeepOnScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen || !isVisible())
+        return;
+    // The frame the window manager puts around the window; until it has
+    // framed this one, the frame it put around another of the program's.
+    QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    if (frame.isNull()) {
+        for (const QWindow *window : QGuiApplication::topLevelWindows())
+            if (window->isVisible() && !window->frameMargins().isNull()) {
+                frame = window->frameMargins();
+                break;
+            }
+    }
+    // The design size is taller than a small screen: the window takes what
+    // the screen has, and its pages fit in that. Its frame, title bar and
+    // close button included, lies on the screen.
+    const QRect area = screen->availableGeometry();
+    QRect client = geometry();
+    client.setSize(client.size().boundedTo(area.size().shrunkBy(frame)).expandedTo(minimumSize()));
+    const QRect outer = client.marginsAdded(frame);
+    const int left = std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
+    const int top = std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
+    client.moveTopLeft(QPoint(left + frame.left(), top + frame.top()));
+    if (client != geometry())
+        setGeometry(client);
 }
 
 bool TSetOptions1::eventFilter(QObject *AWatched, QEvent *AEvent)
 {
+    // The chooser is a dialog of its own inside the page, which Esc would
+    // close for good: there Esc does what it does anywhere else in the
+    // window.
+    if (AWatched == ColorPanel4 && AEvent->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+    }
     if (AEvent->type() == QEvent::MouseButtonPress) {
         if (AWatched == Edit38)
             Edit38Click();

@@ -89,6 +89,8 @@ protected:
     void showEvent(QShowEvent *AEvent) override;
 
 private:
+    // Fits the window, frame and all, into the screen's free area.
+    void KeepOnScreen();
     void ChooseFolderInto(QLineEdit *ABox);
     // A click on a colour box gives it the colour picked since the last
     // click, if one was; otherwise the box waits for the colour picked next

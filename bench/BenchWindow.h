@@ -9,12 +9,35 @@
 #include "platform/desktop/DesktopServices.h"
 
 #include <QApplication>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <deque>
 #include <optional>
 
 namespace qx::bench {
+
+// The desktop's services, with the dialogs a benchmark meets answered by
+// it: a save dialog takes the next name queued (and cancels without one),
+// a question is answered Yes, and a warning is kept, not shown (it would
+// wait for a click).
+class TBenchServices : public qx::desktop::QtDesktopServices {
+public:
+    std::deque<QString> saveNames;
+    QStringList warnings;
+
+    bool saveFileDialog(QWidget *, qx::desktop::FileDialogOptions &AOptions) override
+    {
+        if (saveNames.empty())
+            return false;
+        AOptions.fileName = saveNames.front();
+        saveNames.pop_front();
+        return true;
+    }
+    qx::desktop::Answer warningYesNo(QWidget *, const QString &) override { return qx::desktop::Answer::Yes; }
+    void warningOk(QWidget *, const QString &AText) override { warnings << AText; }
+};
 
 struct TBenchWindow {
     explicit TBenchWindow(std::optional<QSize> ASize = std::nullopt) : Forms(Services, Root.path())
@@ -37,7 +60,7 @@ struct TBenchWindow {
     }
 
     QTemporaryDir Root;
-    qx::desktop::QtDesktopServices Services;
+    TBenchServices Services;
     qx::app::Forms Forms;
 };
 

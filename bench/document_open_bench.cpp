@@ -18,7 +18,16 @@
 //   process of its own (this program, started again) makes the main window,
 //   shows the document tab, and opens the mixed document as the tab's Open
 //   does, until the first page is painted. Goal: 1,000 pages under 1 s,
-//   200 pages under 150 ms, in every format.
+//   200 pages under 150 ms, in every format;
+// - one 8000 x 8000 picture pasted 8 times; 8 distinct ones pasted, or added
+//   as the picture tab adds them; a document at the picture budget opened
+//   again. Goal: one bitmap for the one picture; the document within its
+//   budget (4 of the 8), the rest named; opened again, no second set of
+//   bitmaps;
+// - in the program's window, a 9 MB RTF and a 14 MB text opened, and a
+//   1,000-page document saved in each format. Goal: progress shown after
+//   0.5 s, the window's events handled throughout (the longest gap after
+//   the dialog shows).
 //
 // extra_MB is the peak growth of resident memory over a round.
 //
@@ -28,11 +37,10 @@
 #include "BenchMemory.h"
 #include "BenchWindow.h"
 
+#include "app/DocumentReader.h"
 #include "app/QxApplication.h"
 #include "app/tabs/DocumentsTab.h"
 #include "pdf/PDFCoreModules.h"
-
-#include "app/DocumentReader.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext/engine/QxClipBoard.h"
 #include "richtext/io/ElementSaver.h"
@@ -54,12 +62,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -496,6 +505,230 @@ BENCHMARK(BM_EightLargePictures)
     ->UseRealTime()
     ->Iterations(1);
 
+// ---- pictures pasted and added, within the document's budget -------------------------------
+
+enum TPictureWay { kPasteOne, kPasteEight, kAddEight, kReopen };
+
+// A clipboard whose picture the benchmark sets between pastes.
+class TPictureClipboard final : public TQxClipBoard {
+public:
+    void Clear() override {}
+    bool HasFormat(TQxClipBoardFormat AFormat) const override { return AFormat == cfBitmap; }
+    QByteArray GetData(TQxClipBoardFormat AFormat) const override { return AFormat == cfBitmap ? Png : QByteArray(); }
+    void SetData(TQxClipBoardFormat, const QByteArray &) override {}
+    QImage PlatformBitmap() const override { return {}; }
+
+    QByteArray Png;
+};
+
+// Eight rounds of a picture going into the document, the one 8000 x 8000
+// picture or eight distinct ones; or the document of four such pictures (at
+// the budget) opened, then opened again.
+void BM_PicturesWithinTheBudget(benchmark::State &AState)
+{
+    const auto way = TPictureWay(AState.range(0));
+    QTemporaryDir folder;
+    std::vector<QByteArray> pngs;
+    for (int i = 0; i < (way == kPasteOne ? 1 : 8); ++i)
+        pngs.push_back(flatPng(colour(i)));
+    const QString file = folder.filePath(QStringLiteral("a.jpg"));
+    const QString four = folder.filePath(QStringLiteral("four.rtf"));
+    if (way == kReopen) {
+        QByteArray rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\r\n";
+        for (int i = 0; i < 4; ++i)
+            rtf += "{\\pict\\pngblip\\picw8000\\pich8000 " + pngs[size_t(i)].toHex() + "}\\par\r\n";
+        qx::WriteFileAtomically(four, rtf + "}");
+    }
+    TTab tab;
+    auto *clipboard = new TPictureClipboard;
+    tab.Editor->SetClipBoard(std::unique_ptr<TQxClipBoard>(clipboard));
+    // What the control names in a message (a paste refused, or pictures a
+    // paste left out).
+    int named = 0;
+    tab.Editor->SetErrorDisplay([&named](QWidget *, const QString &) { ++named; });
+    double extra = 0;
+    for (auto _ : AState) {
+        if (way == kReopen) {
+            AState.PauseTiming();
+            tab.Open(four, TDocumentKind::RTF);
+            AState.ResumeTiming();
+        }
+        TPeakMemory memory;
+        for (int i = 0; i < (way == kReopen ? 1 : 8); ++i) {
+            switch (way) {
+            case kPasteOne:
+            case kPasteEight:
+                clipboard->Png = pngs[size_t(i) % pngs.size()];
+                tab.Editor->PasteFromClipboard();
+                break;
+            case kAddEight:
+                // As the picture tab hands its picture over: a file it
+                // writes, inserted at the caret.
+                qx::WriteFileAtomically(file, pngs[size_t(i)]);
+                try {
+                    tab.Editor->InsertImage(file, 1400, 1400);
+                } catch (const qx::PictureTooLarge &) {
+                    ++named;
+                }
+                break;
+            case kReopen:
+                tab.Open(four, TDocumentKind::RTF);
+                break;
+            }
+        }
+        tab.Paint();
+        extra = memory.ExtraMB();
+        AState.PauseTiming();
+        reportPictures(AState, tab, extra);
+        tab.Editor->Clear();
+        AState.ResumeTiming();
+    }
+    AState.counters["named"] = named;
+    AState.SetLabel(way == kPasteOne     ? "one picture pasted 8 times"
+                    : way == kPasteEight ? "8 pictures pasted"
+                    : way == kAddEight   ? "8 pictures added"
+                                         : "4 pictures opened again");
+}
+BENCHMARK(BM_PicturesWithinTheBudget)
+    ->ArgName("way")
+    ->DenseRange(kPasteOne, kReopen)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// ---- progress of long reads and saves in the window ------------------------------------------
+
+// When the dialog of a long read or save shows, and the longest the
+// window's event loop then goes without a turn (a timer of no delay runs at
+// every turn) until the work ends.
+class TProgressWatch : public QObject {
+public:
+    TProgressWatch()
+    {
+        qApp->installEventFilter(this);
+        connect(&FTurns, &QTimer::timeout, this, [this] { Turn(); });
+        FTurns.start(0);
+        FClock.start();
+    }
+    ~TProgressWatch() override { qApp->removeEventFilter(this); }
+
+    void End()
+    {
+        Turn();
+        FTurns.stop();
+        TotalMs = FClock.elapsed();
+    }
+
+    qint64 ShownMs = -1;
+    qint64 LongestGapMs = 0;
+    qint64 TotalMs = 0;
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Show && ShownMs < 0
+            && (AWatched->objectName() == QLatin1String("ReadProgress")
+                || AWatched->objectName() == QLatin1String("SaveProgress"))) {
+            ShownMs = FClock.elapsed();
+            FLastTurnMs = ShownMs;
+        }
+        return false;
+    }
+
+private:
+    void Turn()
+    {
+        if (ShownMs < 0)
+            return;
+        const qint64 now = FClock.elapsed();
+        LongestGapMs = std::max(LongestGapMs, now - FLastTurnMs);
+        FLastTurnMs = now;
+    }
+
+    QElapsedTimer FClock;
+    QTimer FTurns;
+    qint64 FLastTurnMs = -1;
+};
+
+void reportWatch(benchmark::State &AState, const TProgressWatch &AWatch)
+{
+    AState.counters["progress_ms"] = double(AWatch.ShownMs);
+    AState.counters["longest_gap_ms"] = double(AWatch.LongestGapMs);
+}
+
+enum TLongRead { kLongRTF, kLongText, kLongerRTF };
+
+// The mixed document of APages pages in the file AFile, as RTF or text.
+QString writeLong(const QTemporaryDir &AFolder, TLongRead AKind, int APages)
+{
+    TQxRichEditor source;
+    source.resize(800, 600);
+    qx::bench::BuildMixedDocument(source, APages);
+    const QString file = AFolder.filePath(AKind == kLongText ? QStringLiteral("long.txt") : QStringLiteral("long.rtf"));
+    if (AKind != kLongText)
+        qx::WriteFileAtomically(file, qx::text::toWindows1252(qx::formats::ContentAsRTF(source)));
+    else
+        source.SaveToText(file);
+    return file;
+}
+
+void BM_WindowReadProgress(benchmark::State &AState)
+{
+    const auto kind = TLongRead(AState.range(0));
+    QTemporaryDir folder;
+    // About 9 MB and 25 MB of RTF, 17 MB of text.
+    const QString file = writeLong(folder, kind, kind == kLongRTF ? 1700 : 5000);
+    qx::bench::TBenchWindow window(QSize(1351, 755));
+    auto &tab = window.ShowTab<qx::app::TDocumentsTab>(window.Window().Controls().TabDocuments);
+    for (auto _ : AState) {
+        TProgressWatch watch;
+        if (!tab.LoadDocument(file))
+            AState.SkipWithError("the file was not opened");
+        watch.End();
+        reportWatch(AState, watch);
+    }
+    AState.SetLabel(kind == kLongText ? "text" : "RTF");
+    AState.counters["file_MB"] = double(QFileInfo(file).size()) / (1 << 20);
+    AState.counters["elements"] = tab.RichEditor1->ElementCount();
+}
+BENCHMARK(BM_WindowReadProgress)
+    ->ArgName("kind")
+    ->DenseRange(kLongRTF, kLongerRTF)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+void BM_WindowSaveProgress(benchmark::State &AState)
+{
+    static const char *const extensions[] = {"rte", "rtf", "htm", "txt", "pdf"};
+    const QString extension = QLatin1String(extensions[AState.range(0)]);
+    QTemporaryDir folder;
+    const QString source = writeMixed(folder, kNative, 1000);
+    qx::bench::TBenchWindow window(QSize(1351, 755));
+    auto &tab = window.ShowTab<qx::app::TDocumentsTab>(window.Window().Controls().TabDocuments);
+    if (!tab.LoadDocument(source))
+        AState.SkipWithError("the document was not opened");
+    const QString file = folder.filePath(QStringLiteral("saved.") + extension);
+    for (auto _ : AState) {
+        window.Services.saveNames.push_back(file);
+        TProgressWatch watch;
+        if (!tab.SaveDocument(file))
+            AState.SkipWithError("the document was not saved");
+        watch.End();
+        reportWatch(AState, watch);
+    }
+    AState.SetLabel(extension.toStdString());
+    AState.counters["file_MB"] = double(QFileInfo(file).size()) / (1 << 20);
+    if (!window.Services.warnings.isEmpty())
+        AState.SkipWithError(window.Services.warnings.join(u' ').toStdString().c_str());
+}
+BENCHMARK(BM_WindowSaveProgress)
+    ->ArgName("format")
+    ->DenseRange(0, 4)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 // ---- an RTF of too many groups -------------------------------------------------------------
 
 void BM_RefuseManyGroups(benchmark::State &AState)
@@ -540,8 +773,13 @@ int main(int argc, char **argv)
         return status;
     }
     programPath = QString::fromLocal8Bit(argv[0]);
-    return qx::bench::runWithWidgets(argc, argv, [] {
-        qx::formats::RegisterFormatServices();
-        programPath = QCoreApplication::applicationFilePath();
-    });
+    // The PDF core as the program starts it, for the saves as PDF.
+    return qx::bench::runWithWidgets(
+        argc, argv,
+        [] {
+            qx::pdf::InitializePDFCoreModules();
+            qx::formats::RegisterFormatServices();
+            programPath = QCoreApplication::applicationFilePath();
+        },
+        [] { qx::pdf::FinalizePDFCoreModules(); });
 }

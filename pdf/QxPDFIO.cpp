@@ -4,7 +4,6 @@
 #include "platform/core/SafeFile.h"
 #include "richtext/model/BitmapContainer.h"
 
-#include <QBuffer>
 #include <QScopeGuard>
 
 namespace qx::pdf {
@@ -126,16 +125,24 @@ void TQxCustomPDFIO::Save(QIODevice &AStream, const TQxPDFIOExportObjectArray &A
 void TQxCustomPDFIO::Save(const QString &AFileName, const TQxPDFIOExportObjectArray &AExportObjects,
                           const TQxPDFIOExportRectArray &AExportRects)
 {
-    QBuffer memory;
-    memory.open(QIODevice::WriteOnly);
-    Save(memory, AExportObjects, AExportRects);
-    WriteFileAtomically(AFileName, memory.data());
+    // The bytes go to the file as the writer made them: a document of large
+    // pictures is no copy larger in memory.
+    const std::optional<QByteArray> bytes = Export(AExportObjects, AExportRects);
+    WriteFileAtomically(AFileName, bytes.value_or(QByteArray()));
     if (FOptions->OpenInPDFReader() && FFileOpener)
         FFileOpener->OpenFile(AFileName);
 }
 
 void TQxCustomPDFIO::Save(QIODevice &AStream, const TQxPDFIOExportObjectArray &AExportObjects,
                           const TQxPDFIOExportRectArray &AExportRects)
+{
+    const std::optional<QByteArray> bytes = Export(AExportObjects, AExportRects);
+    if (bytes && AStream.write(*bytes) != bytes->size())
+        throw qx::Error(QStringLiteral("Cannot write the PDF document: %1").arg(AStream.errorString()));
+}
+
+std::optional<QByteArray> TQxCustomPDFIO::Export(const TQxPDFIOExportObjectArray &AExportObjects,
+                                                 const TQxPDFIOExportRectArray &AExportRects)
 {
     FLeftOutPictures.clear();
     const std::unique_ptr<TQxPDFLib> lib = CreatePDFLib();
@@ -154,9 +161,7 @@ void TQxCustomPDFIO::Save(QIODevice &AStream, const TQxPDFIOExportObjectArray &A
         EndPage(lib.get(), objects[i]);
     }
     DoAfterDraw(lib.get());
-    const std::optional<QByteArray> bytes = lib->EndDocument(false);
-    if (bytes && AStream.write(*bytes) != bytes->size())
-        throw qx::Error(QStringLiteral("Cannot write the PDF document: %1").arg(AStream.errorString()));
+    return lib->EndDocument(false);
 }
 
 TRectF TQxCustomPDFIO::DefaultRect(TQxPDFLib &APDFLib) const

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace qx::pdf {
@@ -283,6 +284,9 @@ protected:
 private:
     // The media box of the library less the options' margins.
     TRectF DefaultRect(TQxPDFLib &APDFLib) const;
+    // The document's bytes (none without a document writer).
+    std::optional<QByteArray> Export(const TQxPDFIOExportObjectArray &AExportObjects,
+                                     const TQxPDFIOExportRectArray &AExportRects);
 
     QPointer<TQxBitmapContainer> FBitmapContainer;
     bool FNewPageStarted = false;

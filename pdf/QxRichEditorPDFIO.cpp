@@ -3,6 +3,7 @@
 #include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
 #include "pdf/core/PDFPageNumberFormat.h"
 #include "platform/core/Error.h"
+#include "platform/core/Progress.h"
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/BulletElement.h"
 #include "richtext/model/GraphicElement.h"
@@ -142,17 +143,6 @@ void PictureMarkup(QString &AOut, const rt::TPictureElement &AElement, TQxBitmap
     AOut += u"</img>";
 }
 
-// The list letter of a btChar item; none when the index leads outside the
-// characters there are.
-QString ItemLetter(qint64 AIndex)
-{
-    const qint64 code = qint64(u'a') + AIndex;
-    if (code <= 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return {};
-    const char32_t ch = char32_t(code);
-    return QString::fromUcs4(&ch, 1);
-}
-
 QString BulletText(const rt::TBulletElement &AElement)
 {
     switch (AElement.Type) {
@@ -162,7 +152,7 @@ QString BulletText(const rt::TBulletElement &AElement)
     case rt::btTick: return QStringLiteral("\u2713");
     case rt::btStar: return QStringLiteral("\u2605");
     case rt::btNumber: return FormatPageNumber(AElement.BulletFormat, qint64(AElement.Index) + 1);
-    case rt::btChar: return ItemLetter(AElement.Index);
+    case rt::btChar: return rt::ListLetters(qint64(AElement.Index) + 1);
     case rt::btCustom: return AElement.Bullet;
     case rt::btNone: break;
     }
@@ -228,6 +218,8 @@ public:
         APiece.clear();
         if (FNext >= FCount)
             return false;
+        // A long document tells how far its export has come.
+        qx::ReportProgress(FNext, FCount);
         // About what a run's markup takes, so the piece grows in few steps.
         APiece.reserve(std::min<qsizetype>(qsizetype(FCount - FNext) * 160, PieceChars + 4096));
         while (FNext < FCount && APiece.size() < PieceChars)

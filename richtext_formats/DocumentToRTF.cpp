@@ -9,9 +9,15 @@
 #include "richtext/model/TabElement.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/Progress.h"
+
 namespace qx::formats {
 
 namespace {
+
+// A long document tells how far its writing has come every so many
+// elements, and after each picture, whose encoding takes a while.
+constexpr size_t ProgressElements = 1024;
 
 // The formatting last written, so that each element writes only what changes.
 class TRTFWalk {
@@ -160,10 +166,8 @@ private:
             return E.Bullet;
         if (E.Type != btChar)
             return QString();
-        const qint64 code = qint64(u'a') + E.Index;
-        if (code < u'a' || code > 0xFFFF || QChar::isSurrogate(char32_t(code)))
-            return QString();
-        return QChar(char16_t(code)) + QStringLiteral(".");
+        const QString letters = ListLetters(qint64(E.Index) + 1);
+        return letters.isEmpty() ? QString() : letters + QStringLiteral(".");
     }
 
     TQxRichEditorBase &FEditor;
@@ -209,18 +213,17 @@ QString BuildRTF(TQxRichEditorBase &AEditor, bool AsSelection)
     engine->AddFont(AEditor.GetFont());
     engine->AddForeColor(AEditor.FontColor());
 
-    std::vector<TREElement *> walk;
-    if (AsSelection) {
+    if (AsSelection)
         AEditor.CollectSelectionElements(stDefault);
-        walk = AEditor.SelectionElements();
-    } else {
-        walk.reserve(size_t(AEditor.ElementCount()));
-        for (int i = 0; i < AEditor.ElementCount(); ++i)
-            walk.push_back(AEditor.GetElement(i));
-    }
+    else
+        AEditor.CollectAllElements();
+    const std::vector<TREElement *> walk = AEditor.SelectionElements();
     TRTFWalk state(AEditor, *engine);
-    for (const TREElement *element : walk)
-        state.Element(*element);
+    for (size_t i = 0; i < walk.size(); ++i) {
+        state.Element(*walk[i]);
+        if (i % ProgressElements == ProgressElements - 1 || ElementIs<TPictureElement>(walk[i]))
+            ReportProgress(qint64(i), qint64(walk.size()));
+    }
     state.Finish();
     return engine->GetText();
 }

@@ -13,8 +13,9 @@ using qx::richtext::TQxRichEditorBase;
 class TRTFEngine;
 
 // The whole document (AsSelection false) or the selection, after tidying the
-// runs. With AsSelection the editor's selection-element list is refilled and
-// keeps the walked elements.
+// runs. The editor's selection-element list is refilled with the walked
+// elements (for the selection, after splitting the runs at its ends) and
+// keeps them.
 QString BuildRTF(TQxRichEditorBase &AEditor, bool AsSelection);
 inline QString ContentAsRTF(TQxRichEditorBase &AEditor) { return BuildRTF(AEditor, false); }
 inline QString SelectionAsRTF(TQxRichEditorBase &AEditor) { return BuildRTF(AEditor, true); }

@@ -22,7 +22,7 @@ void RegisterFormatServices()
         // put every character beyond one byte into a \u word already.
         return SelectionAsRTF(AEditor).toLatin1();
     };
-    hooks.InsertAsRTF = [](TQxRichEditorBase &AEditor, const QByteArray &ARTF) { InsertAsRTF(AEditor, ARTF); };
+    hooks.ReadRTF = [](TQxRichEditorBase &AEditor, const QByteArray &ARTF) { return ReadRTFForInsert(AEditor, ARTF); };
     // Pictures go inline: another program can use nothing else, and a copy
     // must not write picture files into the current folder.
     hooks.BuildSelectionHTML = [](TQxRichEditorBase &AEditor) {
@@ -32,8 +32,8 @@ void RegisterFormatServices()
         return SelectionAsHTML(AEditor);
     };
     // Pasted HTML names its pictures relative to the current folder.
-    hooks.InsertAsHTML = [](TQxRichEditorBase &AEditor, const QString &AHTML) {
-        InsertAsHTML(AEditor, AHTML);
+    hooks.ReadHTML = [](TQxRichEditorBase &AEditor, const QString &AHTML) {
+        return ReadHTMLForInsert(AEditor, AHTML);
     };
     RegisterClipBoardFormatHooks(std::move(hooks));
 }

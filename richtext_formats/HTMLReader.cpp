@@ -32,23 +32,23 @@ namespace qx::formats {
 namespace {
 
 // How an ordered list numbers its items: its TYPE ("1", "a", "A", "i", "I").
-enum class TNumbering { Decimal, LowerLetter, UpperLetter, LowerRoman, UpperRoman };
-
-TNumbering numberingOf(const QString &AType)
+TListNumbering numberingOf(const QString &AType)
 {
     const QString type = AType.trimmed().section(QLatin1Char(' '), 0, 0);
     if (type == QLatin1String("a"))
-        return TNumbering::LowerLetter;
+        return TListNumbering::LowerLetter;
     if (type == QLatin1String("A"))
-        return TNumbering::UpperLetter;
+        return TListNumbering::UpperLetter;
     if (type == QLatin1String("i"))
-        return TNumbering::LowerRoman;
+        return TListNumbering::LowerRoman;
     if (type == QLatin1String("I"))
-        return TNumbering::UpperRoman;
-    return TNumbering::Decimal;
+        return TListNumbering::UpperRoman;
+    return TListNumbering::Decimal;
 }
 
 constexpr int kListIndent = 24;
+// The largest number a list item is given; a list this long is no page's.
+constexpr int kMaxListNumber = 1 << 20;
 
 QString stripQuotes(QString S)
 {
@@ -228,7 +228,8 @@ class THTMLReader {
 public:
     THTMLReader(TQxRichEditorBase &AEditor, const QString &AHTML, const TQxBitmapContainer *AContainer,
                 const QString &ABaseFolder)
-        : FEditor(AEditor), FText(AHTML), FContainer(AContainer), FBaseFolder(ABaseFolder)
+        : FEditor(AEditor), FText(AHTML), FContainer(AContainer), FBaseFolder(ABaseFolder),
+          FPictures(AEditor.PicturesHeld())
     {
     }
 
@@ -253,6 +254,7 @@ public:
         if (FPendingBreak && !ListEndedLine())
             FEditor.AppendLineBreak();
         FEditor.SetPicturesLeftOut(FPictures.leftOut());
+        FEditor.NotePictureSources(FPictures.sources());
     }
 
 private:
@@ -662,10 +664,11 @@ private:
         return true;
     }
 
-    // One entry per quoted attribute, its quotation marks kept; unquoted
-    // attributes stay together in the last entry ('WIDTH=10 HEIGHT=20' is
-    // WIDTH with the value '10 HEIGHT=20'). Each value ends at the mark it
-    // opened with, so double- and single-quoted values may share a tag.
+    // One entry per quoted attribute, its quotation marks kept. Each value
+    // ends at the mark it opened with, so double- and single-quoted values
+    // may share a tag. Unquoted values end before the next blank that a
+    // name and "=" follow ('WIDTH=10 HEIGHT=20' are two), so that a value
+    // with blanks ('FACE=Times New Roman') stays whole.
     void SplitAttributes(QStringView APart)
     {
         qsizetype i = 0;
@@ -684,7 +687,20 @@ private:
             FAttributes.push_back(head.toString() + APart.mid(i, close + 1 - i).toString());
             i = close + 1;
         }
-        FAttributes.push_back(APart.mid(i).toString());
+        const QStringView rest = APart.mid(i);
+        qsizetype from = 0;
+        for (qsizetype at = 1; at < rest.size(); ++at) {
+            if (rest[at - 1] != QLatin1Char(' ') || rest[at] == QLatin1Char(' '))
+                continue;
+            qsizetype end = at;
+            while (end < rest.size() && (isAsciiLetter(rest[end]) || rest[end] == QLatin1Char('-')))
+                ++end;
+            if (end > at && end < rest.size() && rest[end] == QLatin1Char('=')) {
+                FAttributes.push_back(rest.mid(from, at - from).trimmed().toString());
+                from = at;
+            }
+        }
+        FAttributes.push_back(rest.mid(from).trimmed().toString());
     }
 
     // The value of the first attribute of that name, quotation marks and
@@ -755,6 +771,9 @@ private:
             FListType = btNumber;
             OpenList(btNumber);
             FOpenLists.back().Numbering = numberingOf(stripQuotes(Attribute(QLatin1String("TYPE"))));
+            if (const auto start = leadingNumber(stripQuotes(Attribute(QLatin1String("START"))).trimmed(),
+                                                 kMaxListNumber))
+                FOpenLists.back().Next = *start;
             break;
         case TTag::ListEnd:
             FListType = btNone;
@@ -858,8 +877,10 @@ private:
     // and only the outermost list has a start and an end.
     void StartList()
     {
-        if (FOpenLists.empty())
+        if (FOpenLists.empty()) {
             FEditor.AppendElement(ListElement<TBulletStart>(kListIndent));
+            FListPlace = 0;
+        }
     }
 
     void OpenList(TBulletType AType)
@@ -876,31 +897,26 @@ private:
     TBulletType ItemType() const
     {
         const TBulletType type = FOpenLists.empty() ? FListType : FOpenLists.back().Type;
-        if (type == btNumber && !FOpenLists.empty()) {
-            switch (FOpenLists.back().Numbering) {
-            case TNumbering::Decimal: break;
-            case TNumbering::LowerLetter: return btChar;
-            case TNumbering::UpperLetter:
-            case TNumbering::LowerRoman:
-            case TNumbering::UpperRoman: return btCustom;
-            }
-        }
         return type == btNone ? btCircle : type;
     }
 
-    // The marker an ordered list of letters or roman numbers shows, which
-    // the editor has no kind of its own for.
-    QString ItemLabel(qint32 AIndex) const
+    // The marker of an item of an ordered list: the number its place in the
+    // list gives, or its VALUE, counted on from there. The editor numbers
+    // the markers of a list by their place in it, and shows letters without
+    // their stop: a number the place does not give (the list STARTs at 5,
+    // or goes on after a list inside it), letters and roman numbers are
+    // shown as the page has them.
+    void NumberItem(TBulletElement &AMarker)
     {
-        const int number = int(std::min<qint64>(qint64(AIndex) + 1, INT_MAX));
-        switch (FOpenLists.empty() ? TNumbering::Decimal : FOpenLists.back().Numbering) {
-        case TNumbering::UpperLetter: return QString(QChar(u'A' + (number - 1) % 26)) + QLatin1Char('.');
-        case TNumbering::LowerRoman: return RomanNumeral(number).toLower() + QLatin1Char('.');
-        case TNumbering::UpperRoman: return RomanNumeral(number) + QLatin1Char('.');
-        case TNumbering::Decimal:
-        case TNumbering::LowerLetter: break;
-        }
-        return {};
+        TOpenList &list = FOpenLists.back();
+        if (const auto value = leadingNumber(stripQuotes(Attribute(QLatin1String("VALUE"))).trimmed(), kMaxListNumber))
+            list.Next = *value;
+        const int number = list.Next;
+        list.Next = std::min(number + 1, kMaxListNumber);
+        if (list.Numbering == TListNumbering::Decimal && number == FListPlace + 1)
+            return;
+        AMarker.Type = btCustom;
+        AMarker.Bullet = ListNumberText(list.Numbering, number) + QLatin1Char('.');
     }
 
     void ListItem()
@@ -913,9 +929,14 @@ private:
         // In an empty document the marker takes the control font.
         marker->BulletFont = TQxRichEditorBase::GetFontName(last ? last->Font : FEditor.GetFont());
         marker->Type = ItemType();
-        if (marker->Type == btCustom)
-            marker->Bullet = ItemLabel(FItemIndex);
-        marker->Index = FItemIndex++;
+        if (marker->Type == btNumber && !FOpenLists.empty()) {
+            marker->Index = FListPlace;
+            NumberItem(*marker);
+        } else {
+            marker->Index = FItemIndex;
+        }
+        ++FItemIndex;
+        FListPlace = std::min(FListPlace + 1, kMaxListNumber);
         if (TREElement *element = FEditor.AppendElement(std::move(marker))) {
             FEditor.Caret()->Element = element;
             FEditor.Caret()->SetCharIndex(1);
@@ -1148,10 +1169,9 @@ private:
             size = ExplicitSize(w, h);
         } else {
             QString path = src;
-            if (path.startsWith(QLatin1String("file://"))) {
+            if (path.startsWith(QLatin1String("file://")))
                 path.remove(0, 7);
-                size = ExplicitSize(w, h);
-            }
+            size = ExplicitSize(w, h);
             const QString file = FBaseFolder.isEmpty() || !QDir::isRelativePath(path)
                                      ? path
                                      : QDir(FBaseFolder).filePath(path);
@@ -1197,9 +1217,11 @@ private:
     struct TOpenList {
         TBulletType Type = btNone;
         qint32 OuterItems = 0;
-        TNumbering Numbering = TNumbering::Decimal; // an ordered list's TYPE
+        TListNumbering Numbering = TListNumbering::Decimal; // an ordered list's TYPE
+        int Next = 1;                                       // the number of its next item
     };
     std::vector<TOpenList> FOpenLists;
+    int FListPlace = 0; // the markers of the outermost list so far
     bool FAtBlockStart = true;
     bool FPendingSpace = false;
     bool FPendingBreak = false;
@@ -1244,6 +1266,8 @@ public:
         SetURLAuto(ATarget.URLAuto());
         SetWantTab(ATarget.WantTab());
         SetDPIratio(ATarget.DPIratio());
+        // What is read goes into the target's document and its budget.
+        ReadPicturesBeside(&ATarget, true);
     }
 
     void PushUndo() override {}
@@ -1273,13 +1297,28 @@ bool caretAtEnd(const TQxRichEditorBase &AEditor)
 
 } // namespace
 
+namespace {
+
+void refuseTooLong(const QString &AHTML)
+{
+    if (AHTML.size() > limits::MaxMarkupChars)
+        throw qx::Error(QStringLiteral("The HTML text is too long to be read."));
+}
+
+} // namespace
+
+std::function<void()> ReadHTMLForInsert(TQxRichEditorBase &AEditor, const QString &AHTML)
+{
+    refuseTooLong(AHTML);
+    return [&AEditor, AHTML] { InsertAsHTML(AEditor, AHTML); };
+}
+
 void InsertAsHTML(TQxRichEditorBase &AEditor, const QString &AHTML, const TQxBitmapContainer *ABitmapContainer,
                   const QString &ABaseFolder)
 {
     if (AHTML.isEmpty())
         return;
-    if (AHTML.size() > limits::MaxMarkupChars)
-        throw qx::Error(QStringLiteral("The HTML text is too long to be read."));
+    refuseTooLong(AHTML);
     if (caretAtEnd(AEditor) && !AEditor.HasSelection()) {
         THTMLReader(AEditor, AHTML, ABitmapContainer, ABaseFolder).Run();
         return;

@@ -8,6 +8,7 @@
 #include "richtext_formats/FormatsNamespace.h"
 
 #include <QString>
+#include <functional>
 
 namespace qx::richtext {
 class TQxRichEditorBase;
@@ -31,5 +32,10 @@ using qx::richtext::TQxRichEditorBase;
 void InsertAsHTML(TQxRichEditorBase &AEditor, const QString &AHTML,
                   const TQxBitmapContainer *ABitmapContainer = nullptr,
                   const QString &ABaseFolder = QString());
+
+// InsertAsHTML in two steps, for a caller that changes the editor between
+// them (a paste deletes its selection): refuses a text too long to read now,
+// before anything changes, and gives back what inserts it.
+std::function<void()> ReadHTMLForInsert(TQxRichEditorBase &AEditor, const QString &AHTML);
 
 } // namespace qx::formats

@@ -19,12 +19,14 @@ namespace qx::formats {
 using qx::richtext::TQxRichEditorBase;
 
 // Takes each picture file a page names (igFile) in place of the writer, with
-// the file's name and its PNG bytes.
-using THTMLPictureFileSink = std::function<void(const QString &AFileName, const QByteArray &APng)>;
+// the file's name and its PNG bytes, and answers the name it goes under,
+// which the page then names (AFileName, or another where that is taken).
+using THTMLPictureFileSink = std::function<QString(const QString &AFileName, const QByteArray &APng)>;
 
-// The walk behind the three wrappers below. It tidies the runs first; with
-// AsSelection the editor's selection-element list is refilled (splitting the
-// runs at the selection's ends). ImgPath is the folder igFile pictures are
+// The walk behind the three wrappers below. It tidies the runs first and
+// refills the editor's selection-element list with the elements it walks,
+// every element or, with AsSelection, the selection's (splitting the runs at
+// its ends); the list keeps them. ImgPath is the folder igFile pictures are
 // saved in ("image<n>.PNG"); Plain leaves out HTML and BODY. A picture that
 // cannot be saved raises qx::Error. With APictureFiles the picture files go
 // to it instead of the disk.

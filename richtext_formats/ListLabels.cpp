@@ -1,5 +1,7 @@
 #include "richtext_formats/ListLabels.h"
 
+#include "richtext/model/BulletElement.h"
+
 #include <utility>
 
 namespace qx::formats {
@@ -17,6 +19,24 @@ QString RomanNumeral(int ANumber)
         for (; ANumber >= value; ANumber -= value)
             text += QLatin1String(digits);
     return text;
+}
+
+QString ListNumberText(TListNumbering ANumbering, int ANumber)
+{
+    switch (ANumbering) {
+    case TListNumbering::LowerLetter:
+    case TListNumbering::UpperLetter: {
+        // A letter needs a number from 1 on.
+        if (ANumber < 1)
+            return QString::number(ANumber);
+        const QString letters = richtext::ListLetters(ANumber);
+        return ANumbering == TListNumbering::UpperLetter ? letters.toUpper() : letters;
+    }
+    case TListNumbering::LowerRoman: return RomanNumeral(ANumber).toLower();
+    case TListNumbering::UpperRoman: return RomanNumeral(ANumber);
+    case TListNumbering::Decimal: break;
+    }
+    return QString::number(ANumber);
 }
 
 } // namespace qx::formats

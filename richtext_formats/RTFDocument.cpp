@@ -479,7 +479,7 @@ public:
             return TRTFGroupMode::Materialize;
         }
         if (context == TChildren::ListEntries) {
-            if (AType == "list" || AType == "listlevel" || AType == "listoverride") {
+            if (AType == "list" || AType == "listlevel" || AType == "listoverride" || AType == "leveltext") {
                 group.Children = TChildren::ListEntries;
                 return TRTFGroupMode::Materialize;
             }
@@ -659,7 +659,7 @@ public:
         if (FCollector.Kind != TCollector::None)
             FinishCollector();
         D.EndMarker();
-        D.PlaceEmptyMarker(false);
+        D.PlaceMarker();
         D.AddBulletEnd();
     }
 
@@ -839,7 +839,7 @@ private:
             ReadNumbering(collector);
             break;
         case TCollector::Lists:
-            // Read when a marker needs them (PlaceEmptyMarker).
+            // Read when a marker needs them (PlaceMarker).
             D.FListTables.insert(D.FListTables.end(), std::make_move_iterator(collector.Objects.begin()),
                                  std::make_move_iterator(collector.Objects.end()));
             D.FListsRead = false;
@@ -857,27 +857,37 @@ private:
     // such as "{\*\picprop ...}", the words at the head of its data; they
     // are joined as an attr holds them, the first one without its
     // backslash, also when "\pict" had no words of its own before the nested
-    // group. A picture that names no shown size takes AFrame's, in twips,
-    // when there is one.
+    // group. A picture in a frame (AFrame, in twips) is shown at the frame's
+    // size: its own goal and scale say how it fits the frame, not how large
+    // the frame is.
     void ReadPicture(const std::vector<TQxRTFObject> &APieces, const TQxRTFElementAttribute &AAttr,
                      QSize AFrame)
     {
         if (APieces.empty())
             return;
-        QByteArray words = APieces.front().FRTFAttr;
+        QByteArray words;
+        auto addWord = [&](const rtf::TWord &AWord) {
+            if (AFrame.isValid()
+                && (AWord.Name == "picwgoal" || AWord.Name == "pichgoal" || AWord.Name == "picscalex"
+                    || AWord.Name == "picscaley"))
+                return;
+            if (!words.isEmpty())
+                words += '\\';
+            words.append(AWord.Name.data(), qsizetype(AWord.Name.size()));
+            if (AWord.HasParam)
+                words += QByteArray::number(AWord.Param);
+        };
+        if (!AFrame.isValid())
+            words = APieces.front().FRTFAttr;
+        else if (!APieces.front().FRTFAttr.isEmpty())
+            rtf::forEachWord('\\' + APieces.front().FRTFAttr, addWord);
         QByteArray data;
         for (const TQxRTFObject &piece : APieces) {
             if (piece.FContinuation)
-                rtf::forEachWord(piece.FRTFData, [&](const rtf::TWord &AWord) {
-                    if (!words.isEmpty())
-                        words += '\\';
-                    words.append(AWord.Name.data(), qsizetype(AWord.Name.size()));
-                    if (AWord.HasParam)
-                        words += QByteArray::number(AWord.Param);
-                });
+                rtf::forEachWord(piece.FRTFData, addWord);
             data += piece.FRTFData + '\r';
         }
-        if (AFrame.isValid() && !words.contains("picwgoal") && !words.contains("pichgoal"))
+        if (AFrame.isValid())
             words += "\\picwgoal" + QByteArray::number(AFrame.width()) + "\\pichgoal"
                      + QByteArray::number(AFrame.height());
         D.FAttr = AAttr;
@@ -981,10 +991,11 @@ void TQxRTFDocument::ReadLists()
 {
     FListsRead = true;
     FListOverrides.clear();
-    FNumberlessLevels.clear();
-    QHash<int, int> listIds;                     // list group: its \listid
-    QHash<int, int> levels;                      // level group: its place among its list's levels
-    std::map<int, std::vector<bool>> numberless; // list group: its levels
+    FListLevels.clear();
+    QHash<int, int> listIds; // list group: its \listid
+    // Level group: its list group and its place among that list's levels.
+    QHash<int, std::pair<int, size_t>> places;
+    std::map<int, std::vector<TListLevel>> lists; // list group: its levels
     for (const TQxRTFObject &piece : FListTables) {
         const QByteArray words = '\\' + piece.FRTFAttr + ' ' + piece.FRTFData;
         if (piece.FRTFType == "list") {
@@ -993,19 +1004,29 @@ void TQxRTFDocument::ReadLists()
                     listIds[piece.FGroup] = AWord.Param;
             });
         } else if (piece.FRTFType == "listlevel") {
-            std::vector<bool> &list = numberless[piece.FParent];
-            const auto level = levels.constFind(piece.FGroup);
-            const size_t at = level != levels.constEnd() ? size_t(*level) : list.size();
-            if (at == list.size()) {
-                levels.insert(piece.FGroup, int(at));
-                list.push_back(false);
+            auto place = places.constFind(piece.FGroup);
+            if (place == places.constEnd()) {
+                std::vector<TListLevel> &list = lists[piece.FParent];
+                place = places.insert(piece.FGroup, {piece.FParent, list.size()});
+                list.emplace_back();
             }
+            TListLevel &level = lists[place->first][place->second];
             rtf::forEachWord(words, [&](const rtf::TWord &AWord) {
-                // \levelnfc255: a level without a number ("\levelnfcn"
-                // repeats it for newer readers).
-                if (AWord.Name == "levelnfc" && AWord.HasParam)
-                    list[at] = AWord.Param == 255;
+                // \levelnfcN gives the kind of number, 255 for none
+                // ("\levelnfcn" repeats it for newer readers).
+                if (AWord.Name == "levelnfc" && AWord.HasParam && !level.FormatGiven) {
+                    level.Format = AWord.Param;
+                    level.FormatGiven = true;
+                } else if (AWord.Name == "levelstartat" && AWord.HasParam) {
+                    level.Start = AWord.Param;
+                }
             });
+        } else if (piece.FRTFType == "leveltext" && !piece.FContinuation) {
+            // A length byte, then the text.
+            const auto place = places.constFind(piece.FParent);
+            const QByteArray text = plainBytes(words);
+            if (place != places.constEnd() && !text.isEmpty())
+                lists[place->first][place->second].Text = text.mid(1, uchar(text[0]));
         } else if (piece.FRTFType == "listoverride") {
             int id = -1;
             int number = -1;
@@ -1019,15 +1040,16 @@ void TQxRTFDocument::ReadLists()
                 FListOverrides[number] = id;
         }
     }
-    for (const auto &[group, list] : numberless)
+    for (auto &[group, levels] : lists)
         if (const auto id = listIds.constFind(group); id != listIds.constEnd())
-            FNumberlessLevels[*id] = list;
+            FListLevels[*id] = std::move(levels);
 }
 
 void TQxRTFDocument::ResetBody()
 {
     FElementTable.clear();
     FPicturesLeftOut = 0;
+    FPicturesDamaged = 0;
     FAttr = TQxRTFElementAttribute();
     FBullets = 0;
     FNumbered.clear();
@@ -1039,7 +1061,9 @@ void TQxRTFDocument::ResetBody()
     FMarkerSize = -1;
     FMarkerOpen = false;
     FMarkerAttr = TQxRTFElementAttribute();
-    FEmptyMarker = false;
+    FPendingMarker = false;
+    FListLs = 0;
+    FLevelNumbers.clear();
     // The list tables are collected again with the rest.
     FListTables.clear();
     FListsRead = false;
@@ -1066,10 +1090,11 @@ void TQxRTFDocument::Read(const QByteArray &ARTF, TQxRTFElementReceiver *AReceiv
         again.Finish();
     }
     if (FReceiver) {
-        for (TQxRTFElement &element : FElementTable)
-            FReceiver->Element(element);
-        FElementTable.clear();
+        PassElements();
+        return;
     }
+    for (TQxRTFElement &element : FElementTable)
+        CompleteElement(element);
 }
 
 void TQxRTFDocument::ParseObjects()

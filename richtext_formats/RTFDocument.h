@@ -26,6 +26,7 @@
 #include <QHash>
 #include <QImage>
 #include <QString>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -166,6 +167,24 @@ public:
     // tab, and what follows the tab is content again.
     void ParseElements(const QByteArray &s, bool isBul);
 
+    // One word of a control group, without its backslash, as a Unicode
+    // escape. IsUnicodeChar: whether s is one: "u" or "U" followed by decimal
+    // digits ("u8364", "u8364G", "u233e"). When the digits go on with "G",
+    // "g" or "?", len becomes the 1-based position of that fallback letter.
+    // A "uc" or "UC" word is none: its number sets the count of characters
+    // that stand in for each Unicode character in the group (0 when it has
+    // no number). Another letter after the "u", or a sign, is no escape.
+    // The scan reads \u words with their number and that count itself, a
+    // negative number (as writers store code units above 32767) included.
+    bool IsUnicodeChar(QByteArrayView s, int &len);
+    // The character of such a word: the low 16 bits of its number as one
+    // UTF-16 unit, followed by what the word holds after its fallback,
+    // decoded in the code page in force. nextrep: the fallback (the
+    // character right after the digits), or a backslash when the word ends
+    // in its digits and the fallback still follows. Empty, nextrep
+    // untouched, for a word that does not begin with "u" or "U" and a digit.
+    QString ParseUnicodeChar(QByteArrayView s, QChar &nextrep);
+
     // A font entry: the charset from "\fcharsetN" in attr or s, and the name,
     // the text of s up to its ";".
     void ParseFont(const QByteArray &attr, const QByteArray &s, QString &name, int &charset);
@@ -175,13 +194,21 @@ public:
     // is black.
     static void ParseColors(const QByteArray &s, std::vector<TQxRTFColor> &ColorTable);
     // The picture of a \pict group: A its opening words, Data its hexadecimal
-    // data. A kind that is not read or data that cannot be decoded adds
-    // nothing; nor does a picture beyond the document's picture budget,
-    // which PicturesLeftOut counts.
+    // data. A kind that is not read adds nothing; nor does data that cannot
+    // be decoded, which PicturesDamaged counts, or a picture beyond the
+    // document's picture budget, which PicturesLeftOut counts.
     void ParsePicture(const QByteArray &Attr, const QByteArray &Data);
     // The pictures of the body read so far that were left out for their
     // size, each time the text shows one.
     int PicturesLeftOut() const { return FPicturesLeftOut; }
+    // Those left out because the decoder took their data for damaged, each
+    // time the text shows one.
+    int PicturesDamaged() const { return FPicturesDamaged; }
+    // Before a read: what the document it goes into holds already, which
+    // its pictures take again and whose budget they keep to.
+    void HoldPictures(qx::HeldPictures AHeld) { FDocumentPictures = qx::DocumentPictures(std::move(AHeld)); }
+    // After a read: where the bitmaps of its pictures came from.
+    const QHash<qint64, QByteArray> &PictureSources() const { return FDocumentPictures.sources(); }
 
     const std::vector<TQxRTFObject> &Objects() const { return FRTFObjects; }
     const std::vector<TQxRTFElement> &Elements() const { return FElementTable; }
@@ -242,31 +269,50 @@ private:
     void AddBulletStart();
     void AddBullet(const QString &AMarker, const QString &AFontName, int AFontSize);
     void AddBulletEnd();
-    // The list marker group being read ends: its marker becomes a list item.
-    // An empty one waits for the paragraph's content (PlaceEmptyMarker).
+    // The list marker group being read ends: its marker waits for its
+    // paragraph's list ("\lsN", "\ilvlN"), which writers give after it
+    // (PlaceMarker).
     void EndMarker();
-    // A list item with the marker text AMarker, in AAttr.
-    void AddMarker(const QString &AMarker, const TQxRTFElementAttribute &AAttr, const QString &AFontName,
-                   int AFontSize);
-    // A marker group that held no marker, once its paragraph's list level is
-    // known: a list item, unless the level shows no number (then the
-    // paragraph is no list item) and AAsItem does not make it one.
-    void PlaceEmptyMarker(bool AAsItem);
+    // The marker last read becomes a list item, once its paragraph's list
+    // is known: at the paragraph's content, the next marker or the end. An
+    // outermost item of another list than the open one's begins a list of
+    // its own. A marker group that held no marker takes its number from the
+    // paragraph's "\pn" or its list level; without either, at a level that
+    // shows no number, the paragraph is no list item.
+    void PlaceMarker();
     // Whether the level ALevel of the list "\lsALs" names shows no number.
     bool LevelIsNumberless(int ALs, int ALevel);
-    // Reads FListTables into FListOverrides and FNumberlessLevels.
+    // Reads FListTables into FListOverrides and FListLevels.
     void ReadLists();
-    // A paragraph's numbering ("\pn"): a list item just made whose marker
-    // group held no text takes its number or bullet from it.
+    // A paragraph's numbering ("\pn"): a list item whose marker group held
+    // no text takes its number or bullet from it.
     struct TParagraphNumbering {
         enum TStyle { None, Decimal, UpperLetter, LowerLetter, UpperRoman, LowerRoman, Bullet } Style = None;
         int Start = 1;
         QString Before, After;
     };
     void NumberMarker(const TParagraphNumbering &ANumbering);
+    // The marker "\pn" gives the item of the list "\lsALs", counted through
+    // the list.
+    QString NumberedLabel(const TParagraphNumbering &ANumbering, int ALs);
+    // The marker the list table gives the next item at level ALevel of the
+    // list "\lsALs"; empty for a level of bullets.
+    QString LevelLabel(int ALs, int ALevel);
+    // One level of a list of the list table: its kind of number
+    // (\levelnfc), first number and text, in which the bytes 0 to 8 stand for
+    // the numbers of those levels (\leveltext).
+    struct TListLevel {
+        int Format = 0;
+        int Start = 1;
+        QByteArray Text;
+        bool FormatGiven = false;
+    };
+    const std::vector<TListLevel> *ListLevels(int ALs);
     // Content of a paragraph that did not begin with a marker ends the list.
     void BeforeContent();
     TQxRTFElement &NewElement();
+    // An element no more text joins, before anyone takes it.
+    static void CompleteElement(TQxRTFElement &AElement);
     // Hands every element but the last, which may still grow, to the receiver.
     void PassElements();
 
@@ -282,9 +328,15 @@ private:
     TQxRTFElementAttribute FAttr;
     int FBullets = 0;  // items since the list start
     // The kinds of number "\pn" gave since the list start, outermost first,
-    // with the items each has numbered: a kind met again is the level it
-    // was, and the levels inside it begin anew.
-    std::vector<std::pair<TParagraphNumbering::TStyle, int>> FNumbered;
+    // with the items each has numbered and the "\ls" they were in: a kind
+    // met again is the level it was, and the levels inside it begin anew; in
+    // another list it counts anew.
+    struct TNumberedLevel {
+        TParagraphNumbering::TStyle Style;
+        int Count;
+        int List;
+    };
+    std::vector<TNumberedLevel> FNumbered;
     bool FPara = false; // a paragraph ended since the last marker
     bool FListOpen = false;
     int FDefCP = 0;
@@ -300,20 +352,24 @@ private:
     // attributes around it are the item's.
     bool FMarkerOpen = false;
     TQxRTFElementAttribute FMarkerAttr;
-    // A marker group without a marker, not yet placed, with what its item
-    // would take.
-    bool FEmptyMarker = false;
-    TQxRTFElementAttribute FEmptyMarkerAttr;
-    QString FEmptyMarkerFont;
-    int FEmptyMarkerSize = -1;
+    // The marker last read and not yet placed, with what its item takes.
+    bool FPendingMarker = false;
+    QString FPendingMarkerText;
+    TQxRTFElementAttribute FPendingMarkerAttr;
+    QString FPendingMarkerFont;
+    int FPendingMarkerSize = -1;
+    TParagraphNumbering FPendingNumbering; // its paragraph's "\pn"
+    int FListLs = 0; // the "\ls" of the open list's outermost items
     // The list and override tables as objects (their list, level and
     // override groups), read (ReadLists) the first time a marker needs them:
-    // the list each "\lsN" names (by its \listid), and for each list whether
-    // each of its levels shows no number (\levelnfc255).
+    // the list each "\lsN" names (by its \listid), and each list's levels.
     std::vector<TQxRTFObject> FListTables;
     bool FListsRead = false;
     QHash<int, int> FListOverrides;
-    QHash<int, std::vector<bool>> FNumberlessLevels;
+    QHash<int, std::vector<TListLevel>> FListLevels;
+    // The number each level of a list (by its "\lsN") showed last; none
+    // before the level's first item and after an item of a level above it.
+    QHash<int, std::vector<std::optional<int>>> FLevelNumbers;
     TCodePageDecoder FDecoder;
     // The pictures read so far, by a digest of their words and data: a
     // picture shown several times (a logo, a list's picture) is decoded once
@@ -323,6 +379,7 @@ private:
     QHash<QByteArray, TRTFPicture> FPictures;
     qx::DocumentPictures FDocumentPictures;
     int FPicturesLeftOut = 0;
+    int FPicturesDamaged = 0;
 };
 
 } // namespace qx::formats

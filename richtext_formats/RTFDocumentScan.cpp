@@ -7,12 +7,14 @@
 #include "richtext_formats/RTFPicture.h"
 
 #include "platform/core/Limits.h"
+#include "platform/text/Surrogates.h"
 
 #include <QCryptographicHash>
 
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <limits>
 
 namespace qx::formats {
 
@@ -172,9 +174,18 @@ void TQxRTFDocument::PassElements()
         return;
     // Only the last element may still change: text joins it, or a break
     // looks at it.
-    for (TQxRTFElement &element : FElementTable)
+    for (TQxRTFElement &element : FElementTable) {
+        CompleteElement(element);
         FReceiver->Element(element);
+    }
     FElementTable.clear();
+}
+
+void TQxRTFDocument::CompleteElement(TQxRTFElement &AElement)
+{
+    // \u words give a character's code units one at a time: a unit whose
+    // other half never came (or came in other formats) is no character.
+    text::replaceLoneSurrogates(AElement.FText);
 }
 
 TQxRTFElement &TQxRTFDocument::NewElement()
@@ -196,7 +207,7 @@ TQxRTFElement &TQxRTFDocument::NewElement()
 
 void TQxRTFDocument::BeforeContent()
 {
-    PlaceEmptyMarker(false);
+    PlaceMarker();
     if (FListOpen && FPara)
         AddBulletEnd();
 }
@@ -373,92 +384,166 @@ void TQxRTFDocument::EndMarker()
         return;
     FMarkerOpen = false;
     FCapturing = false;
-    PlaceEmptyMarker(false);
+    PlaceMarker();
     // The marker ends at its tab; blanks around it are spacing.
     QString marker = FMarker;
     if (const qsizetype tab = marker.indexOf(u'\t'); tab >= 0)
         marker.truncate(tab);
-    marker = marker.trimmed();
-    if (!marker.isEmpty()) {
-        AddMarker(marker, FMarkerAttr, FMarkerFont, FMarkerSize);
-        return;
-    }
-    FEmptyMarker = true;
-    FEmptyMarkerAttr = FMarkerAttr;
-    FEmptyMarkerFont = FMarkerFont;
-    FEmptyMarkerSize = FMarkerSize;
+    FPendingMarker = true;
+    FPendingMarkerText = marker.trimmed();
+    FPendingMarkerAttr = FMarkerAttr;
+    FPendingMarkerFont = FMarkerFont;
+    FPendingMarkerSize = FMarkerSize;
+    FPendingNumbering = TParagraphNumbering();
 }
 
-void TQxRTFDocument::AddMarker(const QString &AMarker, const TQxRTFElementAttribute &AAttr,
-                               const QString &AFontName, int AFontSize)
+void TQxRTFDocument::PlaceMarker()
 {
-    const TQxRTFElementAttribute kept = FAttr;
-    FAttr = AAttr;
-    if (!FListOpen)
-        AddBulletStart();
-    AddBullet(AMarker, AFontName, AFontSize);
-    FAttr = kept;
-}
-
-void TQxRTFDocument::PlaceEmptyMarker(bool AAsItem)
-{
-    if (!FEmptyMarker)
+    if (!FPendingMarker)
         return;
-    FEmptyMarker = false;
+    FPendingMarker = false;
+    const int ls = FAttr.rels;
+    const int level = FAttr.reilvl;
+    const bool numbered = FPendingNumbering.Style != TParagraphNumbering::None;
     // One word processor numbers its headings with an outline list whose
     // levels show no number, and writes an empty marker group for each: such
     // a heading stays a paragraph.
-    if (!AAsItem && LevelIsNumberless(FAttr.rels, FAttr.reilvl))
+    if (FPendingMarkerText.isEmpty() && !numbered && LevelIsNumberless(ls, level))
         return;
-    AddMarker(QString(), FEmptyMarkerAttr, FEmptyMarkerFont, FEmptyMarkerSize);
+    // Writers put separate lists one right after the other, each a list of
+    // its own ("\lsN") that numbers from its start; the levels inside a list
+    // name the list around them or one of their own.
+    if (FListOpen && level == 0 && ls > 0 && FListLs > 0 && ls != FListLs)
+        AddBulletEnd();
+    const TQxRTFElementAttribute kept = FAttr;
+    FAttr = FPendingMarkerAttr;
+    if (!FListOpen) {
+        AddBulletStart();
+        FListLs = 0;
+    }
+    if (level == 0)
+        FListLs = ls;
+    QString marker = FPendingMarkerText;
+    if (marker.isEmpty())
+        marker = numbered ? NumberedLabel(FPendingNumbering, ls) : LevelLabel(ls, level);
+    AddBullet(marker, FPendingMarkerFont, FPendingMarkerSize);
+    FAttr = kept;
 }
 
-bool TQxRTFDocument::LevelIsNumberless(int ALs, int ALevel)
+const std::vector<TQxRTFDocument::TListLevel> *TQxRTFDocument::ListLevels(int ALs)
 {
     if (!FListsRead)
         ReadLists();
     const auto list = FListOverrides.constFind(ALs);
     if (list == FListOverrides.constEnd())
-        return false;
-    const auto levels = FNumberlessLevels.constFind(*list);
-    return levels != FNumberlessLevels.constEnd() && ALevel >= 0 && size_t(ALevel) < levels->size()
-           && (*levels)[size_t(ALevel)];
+        return nullptr;
+    const auto levels = FListLevels.constFind(*list);
+    return levels == FListLevels.constEnd() ? nullptr : &*levels;
+}
+
+bool TQxRTFDocument::LevelIsNumberless(int ALs, int ALevel)
+{
+    const std::vector<TListLevel> *levels = ListLevels(ALs);
+    return levels && ALevel >= 0 && size_t(ALevel) < levels->size() && (*levels)[size_t(ALevel)].Format == 255;
+}
+
+namespace {
+
+// The kind of number of a list level's \levelnfc; none for bullets (23) and
+// levels without a number (255).
+std::optional<TListNumbering> levelNumbering(int AFormat)
+{
+    switch (AFormat) {
+    case 1: return TListNumbering::UpperRoman;
+    case 2: return TListNumbering::LowerRoman;
+    case 3: return TListNumbering::UpperLetter;
+    case 4: return TListNumbering::LowerLetter;
+    case 23:
+    case 255: return std::nullopt;
+    default: return TListNumbering::Decimal;
+    }
+}
+
+} // namespace
+
+QString TQxRTFDocument::LevelLabel(int ALs, int ALevel)
+{
+    const std::vector<TListLevel> *levels = ListLevels(ALs);
+    if (!levels || ALevel < 0 || size_t(ALevel) >= levels->size())
+        return {};
+    const size_t at = size_t(ALevel);
+    const TListLevel &own = (*levels)[at];
+    if (!levelNumbering(own.Format))
+        return {};
+    std::vector<std::optional<int>> &numbers = FLevelNumbers[ALs];
+    numbers.resize(levels->size());
+    const int start = std::clamp(own.Start, 0, 1 << 20);
+    numbers[at] = numbers[at] ? std::min(*numbers[at] + 1, 1 << 20) : start;
+    for (size_t k = at + 1; k < numbers.size(); ++k)
+        numbers[k].reset();
+    auto number = [&](size_t ALevelAt) {
+        const TListLevel &level = (*levels)[ALevelAt];
+        const int value = numbers[ALevelAt].value_or(std::clamp(level.Start, 0, 1 << 20));
+        const std::optional<TListNumbering> kind = levelNumbering(level.Format);
+        QString text = ListNumberText(kind.value_or(TListNumbering::Decimal), value);
+        if (level.Format == 22 && text.size() < 2)
+            text.prepend(u'0');
+        return text;
+    };
+    // A level without a text of its own shows its number and a stop.
+    if (own.Text.isEmpty())
+        return number(at) + QLatin1Char('.');
+    QString label;
+    for (const char c : own.Text) {
+        const uchar byte = uchar(c);
+        if (byte < 9 && byte < levels->size())
+            label += number(byte);
+        else if (byte >= 9)
+            label += QChar(byte);
+    }
+    return label.trimmed();
 }
 
 void TQxRTFDocument::NumberMarker(const TParagraphNumbering &ANumbering)
 {
-    if (ANumbering.Style == TParagraphNumbering::None)
-        return;
-    // The numbering gives an empty marker its number or bullet.
-    PlaceEmptyMarker(true);
-    if (FElementTable.empty())
-        return;
-    TQxRTFElement &item = FElementTable.back();
-    if (item.FBulletType != rbtItem || !item.FText.trimmed().isEmpty())
-        return;
-    if (ANumbering.Style == TParagraphNumbering::Bullet) {
-        item.FText = ANumbering.Before;
-        return;
-    }
+    if (ANumbering.Style != TParagraphNumbering::None && FPendingMarker && FPendingMarkerText.isEmpty())
+        FPendingNumbering = ANumbering;
+}
+
+QString TQxRTFDocument::NumberedLabel(const TParagraphNumbering &ANumbering, int ALs)
+{
+    if (ANumbering.Style == TParagraphNumbering::Bullet)
+        return ANumbering.Before;
     // Counted through the list, a bullet between items or not; a kind of
     // number not met yet is a level inside the ones before it, and going
     // back out to a kind ends the levels inside it: 1. 2. i. ii. 3.
     const auto level = std::find_if(FNumbered.begin(), FNumbered.end(),
-                                    [&](const auto &ALevel) { return ALevel.first == ANumbering.Style; });
-    if (level != FNumbered.end())
+                                    [&](const TNumberedLevel &ALevel) { return ALevel.Style == ANumbering.Style; });
+    if (level != FNumbered.end()) {
         FNumbered.erase(level + 1, FNumbered.end());
-    else
-        FNumbered.emplace_back(ANumbering.Style, 0);
-    const int number = std::clamp(ANumbering.Start, 0, 1 << 20) + FNumbered.back().second++;
-    QString label;
-    switch (ANumbering.Style) {
-    case TParagraphNumbering::UpperLetter: label = QChar(u'A' + std::max(number - 1, 0) % 26); break;
-    case TParagraphNumbering::LowerLetter: label = QChar(u'a' + std::max(number - 1, 0) % 26); break;
-    case TParagraphNumbering::UpperRoman: label = RomanNumeral(number); break;
-    case TParagraphNumbering::LowerRoman: label = RomanNumeral(number).toLower(); break;
-    default: label = QString::number(number); break;
+        // The same kind in another list numbers from its start.
+        if (level->List != ALs) {
+            level->Count = 0;
+            level->List = ALs;
+        }
+    } else {
+        FNumbered.push_back({ANumbering.Style, 0, ALs});
     }
-    item.FText = ANumbering.Before + label + (ANumbering.After.isEmpty() ? QStringLiteral(".") : ANumbering.After);
+    const int number = std::clamp(ANumbering.Start, 0, 1 << 20) + std::min(FNumbered.back().Count++, 1 << 20);
+    TListNumbering kind = TListNumbering::Decimal;
+    switch (ANumbering.Style) {
+    case TParagraphNumbering::UpperLetter: kind = TListNumbering::UpperLetter; break;
+    case TParagraphNumbering::LowerLetter: kind = TListNumbering::LowerLetter; break;
+    case TParagraphNumbering::UpperRoman: kind = TListNumbering::UpperRoman; break;
+    case TParagraphNumbering::LowerRoman: kind = TListNumbering::LowerRoman; break;
+    default: break;
+    }
+    // A letter counts from a: a list that would start before it starts there.
+    const int shown = kind == TListNumbering::LowerLetter || kind == TListNumbering::UpperLetter
+                          ? std::max(number, 1)
+                          : number;
+    return ANumbering.Before + ListNumberText(kind, shown)
+           + (ANumbering.After.isEmpty() ? QStringLiteral(".") : ANumbering.After);
 }
 
 void TQxRTFDocument::AddBulletEnd()
@@ -489,6 +574,8 @@ void TQxRTFDocument::ParsePicture(const QByteArray &Attr, const QByteArray &Data
     const TRTFPicture &picture = *known;
     if (picture.TooLarge)
         ++FPicturesLeftOut;
+    else if (picture.Damaged)
+        ++FPicturesDamaged;
     else if (!picture.Bitmap.isNull())
         AddPictureElement(picture.Bitmap, picture.Width, picture.Height);
 }
@@ -674,6 +761,65 @@ void TQxRTFDocument::ParseElements(const QByteArray &s, bool isBul)
     Scan(s, isBul);
 }
 
+namespace {
+
+// The end of the run of decimal digits that starts at APos.
+qsizetype digitsEnd(QByteArrayView s, qsizetype APos)
+{
+    while (APos < s.size() && rtf::isDigit(s[APos]))
+        ++APos;
+    return APos;
+}
+
+} // namespace
+
+bool TQxRTFDocument::IsUnicodeChar(QByteArrayView s, int &len)
+{
+    if (s.size() < 2)
+        return false;
+    if ((s[0] == 'u' && s[1] == 'c') || (s[0] == 'U' && s[1] == 'C')) {
+        const qsizetype end = digitsEnd(s, 2);
+        int count = 0;
+        if (end > 2 && end == s.size()) {
+            constexpr long long limit = std::numeric_limits<int>::max();
+            long long value = 0;
+            for (qsizetype i = 2; i < end; ++i)
+                value = std::min(value * 10 + (s[i] - '0'), limit);
+            count = int(value);
+        }
+        FAttr.reuc = count;
+        return false;
+    }
+    if ((s[0] != 'u' && s[0] != 'U') || !rtf::isDigit(s[1]))
+        return false;
+    const qsizetype end = digitsEnd(s, 1);
+    if (end < s.size() && (s[end] == 'G' || s[end] == 'g' || s[end] == '?'))
+        len = int(end) + 1;
+    return true;
+}
+
+QString TQxRTFDocument::ParseUnicodeChar(QByteArrayView s, QChar &nextrep)
+{
+    if (s.isEmpty() || (s[0] != 'u' && s[0] != 'U'))
+        return QString();
+    const qsizetype end = digitsEnd(s, 1);
+    if (end == 1)
+        return QString();
+    // The low 16 bits of the whole number, however many digits it has.
+    char16_t unit = 0;
+    for (qsizetype i = 1; i < end; ++i)
+        unit = char16_t(unit * 10 + (s[i] - '0'));
+    QString result(QChar{unit});
+    if (end == s.size()) {
+        nextrep = u'\\';
+        return result;
+    }
+    const QString fallback = FDecoder.Decode(s.sliced(end, 1), FAttr.recp);
+    nextrep = fallback.isEmpty() ? QChar(QChar::ReplacementCharacter) : fallback.front();
+    FDecoder.DecodeAppend(result, s.sliced(end + 1), FAttr.recp);
+    return result;
+}
+
 void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
 {
     const bool capturing = FCapturing;
@@ -717,6 +863,29 @@ void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
         AddTextElements(QString(AChar));
     };
 
+    // Groups nested too deep for a group of their own stay in the text with
+    // their braces: the attributes each began with, outermost first, so that
+    // its formatting ends with it. Past as many again, groups are counted
+    // only, and end with the group around them that is followed.
+    std::vector<TQxRTFElementAttribute> deepGroups;
+    int deeper = 0;
+    auto brace = [&](char ABrace) {
+        flush();
+        fallback = 0;
+        highlightSeen = false;
+        if (ABrace == '{') {
+            if (deepGroups.size() < size_t(limits::MaxRtfGroupDepth))
+                deepGroups.push_back(FAttr);
+            else
+                ++deeper;
+        } else if (deeper > 0) {
+            --deeper;
+        } else if (!deepGroups.empty()) {
+            FAttr = std::move(deepGroups.back());
+            deepGroups.pop_back();
+        }
+    };
+
     const char *p = s.constData();
     const qsizetype n = s.size();
     qsizetype i = 0;
@@ -725,6 +894,9 @@ void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
         if (c != '\\') {
             if (c == '\r' || c == '\n' || c == '\0') {
                 // Line ends of the file are not text.
+                ++i;
+            } else if (c == '{' || c == '}') {
+                brace(c);
                 ++i;
             } else if (c == '\t') {
                 if (fallback > 0) {
@@ -736,7 +908,8 @@ void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
                 ++i;
             } else {
                 qsizetype j = i;
-                while (j < n && p[j] != '\\' && p[j] != '\r' && p[j] != '\n' && p[j] != '\t' && p[j] != '\0')
+                while (j < n && p[j] != '\\' && p[j] != '\r' && p[j] != '\n' && p[j] != '\t' && p[j] != '\0'
+                       && p[j] != '{' && p[j] != '}')
                     ++j;
                 const qsizetype dropped = std::min<qsizetype>(fallback, j - i);
                 fallback -= int(dropped);
@@ -803,6 +976,9 @@ void TQxRTFDocument::Scan(QByteArrayView s, bool isBul)
         }
     }
     flush();
+    // Groups the piece ends in end with it.
+    if (!deepGroups.empty())
+        FAttr = std::move(deepGroups.front());
     FCapturing = capturing;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
+#include "platform/core/Progress.h"
 
 #include <QLocale>
 
@@ -236,6 +237,11 @@ private:
                 piece.Text = tail;
             }
         }
+        // Between pieces the read tells how far it has come, and may stop.
+        if (AEnd >= FNextReport) {
+            FNextReport = AEnd + ProgressStep;
+            ReportProgress(AEnd, FSize);
+        }
         FReceiver.Piece(piece);
     }
 
@@ -376,9 +382,10 @@ private:
             AFrame.Seg = ATo;
     }
 
-    // A group nested deeper than the limit opens at AAt inside AFrame: its
-    // braces are dropped and its text stays in AFrame, or, when it is no
-    // text (a destination), it is passed over whole.
+    // A group nested deeper than the limit opens at AAt inside AFrame: it
+    // makes no group of its own, and its text, braces included, stays in
+    // AFrame's (the scan ends the group's formatting with its brace); or,
+    // when it is no text (a destination), it is passed over whole.
     void OpenDeepGroup(TFrame &AFrame, qsizetype AAt)
     {
         QByteArrayView type;
@@ -389,8 +396,8 @@ private:
             Adopt(AFrame, AAt);
         if (keep) {
             ++AFrame.Overflow;
-            Hole(AFrame, AAt, AAt + 1);
-            EnterData(AFrame, AAt, AAt + 1);
+            EnterData(AFrame, AAt, AAt);
+            KeepBytes(&TQxRTFObject::FRTFData, FFrames.back(), AAt, AAt + 1);
         } else {
             EnterData(AFrame, AAt, AAt);
             Hole(AFrame, AAt, AAt);
@@ -416,6 +423,8 @@ private:
     TRTFCutterReceiver &FReceiver;
     std::vector<TFrame> FFrames;
     qint64 FObjects = 0;
+    static constexpr qsizetype ProgressStep = 256 * 1024;
+    qsizetype FNextReport = ProgressStep;
 };
 
 void TCutter::Run()
@@ -485,7 +494,7 @@ void TCutter::Run()
                 --f.Overflow;
                 if (f.State == psType || f.State == psAttr)
                     Adopt(f, i);
-                Hole(f, i, i + 1);
+                KeepBytes(&TQxRTFObject::FRTFData, f, i, i + 1);
                 continue;
             }
             if (!CloseGroup(i, i + 1))

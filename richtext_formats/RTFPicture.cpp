@@ -272,7 +272,9 @@ TRTFPicture ReadRTFPicture(QByteArrayView AAttr, QByteArrayView AData, qx::Docum
         } catch (const PictureTooLarge &) {
             picture.TooLarge = true;
         } catch (const Error &) {
-            // A picture that cannot be read is left out; the text goes on.
+            // A picture that cannot be read is left out, and said to be; the
+            // text goes on.
+            picture.Damaged = true;
         }
     }
     if (picture.Bitmap.isNull() || picture.Bitmap.width() <= 0 || picture.Bitmap.height() <= 0) {

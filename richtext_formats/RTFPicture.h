@@ -20,6 +20,8 @@ struct TRTFPicture {
     // Not read for its size: beyond the budget of one picture, or of the
     // document's pictures together.
     bool TooLarge = false;
+    // Not read because the decoder takes its data for damaged.
+    bool Damaged = false;
 };
 
 // The picture of a \pict group from its opening words (kind and size words)

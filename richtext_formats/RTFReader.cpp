@@ -15,6 +15,7 @@
 #include "platform/text/Windows1252.h"
 
 #include <QScopeGuard>
+#include <memory>
 
 namespace qx::formats {
 
@@ -102,12 +103,13 @@ bool startsCounting(const QString &AMarker, TBulletType AType, const QString &AP
 }
 
 // Whether the editor shows AMarker for the item at APlace of its list: a
-// number as "N.", a letter as the place's letter (lower case).
+// number as "N."; a letter it shows without the stop or bracket after it,
+// so that no lettered marker shows as placed.
 bool showsAsPlaced(const QString &AMarker, TBulletType AType, int APlace)
 {
     switch (AType) {
     case btNumber: return AMarker == QString::number(qint64(APlace) + 1) + QLatin1Char('.');
-    case btChar: return AMarker.front().isLower() && markerNumber(AMarker, AType) == APlace + 1;
+    case btChar: return false;
     default: return true;
     }
 }
@@ -307,8 +309,8 @@ private:
             StartList();
         FLastMarker = E.FText;
         // A number or letter the item's place in the list does not give
-        // (the numbers after a bulleted sub-list, roman numbers, "1)") is
-        // kept as the document shows it.
+        // (the numbers after a bulleted sub-list, roman numbers, "1)",
+        // "a)") is kept as the document shows it.
         if (!showsAsPlaced(E.FText, type, FItems))
             type = btCustom;
         // Every item after the first begins a paragraph.
@@ -391,24 +393,35 @@ private:
 
 } // namespace
 
+std::function<void()> ReadRTFForInsert(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
+{
+    auto inserter = std::make_shared<TRTFInserter>(AEditor);
+    {
+        TQxRTFDocument document;
+        document.HoldPictures(AEditor.PicturesHeld());
+        document.Read(ARTF, inserter.get());
+        AEditor.SetPicturesLeftOut(document.PicturesLeftOut(), document.PicturesDamaged());
+        AEditor.NotePictureSources(document.PictureSources());
+        // The editor measures each family the document names as it lays it
+        // out: a font table of thousands of names is looked up in one go.
+        QStringList families;
+        for (const TQxRTFFont &font : document.Fonts())
+            families << font.FName;
+        fonts::lookUpFamiliesAhead(families);
+    }
+    return [&AEditor, inserter] {
+        // After a read the editor is as after any other: formats apply to
+        // the selection, and the control's colour counts as no background
+        // for what is typed next, as it did for what was read.
+        AEditor.SetDefaultColor(AEditor.GetColor());
+        auto settle = qScopeGuard([&] { AEditor.SetSelectionType(stDefault); });
+        inserter->Insert();
+    };
+}
+
 void InsertAsRTF(TQxRichEditorBase &AEditor, const QByteArray &ARTF)
 {
-    // After a read the editor is as after any other: formats apply to the
-    // selection, and the control's colour counts as no background for what
-    // is typed next, as it did for what was read.
-    AEditor.SetDefaultColor(AEditor.GetColor());
-    auto settle = qScopeGuard([&] { AEditor.SetSelectionType(stDefault); });
-    TRTFInserter inserter(AEditor);
-    TQxRTFDocument document;
-    document.Read(ARTF, &inserter);
-    AEditor.SetPicturesLeftOut(document.PicturesLeftOut());
-    // The editor measures each family the document names as it lays it
-    // out: a font table of thousands of names is looked up in one go.
-    QStringList families;
-    for (const TQxRTFFont &font : document.Fonts())
-        families << font.FName;
-    fonts::lookUpFamiliesAhead(families);
-    inserter.Insert();
+    ReadRTFForInsert(AEditor, ARTF)();
 }
 
 void InsertAsRTF(TQxRichEditorBase &AEditor, const QString &ARTF)

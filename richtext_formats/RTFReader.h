@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 
 namespace qx::richtext {
 class TQxRichEditorBase;
@@ -33,6 +34,12 @@ using qx::richtext::TQxRichEditorBase;
 // - The editor's settings stay as they were (selection type, defaults,
 //   colours); only DefaultChanged is cleared.
 void InsertAsRTF(TQxRichEditorBase &AEditor, const QByteArray &ARTF);
+
+// InsertAsRTF in two steps, for a caller that changes the editor between
+// them (a paste deletes its selection): reads the whole text now, changing
+// nothing but the editor's PicturesLeftOut, and gives back what inserts it
+// at the caret as InsertAsRTF does. Raises as InsertAsRTF does, here.
+std::function<void()> ReadRTFForInsert(TQxRichEditorBase &AEditor, const QByteArray &ARTF);
 
 // The same for RTF held as text: each character becomes its Windows-1252
 // byte, and characters that code page lacks become "?".

@@ -18,6 +18,7 @@
 #include <QIODevice>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <algorithm>
 #include <cctype>
@@ -99,6 +100,9 @@ public:
             from = FBinary[FRange].second;
         }
     }
+
+    // Where the data of each "\binN" word lies, [from, to), in order.
+    const std::vector<std::pair<qsizetype, qsizetype>> &Binary() const { return FBinary; }
 
     // Next finds the line ends from the start again.
     void Rewind()
@@ -223,6 +227,25 @@ bool joinRTFLineBytesInPlace(QByteArray &ABytes)
     return true;
 }
 
+// RTF written in UTF-8 after its byte-order mark, in the ANSI code page the
+// reader takes: the text is decoded and brought into the code page, but the
+// data of "\binN" words is bytes, not text, and stays as it stands, so that
+// the word still counts it.
+QByteArray ansiFromUtf8RTF(QByteArrayView ABytes)
+{
+    const TRTFLineEnds ends(ABytes);
+    QByteArray ansi;
+    ansi.reserve(ABytes.size());
+    qsizetype from = 0;
+    for (const auto &[start, end] : ends.Binary()) {
+        ansi += text::toWindows1252(QString::fromUtf8(ABytes.sliced(from, start - from)));
+        ansi += ABytes.sliced(start, end - start);
+        from = end;
+    }
+    ansi += text::toWindows1252(QString::fromUtf8(ABytes.sliced(from)));
+    return ansi;
+}
+
 // Every line followed by CR LF, in the ANSI code page.
 QByteArray ansiLines(const QString &AText)
 {
@@ -276,6 +299,51 @@ QString folderOf(const QString &AFileName)
     const qsizetype slash = AFileName.lastIndexOf(QLatin1Char('/'));
     return slash < 0 ? QString() : AFileName.left(slash + 1);
 }
+
+// The names an HTML save gives its pictures. A file of the name the writer
+// proposes is the save's to replace only when the page it replaces names
+// it (an earlier save of the same page wrote it); otherwise the picture
+// goes under "image<n>_<k>.PNG", the first such name that is free.
+class TPictureNames {
+public:
+    explicit TPictureNames(const QString &APageFile)
+    {
+        try {
+            FPreviousPage = qx::ReadWholeFile(APageFile, limits::MaxDocumentFileBytes);
+        } catch (const qx::Error &) {
+            // No page there yet, or none that can be read: it names nothing.
+        }
+    }
+
+    QString Choose(const QString &AProposed)
+    {
+        const qsizetype dot = AProposed.lastIndexOf(QLatin1Char('.'));
+        const QString stem = AProposed.left(dot);
+        const QString extension = AProposed.mid(dot);
+        for (int k = 0;; ++k) {
+            const QString name = k == 0 ? AProposed : stem + QLatin1Char('_') + QString::number(k) + extension;
+            const QFileInfo there(name);
+            if (FChosen.contains(name) || ((there.exists() || there.isSymLink()) && !PreviousPageNames(name)))
+                continue;
+            FChosen.insert(name);
+            return name;
+        }
+    }
+
+private:
+    // Whether the page being replaced names AFile in an attribute, as the
+    // writer writes a picture's name: whole, or after "file://".
+    bool PreviousPageNames(const QString &AFile) const
+    {
+        QString quoted = AFile;
+        quoted.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('"'), QLatin1String("&quot;"));
+        const QByteArray bytes = text::toWindows1252(quoted) + '"';
+        return FPreviousPage.contains("\"" + bytes) || FPreviousPage.contains("\"file://" + bytes);
+    }
+
+    QByteArray FPreviousPage;
+    QSet<QString> FChosen;
+};
 
 // The whole stream from its start, checked against the document bound
 // before it is held in memory.
@@ -376,10 +444,13 @@ void TQxRichEditorRTFIO::Load(const QString &FileName)
     // The reader takes the text as the ANSI code page carries it. Without a
     // byte-order mark the file is in that code page already, whose bytes
     // all survive a decode and encode unchanged; a marked file is decoded
-    // and brought into the code page first. The lines are joined as bytes,
-    // where they were read unless a line's "line" needs more room.
+    // and brought into the code page first (binary data of a UTF-8 one kept
+    // as it stands). The lines are joined as bytes, where they were read
+    // unless a line's "line" needs more room.
     const text::BomInfo bom = text::detectBom(rtf);
-    if (bom.length > 0)
+    if (bom.length > 0 && bom.encoding == text::TextEncoding::Utf8)
+        rtf = ansiFromUtf8RTF(QByteArrayView(rtf).sliced(bom.length));
+    else if (bom.length > 0)
         rtf = text::toWindows1252(text::decodeWithBom(rtf));
     if (!joinRTFLineBytesInPlace(rtf))
         rtf = joinRTFLineBytes(rtf);
@@ -409,10 +480,16 @@ void TQxRichEditorHTMLIO::Save(const QString &FileName, const QString &ImgPath)
     const QString folder = ImgPath.isEmpty() ? folderOf(QFileInfo(FileName).absoluteFilePath()) : ImgPath;
     // The picture files and the page are each written in full first and put
     // in place only once all of them are: a save that fails part of the way
-    // leaves no new picture and changes none beside the page.
+    // leaves no new picture and changes none beside the page. A picture
+    // keeps its name unless a file the page being replaced does not name is
+    // in the way (a user's own, another page's picture): then it takes the
+    // first free one after it.
+    TPictureNames names(FileName);
     std::vector<qx::StagedFile> pictures;
     const QString html = ContentAsHTML(*editor, folder, [&](const QString &AName, const QByteArray &APng) {
-        pictures.emplace_back(AName, APng);
+        const QString name = names.Choose(AName);
+        pictures.emplace_back(name, APng);
+        return name;
     });
     qx::StagedFile page(FileName, ansiLines(html));
     for (qx::StagedFile &picture : pictures)

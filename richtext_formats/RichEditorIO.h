@@ -79,9 +79,12 @@ public:
     // the line; nothing without an editor.
     void Save(QIODevice &AStream) override;
     // As above into a file. An empty ImgPath puts picture files beside the
-    // HTML file. The page and its picture files are put in place together,
-    // once each is written in full: a failed save raises qx::Error naming
-    // the reason and leaves every file as it was.
+    // HTML file, as "image<n>.PNG" unless a file the page being replaced
+    // does not name has that name ("image<n>_<k>.PNG" then): no file of
+    // another page or of the user's is replaced. The page and its picture
+    // files are put in place together, once each is written in full: a
+    // failed save raises qx::Error naming the reason and leaves every file
+    // as it was.
     virtual void Save(const QString &FileName, const QString &ImgPath);
     // Replaces the document with the file's HTML; relative picture names are
     // found beside the file. The whole file is read before the editor

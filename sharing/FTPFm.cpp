@@ -125,11 +125,15 @@ void TFTPFM1::BuildControls()
     EdtPasswrd->setEchoMode(QLineEdit::Password);
     EdtPasswrd->installEventFilter(this);
     ConnectBtn = button(this, "ConnectBtn", "Connect");
-    signOn->addWidget(CMBIPLIST, 2);
-    signOn->addWidget(EdtUserID, 1);
-    signOn->addWidget(EdtPasswrd, 1);
-    signOn->addWidget(ConnectBtn);
+    // The address on a row of its own, with room for its hint; the account
+    // and Connect below it.
+    signOn->addWidget(CMBIPLIST, 1);
     layout->addLayout(signOn);
+    auto *account = new QHBoxLayout;
+    account->addWidget(EdtUserID, 1);
+    account->addWidget(EdtPasswrd, 1);
+    account->addWidget(ConnectBtn);
+    layout->addLayout(account);
 
     auto *actions = new QHBoxLayout;
     UPFldrBtn = button(this, "UPFldrBtn", "Up Folder");

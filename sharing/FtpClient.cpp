@@ -117,8 +117,7 @@ QList<FtpEntry> listFolder(CurlEasy &ACurl, const QString &ADir, JobControl &ACo
             throw NetError(NetError::Kind::TooLarge, QStringLiteral("The folder listing is too large."));
         reply.append(AData, qsizetype(ASize));
     });
-    ACurl.SetProgress([&](qint64, qint64, qint64, qint64) { return !AControl.Cancelled(); });
-    ACurl.Perform();
+    ACurl.Perform([&AControl] { return AControl.Cancelled(); });
     return ParseFtpListing(reply);
 }
 
@@ -132,8 +131,7 @@ void command(CurlEasy &ACurl, const QString &ADir, const QByteArray &ACommand, J
     ACurl.Begin(folderUrl(ADir));
     ACurl.Set(CURLOPT_QUOTE, list);
     ACurl.Set(CURLOPT_NOBODY, 1L);
-    ACurl.SetProgress([&](qint64, qint64, qint64, qint64) { return !AControl.Cancelled(); });
-    ACurl.Perform();
+    ACurl.Perform([&AControl] { return AControl.Cancelled(); });
 }
 
 } // namespace
@@ -298,8 +296,7 @@ void FtpClient::Connect(const QString &AHostText, const QString &AUser, const QS
                 // Log in and learn the folder the server starts in.
                 curl.Begin("/");
                 curl.Set(CURLOPT_NOBODY, 1L);
-                curl.SetProgress([&](qint64, qint64, qint64, qint64) { return !AControl.Cancelled(); });
-                curl.Perform();
+                curl.Perform([&AControl] { return AControl.Cancelled(); });
                 session->dir = curl.FtpEntryPath();
                 if (!session->dir.startsWith(QLatin1Char('/')))
                     session->dir = QStringLiteral("/");
@@ -406,9 +403,9 @@ void FtpClient::Download(const QString &AName, const QString &AFolder)
             });
             curl.SetProgress([&](qint64 ADown, qint64 ADownTotal, qint64, qint64) {
                 AControl.ReportProgress(ADown, ADownTotal, int(Operation::Download));
-                return !AControl.Cancelled();
+                return true;
             });
-            curl.Perform();
+            curl.Perform([&AControl] { return AControl.Cancelled(); });
             if (::fsync(temp.handle()) != 0)
                 throw writeFailed(errno);
             temp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
@@ -455,9 +452,9 @@ void FtpClient::Upload(const QString &ALocalPath)
                 size);
             curl.SetProgress([&](qint64, qint64, qint64 AUp, qint64) {
                 AControl.ReportProgress(AUp, size, int(Operation::Upload));
-                return !AControl.Cancelled();
+                return true;
             });
-            curl.Perform();
+            curl.Perform([&AControl] { return AControl.Cancelled(); });
             AControl.ReportProgress(size, size, int(Operation::Upload));
             AResult.path = name;
             AResult.entries = listFolder(curl, session->dir, AControl);

@@ -5,6 +5,9 @@
 #include "platform/net/NetWorker.h"
 #include "sharing/Pop3Listing.h"
 
+#include <QCryptographicHash>
+#include <QHash>
+
 #include <algorithm>
 
 namespace qx::sharing {
@@ -13,10 +16,26 @@ using qx::net::CurlEasy;
 using qx::net::JobControl;
 using qx::net::NetError;
 
+namespace {
+
+// What the last listing saw, for a server without UIDL: the size of every
+// message by number, and a digest of each header it read whole. A connection
+// other than the one these were last found on must show the same before a
+// number from the listing is used on it.
+struct ListedMailbox
+{
+    QMap<int, qint64> sizes;
+    QHash<int, QByteArray> headers;
+    quint64 checkedConnection = 0; // CurlEasy::ConnectionNumber; 0: none
+};
+
+} // namespace
+
 // The connection as the jobs see it; only the session's thread touches it.
 struct Pop3Session::Connection
 {
     std::unique_ptr<CurlEasy> curl;
+    ListedMailbox listed;
 };
 
 namespace {
@@ -29,6 +48,18 @@ NetError notConnected()
 NetError messageGone()
 {
     return NetError(NetError::Kind::Protocol, QStringLiteral("The message is no longer on the server."));
+}
+
+NetError mailboxChanged(bool AWhileListing)
+{
+    return NetError(NetError::Kind::Protocol,
+                    AWhileListing ? QStringLiteral("The mailbox changed while it was listed; receive again.")
+                                  : QStringLiteral("The mailbox changed since it was listed; receive again."));
+}
+
+CurlEasy::StopFn stopWith(const JobControl &AControl)
+{
+    return [&AControl] { return AControl.Cancelled(); };
 }
 
 // Sends ACommand and returns its multi-line answer, at most ALimit bytes.
@@ -45,12 +76,12 @@ QByteArray multiLine(CurlEasy &ACurl, const QByteArray &ACommand, qint64 ALimit,
                            QStringLiteral("The server's answer exceeds %1 MB.").arg(ALimit >> 20));
         reply.append(AData, qsizetype(ASize));
     });
-    ACurl.SetProgress([&](qint64, qint64, qint64, qint64) {
-        if (AOnProgress)
+    if (AOnProgress)
+        ACurl.SetProgress([&](qint64, qint64, qint64, qint64) {
             AOnProgress(reply.size());
-        return !AControl.Cancelled();
-    });
-    ACurl.Perform();
+            return true;
+        });
+    ACurl.Perform(stopWith(AControl));
     return reply;
 }
 
@@ -84,9 +115,8 @@ Header header(CurlEasy &ACurl, int ANumber, qint64 AKeep, qint64 ADrain, JobCont
             result.cut = true;
         result.bytes.append(AData, qsizetype(std::clamp<qint64>(room, 0, qint64(ASize))));
     });
-    ACurl.SetProgress([&](qint64, qint64, qint64, qint64) { return !AControl.Cancelled(); });
     try {
-        ACurl.Perform();
+        ACurl.Perform(stopWith(AControl));
     } catch (const NetError &) {
         if (!result.abandoned)
             throw;
@@ -94,13 +124,20 @@ Header header(CurlEasy &ACurl, int ANumber, qint64 AKeep, qint64 ADrain, JobCont
     return result;
 }
 
+QByteArray digest(const QByteArray &AHeader)
+{
+    return QCryptographicHash::hash(AHeader, QCryptographicHash::Sha256);
+}
+
 // Sends ACommand, which the server answers with a status line only.
-void singleLine(CurlEasy &ACurl, const QByteArray &ACommand)
+void singleLine(CurlEasy &ACurl, const QByteArray &ACommand, JobControl &AControl, bool AKeepConnection = false)
 {
     ACurl.Begin({});
     ACurl.Set(CURLOPT_CUSTOMREQUEST, ACommand.constData());
     ACurl.Set(CURLOPT_NOBODY, 1L);
-    ACurl.Perform();
+    if (AKeepConnection)
+        ACurl.KeepConnection();
+    ACurl.Perform(stopWith(AControl));
 }
 
 int numberOf(const QMap<int, QString> &AUidls, const QString &AUidl)
@@ -109,6 +146,39 @@ int numberOf(const QMap<int, QString> &AUidls, const QString &AUidl)
         if (it.value() == AUidl)
             return it.key();
     return 0;
+}
+
+// Whether the mailbox, as the connection the last request went over shows
+// it, still holds the messages the listing saw under the same numbers: every
+// size (new mail may follow them) and every header read whole. Without UIDL
+// that is all a client can check.
+bool sameMailbox(CurlEasy &ACurl, const ListedMailbox &AListing, JobControl &AControl)
+{
+    const QMap<int, qint64> sizes =
+        ParseSizeListing(multiLine(ACurl, "LIST", limits::MaxServerListingBytes, AControl));
+    for (auto it = AListing.sizes.cbegin(); it != AListing.sizes.cend(); ++it)
+        if (sizes.value(it.key(), -1) != it.value())
+            return false;
+    for (auto it = AListing.headers.cbegin(); it != AListing.headers.cend(); ++it) {
+        const Header top = header(ACurl, it.key(), limits::MaxMailHeaderBytes, limits::MaxMailHeaderBytes, AControl);
+        if (top.cut || digest(top.bytes) != it.value())
+            return false;
+    }
+    return true;
+}
+
+// Makes sure the numbers of a listing without UIDL still name its messages
+// on the connection the next request goes over: a probe brings to light a
+// connection opened since they were last found there, which must then show
+// the same mailbox.
+void checkListedNumbers(CurlEasy &ACurl, ListedMailbox &AListing, JobControl &AControl)
+{
+    singleLine(ACurl, "NOOP", AControl);
+    if (ACurl.ConnectionNumber() == AListing.checkedConnection)
+        return;
+    if (!sameMailbox(ACurl, AListing, AControl))
+        throw mailboxChanged(false);
+    AListing.checkedConnection = ACurl.ConnectionNumber();
 }
 
 } // namespace
@@ -198,11 +268,13 @@ void Pop3Session::Receive(const MailServer &AServer, int ANumberToRead)
         [this, connection = FConnection, target, ANumberToRead, count, receive, drain](JobControl &AControl) {
             // Ending the old session lets the server remove what was marked.
             connection->curl.reset();
+            connection->listed = ListedMailbox();
             connection->curl = std::make_unique<CurlEasy>(target);
             CurlEasy &curl = *connection->curl;
+            ListedMailbox &listed = connection->listed;
             // The count comes from STAT and the numbers from LIST, which every
             // server has; UIDL only adds unique ids, when the server offers it.
-            singleLine(curl, "STAT");
+            singleLine(curl, "STAT", AControl);
             const bool uidlOffered = OffersUidl(curl.ReplyLines());
             const std::optional<int> stat = ParseStatCount(curl.LastReply());
             if (!stat)
@@ -213,6 +285,8 @@ void Pop3Session::Receive(const MailServer &AServer, int ANumberToRead)
             const QMap<int, QString> uidls =
                 uidlOffered ? ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl))
                             : QMap<int, QString>();
+            listed.sizes = sizes;
+            listed.checkedConnection = curl.ConnectionNumber();
             QList<int> numbers = sizes.keys();
             // Messages STAT counts but LIST leaves out cannot be asked for.
             while (numbers.size() > *stat)
@@ -231,15 +305,22 @@ void Pop3Session::Receive(const MailServer &AServer, int ANumberToRead)
                 row.uidl = uidls.value(row.number);
                 row.size = sizes.value(row.number, -1);
                 const Header top = header(curl, row.number, limits::MaxMailHeaderBytes, drain, AControl);
-                if (top.abandoned && !uidls.isEmpty()) {
+                if (top.abandoned) {
                     // The listing goes on over a new connection, whose numbers
-                    // must still name the messages this one listed.
-                    const QMap<int, QString> now =
-                        ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl));
-                    for (auto it = uidls.cbegin(); it != uidls.cend(); ++it)
-                        if (now.value(it.key()) != it.value())
-                            throw NetError(NetError::Kind::Protocol,
-                                           QStringLiteral("The mailbox changed while it was listed; receive again."));
+                    // must still name the messages this one listed: by their
+                    // unique ids, or else by what was seen of them.
+                    if (!uidls.isEmpty()) {
+                        const QMap<int, QString> now =
+                            ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl));
+                        for (auto it = uidls.cbegin(); it != uidls.cend(); ++it)
+                            if (now.value(it.key()) != it.value())
+                                throw mailboxChanged(true);
+                    } else if (!sameMailbox(curl, listed, AControl)) {
+                        throw mailboxChanged(true);
+                    }
+                    listed.checkedConnection = curl.ConnectionNumber();
+                } else if (!top.cut) {
+                    listed.headers.insert(row.number, digest(top.bytes));
                 }
                 if (top.cut) {
                     row.problem = QStringLiteral("The header of this message is larger than %1 MB and is not shown.")
@@ -291,16 +372,22 @@ void Pop3Session::Fetch(int ARow)
                     AControl.ReportProgress(ADone, row.size, int(Operation::Fetch));
                 };
                 QByteArray raw = multiLine(curl, "RETR " + QByteArray::number(row.number), limit, AControl, progress);
-                if (curl.MadeNewConnection() && !row.uidl.isEmpty()) {
-                    // A new session may number the messages differently.
-                    const QMap<int, QString> uidls =
-                        ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl));
-                    if (uidls.value(row.number) != row.uidl) {
-                        const int number = numberOf(uidls, row.uidl);
-                        if (number == 0)
-                            throw messageGone();
-                        raw = multiLine(curl, "RETR " + QByteArray::number(number), limit, AControl, progress);
+                // A new session may number the messages differently.
+                if (!row.uidl.isEmpty()) {
+                    if (curl.MadeNewConnection()) {
+                        const QMap<int, QString> uidls =
+                            ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl));
+                        if (uidls.value(row.number) != row.uidl) {
+                            const int number = numberOf(uidls, row.uidl);
+                            if (number == 0)
+                                throw messageGone();
+                            raw = multiLine(curl, "RETR " + QByteArray::number(number), limit, AControl, progress);
+                        }
                     }
+                } else if (curl.ConnectionNumber() != connection->listed.checkedConnection) {
+                    if (!sameMailbox(curl, connection->listed, AControl))
+                        throw mailboxChanged(false);
+                    connection->listed.checkedConnection = curl.ConnectionNumber();
                 }
                 AControl.ReportProgress(raw.size(), raw.size(), int(Operation::Fetch));
                 *result = ParseMailMessage(raw);
@@ -327,20 +414,24 @@ void Pop3Session::MarkDeleted(int ARow)
                 throw notConnected();
             CurlEasy &curl = *connection->curl;
             curl.StartExchange();
-            // The number that carries the message now, on this connection; a
-            // server without unique ids keeps the numbers of its listing.
-            const int number =
-                uidl.isEmpty()
-                    ? listed
-                    : numberOf(ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl)),
-                               uidl);
+            // The number that carries the message now, on this connection: by
+            // its unique id, or else the listing's number once this
+            // connection shows the mailbox the listing saw.
+            int number = listed;
+            if (uidl.isEmpty())
+                checkListedNumbers(curl, connection->listed, AControl);
+            else
+                number = numberOf(
+                    ParseUidlListing(multiLine(curl, "UIDL", limits::MaxServerListingBytes, AControl)), uidl);
             if (number == 0)
                 throw messageGone();
-            singleLine(curl, "DELE " + QByteArray::number(number));
-            if (curl.MadeNewConnection()) {
-                // The connection was lost between the listing and the delete:
-                // the number may belong to another message in this session.
-                singleLine(curl, "RSET");
+            // Over that connection only: on a new one the number was not
+            // checked.
+            try {
+                singleLine(curl, "DELE " + QByteArray::number(number), AControl, true);
+            } catch (const NetError &e) {
+                if (e.kind() != NetError::Kind::Connect)
+                    throw;
                 throw NetError(NetError::Kind::Protocol,
                                QStringLiteral("The connection to the server was lost; nothing was deleted."));
             }

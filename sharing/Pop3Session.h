@@ -18,14 +18,19 @@
 // The message count comes from STAT and the numbers from LIST. When the
 // server offers UIDL, rows also keep the unique id of their message: a fetch
 // or delete then acts on the message the row showed, even after the server
-// renumbered its messages on a new connection.
+// renumbered its messages on a new connection. Without UIDL a number from the
+// listing is used on a new connection only once that connection shows the
+// mailbox the listing saw (every size, every header read), else the request
+// fails with "The mailbox changed ..."; a delete goes only over a connection
+// so checked, never over one opened for it.
 //
 // Every request is one exchange bounded by the settings' exchange time-out
 // and minimum pace, so a server that drips or trickles is given up; Cancel
-// stops it at once, a Receive made while another request runs stops it, and
-// ending the session waits at most a moment for the server's goodbye. A
-// header too large to read past ends its connection; the listing goes on
-// over a new one.
+// stops it at once in every phase (connecting, greeting, login, any command),
+// a Receive made while another request runs stops it, and ending the session
+// waits at most a moment for the server's goodbye. A header too large to read
+// past ends its connection; the listing goes on over a new one, checked as
+// above.
 #include "platform/net/SharingSettings.h"
 #include "sharing/MailMessage.h"
 #include "sharing/MailServer.h"
@@ -78,7 +83,7 @@ public:
     void Fetch(int ARow);
     // Marks the message of row ARow for deletion; the server removes it when
     // the connection ends. Nothing is deleted when the row's message is no
-    // longer on the server.
+    // longer on the server, or cannot be told apart from others any more.
     void MarkDeleted(int ARow);
     // Ends the connection (QUIT).
     void Disconnect();

@@ -95,9 +95,9 @@ void SmtpSender::Send(const MailServer &AServer, SmtpAuth AAuth, const OutgoingM
                 size);
             curl.SetProgress([&](qint64, qint64, qint64 AUp, qint64) {
                 AControl.ReportProgress(std::min(AUp, size), size);
-                return !AControl.Cancelled();
+                return true;
             });
-            curl.Perform();
+            curl.Perform([&AControl] { return AControl.Cancelled(); });
             AControl.ReportProgress(size, size);
         },
         [this](std::exception_ptr AError) {

@@ -353,7 +353,21 @@ bool TCloudArea::SetUpCloudService(cloud::TCloudServiceClient &AClient, bool AGo
     sharing::SharingConfig config;
     if (!LoadSharingFile(FTabHost, this, config))
         return false;
-    AClient.SetSettings(AGoogle ? config.googlePhotos : config.dropBox);
+    const cloud::TCloudServiceSettings &settings = AGoogle ? config.googlePhotos : config.dropBox;
+    // The program's registration with the service is the user's to make:
+    // where it goes is said here, where the file is known.
+    if (settings.ClientId.isEmpty() || settings.ClientSecret.isEmpty()) {
+        const QString service = AGoogle ? QStringLiteral("Google Photos") : QStringLiteral("Dropbox");
+        FTabHost.services().warningOk(
+            this, QStringLiteral("%1 is not set up: the settings hold no client id or no client secret.\n"
+                                 "Enter the program's ClientId and ClientSecret for %1 in the [%2] section of %3, "
+                                 "then click Connect again.")
+                      .arg(service, AGoogle ? QStringLiteral("GooglePhotos") : QStringLiteral("Dropbox"),
+                           QDir::toNativeSeparators(FTabHost.Options().ROOTPATH + FTabHost.Options().FILE_DELIM
+                                                    + QLatin1String(net::SharingSettingsFileName))));
+        return false;
+    }
+    AClient.SetSettings(settings);
     if (AGoogle)
         AClient.SetTokenFile(FTabHost.Options().ROOTPATH + FTabHost.Options().FILE_DELIM + QStringLiteral("googlephotos.ini"), QStringLiteral("tokens"));
     else

@@ -12,6 +12,7 @@
 #include "pdf/QxRichEditorPDFIO.h"
 #include "platform/core/DocumentPictures.h"
 #include "platform/core/Error.h"
+#include "platform/core/Progress.h"
 #include "platform/core/SafeFile.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext/control/RichEditorSpellCheck.h"
@@ -20,15 +21,19 @@
 #include "richtext_formats/RichEditorIO.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QSplitter>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace qx::app {
 
@@ -135,6 +140,8 @@ TDocumentsTab::TDocumentsTab(ITabHost &AHost, IDocumentsTabHost &ADocumentsHost,
     RichEditor1->OnCorrectWord = [this](richtext::TQxRichEditorBase *, QString &AWord, bool &AError) {
         RichEditor1CorrectWord(AWord, AError);
     };
+    // Its messages (a paste refused) go through the window's services.
+    RichEditor1->SetErrorDisplay([this](QWidget *, const QString &AMessage) { FHost.services().warningOk(this, AMessage); });
     // Every edit asks the modification gate or reports a change; formats set
     // from the tool bar on a selection do neither, so its actions count too.
     RichEditor1->OnModified = [this](richtext::TQxRichEditorBase *) { FDocumentChanged = true; };
@@ -224,6 +231,7 @@ bool TDocumentsTab::TakeReceivedDocument(QIODevice &AStream)
     // No file is this document: a save must neither start from the name of
     // the one it replaced nor take that one's files as its own.
     CURR_EDITDOC.clear();
+    FOpenedDocument.clear();
     FLastSavedDocument.clear();
     FLastSavedCompanion.clear();
     DocumentIsNow(QString());
@@ -248,24 +256,32 @@ void TDocumentsTab::DCOpenBtnClick()
     RichEditor1->SetFontColor(0xFF000000);
     // The name as chosen: blanks belong to it, and trimming them could name
     // another file.
-    const QString name = FHost.OpenDialog().fileName;
-    if (extensionOf(name) == QLatin1String(".PDF")) {
+    OpenDocumentFile(FHost.OpenDialog().fileName);
+}
+
+void TDocumentsTab::OpenDocumentFile(const QString &AName)
+{
+    // A PDF's bytes are no document: it is converted, whoever asks for it.
+    if (extensionOf(AName) == QLatin1String(".PDF")) {
         // The status shows the PDF while it converts, and goes back to the
         // current file when no document comes of it.
-        FHost.ShowStatusText(name);
-        ShowPdfConverter(name);
+        FHost.ShowStatusText(AName);
+        ShowPdfConverter(AName);
         return;
     }
-    LoadDocument(name);
+    LoadDocument(AName);
 }
 
 bool TDocumentsTab::LoadDocument(const QString &AName)
 {
     TBusyCursor busy;
     try {
-        // Read whole before the editor changes: a file that cannot be read
-        // leaves the document, the status and the current file as they were.
+        // Read whole before the editor changes: a file that cannot be read,
+        // or a read the user stops, leaves the document, the status and the
+        // current file as they were.
         OpenInEditor(AName, DocumentKindOf(extensionOf(AName)));
+    } catch (const WorkCancelled &) {
+        return false;
     } catch (const Error &e) {
         FHost.services().warningOk(
             this, QStringLiteral("Cannot open %1: %2").arg(QDir::toNativeSeparators(AName), e.message()));
@@ -273,6 +289,7 @@ bool TDocumentsTab::LoadDocument(const QString &AName)
     }
     FHost.ShowStatusText(AName);
     CURR_EDITDOC = AName;
+    FOpenedDocument = AName;
     DocumentIsNow(AName);
     NamePicturesLeftOut(AName);
     return true;
@@ -284,16 +301,47 @@ void TDocumentsTab::OpenInEditor(const QString &AFileName, TDocumentKind AKind)
     {
         TReadProgress progress(this, FHost.services(),
                                QStringLiteral("Reading %1 ...").arg(QDir::toNativeSeparators(AFileName)));
+        const TBusy busy(*this, progress);
         document = ReadDocumentFile(*RichEditor1, AFileName, AKind);
+        // Cancel came after the read's last report: it holds all the same.
+        if (progress.Cancelled())
+            throw WorkCancelled();
     }
     AdoptDocument(*RichEditor1, *document);
 }
 
+TDocumentsTab::TBusy::TBusy(TDocumentsTab &ATab, TReadProgress &AProgress) : FTab(ATab)
+{
+    FTab.FBusy = &AProgress;
+}
+
+TDocumentsTab::TBusy::~TBusy()
+{
+    FTab.FBusy = nullptr;
+    // What waited for the work runs once the handler that did it is done.
+    if (std::function<void()> then = std::exchange(FTab.FWhenIdle, {}))
+        QTimer::singleShot(0, &FTab, std::move(then));
+}
+
+bool TDocumentsTab::WhenIdle(std::function<void()> AThen)
+{
+    if (!FBusy)
+        return false;
+    FBusy->Cancel();
+    FWhenIdle = std::move(AThen);
+    return true;
+}
+
 void TDocumentsTab::NamePicturesLeftOut(const QString &AFileName)
 {
+    QStringList said;
     if (const int leftOut = RichEditor1->PicturesLeftOut())
-        FHost.services().warningOk(this, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(AFileName),
-                                                                     PicturesLeftOutMessage(leftOut)));
+        said << PicturesLeftOutMessage(leftOut);
+    if (const int damaged = RichEditor1->PicturesDamaged())
+        said << PicturesDamagedMessage(damaged);
+    if (!said.isEmpty())
+        FHost.services().warningOk(
+            this, QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(AFileName), said.join(QLatin1Char(' '))));
 }
 
 void TDocumentsTab::ShowPdfConverter(const QString &APdfFile)
@@ -317,9 +365,11 @@ void TDocumentsTab::PdfConversionEnded(const QString &APdfFile, const QString &A
             OpenInEditor(AConverted, TDocumentKind::StrictRTF);
             FHost.ShowStatusText(APdfFile);
             CURR_EDITDOC = APdfFile;
+            FOpenedDocument = APdfFile;
             DocumentIsNow(APdfFile);
             NamePicturesLeftOut(AConverted);
             return;
+        } catch (const WorkCancelled &) {
         } catch (const Error &e) {
             FHost.services().warningOk(this, QStringLiteral("Cannot read the converted document %1: %2")
                                            .arg(QDir::toNativeSeparators(AConverted), e.message()));
@@ -335,10 +385,11 @@ bool TDocumentsTab::IsDocumentsOwnFile(const QString &AFileName) const
     // The file opened and its native copy, the file last saved and the copy
     // that save wrote: a copy the user declined to write is not the
     // document's.
-    const QFileInfo opened(CURR_EDITDOC);
-    const QString openedCopy =
-        CURR_EDITDOC.isEmpty() ? QString() : companionOf(opened.path() + FHost.Options().FILE_DELIM, opened.fileName().trimmed());
-    for (const QString &own : {CURR_EDITDOC, openedCopy, FLastSavedDocument, FLastSavedCompanion})
+    const QFileInfo opened(FOpenedDocument);
+    const QString openedCopy = FOpenedDocument.isEmpty()
+                                   ? QString()
+                                   : companionOf(opened.path() + FHost.Options().FILE_DELIM, opened.fileName().trimmed());
+    for (const QString &own : {FOpenedDocument, openedCopy, FLastSavedDocument, FLastSavedCompanion})
         if (sameFile(AFileName, own))
             return true;
     return false;
@@ -350,6 +401,15 @@ bool TDocumentsTab::MayWriteCompanion(const QString &AFileName)
         return true;
     return FHost.services().warningYesNo(this, QStringLiteral("%1 already exists and does not belong to this document.\n"
                                                         "Do you want to replace it with the document's RTE copy?")
+                                             .arg(QDir::toNativeSeparators(AFileName)))
+           == desktop::Answer::Yes;
+}
+
+bool TDocumentsTab::MayReplaceWithSave(const QString &AFileName)
+{
+    if (!QFileInfo::exists(AFileName) || IsDocumentsOwnFile(AFileName))
+        return true;
+    return FHost.services().warningYesNo(this, QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                              .arg(QDir::toNativeSeparators(AFileName)))
            == desktop::Answer::Yes;
 }
@@ -371,26 +431,47 @@ bool TDocumentsTab::SaveDocument(const QString &AStartName)
         FHost.SaveDialog().filterIndex = 2;
     if (!FHost.services().saveFileDialog(this, FHost.SaveDialog()))
         return false;
-    const QString full = FHost.SaveDialog().fileName;
+    QString full = FHost.SaveDialog().fileName;
     QString ext = extensionOf(full);
-    const int delimiter = InStrRev(full, FHost.Options().FILE_DELIM2);
-    const QString folder = delimiter > 0 ? full.left(delimiter) : FHost.Options().ROOTPATH + FHost.Options().FILE_DELIM;
-    const QString base = delimiter > 0 ? full.mid(delimiter).trimmed() : full;
     if (ext.isEmpty()) {
         static const char *const byFilter[] = {".RTF", ".RTE", ".HTML", ".TXT", ".PDF"};
         if (FHost.SaveDialog().filterIndex >= 1 && FHost.SaveDialog().filterIndex <= 5)
             ext = QLatin1String(byFilter[FHost.SaveDialog().filterIndex - 1]);
+        // The name takes the extension of what is written in it, so that the
+        // open dialog lists the file and opens it as what it is. A name that
+        // just fits is cut to leave room for it, as a companion's is. The
+        // dialog asked about the name as typed, not about this one.
+        if (!ext.isEmpty()) {
+            const qsizetype slash = full.lastIndexOf(FHost.Options().FILE_DELIM2);
+            const QString in = full.left(slash + 1);
+            full = in + FitFileName(full.mid(slash + 1), ext, FileNameLimit(in.isEmpty() ? QStringLiteral(".") : in));
+            if (!MayReplaceWithSave(full))
+                return false;
+        }
     }
+    const int delimiter = InStrRev(full, FHost.Options().FILE_DELIM2);
+    const QString folder = delimiter > 0 ? full.left(delimiter) : FHost.Options().ROOTPATH + FHost.Options().FILE_DELIM;
+    const QString base = delimiter > 0 ? full.mid(delimiter).trimmed() : full;
 
-    // Every format but the native one gets a native copy beside it, written
-    // first.
+    // Every format but the native one gets a native copy beside it, made
+    // first and put in place once the document itself is saved: a save
+    // that fails leaves nothing of its own behind.
     const QString companion = ext == QLatin1String(".RTE") ? QString() : companionOf(folder, base);
     const bool writeCompanion = !companion.isEmpty() && MayWriteCompanion(companion);
 
     TBusyCursor busy;
     try {
-        if (writeCompanion)
-            RichEditor1->SaveToFile(companion);
+        TReadProgress progress(this, FHost.services(),
+                               QStringLiteral("Saving %1 ...").arg(QDir::toNativeSeparators(full)),
+                               TReadProgress::TWork::Save);
+        const TBusy saving(*this, progress);
+        std::optional<StagedFile> stagedCompanion;
+        if (writeCompanion) {
+            QBuffer native;
+            native.open(QIODevice::WriteOnly);
+            RichEditor1->SaveToStream(native);
+            stagedCompanion.emplace(companion, native.data());
+        }
         if (ext == QLatin1String(".RTF"))
             QxRichEditorRTFIO1->Save(full);
         else if (ext == QLatin1String(".PDF"))
@@ -401,11 +482,15 @@ bool TDocumentsTab::SaveDocument(const QString &AStartName)
             RichEditor1->SaveToFile(full);
         else
             RichEditor1->SaveToText(full);
+        if (stagedCompanion)
+            stagedCompanion->commit();
     } catch (const Error &e) {
         FHost.services().warningOk(this, QStringLiteral("Cannot save %1: %2").arg(QDir::toNativeSeparators(full), e.message()));
         return false;
     }
+    // The document is the file it was saved to now, as after an open.
     FHost.ShowStatusText(full);
+    CURR_EDITDOC = full;
     FLastSavedDocument = full;
     FLastSavedCompanion = writeCompanion ? companion : QString();
     DocumentIsNow(full);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QIODevice;
 class QSplitter;
 class QToolBar;
@@ -33,6 +35,7 @@ namespace qx::app {
 
 class ITabHost;
 class IDocumentsTabHost;
+class TReadProgress;
 enum class TDocumentKind;
 using TAlphaColor = quint32;
 
@@ -42,8 +45,9 @@ public:
     TDocumentsTab(ITabHost &AHost, IDocumentsTabHost &ADocumentsHost, QWidget *AParent = nullptr);
     ~TDocumentsTab() override;
 
-    // The file the document was opened from (empty for a new one); a save
-    // under another name leaves it as it is.
+    // The file the document was last opened from or saved to (empty for a
+    // new one): what the status bar shows, the organizer adds and the FTP
+    // window uploads.
     const QString &CurrentFile() const { return CURR_EDITDOC; }
 
     richtext::TQxRichEditor *RichEditor1 = nullptr;
@@ -71,6 +75,10 @@ public:
     void DCSendBtnClick();
     void DCHelpBtnClick();
     void DOptionsBtnClick();
+    // Opens AName as the Open button does once it is chosen: a PDF goes to
+    // the conversion, anything else to LoadDocument. Does not ask about
+    // changes: the caller has.
+    void OpenDocumentFile(const QString &AName);
     // Reads AName whole by its extension and makes it the document; a file
     // that cannot be read is named in a warning and changes nothing. False
     // then.
@@ -83,6 +91,11 @@ public:
     // when it may go (saved, or the user said No); false on Cancel or a save
     // that did not happen, and then nothing may change.
     bool MaySetAsideDocument();
+    // While a document is read or saved (the windows kept painted meanwhile),
+    // nothing may set it aside: a read is stopped as by its Cancel, a save
+    // ends, and AThen runs afterwards, once the handler doing the work is
+    // done. False, and AThen dropped, when nothing is being read or saved.
+    bool WhenIdle(std::function<void()> AThen);
     // A document received from a LAN peer, read from AStream in the native
     // format, replaces the editor's once MaySetAsideDocument lets the open
     // one go: false, with nothing changed, when it does not. It has no file
@@ -115,6 +128,9 @@ private:
     // written without asking.
     bool IsDocumentsOwnFile(const QString &AFileName) const;
     bool MayWriteCompanion(const QString &AFileName);
+    // A save's file that the dialog did not ask about: one that is there
+    // and is not the document's own is replaced only after a Yes.
+    bool MayReplaceWithSave(const QString &AFileName);
     void DocumentIsNow(const QString &AName);
     // Reads AFileName as AKind aside, showing progress when that takes long,
     // and makes it the document; raises qx::Error, with the document as it
@@ -123,9 +139,24 @@ private:
     // After an open: a warning naming the pictures the read left out.
     void NamePicturesLeftOut(const QString &AFileName);
 
+    // Marks the tab busy with a read or save for its life.
+    class TBusy {
+    public:
+        TBusy(TDocumentsTab &ATab, TReadProgress &AProgress);
+        ~TBusy();
+        TBusy(const TBusy &) = delete;
+        TBusy &operator=(const TBusy &) = delete;
+
+    private:
+        TDocumentsTab &FTab;
+    };
+
     ITabHost &FHost;
     IDocumentsTabHost &FDocumentsHost;
+    TReadProgress *FBusy = nullptr;
+    std::function<void()> FWhenIdle;
     QString CURR_EDITDOC;
+    QString FOpenedDocument;     // the file last opened
     QString FLastSavedDocument;  // the tab's last save
     QString FLastSavedCompanion; // and the native copy it wrote, if any
     // The document in the editor: its file (opened from or last saved to;

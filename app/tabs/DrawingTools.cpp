@@ -127,13 +127,17 @@ QPainterPath closed(QPainterPath APath)
     return APath;
 }
 
-// The glyphs of the tool buttons and the toggle icons.
+// The glyphs of the tool buttons and the toggle icons: dark strokes over a
+// light halo, so that they show on the buttons of a light style and of a
+// dark one alike.
 QPixmap glyph(const std::function<void(QPainter &)> &ADraw, const QSize &ASize = QSize(20, 20))
 {
     QPixmap pixmap(ASize);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(235, 235, 235), 3.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    ADraw(painter);
     painter.setPen(QPen(QColor(40, 40, 40), 1.6));
     ADraw(painter);
     return pixmap;
@@ -157,11 +161,16 @@ void TDrawingsTab::BuildDrawingToolsPanel()
     Image5->add(toggleIcon(false));
     Image5->add(toggleIcon(true));
 
-    // A glyph inside a button passes its clicks on to the button.
-    const auto iconLabel = [this](QWidget *AButton, const char *AName, const QPixmap &APixmap) {
-        auto *label = named(new QLabel(AButton), AName);
+    // What lies inside a button passes its clicks on to the button, and
+    // leaves the button's own face (and frame) showing around it.
+    const auto inButton = [](QLabel *ALabel) {
+        ALabel->setAttribute(Qt::WA_TransparentForMouseEvents);
+        ALabel->setStyleSheet(QStringLiteral("QLabel { background: transparent; border: none; }"));
+        return ALabel;
+    };
+    const auto iconLabel = [this, &inButton](QWidget *AButton, const char *AName, const QPixmap &APixmap) {
+        auto *label = inButton(named(new QLabel(AButton), AName));
         label->setPixmap(APixmap);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
         auto *inside = new QHBoxLayout(AButton);
         inside->setContentsMargins(4, 0, 4, 0);
         inside->addWidget(label);
@@ -172,14 +181,19 @@ void TDrawingsTab::BuildDrawingToolsPanel()
                                   QLabel *&AIcon, const char *AIconName) {
         auto *button = named(new QToolButton(AParentWidget), AName);
         button->setToolTip(QLatin1String(AHint));
+        AIcon = iconLabel(button, AIconName, Image5->icon(0));
         if (*ACaption) {
-            button->setText(QLatin1String(ACaption));
-            button->setStyleSheet(QStringLiteral("QToolButton { padding-left: 24px; }"));
-            button->setMinimumWidth(button->fontMetrics().horizontalAdvance(button->text()) + 40);
+            // The caption is laid out beside the circle, whatever padding
+            // the style gives (or does not give) a button's text.
+            auto *caption = inButton(new QLabel(QLatin1String(ACaption), button));
+            caption->setObjectName(QLatin1String(AName) + QStringLiteral("Caption"));
+            auto *inside = static_cast<QHBoxLayout *>(button->layout());
+            inside->insertSpacing(1, 4);
+            inside->insertWidget(2, caption);
+            button->setMinimumSize(inside->sizeHint().expandedTo(QSize(0, 28)));
         } else {
             button->setFixedSize(28, 28);
         }
-        AIcon = iconLabel(button, AIconName, Image5->icon(0));
         return button;
     };
 

@@ -212,6 +212,10 @@ bool TDrawingsTab::OpenPictureFile(const QString &AFileName)
 void TDrawingsTab::ShowPicture(const QString &AFileName, const QImage &APicture)
 {
     Image1->setBitmap(APicture);
+    // Shown from its file as if opened: Undo returns to it, and Add and
+    // Print take that file until it changes.
+    Image3->setBitmap(APicture);
+    Image6->setBitmap(APicture);
     PictureIsNow(AFileName);
 }
 
@@ -229,6 +233,9 @@ void TDrawingsTab::PictureIsNow(const QString &AName)
 {
     FPictureName = AName;
     FPictureChanged = false;
+    // The current file is that of the picture on screen, whatever put it
+    // there; a new picture has none.
+    CURR_PICTURE = AName;
 }
 
 bool TDrawingsTab::MaySetAsidePicture()
@@ -273,6 +280,7 @@ void TDrawingsTab::DNewBtnClick()
     picture.fill(QColor::fromRgba(0xFF000000));
     Image1->setBitmap(picture);
     PictureIsNow(QString());
+    FHost.ShowStatusText(CURR_PICTURE);
 }
 
 void TDrawingsTab::DSavePicBtnClick()
@@ -309,6 +317,7 @@ bool TDrawingsTab::SavePicture()
     // Undo returns to what was saved, and only once it is on disk.
     Image3->setBitmap(Image1->bitmap());
     PictureIsNow(fileName);
+    FHost.ShowStatusText(CURR_PICTURE);
     return true;
 }
 
@@ -325,7 +334,8 @@ std::optional<QString> TDrawingsTab::PictureFileToHandOn()
     const QImage &picture = Image1->bitmap();
     if (picture.width() < 1 || picture.height() < 1)
         return std::nullopt;
-    if (!FPictureName.isEmpty())
+    // The file holds what is on screen only while nothing changed it since.
+    if (!FPictureName.isEmpty() && !FPictureChanged)
         return FPictureName;
     const QString scratch = FHost.Options().ROOTPATH + FHost.Options().FILE_DELIM + QStringLiteral("a.jpg");
     try {
@@ -339,7 +349,8 @@ std::optional<QString> TDrawingsTab::PictureFileToHandOn()
 
 void TDrawingsTab::DAddBtnClick()
 {
-    // The file on disk goes into the document, at most 1400 pixels a side.
+    // The picture as it is on screen goes into the document, at most 1400
+    // pixels a side.
     const std::optional<QString> file = PictureFileToHandOn();
     if (!file)
         return;

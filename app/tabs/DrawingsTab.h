@@ -50,10 +50,9 @@ public:
     TDrawingsTab(ITabHost &AHost, IDrawingsTabHost &ADrawingsHost, QWidget *AParent = nullptr);
     ~TDrawingsTab() override;
 
-    // The file the picture was opened from (empty before the first open),
-    // which the status bar shows; a save, a new picture or a picture handed
-    // over from another tab leave it as it is. Add and Print take the file
-    // of the picture on screen instead (PictureFileToHandOn).
+    // The file of the picture on screen, which the status bar shows: the one
+    // it was opened from, last saved to, or handed over in from another tab
+    // (an attachment, a grid snapshot); empty for a new picture.
     const QString &CurrentFile() const { return CURR_PICTURE; }
     // The picture as it is on screen, drawing included.
     const QImage &Picture() const;
@@ -81,7 +80,8 @@ public:
     // ask about changes: the caller has.
     bool OpenPictureFile(const QString &AFileName);
     // APicture, just written to or read from AFileName, becomes the picture
-    // being edited; the tab's current file stays as it is.
+    // being edited and AFileName the tab's current file; the caller shows
+    // it in the status bar, or the tab does once it is chosen.
     void ShowPicture(const QString &AFileName, const QImage &APicture);
 
     // The picture being edited, and its hidden copies: the undo copy (changed
@@ -294,10 +294,10 @@ private:
     // of AFileName; 0 when none does.
     int PictureFilterIndexOf(const QString &AFileName) const;
     // The file that stands for the picture on screen, for Add and Print: the
-    // file it was opened from, saved to or shown from; for a new picture,
-    // which has none, the picture as it is, written to "a.jpg" in the root
-    // folder. Nothing when there is no picture, or after a warning when the
-    // file cannot be written.
+    // file it was opened from, saved to or shown from while nothing changed
+    // it since; otherwise (a filter, a drawing, a new picture) the picture
+    // as it is, written to "a.jpg" in the root folder. Nothing when there is
+    // no picture, or after a warning when the file cannot be written.
     std::optional<QString> PictureFileToHandOn();
     // Shows the photo settings window for the filter ALetter.
     void RunPhotoFilter(const QString &ALetter);

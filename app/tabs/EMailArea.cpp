@@ -8,6 +8,7 @@
 #include "app/tabs/EMailArea.h"
 
 #include "app/Forms.h"
+#include "app/ReadableTextColor.h"
 #include "app/tabs/ShareTab.h"
 #include "app/tabs/ShareTabHost.h"
 #include "sharing/FTPFm.h"
@@ -676,9 +677,7 @@ void TEMailArea::ListPop3Headers()
 {
     // The rows come in one by one as the session reads their headers
     // (Pop3RowListed), the oldest listed message first.
-    QPalette palette = StringGrid4->palette();
-    palette.setColor(QPalette::Text, QColor::fromRgba(FTabHost.Options().GRIDFONT_COLOR));
-    StringGrid4->setPalette(palette);
+    SetReadableTextColor(StringGrid4, QColor::fromRgba(FTabHost.Options().GRIDFONT_COLOR));
     StringGrid4->clearSelection();
     StringGrid4->setRowCount(0);
 }

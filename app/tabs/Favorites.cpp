@@ -6,6 +6,7 @@
 #include "app/Group1.h"
 #include "app/Organize1.h"
 #include "app/PictureView.h"
+#include "app/ReadableTextColor.h"
 #include "app/TabHost.h"
 #include "platform/core/Error.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -202,9 +203,7 @@ void TFavorites::OpenDataFile3()
     const QColor textColor = QColor::fromRgba(options.GRIDFONT_COLOR);
     for (QTreeWidget *tree : {TreeView1, TreeView2, TreeView4}) {
         tree->clear();
-        QPalette palette = tree->palette();
-        palette.setColor(QPalette::Text, textColor);
-        tree->setPalette(palette);
+        SetReadableTextColor(tree, textColor);
     }
     for (ClientDataSet3->first(); !ClientDataSet3->eof(); ClientDataSet3->next()) {
         const QString name = stringOf(*ClientDataSet3, "Name");

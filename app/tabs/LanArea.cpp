@@ -334,9 +334,11 @@ void TLanArea::SendTextToPeer(const QString &AKind)
         for (const QString &line : text.split(QLatin1Char('\n')))
             data += text::toWindows1252(line) + "\r\n";
     }
-    FTabHost.ShowStatusText(QStringLiteral("Preparing to Send Text."));
-    const QString description =
-        QStringLiteral("TextR") + CMBUSERS->currentText() + QLatin1Char('|') + FHost.DocumentFile();
+    // The description carries the status the sender shows, never where the
+    // document lies on the sender's disk.
+    const QString status = QStringLiteral("Preparing to Send Text.");
+    FTabHost.ShowStatusText(status);
+    const QString description = QStringLiteral("TextR") + CMBUSERS->currentText() + QLatin1Char('|') + status;
     SendLanResource(peer, description, data, true);
 }
 
@@ -366,7 +368,7 @@ void TLanArea::LanSendFinished(quint32 ATransfer, tethering::TSendResult AResult
     // Only the receiver's Done counts as sent: a refusal or a broken
     // connection is reported, and a text send keeps its "Preparing" status.
     FTabHost.services().warningOk(
-        this, (text ? QStringLiteral("Text did not Send.") : QStringLiteral("Photo did not Send.")) + QLatin1Char('\n')
+        this, (text ? QStringLiteral("Document did not Send.") : QStringLiteral("Photo did not Send.")) + QLatin1Char('\n')
                   + AMessage);
 }
 
@@ -415,15 +417,16 @@ void TLanArea::TetheringAppProfile1ResourceReceived(tethering::TTetheringAppProf
     if (hint.startsWith(QLatin1String("File")))
         return;
     qint64 textStart = 0;
-    if (hint.startsWith(QLatin1String("Picture"))) {
-        QImage picture;
+    const bool picture = hint.startsWith(QLatin1String("Picture"));
+    if (picture) {
+        QImage received;
         try {
-            picture = DecodePicture(AResource.Stream);
+            received = DecodePicture(AResource.Stream);
         } catch (const Error &) {
             FTabHost.ShowStatusText(QStringLiteral("Photo Not Received from Device."));
             return;
         }
-        FPhotos.Image14->setBitmap(picture);
+        FPhotos.Image14->setBitmap(received);
     }
     if (hint.startsWith(QLatin1String("TextR"))) {
         // The document tab reads it whole before it asks anything, so that a
@@ -449,7 +452,8 @@ void TLanArea::TetheringAppProfile1ResourceReceived(tethering::TTetheringAppProf
         const QStringList lines = textLines(text::decodeWithBom(QByteArrayView(AResource.Stream).sliced(textStart)));
         FHost.SetReceivedText(lines.join(QLatin1Char('\n')));
     }
-    FTabHost.ShowStatusText(QStringLiteral("Text Received from Computer or Mobile Device."));
+    FTabHost.ShowStatusText(picture ? QStringLiteral("Photo Received from Computer or Mobile Device.")
+                                    : QStringLiteral("Text Received from Computer or Mobile Device."));
 }
 
 } // namespace qx::app

@@ -22,9 +22,7 @@ public:
     // saves it. The stream is read whole before anything is asked: a damaged
     // one raises and changes nothing. AStream is left after the document.
     virtual bool TakeReceivedDocument(QIODevice &AStream) = 0;
-    // The files the document tab and the picture tab work on; empty for a
-    // new document or picture.
-    virtual QString DocumentFile() const = 0;
+    // The file the picture tab works on; empty for a new picture.
     virtual QString PictureFile() const = 0;
     // The picture tab's text field: sent after a document, replaced by text
     // that arrives.

@@ -12,6 +12,7 @@
 #include "app/GridPrint.h"
 #include "app/PictureView.h"
 #include "app/PrintFle1.h"
+#include "app/ReadableTextColor.h"
 #include "app/ToolStrip.h"
 #include "app/tabs/SpreadsheetsTabHost.h"
 #include "platform/core/Error.h"
@@ -266,9 +267,7 @@ void TSpreadsheetsTab::ApplyGridOptions()
             lines->RowLines = options.HGRIDLINES_FLG;
             lines->ColumnLines = options.VGRIDLINES_FLG;
         }
-        QPalette palette = grid->palette();
-        palette.setColor(QPalette::Text, QColor::fromRgba(options.GRIDFONT_COLOR));
-        grid->setPalette(palette);
+        SetReadableTextColor(grid, QColor::fromRgba(options.GRIDFONT_COLOR));
         grid->viewport()->update();
     }
 }
@@ -356,9 +355,7 @@ void TSpreadsheetsTab::ApplyGridFont(QTableView *AGrid)
     font.setFamily(options.FONT_NAME);
     font.setPointSize(options.FONT_SIZE);
     AGrid->setFont(font);
-    QPalette palette = AGrid->palette();
-    palette.setColor(QPalette::Text, QColor::fromRgba(options.GRIDFONT_COLOR));
-    AGrid->setPalette(palette);
+    SetReadableTextColor(AGrid, QColor::fromRgba(options.GRIDFONT_COLOR));
 }
 
 void TSpreadsheetsTab::SetColumnWidths(QTableView *AGrid, int AWidth)
@@ -505,7 +502,12 @@ void TSpreadsheetsTab::OpenDatabaseTables(const QString &APath)
         return;
     } catch (const Error &e) {
         copying.reset();
-        FHost.services().warningOk(this, e.message());
+        QString message = e.message();
+        // A file of a kind no driver reads: the kinds that do open.
+        if (database::databaseKindOf(APath) == database::DatabaseKind::Other)
+            message += QStringLiteral("\nThis tab opens .CDS, .XLS and .XLSX files and the databases in .SDB, "
+                                      ".MDB, .FDB, .GDB and .SQL files: open one of those.");
+        FHost.services().warningOk(this, message);
         return;
     }
     copying.reset();

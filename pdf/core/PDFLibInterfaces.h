@@ -210,6 +210,10 @@ public:
     virtual TQxPDFGraphicsLibFont &GetFont() = 0;
     virtual TQxPDFGraphicsLibFont &GetURLFont() = 0;
     virtual TQxPDFGraphicsLibLineBreakMode GetLineBreakMode() = 0;
+    // How the texts drawn from now on are ordered (tdNatural at first); a
+    // library that does not order text keeps tdNatural.
+    virtual void SetTextDirection(TQxPDFGraphicsLibTextDirection) {}
+    virtual TQxPDFGraphicsLibTextDirection GetTextDirection() { return tdNatural; }
 };
 
 class IQxCustomPDFGraphicsExLib : public virtual IQxInterface {

@@ -108,6 +108,10 @@ enum TQxPDFLibPageOrientation { poPortrait, poLandscape };
 enum TQxPDFLibPageNumber { pnNone, pnHeader, pnFooter };
 
 enum TQxGraphicsTextAlign { gtaCenter, gtaLeading, gtaTrailing };
+// How a text is ordered for drawing: by the bidirectional algorithm in the
+// direction of its first strong character, or as one run in the direction
+// given, as a caller that ordered a whole line hands over its runs.
+enum TQxPDFGraphicsLibTextDirection { tdNatural, tdLeftToRight, tdRightToLeft };
 enum TQxGraphicsFillKind { gfkNone, gfkSolid, gfkGradient, gfkTexture };
 enum TQxGraphicsFillOrientation { gfoHorizontal, gfoVertical };
 enum TQxGraphicsStrokeKind { gskNone, gskSolid, gskDash, gskDot, gskDashDot, gskDashDotDot };

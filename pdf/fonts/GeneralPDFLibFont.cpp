@@ -2,6 +2,9 @@
 
 #include "pdf/writer/GeneralPDFLib.h"
 #include "pdf/writer/PDFGraphicsLibOutputWriter.h"
+#include "pdf/writer/VisualText.h"
+
+#include <QSet>
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +25,27 @@ void WriteDeflatedObject(TQxGeneralPDFLibObject &AObject, TQxPDFGraphicsLibOutpu
 {
     AObject.WriteCompressedStreamObject(AOutput, AOutput.CompressLater(std::move(AData)),
                                         QStringLiteral("/Filter/FlateDecode"));
+}
+
+// The characters a drawn character stands for: the letters of an Arabic
+// joined form or ligature (as typed, or as the drawing made them), else the
+// character itself. A reader sets out the characters of one glyph from left
+// to right and then turns a right-to-left line as a whole, so a ligature's
+// letters, which stand right to left, are named in that order.
+QString TypedCharacters(char32_t ACode)
+{
+    const QString character = QStringView(QChar::fromUcs4(ACode)).toString();
+    if (!IsArabicPresentationForm(ACode))
+        return character;
+    // The compatibility forms of the isolated marks bring a blank along.
+    QString letters = character.normalized(QString::NormalizationForm_KC).remove(u' ');
+    if (letters.isEmpty())
+        return character;
+    const QList<uint> codes = letters.toUcs4();
+    letters.clear();
+    for (auto code = codes.rbegin(); code != codes.rend(); ++code)
+        letters += QChar::fromUcs4(*code);
+    return letters;
 }
 
 bool IsRegularNameByte(unsigned char AByte)
@@ -79,14 +103,14 @@ void TQxGeneralPDFLibFont::InitializeFontData()
     FUnitsPerEm = static_cast<int>(std::min<uint32_t>(FInitializer->GetUnitsPerEm(), std::numeric_limits<int>::max()));
 }
 
-bool TQxGeneralPDFLibFont::HasAllChars(const QString &AText) const
+char32_t TQxGeneralPDFLibFont::MissingChar(const QString &AText) const
 {
     for (qsizetype i = 0; i < AText.size();) {
         const char32_t code = NextCodePoint(AText, i);
         if (code > 31 && !FCharTable->Contains(code))
-            return false;
+            return code;
     }
-    return true;
+    return 0;
 }
 
 template <class F>
@@ -156,12 +180,20 @@ QString TQxGeneralPDFLibFont::ToUnicodeCMap() const
     if (FUnicode) {
         // The codes of a composite font are glyph ids.
         codeSpace = QStringLiteral("<0000> <FFFF>");
-        // A character beyond U+FFFF maps to its UTF-16 pair.
+        // A character beyond U+FFFF maps to its UTF-16 pair; a joined form
+        // to the letters typed. A glyph two characters share, such as a
+        // letter and its isolated form, is named once.
+        QSet<QString> named;
         ForEachMappedUsedChar([&](int32_t ACode, const TQxPDFGraphicsLibFontCharWidth &AWidth) {
             QString target;
-            for (const char16_t unit : QChar::fromUcs4(static_cast<char32_t>(ACode)))
-                target += TQxPDFGraphicsLibOutputWriter::AddHex4(unit);
-            entries << u'<' + TQxPDFGraphicsLibOutputWriter::AddHex4(AWidth.g) + QStringLiteral("><") + target + u'>';
+            for (const QChar unit : TypedCharacters(static_cast<char32_t>(ACode)))
+                target += TQxPDFGraphicsLibOutputWriter::AddHex4(unit.unicode());
+            const QString entry =
+                u'<' + TQxPDFGraphicsLibOutputWriter::AddHex4(AWidth.g) + QStringLiteral("><") + target + u'>';
+            if (!named.contains(entry)) {
+                named.insert(entry);
+                entries << entry;
+            }
         });
     } else {
         // A simple font is only ever given ASCII text, written byte for byte,

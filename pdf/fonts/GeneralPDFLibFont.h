@@ -41,7 +41,10 @@ public:
     std::shared_ptr<const TQxPDFGraphicsLibFontCharTable> SharedCharTable() const { return FCharTable; }
     const TQxPDFGraphicsLibUsedFontCharArray &UsedChars() const { return *FInitializer->GetUsedCharArray(); }
     // Whether every character of the text from the blank up is in the table.
-    bool HasAllChars(const QString &AText) const;
+    bool HasAllChars(const QString &AText) const { return MissingChar(AText) == 0; }
+    // The first character of the text from the blank up that is not in the
+    // table; 0 when there is none.
+    char32_t MissingChar(const QString &AText) const;
 
     // The first and last used character, 0 when none is used.
     int FirstChar() const;

@@ -40,20 +40,27 @@ int StyleIndex(TFontStyles AStyle)
 
 } // namespace
 
+void TQxGeneralPDFLib::KeepResolvedNamesForFallBackList() const
+{
+    // Answers hold for as long as the fall-back list is the one they were
+    // found with.
+    if (FResolvedFallBackList.constData() == FFontFallBackList.constData())
+        return;
+    // Shared again when the contents are equal, so the next check is a
+    // pointer compare.
+    if (FResolvedFallBackList != FFontFallBackList) {
+        FResolvedFontNames.clear();
+        FResolvedFallBackNames.clear();
+        FLastResolved = {};
+    }
+    FResolvedFallBackList = FFontFallBackList;
+}
+
 QString TQxGeneralPDFLib::ResolveFontName(const QString &AName) const
 {
     // Asked for on every text drawn and every font change, with a handful
-    // of names: the answers are kept for as long as the fall-back list is
-    // the one they were found with.
-    if (FResolvedFallBackList.constData() != FFontFallBackList.constData()) {
-        // Shared again when the contents are equal, so the next check is a
-        // pointer compare.
-        if (FResolvedFallBackList != FFontFallBackList) {
-            FResolvedFontNames.clear();
-            FLastResolved = {};
-        }
-        FResolvedFallBackList = FFontFallBackList;
-    }
+    // of names: the answers are kept.
+    KeepResolvedNamesForFallBackList();
     if (!FLastResolved.first.isNull() && FLastResolved.first == AName)
         return FLastResolved.second;
     const auto known = FResolvedFontNames.constFind(AName);
@@ -61,6 +68,28 @@ QString TQxGeneralPDFLib::ResolveFontName(const QString &AName) const
         FLastResolved = {AName, *known};
         return *known;
     }
+    QString resolved;
+    if (FInitializer->IsFamilyInstalled(AName)) {
+        resolved = AName;
+    } else {
+        // The family the font service puts in its place, as the editor
+        // shows it (Courier New drawn in a monospace family, not in the
+        // fall-back list's sans), where the service has one installed.
+        const qx::fonts::FontProvider *provider = FInitializer->GetFontProvider();
+        const std::optional<QString> shown = provider ? provider->substituteFamily(AName) : std::nullopt;
+        resolved = shown && FInitializer->IsFamilyInstalled(*shown) ? *shown : ResolveFallBackName(AName);
+    }
+    FResolvedFontNames.insert(AName, resolved);
+    FLastResolved = {AName, resolved};
+    return resolved;
+}
+
+QString TQxGeneralPDFLib::ResolveFallBackName(const QString &AName) const
+{
+    KeepResolvedNamesForFallBackList();
+    const auto known = FResolvedFallBackNames.constFind(AName);
+    if (known != FResolvedFallBackNames.cend())
+        return *known;
     const auto installed = [this](const QString &AFamily) { return FInitializer->IsFamilyInstalled(AFamily); };
     QString resolved;
     if (installed(AName)) {
@@ -72,8 +101,7 @@ QString TQxGeneralPDFLib::ResolveFontName(const QString &AName) const
         else
             resolved = FFontFallBackList.isEmpty() ? AName : FFontFallBackList.last();
     }
-    FResolvedFontNames.insert(AName, resolved);
-    FLastResolved = {AName, resolved};
+    FResolvedFallBackNames.insert(AName, resolved);
     return resolved;
 }
 
@@ -117,9 +145,20 @@ TQxGeneralPDFLibFont *TQxGeneralPDFLib::FindOrReviveFont(const QString &AName, b
     // A font set aside unused is taken up again rather than made anew: each
     // new font reads its face, and text that switches fonts line by line
     // would make one for every line.
-    const auto found = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
+    auto found = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
         return AFont->IsInactive() && AFont->FName == AName && AFont->FUnicode == AUnicode;
     });
+    // A composite font is first made simple and marked afterwards, so the
+    // fall-backs a text tried and set aside are simple: one set aside by an
+    // earlier text is taken up as if made anew, or every text that walks
+    // the list would make another font of each family it tries. Those set
+    // aside for the text being selected for are not: the walk makes its
+    // fonts anew.
+    if (found == FFontList.end() && AUnicode)
+        found = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
+            return AFont->IsInactive() && AFont->FName == AName && !AFont->FUnicode && AFont->UsedChars().IsEmpty()
+                   && std::find(FSetAsideForText.begin(), FSetAsideForText.end(), AFont) == FSetAsideForText.end();
+        });
     if (found == FFontList.end())
         return nullptr;
     (*found)->SetInactive(false);
@@ -238,6 +277,8 @@ void TQxGeneralPDFLib::ForgetActiveFontWhenUnused()
 {
     if (FActiveFont && FActiveFont->UsedChars().IsEmpty()) {
         FActiveFont->SetInactive(true);
+        if (FSelectingForText)
+            FSetAsideForText.push_back(FActiveFont);
         FActiveFont = nullptr;
     }
 }
@@ -259,25 +300,53 @@ void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
 {
     if (!FOutput || !FActiveFont || !FPDFGraphicsLib)
         return;
+    FSelectingForText = true;
+    auto done = qScopeGuard([this] {
+        FSelectingForText = false;
+        FSetAsideForText.clear();
+    });
     const QString requested = FActiveFont->FBase;
     // The answer for the font last asked: most fall-backs resolve to the
     // family already active and leave it so.
     const TQxGeneralPDFLibFont *tested = nullptr;
     bool hasAllChars = false;
+    // A character the fonts tried so far lack, which a font set aside is
+    // asked for first, and the last font set aside found lacking.
+    char32_t missing = 0;
+    QString lacking;
     for (const QString &entry : std::as_const(FFontFallBackList)) {
         if (!FActiveFont)
             break;
         if (FActiveFont != tested) {
             tested = FActiveFont;
-            hasAllChars = tested->HasAllChars(AValue);
+            const char32_t code = tested->MissingChar(AValue);
+            hasAllChars = code == 0;
+            missing = hasAllChars ? missing : code;
         }
         if (hasAllChars)
             break;
-        const QString candidate = ResolveFontName(entry);
+        const QString candidate = ResolveFallBackName(entry);
         // Fall-backs that are not installed resolve to the same family; a
         // font of the name just tested would fail the same test.
-        if (PDFFontName(candidate, FPDFGraphicsLib->GetFont().Style()) == FActiveFont->FName)
+        const QString &name = PDFFontName(candidate, FPDFGraphicsLib->GetFont().Style());
+        if (name == FActiveFont->FName || name == lacking)
             continue;
+        // So would one this walk already tried, or one an earlier text tried
+        // and set aside when it lacks a character of this text too: a
+        // document's texts in a family without their script would each
+        // select it again for nothing.
+        const auto setAside = std::find_if(FFontList.begin(), FFontList.end(), [&](const TQxGeneralPDFLibFont *AFont) {
+            return AFont->IsInactive() && AFont->FName == name;
+        });
+        const auto triedForText = [this](const TQxGeneralPDFLibFont *AFont) {
+            return std::find(FSetAsideForText.begin(), FSetAsideForText.end(), AFont) != FSetAsideForText.end();
+        };
+        if (setAside != FFontList.end()
+            && (triedForText(*setAside) || !(*setAside)->CharTable().Contains(missing)
+                || !(*setAside)->HasAllChars(AValue))) {
+            lacking = name;
+            continue;
+        }
         ForgetActiveFontWhenUnused();
         SetGraphicsFontName(candidate);
         UpdateFont(true);
@@ -296,50 +365,121 @@ void TQxGeneralPDFLib::DoNotifyUnicode(const QString &AValue)
     }
 }
 
+TQxGeneralPDFLibFont *TQxGeneralPDFLib::CompositeFont(const QString &AFamily, TFontStyles AStyle)
+{
+    const QString &name = PDFFontName(AFamily, AStyle);
+    TQxGeneralPDFLibFont *font = FindOrReviveFont(name, true);
+    if (!font)
+        font = MakeFont(AFamily, name, FPDFGraphicsLib->GetFont().Size(), AStyle);
+    font->FUnicode = true;
+    AddFontCompanions(font);
+    if (FActivePage && std::find(FActivePage->FFontList.begin(), FActivePage->FFontList.end(), font)
+                           == FActivePage->FFontList.end())
+        FActivePage->FFontList.push_back(font);
+    return font;
+}
+
+const TQxPDFGraphicsLibFontCharTable *TQxGeneralPDFLib::FaceCharTable(const QString &AFamily, TFontStyles AStyle,
+                                                                      bool AMake)
+{
+    const QString &name = PDFFontName(AFamily, AStyle);
+    const auto found = std::find_if(FFontList.begin(), FFontList.end(),
+                                    [&](const TQxGeneralPDFLibFont *AFont) { return AFont->FName == name; });
+    if (found != FFontList.end())
+        return &(*found)->CharTable();
+    if (!AMake)
+        return nullptr;
+    // Made composite, as whatever it draws will be, and set aside until it
+    // draws something.
+    TQxGeneralPDFLibFont *font = MakeFont(AFamily, name, FPDFGraphicsLib->GetFont().Size(), AStyle);
+    font->FUnicode = true;
+    font->SetInactive(true);
+    return &font->CharTable();
+}
+
 void TQxGeneralPDFLib::SelectFontsInPieces(const QString &ARequested, const QString &AText)
 {
     const TFontStyles style = FPDFGraphicsLib->GetFont().Style();
     QStringList families{ResolveFontName(ARequested)};
     for (const QString &entry : std::as_const(FFontFallBackList)) {
-        const QString family = ResolveFontName(entry);
+        const QString family = ResolveFallBackName(entry);
         if (!families.contains(family))
             families << family;
     }
-    // Every family of the list has a font object by now, made while its
-    // table was tested; a family without one maps nothing.
-    std::vector<const TQxPDFGraphicsLibFontCharTable *> tables;
-    for (const QString &family : std::as_const(families)) {
-        const QString &name = PDFFontName(family, style);
-        const auto found = std::find_if(FFontList.begin(), FFontList.end(),
-                                        [&](const TQxGeneralPDFLibFont *AFont) { return AFont->FName == name; });
-        tables.push_back(found != FFontList.end() ? &(*found)->CharTable() : nullptr);
-    }
-    std::vector<bool> needed(size_t(families.size()), false);
+    // The faces a character is looked for in: every family in the text's
+    // own style first, then, for a character none of those maps, the
+    // families in the styles nearest to it down to the plain face: an italic
+    // face often lacks scripts its upright face has (DejaVu Sans Oblique has
+    // no Arabic). Every family has a font object of the text's style by now,
+    // made while its table was tested; one without maps nothing.
+    struct TFace {
+        QString Family;
+        TFontStyles Style;
+        const TQxPDFGraphicsLibFontCharTable *Table = nullptr;
+        bool Needed = false;
+    };
+    std::vector<TFace> faces;
+    for (const QString &family : std::as_const(families))
+        faces.push_back({family, style, FaceCharTable(family, style, false)});
+    const size_t styledFaces = faces.size();
+    bool otherStyles = false;
+    const auto addOtherStyles = [&] {
+        otherStyles = true;
+        const TFontStyles bold(fsBold);
+        const TFontStyles italic(fsItalic);
+        const TFontStyles face = style & (bold | italic);
+        for (const TFontStyles other : {face & ~italic, face & ~bold, TFontStyles()}) {
+            if (other == face || std::any_of(faces.begin() + qsizetype(styledFaces), faces.end(),
+                                             [&](const TFace &AFace) { return AFace.Style == other; }))
+                continue;
+            for (const QString &family : std::as_const(families))
+                faces.push_back({family, other, FaceCharTable(family, other, true)});
+        }
+    };
+    const auto mapping = [&](char32_t ACode, size_t AFrom) {
+        return std::find_if(faces.begin() + qsizetype(AFrom), faces.end(),
+                            [&](const TFace &AFace) { return AFace.Table && AFace.Table->Contains(ACode); });
+    };
     for (qsizetype i = 0; i < AText.size();) {
         const char32_t code = NextCodePoint(AText, i);
         if (code < 32)
             continue;
-        for (size_t f = 0; f < tables.size(); ++f) {
-            if (tables[f] && tables[f]->Contains(code)) {
-                needed[f] = true;
-                break;
-            }
+        auto face = mapping(code, 0);
+        if (face == faces.end() && !otherStyles) {
+            addOtherStyles();
+            face = mapping(code, styledFaces);
         }
+        if (face != faces.end())
+            face->Needed = true;
     }
     // A character no font maps goes with the first font that draws
     // anything, or the family asked for when none does.
-    const auto first = std::find(needed.begin(), needed.end(), true);
-    const size_t primary = first == needed.end() ? 0 : size_t(first - needed.begin());
+    const auto first =
+        std::find_if(faces.begin(), faces.end(), [](const TFace &AFace) { return AFace.Needed; });
+    const size_t primary = first == faces.end() ? 0 : size_t(first - faces.begin());
 
     ForgetActiveFontWhenUnused();
     std::vector<TQxPDFGraphicsLibOutputWriter::TFallBackFont> fallBacks;
-    for (size_t f = primary + 1; f < needed.size(); ++f) {
-        if (!needed[f])
+    for (size_t f = primary + 1; f < faces.size(); ++f) {
+        if (!faces[f].Needed)
             continue;
-        if (TQxGeneralPDFLibFont *font = SelectCompositeFont(families[qsizetype(f)]))
+        TQxGeneralPDFLibFont *font = f < styledFaces ? SelectCompositeFont(faces[f].Family)
+                                                     : CompositeFont(faces[f].Family, faces[f].Style);
+        if (font)
             fallBacks.push_back({font->ResourceName(), font->SharedCharTable(), font->Initializer().GetUsedCharArray()});
     }
-    SelectCompositeFont(families[qsizetype(primary)]);
+    if (primary < styledFaces) {
+        SelectCompositeFont(faces[primary].Family);
+    } else {
+        // Nothing of the text has a face of its style: the nearest face
+        // that has any is selected, the graphics font keeping its style.
+        SetGraphicsFontName(faces[primary].Family);
+        TQxGeneralPDFLibFont *font = CompositeFont(faces[primary].Family, faces[primary].Style);
+        FOutput->FontBase = PDFFontNames(faces[primary].Family).Base;
+        FOutput->FontName = font->FName;
+        FActiveFont = font;
+        HandFontToOutput(font);
+    }
     if (FActiveFont)
         FOutput->FontFallBacks = std::move(fallBacks);
 }

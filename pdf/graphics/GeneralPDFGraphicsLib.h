@@ -47,6 +47,8 @@ public:
     TQxPDFGraphicsLibFont &GetFont() override { return Font(); }
     TQxPDFGraphicsLibFont &GetURLFont() override { return URLFont(); }
     TQxPDFGraphicsLibLineBreakMode GetLineBreakMode() override { return LineBreakMode(); }
+    void SetTextDirection(TQxPDFGraphicsLibTextDirection AValue) override { FTextDirection = AValue; }
+    TQxPDFGraphicsLibTextDirection GetTextDirection() override { return FTextDirection; }
 
     // Shapes, paths, state and transforms.
     void DrawRectangle(const TRectF &ARect) override;
@@ -184,6 +186,7 @@ private:
     bool FPathShaded = false;
     TQxPDFGraphicsLibOutputWriter *FOutput = nullptr;
     TRectF FTextRect;
+    TQxPDFGraphicsLibTextDirection FTextDirection = tdNatural;
     std::shared_ptr<IQxCustomPDFRichTextLib> FPDFRichTextLib;
     std::weak_ptr<IQxCustomPDFLib> FPDFLib;
     float FPageWidth = 0;

@@ -223,10 +223,13 @@ float measured(const TCharWidths &AWidths, QStringView AText, bool *ARightToLeft
 float TQxGeneralPDFGraphicsLib::TextWidth(QStringView AText) const
 {
     const TCharWidths widths(*FOutput);
+    // Arabic letters are drawn in their joined forms, which are narrower,
+    // and mirrored brackets in the other bracket's glyph.
+    if (FTextDirection == tdRightToLeft)
+        return measured(widths, FOutput->VisualText(AText.toString(), FTextDirection), nullptr);
     bool rightToLeft = false;
     const float width = measured(widths, AText, &rightToLeft);
-    // Arabic letters are drawn in their joined forms, which are narrower.
-    return rightToLeft ? measured(widths, FOutput->VisualText(AText.toString()), nullptr) : width;
+    return rightToLeft ? measured(widths, FOutput->VisualText(AText.toString(), FTextDirection), nullptr) : width;
 }
 
 // A word's share of a line: its width, and the writer's word spacing after
@@ -292,7 +295,7 @@ void TQxGeneralPDFGraphicsLib::WriteTextLine(const QString &AText, float AX, flo
     if (ALeading)
         FOutput->WriteFontLeading();
     FOutput->MoveTextTo({AX, ABaseline});
-    FOutput->AddText(AText);
+    FOutput->AddText(AText, FTextDirection);
     FOutput->EndText();
     DrawTextDecoration(AX, FlipY(ABaseline) - FOutput->FontSize, ALineWidth);
 }

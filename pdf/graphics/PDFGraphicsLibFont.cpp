@@ -41,6 +41,12 @@ void TQxPDFGraphicsLibFont::SetName(const QString &AValue)
     Changed();
 }
 
+void TQxPDFGraphicsLibFont::SetFileName(const QString &AValue)
+{
+    FFileName = AValue;
+    Changed();
+}
+
 void TQxPDFGraphicsLibFont::SetSize(float AValue)
 {
     if (AValue == 0)

@@ -25,7 +25,9 @@ public:
 
     const QString &Name() const { return FName; }
     void SetName(const QString &AValue);
+    // Kept and copied with the font; drawing goes by Name.
     const QString &FileName() const { return FFileName; }
+    void SetFileName(const QString &AValue);
     float Size() const { return FSize; }
     // 0 becomes 12; other sizes are cut to whole points.
     void SetSize(float AValue);

@@ -1,12 +1,15 @@
 // Layout of parsed mini-HTML through the graphics library: runs flow left
 // to right and wrap at words, pictures sit in the line, lines take their
 // alignment as a whole, and with paging a line that would cross the bottom
-// moves to a new page.
+// moves to a new page. A line holding right-to-left script, or any line of
+// a right-to-left paragraph, is ordered as a whole before it is drawn.
 #include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
 
+#include "pdf/writer/VisualText.h"
 #include "platform/text/Rounding.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace qx::pdf {
@@ -20,12 +23,14 @@ constexpr float MeasureExtent = 10000;
 class TSavedGraphicsState {
 public:
     explicit TSavedGraphicsState(IQxCustomPDFGraphicsLib &AGraphics)
-        : FGraphics(AGraphics), FLineBreakMode(AGraphics.GetLineBreakMode())
+        : FGraphics(AGraphics), FLineBreakMode(AGraphics.GetLineBreakMode()),
+          FTextDirection(AGraphics.GetTextDirection())
     {
     }
     ~TSavedGraphicsState()
     {
         FGraphics.SetLineBreakMode(FLineBreakMode);
+        FGraphics.SetTextDirection(FTextDirection);
         if (!FDrawingStateSaved)
             return;
         TQxPDFGraphicsLibFont &font = FGraphics.GetFont();
@@ -60,6 +65,7 @@ public:
 private:
     IQxCustomPDFGraphicsLib &FGraphics;
     TQxPDFGraphicsLibLineBreakMode FLineBreakMode;
+    TQxPDFGraphicsLibTextDirection FTextDirection;
     bool FDrawingStateSaved = false;
     TQxPDFGraphicsLibFont FFont;
     TQxPDFGraphicsLibFont FURLFont;
@@ -153,6 +159,8 @@ private:
     {
         if (FLine.empty())
             FLineLeft = AFragment.Left;
+        if (!FLineHasRightToLeft && HasRightToLeft(AFragment.Text))
+            FLineHasRightToLeft = true;
         FX = AFragment.Left + AFragment.Width;
         FLine.push_back(std::move(AFragment));
     }
@@ -209,6 +217,7 @@ private:
         FLineHeight = LineHeightFactor * size;
         FX = FRect.Left;
         FStartOfLine = true;
+        FParagraphRightToLeft.reset();
     }
 
     // Each line starts from the run's own family, so that one line needing
@@ -384,6 +393,16 @@ private:
         if (!FCalculate)
             DrawLine(shift, overTall);
         FLine.clear();
+        FLineHasRightToLeft = false;
+    }
+
+    // A paragraph runs in the direction of its first strong character, found
+    // in the first of its lines that has one.
+    bool ParagraphRightToLeft()
+    {
+        for (auto fragment = FLine.begin(); !FParagraphRightToLeft && fragment != FLine.end(); ++fragment)
+            FParagraphRightToLeft = FirstStrongIsRightToLeft(fragment->Text);
+        return FParagraphRightToLeft.value_or(false);
     }
 
     // Drawing sets each piece's font: what is placed next sets its own.
@@ -396,22 +415,80 @@ private:
             FGraphics.DrawPathClip();
             FGraphics.DrawPathBegin(); // ends the clipping path
         }
-        for (const TFragment &fragment : FLine) {
-            const float x = fragment.Left + AShift;
-            if (fragment.Item->FHasImage)
-                FGraphics.DrawImage(fragment.Item->FBitmap,
-                                    TRectF{x, FY, x + fragment.Width, FY + fragment.Height}, true, true, itOriginal,
-                                    1.0f, true);
-            else
-                DrawPiece(fragment, x);
+        // Right-to-left script is placed by the order of the whole line,
+        // whatever formatting changes within it.
+        const bool rightToLeft = ParagraphRightToLeft();
+        if (FLineHasRightToLeft || rightToLeft) {
+            DrawOrderedLine(AShift, rightToLeft);
+        } else {
+            for (const TFragment &fragment : FLine) {
+                const float x = fragment.Left + AShift;
+                if (fragment.Item->FHasImage)
+                    DrawPicture(fragment, x);
+                else
+                    DrawPiece(fragment, x);
+            }
         }
         if (AClip)
             FGraphics.DrawRestoreState();
     }
 
+    void DrawPicture(const TFragment &APicture, float AX)
+    {
+        FGraphics.DrawImage(APicture.Item->FBitmap, TRectF{AX, FY, AX + APicture.Width, FY + APicture.Height}, true,
+                            true, itOriginal, 1.0f, true);
+    }
+
+    // The line's pieces, pictures standing as objects among the text, are
+    // ordered as one text in the paragraph's direction. Each run of one
+    // direction within a piece is drawn in the piece's format where the run
+    // before it ends; a piece cut into several runs has each measured.
+    void DrawOrderedLine(float AShift, bool ARightToLeft)
+    {
+        QString text;
+        std::vector<qsizetype> starts;
+        starts.reserve(FLine.size());
+        for (const TFragment &fragment : FLine) {
+            starts.push_back(text.size());
+            if (fragment.Item->FHasImage)
+                text += QChar(QChar::ObjectReplacementCharacter);
+            else
+                text += fragment.Text;
+        }
+        float x = FLineLeft + AShift;
+        for (const TVisualRun &run : VisualRuns(text, starts, ARightToLeft)) {
+            const auto piece = size_t(std::upper_bound(starts.begin(), starts.end(), run.Start) - starts.begin() - 1);
+            const TFragment &fragment = FLine[piece];
+            if (fragment.Item->FHasImage) {
+                DrawPicture(fragment, x);
+                x += fragment.Width;
+                continue;
+            }
+            const TQxPDFGraphicsLibTextDirection direction = run.RightToLeft ? tdRightToLeft : tdLeftToRight;
+            TFragment part = fragment;
+            if (run.Length != fragment.Text.size()) {
+                part.Text = text.mid(run.Start, run.Length);
+                part.Width = MeasureAsDrawn(part, direction);
+            }
+            DrawPiece(part, x, direction);
+            x += part.Width;
+        }
+    }
+
+    float MeasureAsDrawn(const TFragment &APiece, TQxPDFGraphicsLibTextDirection ADirection)
+    {
+        ApplyFont(*APiece.Item);
+        UseFamily(APiece.Family);
+        FGraphics.SetTextDirection(ADirection);
+        const float width =
+            FGraphics.DrawText(APiece.Text, TRectF{0, 0, FRect.Width() + MeasureExtent, APiece.Height}, true).Width();
+        FGraphics.SetTextDirection(tdNatural);
+        return width;
+    }
+
     // Draws a piece so that it starts at AX, in the font and family it was
     // measured in, with its own alignment set as the library expects.
-    void DrawPiece(const TFragment &APiece, float AX)
+    void DrawPiece(const TFragment &APiece, float AX, TQxPDFGraphicsLibTextDirection ADirection = tdNatural)
     {
         const TQxPDFGraphicsLibHTMLLine &item = *APiece.Item;
         ApplyFont(item);
@@ -436,10 +513,12 @@ private:
         textRect.Top += shift;
         textRect.Bottom += shift;
         FGraphics.SetAlignment(item.FTextAlign);
+        FGraphics.SetTextDirection(ADirection);
         if (item.FIsURL)
             FGraphics.DrawURL(APiece.Text, item.FURL, textRect);
         else
             FGraphics.DrawText(APiece.Text, textRect, false);
+        FGraphics.SetTextDirection(tdNatural);
     }
 
     const std::shared_ptr<IQxCustomPDFLib> &FPDFLib;
@@ -457,6 +536,9 @@ private:
     float FMaxBottom = 0;
     std::vector<TFragment> FLine;
     float FLineLeft = 0;
+    bool FLineHasRightToLeft = false;
+    // Unknown until a line of the paragraph holds a strong character.
+    std::optional<bool> FParagraphRightToLeft;
 };
 
 } // namespace

@@ -160,12 +160,18 @@ public:
     void SetFontFallBackList(const QStringList &AValue) override { FFontFallBackList = AValue; }
     QStringList &GetFontFallBackList() override { return FFontFallBackList; }
     // The family the PDF uses for a requested one: itself when installed,
-    // else the first installed fall-back, else the last fall-back.
+    // else the installed family the font service substitutes for it (the
+    // one the editor shows), else ResolveFallBackName.
     QString ResolveFontName(const QString &AName) const;
+    // The family tried for an entry of the fall-back list: itself when
+    // installed, else the first installed fall-back, else the last
+    // fall-back.
+    QString ResolveFallBackName(const QString &AName) const;
     // The first active font of that PDF name (letter case counts) and kind.
     TQxGeneralPDFLibFont *FindFont(const QString &AName, bool AUnicode) const;
     // FindFont, or else a font of that name and kind set aside unused, made
-    // active again.
+    // active again; for a composite one also a simple one (a composite font
+    // starts simple) set aside before the text whose fonts are being chosen.
     TQxGeneralPDFLibFont *FindOrReviveFont(const QString &AName, bool AUnicode) const;
     // Every font of the document, in the order made.
     const std::vector<TQxGeneralPDFLibFont *> &FontList() const { return FFontList; }
@@ -226,6 +232,12 @@ protected:
     // characters, with every later one that maps a character none before it
     // does as the output writer's fall-back fonts.
     void SelectFontsInPieces(const QString &ARequested, const QString &AText);
+    // The composite font of a family in a style, made when there is none,
+    // listed on the active page; the active font stays as it is.
+    TQxGeneralPDFLibFont *CompositeFont(const QString &AFamily, TFontStyles AStyle);
+    // The character table of a family's face in a style: that of a font
+    // made for it, or, with AMake, of one made now and set aside unused.
+    const TQxPDFGraphicsLibFontCharTable *FaceCharTable(const QString &AFamily, TFontStyles AStyle, bool AMake);
     // Whether a font of this PDF name draws through a composite font only:
     // an OpenType font with CFF outlines, whose glyphs a PDF names by CID.
     bool IsCompositeOnly(const QString &AName) const;
@@ -355,10 +367,17 @@ private:
     // Fonts.
     std::unique_ptr<TQxGeneralPDFLibInitializer> FInitializer;
     QStringList FFontFallBackList;
-    // ResolveFontName's answers, and the fall-back list they hold for.
+    // ResolveFontName's and ResolveFallBackName's answers, and the
+    // fall-back list they hold for; forgotten when the list changes.
+    void KeepResolvedNamesForFallBackList() const;
     mutable QHash<QString, QString> FResolvedFontNames;
+    mutable QHash<QString, QString> FResolvedFallBackNames;
     mutable QStringList FResolvedFallBackList;
     mutable std::pair<QString, QString> FLastResolved;
+    // Whether a text's fonts are being chosen (DoNotifyUnicode), and the
+    // fonts set aside unused while they are.
+    bool FSelectingForText = false;
+    std::vector<const TQxGeneralPDFLibFont *> FSetAsideForText;
     QHash<QString, TPDFFontNames> FPDFFontNames;
     QString FLastPDFFontNamesFamily;
     const TPDFFontNames *FLastPDFFontNames = nullptr;

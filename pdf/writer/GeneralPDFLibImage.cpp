@@ -1,6 +1,7 @@
 #include "pdf/writer/GeneralPDFLibImage.h"
 
 #include "pdf/writer/PDFGraphicsLibOutputWriter.h"
+#include "platform/core/Digest.h"
 #include "platform/core/Limits.h"
 #include "platform/text/Rounding.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace qx::pdf {
 
@@ -23,6 +25,29 @@ void AppendUInt32(QByteArray &ABytes, quint32 AValue)
     const quint32 value = qToLittleEndian(AValue);
     ABytes.append(reinterpret_cast<const char *>(&value), sizeof value);
 }
+
+} // namespace
+
+bool BitmapIsOpaque32(const QImage &ABitmap)
+{
+    switch (ABitmap.format()) {
+    case QImage::Format_RGB32:
+        return true;
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        for (int y = 0; y < ABitmap.height(); ++y) {
+            const auto *pixel = reinterpret_cast<const QRgb *>(ABitmap.constScanLine(y));
+            for (const QRgb *end = pixel + ABitmap.width(); pixel != end; ++pixel)
+                if (qAlpha(*pixel) != 255)
+                    return false;
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
 
 int JPEGQualityPercent(float AQuality)
 {
@@ -38,6 +63,14 @@ bool BitmapFitsAllocationLimit(const QImage &ABitmap)
 {
     const qint64 bytes = qint64(ABitmap.width()) * ABitmap.height() * kBytesPerPixel;
     return bytes <= qint64(qx::limits::MaxPictureAllocationMB) << 20;
+}
+
+bool BitmapFitsJPEG(const QImage &ABitmap)
+{
+    // libjpeg's JPEG_MAX_DIMENSION.
+    constexpr int MaxSide = 65500;
+    return !ABitmap.isNull() && ABitmap.width() <= MaxSide && ABitmap.height() <= MaxSide
+           && BitmapFitsAllocationLimit(ABitmap);
 }
 
 QByteArray SaveBitmapToStream(const QImage &ABitmap)
@@ -58,18 +91,58 @@ QByteArray SaveBitmapToStream(const QImage &ABitmap)
     return stream;
 }
 
+QByteArray BitmapDigest(const QImage &ABitmap)
+{
+    if (ABitmap.isNull() || !BitmapFitsAllocationLimit(ABitmap))
+        return {};
+    qx::Sha256 digest;
+    QByteArray size;
+    AppendUInt32(size, static_cast<quint32>(ABitmap.width()));
+    AppendUInt32(size, static_cast<quint32>(ABitmap.height()));
+    digest.add(size);
+    // Rows without their padding, whose bytes are undefined.
+    const qsizetype rowBytes = qsizetype(ABitmap.width()) * kBytesPerPixel;
+    if (ABitmap.format() == QImage::Format_ARGB32) {
+        for (int y = 0; y < ABitmap.height(); ++y)
+            digest.add(QByteArrayView(ABitmap.constScanLine(y), rowBytes));
+        return digest.result();
+    }
+    // Converted a strip at a time: a conversion goes pixel by pixel, so the
+    // strips make the rows the whole picture converted would.
+    constexpr qsizetype StripBytes = 2 << 20;
+    const int strip = int(std::max<qsizetype>(1, StripBytes / rowBytes));
+    for (int top = 0; top < ABitmap.height(); top += strip) {
+        const int rows = std::min(strip, ABitmap.height() - top);
+        const QImage pixels = ABitmap.copy(0, top, ABitmap.width(), rows).convertToFormat(QImage::Format_ARGB32);
+        if (pixels.isNull())
+            return {};
+        for (int y = 0; y < rows; ++y)
+            digest.add(QByteArrayView(pixels.constScanLine(y), rowBytes));
+    }
+    return digest.result();
+}
+
 QByteArray ConvertBitmapToJPEGStream(const QImage &ABitmap, TAlphaColor ABackgroundColor, float AQuality)
 {
     if (ABitmap.isNull() || !BitmapFitsAllocationLimit(ABitmap))
         return {};
     // RGB32 has no alpha, so the encoder writes three 8-bit components.
-    QImage canvas(ABitmap.size(), QImage::Format_RGB32);
-    if (canvas.isNull())
-        return {};
-    const bool white = ABackgroundColor == 0 || ABackgroundColor == 0xFFFFFFFFu;
-    canvas.fill(white ? QColor(Qt::white)
-                      : QColor(qRed(ABackgroundColor), qGreen(ABackgroundColor), qBlue(ABackgroundColor)));
-    {
+    QImage canvas;
+    if (BitmapIsOpaque32(ABitmap)) {
+        // Over any colour an opaque picture is itself: the encoder reads its
+        // pixels where they are, through a picture with nothing of its own
+        // but them (the resolution, texts and colour space of a new canvas),
+        // so the bytes are those of the canvas below without a second
+        // picture's worth of memory.
+        canvas = QImage(ABitmap.constBits(), ABitmap.width(), ABitmap.height(), ABitmap.bytesPerLine(),
+                        QImage::Format_RGB32);
+    } else {
+        canvas = QImage(ABitmap.size(), QImage::Format_RGB32);
+        if (canvas.isNull())
+            return {};
+        const bool white = ABackgroundColor == 0 || ABackgroundColor == 0xFFFFFFFFu;
+        canvas.fill(white ? QColor(Qt::white)
+                          : QColor(qRed(ABackgroundColor), qGreen(ABackgroundColor), qBlue(ABackgroundColor)));
         QPainter painter(&canvas);
         painter.drawImage(0, 0, ABitmap);
     }
@@ -85,29 +158,54 @@ QByteArray ConvertBitmapToJPEGStream(const QImage &ABitmap, TAlphaColor ABackgro
 }
 
 TQxGeneralPDFLibBitmap::TQxGeneralPDFLibBitmap(TQxGeneralPDFLib *APDFLib, const QImage &ABitmap,
-                                               const QByteArray &AStream, TQxPDFGraphicsLibImageType AImageType,
-                                               float AQuality, TAlphaColor ABackgroundColor, const QByteArray &AJPEG)
-    : TQxGeneralPDFLibXObject(APDFLib), FStream(AStream), FBitmap(ABitmap), FImageType(AImageType),
-      FQuality(AQuality), FBackgroundColor(ABackgroundColor), FJPEG(AJPEG)
+                                               const QByteArray &ADigest, TQxPDFGraphicsLibImageType AImageType,
+                                               float AQuality, TAlphaColor ABackgroundColor, const QByteArray &AJPEG,
+                                               TQxPDFDeflateQueue::TTicket AEncoding)
+    : TQxGeneralPDFLibXObject(APDFLib), FDigest(ADigest), FCacheKey(ABitmap.cacheKey()), FSize(ABitmap.size()),
+      FImageType(AImageType), FQuality(AQuality), FBackgroundColor(ABackgroundColor), FJPEG(AJPEG),
+      FEncoding(std::move(AEncoding))
 {
 }
 
-bool TQxGeneralPDFLibBitmap::Matches(const QByteArray &AStream, float AQuality, TAlphaColor ABackgroundColor) const
+void TQxGeneralPDFLibBitmap::SetBitmap(const QImage &AValue)
 {
-    return FQuality == AQuality && FBackgroundColor == ABackgroundColor && FStream == AStream;
+    FEncoding = {};
+    FSize = AValue.size();
+    FJPEG = ConvertBitmapToJPEGStream(AValue, FBackgroundColor, FQuality);
+}
+
+void TQxGeneralPDFLibBitmap::SetStream(const QByteArray &AValue)
+{
+    qx::Sha256 digest;
+    digest.add(AValue);
+    FDigest = digest.result();
+    FCacheKey = 0;
+}
+
+bool TQxGeneralPDFLibBitmap::IsBitmap(qint64 AKey, float AQuality, TAlphaColor ABackgroundColor) const
+{
+    return FCacheKey == AKey && FQuality == AQuality && FBackgroundColor == ABackgroundColor;
+}
+
+bool TQxGeneralPDFLibBitmap::Matches(const QByteArray &ADigest, float AQuality, TAlphaColor ABackgroundColor) const
+{
+    return FQuality == AQuality && FBackgroundColor == ABackgroundColor && FDigest == ADigest;
 }
 
 void TQxGeneralPDFLibBitmap::Write(TQxPDFGraphicsLibOutputWriter &AOutput)
 {
+    if (FEncoding)
+        FJPEG = AOutput.TakeResult(std::exchange(FEncoding, {}));
+    // The bytes become the stream's, not copied into it.
+    const qsizetype length = FJPEG.size();
     auto data = std::make_unique<TQxPDFGraphicsLibOutputWriterStream>();
-    data->Write(FJPEG);
-    data->SetPosition(0);
+    data->Assign(std::exchange(FJPEG, {}));
     WriteStreamObject(AOutput,
                       QStringLiteral("/Type/XObject/Subtype/Image/Filter/DCTDecode/Width %1/Height %2"
                                      "/ColorSpace/DeviceRGB/BitsPerComponent 8/Length %3")
-                          .arg(FBitmap.width())
-                          .arg(FBitmap.height())
-                          .arg(FJPEG.size()),
+                          .arg(FSize.width())
+                          .arg(FSize.height())
+                          .arg(length),
                       std::move(data));
 }
 

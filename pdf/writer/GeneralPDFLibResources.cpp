@@ -7,6 +7,7 @@
 #include "pdf/writer/GeneralPDFLibImage.h"
 #include "pdf/writer/GeneralPDFLibPage.h"
 #include "pdf/writer/GeneralPDFLibShading.h"
+#include "platform/core/Progress.h"
 
 #include <algorithm>
 
@@ -35,34 +36,53 @@ void TQxGeneralPDFLib::DoNotifyBitmap(const QImage &AValue, TQxPDFGraphicsLibIma
     };
 
     // The same bitmap drawn again (the pictures of a document share theirs)
-    // is known without its pixels being copied and compared.
+    // is known by its key, without a look at its pixels.
     TQxGeneralPDFLibBitmap *image = nullptr;
     for (int i = 0; i < FXRefObjects.Count() && !image; ++i) {
         auto *candidate = dynamic_cast<TQxGeneralPDFLibBitmap *>(FXRefObjects[i].FXRefObject.get());
-        if (candidate && candidate->FBitmap.cacheKey() == AValue.cacheKey() && candidate->FQuality == AQuality
-            && candidate->FBackgroundColor == ABackgroundColor)
+        if (candidate && candidate->IsBitmap(AValue.cacheKey(), AQuality, ABackgroundColor))
             image = candidate;
     }
     if (!image) {
-        // Empty for a picture beyond the allocation limit.
-        const QByteArray stream = SaveBitmapToStream(AValue);
-        if (stream.isEmpty()) {
+        // Other bitmaps of the same pixels are known by their digest, which
+        // is all an image keeps of them. Empty for a picture beyond the
+        // allocation limit.
+        const QByteArray digest = BitmapDigest(AValue);
+        if (digest.isEmpty()) {
             leftOut();
             return;
         }
         for (int i = 0; i < FXRefObjects.Count() && !image; ++i) {
             auto *candidate = dynamic_cast<TQxGeneralPDFLibBitmap *>(FXRefObjects[i].FXRefObject.get());
-            if (candidate && candidate->Matches(stream, AQuality, ABackgroundColor))
+            if (candidate && candidate->Matches(digest, AQuality, ABackgroundColor))
                 image = candidate;
         }
         if (!image) {
-            const QByteArray jpeg = ConvertBitmapToJPEGStream(AValue, ABackgroundColor, AQuality);
-            if (jpeg.isEmpty()) {
+            if (!BitmapFitsJPEG(AValue)) {
                 leftOut();
                 return;
             }
-            image = FXRefObjects.AddObjectClass<TQxGeneralPDFLibBitmap>(this, AValue, stream, AImageType,
-                                                                        AQuality, ABackgroundColor, jpeg);
+            if (BitmapIsOpaque32(AValue) && FOutput) {
+                // Encoded beside the drawing, where it lies: it needs no
+                // canvas, and the encoder refuses no picture of its size.
+                // The job holds the bitmap only until it is encoded.
+                TQxPDFDeflateQueue::TTicket encoding =
+                    FOutput->RunLater([AValue, ABackgroundColor, AQuality] {
+                        return ConvertBitmapToJPEGStream(AValue, ABackgroundColor, AQuality);
+                    });
+                image = FXRefObjects.AddObjectClass<TQxGeneralPDFLibBitmap>(
+                    this, AValue, digest, AImageType, AQuality, ABackgroundColor, QByteArray(), std::move(encoding));
+            } else {
+                const QByteArray jpeg = ConvertBitmapToJPEGStream(AValue, ABackgroundColor, AQuality);
+                if (jpeg.isEmpty()) {
+                    leftOut();
+                    return;
+                }
+                image = FXRefObjects.AddObjectClass<TQxGeneralPDFLibBitmap>(this, AValue, digest, AImageType,
+                                                                            AQuality, ABackgroundColor, jpeg);
+            }
+            // Digesting and encoding a large picture take a while.
+            qx::NoteProgress();
         }
     }
     AddOnce(FActivePage->FBitmaps, image);

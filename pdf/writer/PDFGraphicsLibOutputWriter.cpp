@@ -11,6 +11,7 @@
 #include <string>
 #include <iterator>
 #include <limits>
+#include <type_traits>
 
 namespace qx::pdf {
 
@@ -161,6 +162,14 @@ void TQxPDFGraphicsLibOutputWriterStream::SetPosition(qint64 APosition)
     FPosition = std::clamp<qint64>(APosition, 0, FData.size());
 }
 
+std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream> CreateOutputWriterStream(const QString &AText)
+{
+    auto stream = std::make_unique<TQxPDFGraphicsLibOutputWriterStream>();
+    stream->WriteString(AText);
+    stream->SetPosition(0);
+    return stream;
+}
+
 namespace {
 
 // A deflate stream at the best compression holds about 270 KB of tables
@@ -277,6 +286,12 @@ void TQxPDFGraphicsLibOutputWriter::StartNewStream(TQxGeneralPDFLibXRefObject *A
 void TQxPDFGraphicsLibOutputWriter::StartContentStream(TQxGeneralPDFLibXRefObject *AReference)
 {
     FContentStream = std::make_unique<TStream>(AReference);
+}
+
+void TQxPDFGraphicsLibOutputWriter::SetStreamPosition(qint64 APosition)
+{
+    if (FStream)
+        FStream->SetPosition(APosition);
 }
 
 std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream>
@@ -481,6 +496,13 @@ QString TQxPDFGraphicsLibOutputWriter::AddHex4(uint16_t AWordValue)
     return QString(hex, 4);
 }
 
+float TQxPDFGraphicsLibOutputWriter::TextHeight() const
+{
+    if (FontUnitsPerEm <= 0)
+        return 0;
+    return float(double(FontCapHeight) * FontSize * 96 / (double(FontUnitsPerEm) * 72));
+}
+
 int TQxPDFGraphicsLibOutputWriter::GetFontCharWidth(const QString &AText, int APos) const
 {
     if (APos < 1 || APos > AText.size())
@@ -683,6 +705,22 @@ char *AppendHex4(char *AOut, uint16_t AValue)
     return AOut + 4;
 }
 
+// How a character is written in a literal string when not as itself.
+const char *LiteralEscape(char32_t ACode)
+{
+    switch (ACode) {
+    case 12: return "\\f";
+    case 8: return "\\b";
+    case 10: return "\\n";
+    case 13: return "\\r";
+    case 9: return "\\t";
+    case U'(': return "\\(";
+    case U')': return "\\)";
+    case U'\\': return "\\\\";
+    default: return nullptr;
+    }
+}
+
 } // namespace
 
 bool TQxPDFGraphicsLibOutputWriter::HasGlyph(char32_t ACode) const
@@ -691,16 +729,44 @@ bool TQxPDFGraphicsLibOutputWriter::HasGlyph(char32_t ACode) const
     return DrawingCharEntry(ACode, fallBack) != nullptr;
 }
 
-QString TQxPDFGraphicsLibOutputWriter::VisualText(const QString &ALogical) const
+QString TQxPDFGraphicsLibOutputWriter::VisualText(const QString &ALogical,
+                                                  TQxPDFGraphicsLibTextDirection ADirection) const
 {
-    return pdf::VisualText(ALogical, [this](char32_t ACode) { return HasGlyph(ACode); });
+    return pdf::VisualText(ALogical, [this](char32_t ACode) { return HasGlyph(ACode); }, ADirection);
 }
 
-void TQxPDFGraphicsLibOutputWriter::AddText(const QString &AValue)
+void TQxPDFGraphicsLibOutputWriter::AddText(const QString &AValue, TQxPDFGraphicsLibTextDirection ADirection)
 {
     // Glyphs go from left to right: right-to-left script goes in as it is
     // seen.
-    AddVisualText(VisualText(AValue));
+    const TVisualText visual =
+        VisualTextRun(AValue, [this](char32_t ACode) { return HasGlyph(ACode); }, ADirection);
+    if (visual.Typed.empty()) {
+        AddVisualText(visual.Text);
+        return;
+    }
+    // The glyph of a mirrored bracket is that of the other bracket, which
+    // the font's map names: a marked span says which one was typed.
+    qsizetype from = 0;
+    for (const auto &[index, typed] : visual.Typed) {
+        if (index > from)
+            AddVisualText(visual.Text.mid(from, index - from));
+        std::string &line = StartLine();
+        line += "/Span<</ActualText<FEFF";
+        for (const char16_t unit : QChar::fromUcs4(typed)) {
+            char hex[4];
+            line.append(hex, AppendHex4(hex, unit));
+        }
+        EndLine(">>>BDC");
+        qsizetype end = index;
+        NextCodePoint(visual.Text, end);
+        const qsizetype length = end - index;
+        AddVisualText(visual.Text.mid(index, length));
+        Write("EMC\r\n");
+        from = index + length;
+    }
+    if (from < visual.Text.size())
+        AddVisualText(visual.Text.mid(from));
 }
 
 void TQxPDFGraphicsLibOutputWriter::AddVisualText(const QString &AValue)
@@ -711,43 +777,65 @@ void TQxPDFGraphicsLibOutputWriter::AddVisualText(const QString &AValue)
     }
     std::string &line = StartLine();
     if (FontUnicode || IsUnicodeString(AValue)) {
-        // Glyph ids of the selected font, four hex digits each; a surrogate
-        // pair is one character and one glyph.
         line.resize(1 + 4 * std::size_t(AValue.size()));
         char *out = line.data();
         *out++ = '<';
-        for (qsizetype i = 0; i < AValue.size();) {
-            const char32_t code = NextCodePoint(AValue, i);
-            if (code < 32)
-                continue;
-            if (!FontCharArrayContainsValue(int32_t(code)))
-                FontCharArrayAddValue(int32_t(code));
-            if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(code))
-                out = AppendHex4(out, entry->g);
-        }
+        out = AppendGlyphIds(out, AValue);
         line.resize(std::size_t(out - line.data()));
         EndLine("> Tj");
         return;
     }
-    // ASCII only, escaped as a literal string.
+    // ASCII only.
     line += '(';
-    for (const QChar ch : AValue) {
-        const char16_t code = ch.unicode();
-        if (!FontCharArrayContainsValue(code))
-            FontCharArrayAddValue(code);
-        switch (code) {
-        case 12: line += "\\f"; break;
-        case 8: line += "\\b"; break;
-        case 10: line += "\\n"; break;
-        case 13: line += "\\r"; break;
-        case 9: line += "\\t"; break;
-        case u'(': line += "\\("; break;
-        case u')': line += "\\)"; break;
-        case u'\\': line += "\\\\"; break;
-        default: line += char(code); break;
-        }
-    }
+    AppendEscaped(line, AValue);
     EndLine(") Tj");
+}
+
+char *TQxPDFGraphicsLibOutputWriter::AppendGlyphIds(char *AOut, QStringView AValue)
+{
+    // A surrogate pair is one character and one glyph.
+    for (qsizetype i = 0; i < AValue.size();) {
+        const char32_t code = NextCodePoint(AValue, i);
+        if (code < 32)
+            continue;
+        if (!FontCharArrayContainsValue(int32_t(code)))
+            FontCharArrayAddValue(int32_t(code));
+        if (const TQxPDFGraphicsLibFontCharWidth *entry = FontCharEntry(code))
+            AOut = AppendHex4(AOut, entry->g);
+    }
+    return AOut;
+}
+
+template <class TOut>
+void TQxPDFGraphicsLibOutputWriter::AppendEscaped(TOut &AOut, QStringView AValue)
+{
+    for (qsizetype i = 0; i < AValue.size();) {
+        const qsizetype start = i;
+        const char32_t code = NextCodePoint(AValue, i);
+        if (!FontCharArrayContainsValue(int32_t(code)))
+            FontCharArrayAddValue(int32_t(code));
+        if (const char *escape = LiteralEscape(code))
+            AOut += escape;
+        else if constexpr (std::is_same_v<TOut, std::string>)
+            AOut += char(code);
+        else
+            AOut += AValue.sliced(start, i - start);
+    }
+}
+
+QString TQxPDFGraphicsLibOutputWriter::EscapeString(const QString &AValue)
+{
+    QString escaped;
+    escaped.reserve(AValue.size());
+    AppendEscaped(escaped, AValue);
+    return escaped;
+}
+
+QString TQxPDFGraphicsLibOutputWriter::ConvertStringToHex(const QString &AValue)
+{
+    std::string hex(4 * std::size_t(AValue.size()), '\0');
+    const char *end = AppendGlyphIds(hex.data(), AValue);
+    return QString::fromLatin1(hex.data(), end - hex.data());
 }
 
 void TQxPDFGraphicsLibOutputWriter::AppendFontSelection(std::string &ALine, const QString &ARefName) const

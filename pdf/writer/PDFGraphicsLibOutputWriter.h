@@ -37,6 +37,13 @@ public:
 
     void Write(QByteArrayView ABytes);
     void WriteString(const QString &AValue);
+    // The stream becomes ABytes, shared rather than copied (data written
+    // whole, such as a picture's JPEG), its position at its start.
+    void Assign(QByteArray ABytes)
+    {
+        FData = std::move(ABytes);
+        FPosition = 0;
+    }
     void Clear();
 
     const QByteArray &Bytes() const { return FData; }
@@ -53,6 +60,9 @@ private:
 
 using TQxPDFGraphicsLibOutputWriterStreams =
     std::vector<std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream>>;
+
+// A new writer stream holding AText in the ANSI code page, at position 0.
+std::unique_ptr<TQxPDFGraphicsLibOutputWriterStream> CreateOutputWriterStream(const QString &AText);
 
 using TQxPDFGraphicsLibOutputWriterNotifyEvent =
     std::function<void(TQxPDFGraphicsLibOutputWriter *Sender)>;
@@ -122,6 +132,10 @@ public:
     TStream *Stream() const { return FStream; }
     // Makes one of the writer's own streams the current one.
     void SetStream(TStream *AStream) { FStream = AStream; }
+    // The position in the current stream: 0 without one, which setting
+    // leaves without one.
+    qint64 StreamPosition() const { return FStream ? FStream->Position() : 0; }
+    void SetStreamPosition(qint64 APosition);
     TStream *ContentStream() const { return FContentStream.get(); }
 
     // Appends to the open content stream, or else to the current stream.
@@ -139,6 +153,19 @@ public:
     static QString ConvertColorToString(TAlphaColor AValue);
     static bool IsUnicodeString(const QString &AValue);
     static QString AddHex4(uint16_t AWordValue);
+    // The two string forms of a text, the operand of "Tj" without its
+    // delimiters; each records the characters of the text (from code 32 on)
+    // as used by the selected font. EscapeString: the literal form, in which
+    // form feed, backspace, line feed, carriage return, tab, the parentheses
+    // and the backslash are escaped with a backslash and every other
+    // character stands as it is. ConvertStringToHex: the glyph ids of the
+    // selected font, four hex digits each; characters below 32 and those
+    // the font does not map give none.
+    QString EscapeString(const QString &AValue);
+    QString ConvertStringToHex(const QString &AValue);
+    // The selected font's cap height at its size, in pixels at 96 per inch;
+    // 0 while no font's metrics are known.
+    float TextHeight() const;
     // Width in 1/1000 em of the character at 1-based APos (of the whole
     // character when a surrogate pair starts there, 0 at its second half);
     // 600 when no font of the text maps it.
@@ -184,10 +211,14 @@ public:
     void WriteStrokeKind(TQxGraphicsStrokeKind AKind);
     void WriteFont();
     void WriteFontLeading();
-    void AddText(const QString &AValue);
+    // Draws AValue in visual order (see VisualText.h): in the direction of
+    // its first strong character, or as one run in the direction given. A
+    // character drawn as another (a mirrored bracket) is marked with the one
+    // typed, so that copying the text gives back what was typed.
+    void AddText(const QString &AValue, TQxPDFGraphicsLibTextDirection ADirection = tdNatural);
     // AValue in the order it is drawn, Arabic letters joined where the
     // fonts of the text have the forms (see VisualText.h).
-    QString VisualText(const QString &AValue) const;
+    QString VisualText(const QString &AValue, TQxPDFGraphicsLibTextDirection ADirection = tdNatural) const;
     void MoveTextToNextLine();
     void WriteTextMatrix(double m11, double m12, double m21, double m22, double dx, double dy);
 
@@ -249,6 +280,12 @@ private:
     const TQxPDFGraphicsLibFontCharWidth *FallBackCharEntry(char32_t ACode, int &AFallBack) const;
     // AddText for a text already in the order it is drawn.
     void AddVisualText(const QString &AValue);
+    // The string forms onto AOut. AppendGlyphIds needs room for four
+    // characters per UTF-16 unit of AValue and returns the end of what it
+    // wrote. AppendEscaped takes only ASCII text into a std::string.
+    char *AppendGlyphIds(char *AOut, QStringView AValue);
+    template <class TOut>
+    void AppendEscaped(TOut &AOut, QStringView AValue);
     // AddVisualText for a text drawn in several fonts.
     void AddTextInPieces(const QString &AValue);
     bool HasGlyph(char32_t ACode) const;

@@ -71,7 +71,8 @@ inline constexpr int MaxLanChunkBytes = 65536;
 // What peers can make a manager hold: paired sessions they opened, from one
 // address and in all (further pairings are refused as busy); connections
 // still pairing, from one address and in all (a newcomer takes the place of
-// a connection of the address that holds the most, or is closed at once);
+// a connection of the address that holds the most, or is closed at once;
+// see tethering/LanPairingPlaces.h);
 // and offers waiting for the user's answer, from one address and in all
 // (further ones are answered "busy").
 inline constexpr int MaxLanSessionsPerAddress = 8;

@@ -170,9 +170,9 @@ void onRow(png_structp APng, png_bytep ANewRow, png_uint_32 ARow, int)
     if (ANewRow && ARow < read->height)
         png_progressive_combine_row(APng, read->image.scanLine(int(ARow)), ANewRow);
     // A large picture takes a while: whoever shows progress hears that the
-    // work goes on (the listener's handler does not throw).
+    // work goes on. Nothing may be raised through libpng.
     if (ARow % 256 == 255)
-        ReportProgress();
+        NoteProgress();
 }
 
 } // extern "C"

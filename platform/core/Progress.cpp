@@ -18,10 +18,17 @@ ProgressListener::~ProgressListener()
     listening = FOuter;
 }
 
-void ReportProgress(qint64 ADone, qint64 ATotal)
+void NoteProgress(qint64 ADone, qint64 ATotal)
 {
     if (listening && listening->FHandler)
         listening->FHandler(ADone, ATotal);
+}
+
+void ReportProgress(qint64 ADone, qint64 ATotal)
+{
+    NoteProgress(ADone, ATotal);
+    if (listening && listening->FCancelled)
+        throw WorkCancelled();
 }
 
 } // namespace qx

@@ -1,6 +1,7 @@
 #include "platform/core/SafeFile.h"
 
 #include "platform/core/Error.h"
+#include "platform/core/Progress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -215,6 +216,7 @@ StagedFile::StagedFile(const QString &AFileName, const QByteArray &ABytes, int A
         fail(errno);
     if (fd.close() != 0)
         fail(errno);
+    NoteProgress();
 }
 
 StagedFile::StagedFile(StagedFile &&AOther) noexcept
@@ -243,6 +245,9 @@ void StagedFile::commit()
         ::open(encoded(QFileInfo(FFileName).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.valid())
         ::fsync(dir.get());
+    // Syncs wait for the disk: a save of many files (a page and its
+    // pictures) tells whoever shows progress that it goes on.
+    NoteProgress();
 }
 
 void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes, int APermissions)

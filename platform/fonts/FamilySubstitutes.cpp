@@ -121,23 +121,43 @@ bool rulesJudgeEachFamily()
     return true;
 }
 
-// Answers of lookUpFamiliesAhead, by name. Names come from documents: what
-// is kept starts again rather than grows without bound.
+// Answers of substitutedLikeAnyName, by fontconfig's key of the name (its
+// spellings share one answer). Names come from documents: what is kept makes
+// room before a document's names are looked up, never while they are in
+// use, and a name asked alone is kept only while there is room.
 class TKeptAnswers {
 public:
-    std::optional<bool> Find(const QString &AFamily)
+    std::optional<bool> Find(const QString &AKey)
     {
         const std::lock_guard lock(FLock);
-        const auto it = FAnswers.constFind(AFamily);
+        const auto it = FAnswers.constFind(AKey);
         return it == FAnswers.cend() ? std::nullopt : std::optional<bool>(*it);
     }
 
-    void Keep(const QString &AFamily, bool AAnswer)
+    // Room for ANames more: the answers of earlier documents go when they
+    // would pass the bound with them. True when they went.
+    bool MakeRoom(qsizetype ANames)
     {
         const std::lock_guard lock(FLock);
-        if (FAnswers.size() >= MaxKept)
-            FAnswers.clear();
-        FAnswers.insert(AFamily, AAnswer);
+        if (FAnswers.size() + ANames <= MaxKept)
+            return false;
+        FAnswers.clear();
+        return true;
+    }
+
+    // A document's name, kept while the document is.
+    void Keep(const QString &AKey, bool AAnswer)
+    {
+        const std::lock_guard lock(FLock);
+        FAnswers.insert(AKey, AAnswer);
+    }
+
+    // A name asked alone, kept only within the bound.
+    void KeepIfRoom(const QString &AKey, bool AAnswer)
+    {
+        const std::lock_guard lock(FLock);
+        if (FAnswers.size() < MaxKept)
+            FAnswers.insert(AKey, AAnswer);
     }
 
 private:
@@ -158,7 +178,7 @@ TKeptAnswers &keptAnswers()
 void judge(const QStringList &AFamilies, qsizetype AFrom, qsizetype ATo)
 {
     if (ATo - AFrom == 1) {
-        keptAnswers().Keep(AFamilies[AFrom], substitutedAlone(AFamilies[AFrom]));
+        keptAnswers().Keep(fontconfigKey(AFamilies[AFrom]), substitutedAlone(AFamilies[AFrom]));
         return;
     }
     const QStringList group = AFamilies.mid(AFrom, ATo - AFrom);
@@ -171,7 +191,7 @@ void judge(const QStringList &AFamilies, qsizetype AFrom, qsizetype ATo)
         untouched = families[size_t(group.size()) + i] == after[i];
     if (untouched) {
         for (const QString &family : group)
-            keptAnswers().Keep(family, true);
+            keptAnswers().Keep(fontconfigKey(family), true);
         return;
     }
     const qsizetype middle = AFrom + (ATo - AFrom) / 2;
@@ -186,11 +206,55 @@ QString unmentionedFamilyName()
     return QStringLiteral("Qx Family Nobody Names");
 }
 
+QString fontconfigKey(const QString &AFamily)
+{
+    QString key;
+    key.reserve(AFamily.size());
+    for (const QChar c : AFamily) {
+        if (c == u' ')
+            continue;
+        key += c >= u'A' && c <= u'Z' ? QChar(c.unicode() + (u'a' - u'A')) : c;
+    }
+    return key;
+}
+
+QStringList toolkitFamiliesOf(const QString &AName, QStringList *AFoundries)
+{
+    QStringList families;
+    if (AFoundries)
+        AFoundries->clear();
+    if (AName.isEmpty())
+        return families;
+    for (QStringView piece : QStringView(AName).split(u',')) {
+        piece = piece.trimmed();
+        if ((piece.startsWith(u'"') && piece.endsWith(u'"')) || (piece.startsWith(u'\'') && piece.endsWith(u'\'')))
+            piece = piece.mid(1, piece.size() - 2);
+        // "Family [Foundry]": the blank before the bracket is no part of
+        // the family.
+        QStringView foundry;
+        qsizetype open = piece.indexOf(u'[');
+        const qsizetype close = piece.lastIndexOf(u']');
+        if (open >= 0 && close >= 0 && open < close) {
+            foundry = piece.mid(open + 1, close - open - 1);
+            if (open > 0 && piece[open - 1] == u' ')
+                --open;
+            piece = piece.left(open);
+        }
+        families << piece.toString();
+        if (AFoundries)
+            *AFoundries << foundry.toString();
+    }
+    return families;
+}
+
 bool substitutedLikeAnyName(const QString &AFamily)
 {
-    if (const std::optional<bool> kept = keptAnswers().Find(AFamily))
+    const QString key = fontconfigKey(AFamily);
+    if (const std::optional<bool> kept = keptAnswers().Find(key))
         return *kept;
-    return substitutedAlone(AFamily);
+    const bool answer = substitutedAlone(AFamily);
+    keptAnswers().KeepIfRoom(key, answer);
+    return answer;
 }
 
 void lookUpFamiliesAhead(const QStringList &AFamilies)
@@ -198,13 +262,20 @@ void lookUpFamiliesAhead(const QStringList &AFamilies)
     static const bool eachOnItsOwn = rulesJudgeEachFamily();
     if (!eachOnItsOwn)
         return;
+    // Each family once, in one spelling: fontconfig treats the others alike.
     QStringList names;
     QSet<QString> seen;
-    for (const QString &family : AFamilies)
-        if (!family.isEmpty() && !seen.contains(family) && !keptAnswers().Find(family)) {
-            seen.insert(family);
-            names << family;
-        }
+    for (const QString &name : AFamilies)
+        for (const QString &family : toolkitFamiliesOf(name))
+            if (!family.isEmpty())
+                if (const QString key = fontconfigKey(family); !seen.contains(key)) {
+                    seen.insert(key);
+                    names << family;
+                }
+    QStringList missing = names;
+    missing.removeIf([](const QString &AFamily) { return keptAnswers().Find(fontconfigKey(AFamily)).has_value(); });
+    if (!keptAnswers().MakeRoom(missing.size()))
+        names = std::move(missing);
     // Each rule compares every family of the pattern: a group much larger
     // than the families added after it would make each substitution slower
     // again.

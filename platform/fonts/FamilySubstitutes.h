@@ -15,8 +15,11 @@ namespace qx::fonts {
 // looked at: fontconfig matches an installed family by its own name first.
 bool substitutedLikeAnyName(const QString &AFamily);
 
-// Looks up the families a document names before they are first used, so
-// that substitutedLikeAnyName answers each of them from what is kept. Each
+// Looks up the families a document names (each name as the toolkit reads
+// it, toolkitFamiliesOf) before they are first used, so that
+// substitutedLikeAnyName answers each of them from what is kept; what is
+// kept of earlier documents makes room first, and nothing of this one goes
+// while it is used. Each
 // substitution walks every rule of the configuration and allocates the
 // families it adds, and a document may name tens of thousands of families:
 // they are substituted many at a time, and only a group in which a rule is
@@ -28,5 +31,17 @@ void lookUpFamiliesAhead(const QStringList &AFamilies);
 
 // A family name no font carries and no rule mentions.
 QString unmentionedFamilyName();
+
+// The name fontconfig compares a family by: its rules and its matching
+// take letters in either case and blanks anywhere as the same family, so
+// every spelling that differs only so has the same key. (Only ASCII letters
+// are folded, which fontconfig certainly folds alike.)
+QString fontconfigKey(const QString &AFamily);
+
+// The families a font name stands for as the toolkit reads it: cut at
+// commas, each piece trimmed and without the quotes around it, and a
+// foundry in brackets after a family split off ("Family [Foundry]").
+// AFoundries, when given, gets each family's foundry, empty when none.
+QStringList toolkitFamiliesOf(const QString &AName, QStringList *AFoundries = nullptr);
 
 } // namespace qx::fonts

@@ -40,6 +40,11 @@ bool FontProvider::isFamilyInstalled(const QString &family) const
     return installedFamilies().contains(family, Qt::CaseInsensitive);
 }
 
+std::optional<QString> FontProvider::substituteFamily(const QString &) const
+{
+    return std::nullopt;
+}
+
 std::optional<FontFaceMetrics> FontProvider::faceMetrics(const FontFaceLocation &face) const
 {
     return readFaceMetrics(face);

@@ -72,6 +72,10 @@ public:
     virtual bool isFamilyInstalled(const QString &family) const;
     // The installed face that best matches; nullopt when there is none at all.
     virtual std::optional<FontFaceLocation> matchFace(const FontRequest &request) const = 0;
+    // The family the font service shows in place of one that is not
+    // installed (a metric-compatible family, or its default); nullopt when
+    // it names none. The stock implementation names none.
+    virtual std::optional<QString> substituteFamily(const QString &family) const;
 
     // The face's outline metrics; nullopt when it has none (not a scalable
     // font, or the file cannot be opened).

@@ -1,4 +1,5 @@
 #include "platform/fonts/FontconfigFontProvider.h"
+#include "platform/fonts/FamilySubstitutes.h"
 
 #include <QFile>
 #include <QSet>
@@ -87,6 +88,44 @@ std::optional<FontFaceLocation> FontconfigFontProvider::matchFace(const FontRequ
     // The bits above the lowest 16 name an instance of a variable font, not a face.
     return FontFaceLocation{QFile::decodeName(reinterpret_cast<const char *>(file)),
                             uint32_t(index) & 0xFFFFu};
+}
+
+std::optional<QString> FontconfigFontProvider::substituteFamily(const QString &family) const
+{
+    if (!m_config)
+        return std::nullopt;
+    const std::lock_guard lock(m_substitutesLock);
+    if (const auto kept = m_substitutes.constFind(family); kept != m_substitutes.cend())
+        return *kept;
+    // A name no rule mentions gets the configuration's defaults, as every
+    // other such name does: one match serves them all, and a document may
+    // name thousands.
+    std::optional<QString> shown;
+    if (substitutedLikeAnyName(family)) {
+        if (!m_defaultFamily)
+            m_defaultFamily = matchedFamily(unmentionedFamilyName());
+        shown = *m_defaultFamily;
+    } else {
+        shown = matchedFamily(family);
+    }
+    if (m_substitutes.size() >= MaxSubstitutesKept)
+        m_substitutes.clear();
+    m_substitutes.insert(family, shown);
+    return shown;
+}
+
+std::optional<QString> FontconfigFontProvider::matchedFamily(const QString &family) const
+{
+    const PatternPtr pattern(FcPatternCreate());
+    FcPatternAddString(pattern.get(), FC_FAMILY, utf8(family.toUtf8()));
+    FcConfigSubstitute(m_config.get(), pattern.get(), FcMatchPattern);
+    FcDefaultSubstitute(pattern.get());
+    FcResult result = FcResultNoMatch;
+    const PatternPtr match(FcFontMatch(m_config.get(), pattern.get(), &result));
+    FcChar8 *name = nullptr;
+    if (!match || FcPatternGetString(match.get(), FC_FAMILY, 0, &name) != FcResultMatch)
+        return std::nullopt;
+    return QString::fromUtf8(reinterpret_cast<const char *>(name));
 }
 
 } // namespace qx::fonts

@@ -1,4 +1,5 @@
 #include "platform/net/CurlEasy.h"
+#include "platform/net/SharingSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -71,7 +74,8 @@ QByteArray BuildUrl(const QString &AScheme, const QString &AHost, int APort, con
     return result;
 }
 
-CurlEasy::CurlEasy(CurlTarget ATarget) : FTarget(std::move(ATarget))
+CurlEasy::CurlEasy(CurlTarget ATarget)
+    : FTarget(std::move(ATarget)), FPace(FTarget.exchangeTimeoutMs, FTarget.exchangeMinimumRate)
 {
     globalInit();
     FErrorBuffer[0] = '\0';
@@ -82,8 +86,12 @@ CurlEasy::CurlEasy(CurlTarget ATarget) : FTarget(std::move(ATarget))
                            QStringLiteral("Cannot read the CA file \"%1\".").arg(FTarget.caFile));
     }
     FHandle = curl_easy_init();
-    if (!FHandle)
+    FMulti = curl_multi_init();
+    if (!FHandle || !FMulti) {
+        curl_easy_cleanup(FHandle);
+        curl_multi_cleanup(FMulti);
         throw NetError(NetError::Kind::Local, QStringLiteral("Cannot start a network session."));
+    }
     StartExchange();
 }
 
@@ -95,13 +103,19 @@ CurlEasy::~CurlEasy()
     // connection shut down after QuitWaitMs, so closing the program never
     // hangs on a server.
     curl_socket_t socket = CURL_SOCKET_BAD;
-    if (curl_easy_getinfo(FHandle, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD) {
-        curl_easy_cleanup(FHandle);
-        return;
-    }
     {
         const std::lock_guard lock(FSocketLock);
-        FWatchedSocket = socket;
+        socket = FWatchedSocket;
+    }
+    const auto cleanup = [this] {
+        // The connections live in the multi handle; the easy handle has left
+        // it after every request.
+        curl_multi_cleanup(FMulti);
+        curl_easy_cleanup(FHandle);
+    };
+    if (socket == CURL_SOCKET_BAD) {
+        cleanup();
+        return;
     }
     std::mutex doneLock;
     std::condition_variable doneSignal;
@@ -117,7 +131,7 @@ CurlEasy::~CurlEasy()
         if (FWatchedSocket == socket)
             ::shutdown(socket, SHUT_RDWR);
     });
-    curl_easy_cleanup(FHandle);
+    cleanup();
     {
         const std::lock_guard lock(doneLock);
         done = true;
@@ -129,23 +143,64 @@ CurlEasy::~CurlEasy()
 void CurlEasy::StartExchange()
 {
     FExchangeClock.start();
+    FPace = ExchangePace(FTarget.exchangeTimeoutMs, FTarget.exchangeMinimumRate);
     FExchangeMoved = 0;
     FRequestMoved = 0;
 }
 
-qint64 ExchangeAllowanceMs(int ATimeoutMs, qint64 AMinimumRate, qint64 AMoved)
+ExchangePace::ExchangePace(int ATimeoutMs, qint64 AMinimumRate)
+    : FTimeoutMs(std::max(0, ATimeoutMs)), FMsPerByte(1000.0 / double(std::max<qint64>(AMinimumRate, 1))),
+      FDeadlineMs(FTimeoutMs)
 {
-    return ATimeoutMs + AMoved * 1000 / std::max<qint64>(AMinimumRate, 1);
 }
 
-qint64 CurlEasy::exchangeAllowanceMs() const
+void ExchangePace::Moved(qint64 ANowMs, qint64 AMoved)
 {
-    return ExchangeAllowanceMs(FTarget.exchangeTimeoutMs, FTarget.exchangeMinimumRate, FExchangeMoved + FRequestMoved);
+    if (AMoved <= FMoved)
+        return;
+    // Earned now, so it reaches no further than a whole time-out from now.
+    FDeadlineMs = std::min(double(ANowMs + FTimeoutMs), FDeadlineMs + double(AMoved - FMoved) * FMsPerByte);
+    FMoved = AMoved;
 }
 
-bool CurlEasy::exchangeOverdue() const
+bool ExchangePace::Overdue(qint64 ANowMs) const
 {
-    return FTarget.exchangeTimeoutMs > 0 && FExchangeClock.elapsed() > exchangeAllowanceMs();
+    return FTimeoutMs > 0 && double(ANowMs) > FDeadlineMs;
+}
+
+qint64 CurlEasy::requestMoved() const
+{
+    // What we sent counts once the peer has taken it: bytes handed to a
+    // socket may sit in the kernel's buffers for minutes while a server reads
+    // at a trickle.
+    curl_off_t down = 0;
+    curl_off_t up = 0;
+    curl_easy_getinfo(FHandle, CURLINFO_SIZE_DOWNLOAD_T, &down);
+    curl_easy_getinfo(FHandle, CURLINFO_SIZE_UPLOAD_T, &up);
+    qint64 unsent = 0;
+    for (const curl_socket_t socket : FSockets) {
+        int queued = 0;
+        if (::ioctl(socket, SIOCOUTQ, &queued) == 0 && queued > 0)
+            unsent += queued;
+    }
+    return qint64(down) + std::max<qint64>(0, qint64(up) - unsent);
+}
+
+bool CurlEasy::checkExchangeTime()
+{
+    if (FCallbackError)
+        return false;
+    FRequestMoved = std::max(FRequestMoved, requestMoved());
+    const qint64 now = FExchangeClock.elapsed();
+    FPace.Moved(now, FExchangeMoved + FRequestMoved);
+    if (!FPace.Overdue(now))
+        return true;
+    // Named with the time it was given, which grew with what it moved.
+    FCallbackError = NetError(NetError::Kind::Protocol,
+                              QStringLiteral("%1 took longer than %2 seconds to answer; the exchange was stopped.")
+                                  .arg(FTarget.host)
+                                  .arg(double(FPace.AllowedMs()) / 1000.0, 0, 'f', 0));
+    return false;
 }
 
 void CurlEasy::check(CURLcode ACode) const
@@ -168,6 +223,8 @@ void CurlEasy::Begin(const QByteArray &AUrlPath)
     FReader = nullptr;
     FCallbackError.reset();
     FRequestMoved = 0;
+    FKeepConnection = false;
+    FConnectionRefused = false;
 
     Set(CURLOPT_URL, BuildUrl(FTarget.scheme, FTarget.host, FTarget.port, AUrlPath).constData());
     Set(CURLOPT_PROTOCOLS_STR, FTarget.scheme.toLatin1().constData());
@@ -190,6 +247,8 @@ void CurlEasy::Begin(const QByteArray &AUrlPath)
     // A connection keeps the close callback it was made with.
     Set(CURLOPT_CLOSESOCKETFUNCTION, &CurlEasy::closeSocketCallback);
     Set(CURLOPT_CLOSESOCKETDATA, this);
+    Set(CURLOPT_SOCKOPTFUNCTION, &CurlEasy::socketOptionCallback);
+    Set(CURLOPT_SOCKOPTDATA, this);
     Set(CURLOPT_SSL_VERIFYPEER, 1L);
     Set(CURLOPT_SSL_VERIFYHOST, 2L);
     if (FTarget.upgradeTls)
@@ -237,18 +296,90 @@ void CurlEasy::SetProgress(ProgressFn AProgress)
     FProgress = std::move(AProgress);
 }
 
-void CurlEasy::Perform()
+void CurlEasy::KeepConnection()
 {
-    const CURLcode code = curl_easy_perform(FHandle);
+    FKeepConnection = true;
+    Set(CURLOPT_OPENSOCKETFUNCTION, &CurlEasy::openSocketCallback);
+    Set(CURLOPT_OPENSOCKETDATA, this);
+}
+
+void CurlEasy::Perform(const StopFn &AStopped)
+{
+    // libcurl's own perform waits up to a second between its checks; this
+    // loop waits at most StopCheckMs, so a stop never waits on the server.
+    const CURLMcode added = curl_multi_add_handle(FMulti, FHandle);
+    if (added != CURLM_OK)
+        throw NetError(NetError::Kind::Local,
+                       QStringLiteral("Cannot start the request: %1").arg(QString::fromUtf8(curl_multi_strerror(added))));
+    FStopRequested = false;
+    std::optional<CURLcode> result;
+    int turnsSinceAbort = 0;
+    while (!result) {
+        if (!FStopRequested && AStopped && AStopped())
+            FStopRequested = true;
+        // The progress callback, which libcurl calls on every turn, aborts a
+        // stopped or overdue request: libcurl then ends it as failed. (Taking
+        // the handle out of the multi handle instead would end an SMTP
+        // message as if it were complete.)
+        int running = 0;
+        const CURLMcode step = curl_multi_perform(FMulti, &running);
+        int left = 0;
+        while (CURLMsg *message = curl_multi_info_read(FMulti, &left))
+            if (message->msg == CURLMSG_DONE && message->easy_handle == FHandle)
+                result = message->data.result;
+        if (result)
+            break;
+        if (step != CURLM_OK) {
+            result = CURLE_FAILED_INIT;
+            break;
+        }
+        if (FStopRequested || FCallbackError) {
+            // libcurl did not take the abort: its sockets are shut, so that
+            // nothing more reaches the server when the handle leaves.
+            if (++turnsSinceAbort > 3) {
+                for (const curl_socket_t socket : FSockets)
+                    ::shutdown(socket, SHUT_RDWR);
+                result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            continue;
+        }
+        curl_multi_poll(FMulti, nullptr, 0, StopCheckMs, nullptr);
+    }
+    if (result && *result == CURLE_OK) {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(FHandle, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK)
+            socket = CURL_SOCKET_BAD;
+        const std::lock_guard lock(FSocketLock);
+        FWatchedSocket = socket;
+    }
+    // A request that failed has had its connection closed; one that
+    // finished leaves it open in the multi handle for the next.
+    curl_multi_remove_handle(FMulti, FHandle);
+    if (MadeNewConnection())
+        ++FConnectionNumber;
+    if (result && *result == CURLE_OK) {
+        // The server answered the request: it has taken all we sent.
+        curl_off_t down = 0;
+        curl_off_t up = 0;
+        curl_easy_getinfo(FHandle, CURLINFO_SIZE_DOWNLOAD_T, &down);
+        curl_easy_getinfo(FHandle, CURLINFO_SIZE_UPLOAD_T, &up);
+        FRequestMoved = std::max(FRequestMoved, qint64(down) + qint64(up));
+    }
     FExchangeMoved += FRequestMoved;
     FRequestMoved = 0;
+    if (FStopRequested)
+        throw NetError(NetError::Kind::Cancelled, QStringLiteral("Cancelled."));
     if (FCallbackError) {
         const NetError error = *FCallbackError;
         FCallbackError.reset();
         throw error;
     }
-    if (code != CURLE_OK)
-        raise(code);
+    if (FConnectionRefused)
+        throw NetError(NetError::Kind::Connect,
+                       QStringLiteral("The connection to %1 was lost.").arg(FTarget.host));
+    if (*result != CURLE_OK)
+        raise(*result);
 }
 
 bool CurlEasy::MadeNewConnection() const
@@ -274,9 +405,23 @@ void CurlEasy::raise(CURLcode ACode)
     const QString withReply = FLastReply.isEmpty() ? detail : detail + QStringLiteral(": ") + FLastReply;
     switch (ACode) {
     case CURLE_LOGIN_DENIED:
+        // A POP3 server refuses the login with [IN-USE] when the password is
+        // right but another session holds the mailbox locked.
+        if (FTarget.scheme.startsWith(QLatin1String("pop3"))
+            && FLastReply.contains(QLatin1String("[IN-USE]"), Qt::CaseInsensitive))
+            throw NetError(Kind::Protocol,
+                           QStringLiteral("The mailbox on %1 is locked: another session (another program, or this "
+                                          "one on another computer) is using it. Try again once it has ended. The "
+                                          "server said: %2")
+                               .arg(FTarget.host, FLastReply));
         throw NetError(Kind::Login, FTarget.loginFailedText + (FLastReply.isEmpty() ? detail : FLastReply));
     case CURLE_PEER_FAILED_VERIFICATION:
-        throw NetError(Kind::Certificate, QStringLiteral("Server certificate not trusted: ") + detail);
+        throw NetError(Kind::Certificate,
+                       QStringLiteral("Server certificate not trusted: ") + detail
+                           + QStringLiteral("\nIf the server's certificate comes from an authority of your own, name "
+                                            "that authority's certificate file (PEM) as CAFile in the [General] "
+                                            "section of %1, then try again.")
+                                 .arg(QLatin1String(SharingSettingsFileName)));
     case CURLE_SSL_CACERT_BADFILE:
         throw NetError(Kind::Local, QStringLiteral("Cannot read the CA file \"%1\".").arg(FTarget.caFile));
     case CURLE_SSL_CONNECT_ERROR:
@@ -342,18 +487,8 @@ int CurlEasy::progressCallback(void *AThis, curl_off_t ADownTotal, curl_off_t AD
                                curl_off_t AUp)
 {
     auto *self = static_cast<CurlEasy *>(AThis);
-    if (self->FCallbackError)
+    if (self->FStopRequested || !self->checkExchangeTime())
         return 1;
-    self->FRequestMoved = qint64(ADown) + qint64(AUp);
-    if (self->exchangeOverdue()) {
-        // Named with the time it was given, which grew with what it moved.
-        self->FCallbackError = NetError(
-            NetError::Kind::Protocol,
-            QStringLiteral("%1 took longer than %2 seconds to answer; the exchange was stopped.")
-                .arg(self->FTarget.host)
-                .arg(double(self->exchangeAllowanceMs()) / 1000.0, 0, 'f', 0));
-        return 1;
-    }
     if (self->FProgress && !self->FProgress(ADown, ADownTotal, AUp, AUpTotal))
         return 1;
     return 0;
@@ -362,10 +497,29 @@ int CurlEasy::progressCallback(void *AThis, curl_off_t ADownTotal, curl_off_t AD
 int CurlEasy::closeSocketCallback(void *AThis, curl_socket_t ASocket)
 {
     auto *self = static_cast<CurlEasy *>(AThis);
+    std::erase(self->FSockets, ASocket);
     const std::lock_guard lock(self->FSocketLock);
     if (ASocket == self->FWatchedSocket)
         self->FWatchedSocket = CURL_SOCKET_BAD;
     return ::close(ASocket);
+}
+
+int CurlEasy::socketOptionCallback(void *AThis, curl_socket_t ASocket, curlsocktype)
+{
+    // Called for every socket a connection uses, accepted FTP data
+    // connections included.
+    static_cast<CurlEasy *>(AThis)->FSockets.push_back(ASocket);
+    return CURL_SOCKOPT_OK;
+}
+
+curl_socket_t CurlEasy::openSocketCallback(void *AThis, curlsocktype, curl_sockaddr *AAddress)
+{
+    auto *self = static_cast<CurlEasy *>(AThis);
+    if (self->FKeepConnection) {
+        self->FConnectionRefused = true;
+        return CURL_SOCKET_BAD;
+    }
+    return ::socket(AAddress->family, AAddress->socktype, AAddress->protocol);
 }
 
 size_t CurlEasy::writeCallback(char *AData, size_t ASize, size_t ACount, void *AThis)

@@ -29,9 +29,11 @@ struct SharingSettings
     qint64 maxMessageBytes = qx::limits::DefaultMaxMailMessageBytes;
     // How long one exchange with a mail or FTP server (a receive, a view, a
     // send, a sign-on, a transfer) may take beyond the time its bytes need at
-    // exchangeMinimumRate bytes a second: a link at that pace or faster
-    // always finishes, a server that drips or trickles its answer (or takes
-    // ours that way) is given up.
+    // exchangeMinimumRate bytes a second, counting the bytes the server has
+    // sent or taken, and earning no more than exchangeTimeoutMs ahead (see
+    // qx::net::ExchangePace): a link at that pace or faster always finishes,
+    // a server that drips or trickles its answer (or takes ours that way) is
+    // given up, also after a burst.
     int exchangeTimeoutMs = 120000;
     qint64 exchangeMinimumRate = qx::limits::DefaultExchangeMinimumRate;
     // The 32-byte AES-256 key of message text encryption. Every instance must

@@ -9,8 +9,9 @@ namespace qx::tethering {
 
 namespace {
 
-// Address records kept at most.
+// Address records kept at most, of failures and of pairings.
 constexpr qsizetype MaxRecords = 4096;
+constexpr qsizetype MaxTrusted = 1024;
 
 qint64 monotonicMs()
 {
@@ -39,11 +40,28 @@ LanPairingThrottle::Wait LanPairingThrottle::WaitFor(const QString &AAddress) co
 {
     const qint64 now = FClock();
     Wait wait;
-    if (const auto it = FRecords.constFind(AAddress); it != FRecords.cend())
+    bool failedLately = false;
+    if (const auto it = FRecords.constFind(AAddress); it != FRecords.cend()) {
         wait.ms = std::max<qint64>(0, it->notBefore - now);
-    if (const qint64 shared = FSharedNotBefore - now; shared > wait.ms)
+        failedLately = ReleasedAt(*it) > now;
+    }
+    if (const auto it = FTrusted.constFind(AAddress); it != FTrusted.cend() && *it > now)
+        return wait;
+    // Guessers that failed lately share the lower part of the budget; the
+    // rest waits for addresses that have not failed.
+    const qint64 unit = FPolicy.sharedIntervalMs;
+    if (unit <= 0)
+        return wait;
+    const qint64 free = std::max(0, FPolicy.sharedFreeFailures)
+                        + (failedLately ? 0 : std::max(0, FPolicy.sharedReserveFailures));
+    if (const qint64 shared = SharedDebt(now) - free * unit; shared > wait.ms)
         wait = {shared, true};
     return wait;
+}
+
+qint64 LanPairingThrottle::SharedDebt(qint64 ANow) const
+{
+    return std::max<qint64>(0, FSharedDebtMs - (ANow - FSharedAt));
 }
 
 qint64 LanPairingThrottle::ReleasedAt(const Record &ARecord) const
@@ -69,14 +87,22 @@ void LanPairingThrottle::DropReleased(qint64 ANow)
 void LanPairingThrottle::Failed(const QString &AAddress)
 {
     const qint64 now = FClock();
-    SharedFailed(now);
+    FTrusted.remove(AAddress);
+    if (const qint64 unit = FPolicy.sharedIntervalMs; unit > 0) {
+        // Failures beyond those that shut every address out add nothing: the
+        // budget refills as soon as pairings are judged at all again.
+        const qint64 most = (qint64(std::max(0, FPolicy.sharedFreeFailures))
+                             + std::max(0, FPolicy.sharedReserveFailures) + 1) * unit;
+        FSharedDebtMs = std::min(SharedDebt(now) + unit, most);
+        FSharedAt = now;
+    }
 
     auto it = FRecords.find(AAddress);
     if (it == FRecords.end()) {
         if (FRecords.size() >= MaxRecords)
             DropReleased(now);
         // Every record still holds an address back: this one is slowed by
-        // the shared wait alone.
+        // the shared budget alone.
         if (FRecords.size() >= MaxRecords)
             return;
         it = FRecords.insert(AAddress, Record());
@@ -96,22 +122,21 @@ void LanPairingThrottle::Failed(const QString &AAddress)
     FNextRelease = std::min(FNextRelease, ReleasedAt(record));
 }
 
-void LanPairingThrottle::SharedFailed(qint64 ANow)
-{
-    const qint64 unit = FPolicy.sharedMaxWaitMs;
-    if (unit <= 0 || FPolicy.sharedBackoffMs <= 0)
-        return;
-    FSharedDebtMs = std::max<qint64>(0, FSharedDebtMs - (ANow - FSharedAt)) + unit;
-    FSharedAt = ANow;
-    const qint64 remembered = (FSharedDebtMs + unit - 1) / unit;
-    const qint64 beyond = remembered - std::max(0, FPolicy.sharedFreeFailures);
-    if (beyond > 0)
-        FSharedNotBefore = std::max(FSharedNotBefore, ANow + doubled(FPolicy.sharedBackoffMs, int(std::min<qint64>(beyond - 1, 40)), unit));
-}
-
 void LanPairingThrottle::Succeeded(const QString &AAddress)
 {
+    const qint64 now = FClock();
     FRecords.remove(AAddress);
+    if (FPolicy.pairedTrustMs <= 0)
+        return;
+    if (!FTrusted.contains(AAddress) && FTrusted.size() >= MaxTrusted) {
+        // The trust that ends first makes room.
+        auto oldest = FTrusted.begin();
+        for (auto t = FTrusted.begin(); t != FTrusted.end(); ++t)
+            if (*t < *oldest)
+                oldest = t;
+        FTrusted.erase(oldest);
+    }
+    FTrusted.insert(AAddress, now + FPolicy.pairedTrustMs);
 }
 
 } // namespace qx::tethering

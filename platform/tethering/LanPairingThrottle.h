@@ -1,13 +1,17 @@
 #pragma once
-// Slows down guessing of the LAN code. After a failed pairing an address
-// waits before its next pairing is judged, twice as long after every further
-// failure, and after a run of failures it is refused for a long while.
-// Failures from all addresses together slow pairing too: once more of them
-// have piled up than a few mistaken peers make, every pairing waits, longer
-// with each further failure, so that many addresses guess no faster than
-// one. With a four-digit code this turns trying every code from seconds
-// into days, however many addresses take part. A pairing that succeeds
-// clears its address's record; it does not shorten the shared wait.
+// Slows down guessing of the LAN code without letting guessers keep out a
+// peer that knows it. After a failed pairing an address waits before its
+// next pairing is judged, twice as long after every further failure, and
+// after a run of failures it is refused for a long while. Failures from all
+// addresses together draw on one budget that refills slowly, so that many
+// addresses guess no faster than one: with a four-digit code trying every
+// code takes days, however many addresses take part.
+//
+// The budget is not first come, first served, or one guess a minute from a
+// handful of addresses would keep every pairing out: addresses that have
+// failed lately use only its lower part, the rest is kept for addresses that
+// have not, and an address that paired lately (it knew the code) is judged
+// whatever others did. Only its own failures hold such an address back.
 #include <QHash>
 #include <QString>
 
@@ -19,14 +23,17 @@ struct LanThrottlePolicy {
     int backoffMs = 1000;     // the wait of an address after its first failure
     int lockoutFailures = 10; // failures in a row that start a lockout
     int lockoutMs = 3600000;  // how long a lockout lasts (and the longest wait)
-    // Failures from all addresses together: this many cost nothing; each
-    // further one makes every pairing wait sharedBackoffMs, doubling up to
-    // sharedMaxWaitMs. One failure is forgotten every sharedMaxWaitMs, so
-    // however many addresses guess, they are judged no faster than that.
-    // A wait of 0 switches the shared waits off.
+    // Failures from all addresses together: one is forgotten every
+    // sharedIntervalMs (0 switches the shared budget off). While more than
+    // sharedFreeFailures are remembered, addresses with failures of their own
+    // are not judged; addresses without, while more than sharedFreeFailures
+    // + sharedReserveFailures are.
     int sharedFreeFailures = 10;
-    int sharedBackoffMs = 1000;
-    int sharedMaxWaitMs = 60000;
+    int sharedReserveFailures = 10;
+    int sharedIntervalMs = 60000;
+    // How long an address that paired is judged whatever the failures of
+    // others (each pairing renews it; a failure from it ends it).
+    int pairedTrustMs = 7 * 24 * 3600000;
 };
 
 class LanPairingThrottle {
@@ -41,8 +48,8 @@ public:
     }
 
     // How long a pairing from AAddress must still wait before it is judged,
-    // and whether that is the wait all addresses share (failures elsewhere)
-    // rather than the address's own.
+    // and whether that is because of failures elsewhere rather than the
+    // address's own.
     struct Wait {
         qint64 ms = 0;
         bool shared = false;
@@ -53,9 +60,11 @@ public:
     void Failed(const QString &AAddress);
     void Succeeded(const QString &AAddress);
 
-    // Addresses with a record. Bounded: a full table drops the records that
-    // no longer hold anything back, and failures from further addresses
-    // count only in the shared wait until room is made.
+    // Addresses with a record of failures. Bounded: a full table drops the
+    // records that no longer hold anything back, and failures from further
+    // addresses count only in the shared budget until room is made. The
+    // addresses trusted after a pairing are bounded too, the oldest going
+    // first.
     qsizetype RecordCount() const { return FRecords.size(); }
 
 private:
@@ -66,19 +75,19 @@ private:
     // When a record stops holding its address back.
     qint64 ReleasedAt(const Record &ARecord) const;
     void DropReleased(qint64 ANow);
-    void SharedFailed(qint64 ANow);
+    // The shared failures still remembered at ANow, in milliseconds (each
+    // failure adds sharedIntervalMs, which drains away in that time).
+    qint64 SharedDebt(qint64 ANow) const;
 
     std::function<qint64()> FClock;
     LanThrottlePolicy FPolicy;
     QHash<QString, Record> FRecords;
     // No record is released before this.
     qint64 FNextRelease = 0;
-    // The shared failures still remembered, in units of sharedMaxWaitMs
-    // (each failure adds one unit, which drains away in that time), as of
-    // FSharedAt, and when pairings may be judged again.
-    qint64 FSharedDebtMs = 0;
+    qint64 FSharedDebtMs = 0; // as of FSharedAt
     qint64 FSharedAt = 0;
-    qint64 FSharedNotBefore = 0;
+    // Addresses that paired, and until when that counts.
+    QHash<QString, qint64> FTrusted;
 };
 
 } // namespace qx::tethering

@@ -3,6 +3,8 @@
 #include <QRandomGenerator>
 #include <QTcpSocket>
 
+#include <algorithm>
+
 namespace qx::tethering {
 
 namespace {
@@ -20,6 +22,8 @@ constexpr qint64 kWriteWindowBytes = 256 * 1024;
 const QString kLost = QStringLiteral("The connection to the peer was lost.");
 const QString kMalformed = QStringLiteral("The peer sent data that does not follow the protocol.");
 const QString kTimedOut = QStringLiteral("The peer did not answer in time.");
+// The longest wait a refusal is read as lasting.
+constexpr qint64 kLanLongestRefusalSeconds = 3600;
 
 QByteArray randomNonce()
 {
@@ -28,32 +32,41 @@ QByteArray randomNonce()
     return out;
 }
 
-// A wait as the user reads it, rounded up.
-QString waitText(quint32 AMs)
+// How long a refusal is said to last, as the user reads it: rounded up, and
+// no longer than the longest wait a manager imposes (an hour), whatever the
+// peer claims.
+QString refusalWait(quint32 AMs)
 {
     if (AMs == 0)
-        return QStringLiteral("a while");
-    const quint32 seconds = (AMs + 999) / 1000;
+        return QStringLiteral("for now");
+    const qint64 seconds = std::min<qint64>((qint64(AMs) + 999) / 1000, kLanLongestRefusalSeconds);
+    if (seconds >= kLanLongestRefusalSeconds)
+        return QStringLiteral("for an hour");
     if (seconds < 120)
-        return seconds == 1 ? QStringLiteral("a second") : QStringLiteral("%1 seconds").arg(seconds);
-    return QStringLiteral("%1 minutes").arg((seconds + 59) / 60);
+        return seconds == 1 ? QStringLiteral("for a second") : QStringLiteral("for %1 seconds").arg(seconds);
+    return QStringLiteral("for %1 minutes").arg((seconds + 59) / 60);
 }
 
+// What the peer gave as its reason, as its own account: any program that
+// answers discovery can send a refusal, so the words blame no one here.
 QString refusalMessage(const LanRefusal &ARefusal)
 {
+    const QString wait = refusalWait(ARefusal.retryAfterMs);
     switch (ARefusal.reason) {
     case LanRefusalReason::AddressWaits:
-        return QStringLiteral("It refuses pairings from this computer for %1, because pairings from here with a "
-                              "wrong LAN code failed.")
-            .arg(waitText(ARefusal.retryAfterMs));
+        return QStringLiteral("The other computer refused to pair %1. It says pairings from this address did not "
+                              "match its LAN code; check that both computers use the same code, then try again.")
+            .arg(wait);
     case LanRefusalReason::AllWait:
-        return QStringLiteral("It accepts no pairing for %1, because pairings with a wrong LAN code failed there "
-                              "lately; someone on the network may be guessing the code. Try again then.")
-            .arg(waitText(ARefusal.retryAfterMs));
+        return QStringLiteral("The other computer refused to pair %1. It says pairings with a wrong LAN code failed "
+                              "there lately; someone on its network may be guessing the code. Try again later.")
+            .arg(wait);
     case LanRefusalReason::Busy:
         break;
     }
-    return QStringLiteral("It is busy with as many connections as it takes; try again shortly.");
+    return QStringLiteral("The other computer refused to pair %1: it is busy with as many connections as it takes. "
+                          "Try again shortly.")
+        .arg(wait);
 }
 
 QString declineMessage(LanAnswerCode ACode)
@@ -116,7 +129,11 @@ void LanSession::setUp()
         refreshStall();
     });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { close(kLost); });
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError AError) {
+        // The wait of no time in readArrived reports a time-out when nothing
+        // has come; the connection is fine.
+        if (AError == QAbstractSocket::SocketTimeoutError)
+            return;
         close(m_state == State::Connecting ? QStringLiteral("Cannot reach the peer: %1").arg(m_socket->errorString())
                                            : kLost);
     });
@@ -138,6 +155,25 @@ QString lanAddressKey(const QHostAddress &AAddress)
 bool LanSession::paired() const
 {
     return !handshaking() && m_state != State::Closed;
+}
+
+bool LanSession::answeringChallenge(int AWindowMs) const
+{
+    return m_role == Role::Server && m_state == State::AwaitProof && m_challenged.isValid()
+           && !m_challenged.hasExpired(AWindowMs);
+}
+
+void LanSession::readArrived()
+{
+    if (m_state == State::Closed)
+        return;
+    // What the system holds for the socket reaches it only from the event
+    // loop; a wait of no time fetches it now (and reads it, through
+    // readyRead), or reports a time-out, which the error handler passes by.
+    if (m_socket->bytesAvailable() == 0)
+        m_socket->waitForReadyRead(0);
+    if (m_state != State::Closed && m_socket->bytesAvailable() > 0)
+        readPeer();
 }
 
 bool LanSession::handshaking() const
@@ -178,6 +214,7 @@ void LanSession::sendHello()
         m_serverNonce = randomNonce();
         hello.nonce = m_serverNonce;
         m_state = State::AwaitProof;
+        m_challenged.start();
     }
     send(LanFrameType::Hello, encodeHello(hello));
 }

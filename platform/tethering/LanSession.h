@@ -9,6 +9,7 @@
 #include "platform/tethering/LanProtocol.h"
 #include "platform/tethering/TetheringTypes.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QPointer>
@@ -96,6 +97,12 @@ public:
     QString remoteText() const { return m_remoteText; }
     // Client side, once paired: the peer's profiles in its order.
     const QList<LanProfileEntry> &remoteProfiles() const { return m_remoteProfiles; }
+    // Server side: the peer was challenged (its hello answered) less than
+    // AWindowMs ago and has not answered yet.
+    bool answeringChallenge(int AWindowMs) const;
+    // Handles what the peer has sent and is not read yet, at once rather
+    // than from the event loop: before the connection is judged by it.
+    void readArrived();
 
     // Client side: sends after whatever is queued before it.
     void queue(LanOutgoing ATransfer);
@@ -153,6 +160,7 @@ private:
     QString m_code;
     QByteArray m_clientNonce;
     QByteArray m_serverNonce;
+    QElapsedTimer m_challenged; // server: since its hello went out
     QList<LanProfileEntry> m_remoteProfiles;
 
     std::deque<LanOutgoing> m_queue;

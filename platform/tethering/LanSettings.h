@@ -30,6 +30,10 @@ struct TLanSettings {
     // so a few seconds are plenty; connections that hold a place in the
     // pairing queue without pairing are closed after it.
     int LanPairingTimeoutMs = 5000;
+    // Not a stored setting: how long a connection whose peer has said hello
+    // and been challenged keeps its place against newcomers while it has not
+    // answered. A peer that knows the code answers within a round trip.
+    int LanChallengeAnswerMs = 2000;
 
     // Not a stored setting: the address sessions listen on. The program
     // listens on every IPv4 address; tests listen on loopback.

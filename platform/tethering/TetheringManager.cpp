@@ -3,6 +3,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
 #include "platform/tethering/LanDiscovery.h"
+#include "platform/tethering/LanPairingPlaces.h"
 #include "platform/tethering/TetheringAppProfile.h"
 
 #include <QRandomGenerator>
@@ -11,7 +12,6 @@
 #include <QTcpSocket>
 
 #include <algorithm>
-#include <limits>
 
 namespace qx::tethering {
 
@@ -148,34 +148,31 @@ bool TTetheringManager::MakeRoomToPair(const QString &APeer)
 {
     // Connections still pairing have places of their own, so that those
     // held open without pairing crowd out neither paired sessions nor
-    // pairings from other addresses: a few per address, and when every
-    // place is taken a newcomer takes the place of the oldest connection of
-    // the address that holds the most, provided it holds more than the
-    // newcomer's. Holders lose their places to the pairing deadline anyway.
-    // Children are listed in the order they were made, so oldest first.
-    QList<LanSession *> pairing;
-    QHash<QString, int> perAddress;
-    for (LanSession *session : findChildren<LanSession *>(Qt::FindDirectChildrenOnly))
-        if (session->role() == LanSession::Role::Server && !session->closed() && !session->paired()) {
-            pairing.append(session);
-            ++perAddress[session->peerKey()];
-        }
-    const int own = perAddress.value(APeer);
-    if (own >= limits::MaxLanPairingSessionsPerAddress)
-        return false;
-    if (pairing.size() < limits::MaxLanPairingSessions)
-        return true;
-    int most = 0;
-    for (const int count : std::as_const(perAddress))
-        most = std::max(most, count);
-    if (most <= own)
-        return false;
-    for (LanSession *session : std::as_const(pairing))
-        if (perAddress.value(session->peerKey()) == most) {
-            session->close(QStringLiteral("Its place was given to a connection from another address."));
-            return true;
-        }
-    return false;
+    // pairings from other addresses (see LanPairingPlaces.h). Holders lose
+    // their places to the pairing deadline anyway. Children are listed in
+    // the order they were made, so oldest first.
+    const auto pairing = [this] {
+        QList<LanSession *> out;
+        for (LanSession *session : findChildren<LanSession *>(Qt::FindDirectChildrenOnly))
+            if (session->role() == LanSession::Role::Server && !session->closed() && !session->paired())
+                out.append(session);
+        return out;
+    };
+    QList<LanSession *> sessions = pairing();
+    if (sessions.size() >= limits::MaxLanPairingSessions) {
+        // A peer whose hello (or proof) has arrived is judged by it, not by
+        // the turn of the event loop that would have read it.
+        for (LanSession *session : std::as_const(sessions))
+            session->readArrived();
+        sessions = pairing();
+    }
+    QList<LanPairingPlace> places;
+    for (const LanSession *session : std::as_const(sessions))
+        places.append({session->peerKey(), session->answeringChallenge(FSettings.LanChallengeAnswerMs)});
+    const LanPlaceChoice choice = ChoosePairingPlace(places, APeer);
+    if (choice.evict >= 0)
+        sessions[choice.evict]->close(QStringLiteral("Its place was given to a connection from another address."));
+    return choice.admit;
 }
 
 int TTetheringManager::PairedServerSessions(const QString &APeerKey) const
@@ -341,10 +338,11 @@ QList<LanProfileEntry> TTetheringManager::localProfiles() const
 
 std::optional<LanRefusal> TTetheringManager::pairingRefusal(LanSession &ASession)
 {
+    // The wait is not told: a guesser would learn from it the moment its
+    // next guess is judged, and be first there.
     const LanPairingThrottle::Wait wait = FThrottle.WaitFor(ASession.peerKey());
     if (wait.ms > 0)
-        return LanRefusal{wait.shared ? LanRefusalReason::AllWait : LanRefusalReason::AddressWaits,
-                          quint32(std::min<qint64>(wait.ms, std::numeric_limits<quint32>::max()))};
+        return LanRefusal{wait.shared ? LanRefusalReason::AllWait : LanRefusalReason::AddressWaits, 0};
     if (PairedServerSessions() >= limits::MaxLanSessions
         || PairedServerSessions(ASession.peerKey()) >= limits::MaxLanSessionsPerAddress)
         return LanRefusal{LanRefusalReason::Busy, 0};

@@ -6,9 +6,10 @@
 // handling of a peer's bytes; nothing here blocks that loop.
 //
 // Peers cannot make it hold much: connections still pairing have a short
-// deadline and places of their own, paired sessions opened by one address
-// and in all are bounded, failed pairings are throttled (per address and
-// over all addresses), and the user is asked about one offer at a time,
+// deadline and places of their own (LanPairingPlaces.h), paired sessions
+// opened by one address and in all are bounded, failed pairings are
+// throttled (per address and over all addresses, without keeping out a peer
+// that knows the code), and the user is asked about one offer at a time,
 // never from inside another question or the handling of a received
 // resource; a few more offers wait their turn and the rest are answered
 // "busy".

@@ -7,6 +7,7 @@
 #include "richtext/model/GraphicElement.h"
 
 #include "platform/core/DocumentPictures.h"
+#include "platform/objectstream/StreamError.h"
 
 #include <exception>
 
@@ -48,13 +49,22 @@ QString TQxRichEditor::PasteFromClipboard()
     try {
         TQxRichEditorBase::PasteFromClipboard();
         RestartBlink();
+    } catch (const objectstream::StreamError &e) {
+        // The editor's own format, damaged on its way (cut short, or written
+        // by a program that gets it wrong): a fresh copy usually mends it.
+        show(e.message() + QStringLiteral("\nNothing was pasted: the copied document is damaged. "
+                                          "Copy it again, then paste."));
+        return {};
     } catch (const std::exception &e) {
         show(QString::fromUtf8(e.what()));
         return {};
     }
-    // What was too large to take in is named, not dropped without a word.
+    // What was too large or too damaged to take in is named, not dropped
+    // without a word.
     if (const int leftOut = PicturesLeftOut())
         show(qx::PicturesLeftOutMessage(leftOut));
+    if (const int damaged = PicturesDamaged())
+        show(qx::PicturesDamagedMessage(damaged));
     return {};
 }
 

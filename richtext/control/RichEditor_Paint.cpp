@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QSet>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
@@ -42,12 +43,17 @@ QString comparableFamily(const QString &AFamily)
 // The family the toolkit is asked for in place of a document's. Each
 // family the toolkit is asked for costs a look-up of fontconfig's and a font
 // engine of its own, and its cache of engines is walked as it grows: a
-// document naming thousands of families would take minutes to show. A
-// family no installed font carries, which fontconfig's rules do not mention
-// either, resolves to the configuration's default fonts like every other
-// such name, so all of them share one name and one engine. A name the
-// toolkit reads in its own way (none at all, several families with commas
-// or quotes, a foundry in brackets) is passed on as it is.
+// document naming thousands of families would take minutes to show. A name
+// is read as the toolkit reads it (families cut at commas, quotes and a
+// foundry in brackets taken off), and each family that resolves as another
+// does is put as that one: a family no installed font carries, which
+// fontconfig's rules do not mention either, resolves to the configuration's
+// default fonts like every other such name, so all of them become one
+// name; an installed family spelt with other letter cases or blanks
+// becomes its own name, and a family the rules speak of the first spelling
+// met of it (fontconfig takes them alike). What is left of the name reads
+// back as the same list of families, so it resolves as the name did, and
+// the many names a document may hold meet the toolkit as a few.
 class TToolkitFamilies {
 public:
     QString Of(const QString &AFamily)
@@ -55,20 +61,31 @@ public:
         const std::lock_guard lock(FLock);
         if (FInstalled.isEmpty() || FDatabaseGeneration != GFontDatabaseGeneration) {
             FInstalled.clear();
-            for (const QString &family : QFontDatabase::families())
-                FInstalled.insert(comparableFamily(family));
+            FInstalledFoundries.clear();
+            // A family several foundries make is listed once for each, as
+            // "Family [Foundry]".
+            for (const QString &listed : QFontDatabase::families()) {
+                QStringList foundries;
+                const QStringList families = fonts::toolkitFamiliesOf(listed, &foundries);
+                if (families.size() != 1 || families.front().isEmpty())
+                    continue;
+                const QString key = comparableFamily(families.front());
+                if (!FInstalled.contains(key))
+                    FInstalled.insert(key, families.front());
+                if (!foundries.front().isEmpty())
+                    FInstalledFoundries.insert(key + u'[' + foundries.front().toCaseFolded(), foundries.front());
+            }
             FKnown.clear();
+            FSpellings.clear();
             FDatabaseGeneration = GFontDatabaseGeneration;
         }
         if (const auto it = FKnown.constFind(AFamily); it != FKnown.cend())
             return *it;
-        const bool shared = !AFamily.trimmed().isEmpty() && !AFamily.contains(u',') && !AFamily.contains(u'"')
-                            && !AFamily.contains(u'[')
-                            && !FInstalled.contains(comparableFamily(AFamily))
-                            && QFont::substitutes(AFamily).isEmpty() && fonts::substitutedLikeAnyName(AFamily);
-        const QString family = shared ? fonts::unmentionedFamilyName() : AFamily;
+        const QString family = Resolved(AFamily);
         // Names come from documents: what is kept starts again rather than
-        // grows without bound.
+        // grows without bound, at a bound no document's names reach (the
+        // layout asks for every name again at each walk: starting again in
+        // the middle of a document would look up its names again and again).
         if (FKnown.size() >= MaxKnown)
             FKnown.clear();
         FKnown.insert(AFamily, family);
@@ -79,10 +96,63 @@ public:
     static inline std::atomic<int> GFontDatabaseGeneration = 0;
 
 private:
-    static constexpr qsizetype MaxKnown = 65536;
+    QString Resolved(const QString &AName)
+    {
+        if (AName.trimmed().isEmpty())
+            return AName;
+        QStringList foundries;
+        const QStringList families = fonts::toolkitFamiliesOf(AName, &foundries);
+        QStringList resolved;
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < families.size(); ++i) {
+            // A family met again after one that did not match adds nothing.
+            QString family = ResolvedFamily(families[i], foundries[i]);
+            if (!seen.contains(family)) {
+                seen.insert(family);
+                resolved << std::move(family);
+            }
+        }
+        return resolved.join(QStringLiteral(", "));
+    }
+
+    QString ResolvedFamily(const QString &AFamily, const QString &AFoundry)
+    {
+        const auto withFoundry = [&](const QString &AName, const QString &AFoundryName) {
+            return AFoundryName.isEmpty() ? AName : AName + QStringLiteral(" [") + AFoundryName + u']';
+        };
+        // The toolkit matches an empty family to any font, and a family of
+        // its own substitution table by that table.
+        if (AFamily.isEmpty() || !QFont::substitutes(AFamily).isEmpty())
+            return withFoundry(AFamily, AFoundry);
+        const QString key = comparableFamily(AFamily);
+        if (const auto installed = FInstalled.constFind(key); installed != FInstalled.cend()) {
+            // The foundry as the font database spells it, which compares
+            // foundries in either case.
+            const QString foundry =
+                AFoundry.isEmpty() ? QString()
+                                   : FInstalledFoundries.value(key + u'[' + AFoundry.toCaseFolded(), AFoundry);
+            return withFoundry(*installed, foundry);
+        }
+        // No font of the family is installed, so a foundry picks nothing.
+        if (fonts::substitutedLikeAnyName(AFamily))
+            return fonts::unmentionedFamilyName();
+        const QString spelling = fonts::fontconfigKey(AFamily);
+        if (const auto spelt = FSpellings.constFind(spelling); spelt != FSpellings.cend())
+            return *spelt;
+        if (FSpellings.size() >= MaxSpellings)
+            FSpellings.clear();
+        FSpellings.insert(spelling, AFamily);
+        return AFamily;
+    }
+
+    static constexpr qsizetype MaxKnown = qsizetype(1) << 20;
+    static constexpr qsizetype MaxSpellings = 65536;
     std::mutex FLock;
-    QSet<QString> FInstalled;
-    QHash<QString, QString> FKnown;
+    QHash<QString, QString> FInstalled; // installed families by comparableFamily
+    // Their foundries, by comparableFamily, "[" and the case-folded foundry.
+    QHash<QString, QString> FInstalledFoundries;
+    QHash<QString, QString> FKnown;     // what each name asked for became
+    QHash<QString, QString> FSpellings; // the first spelling of a rule's family met, by fontconfigKey
     int FDatabaseGeneration = -1;
 };
 

@@ -214,7 +214,9 @@ void TDeletion::DeleteChar()
                 continue;
             }
         } else if (ElementIs<TBulletEnd>(c)) {
-            if (ElementIs<TTextElement>(n)) {
+            if (ElementIs<TBulletStart>(n)) {
+                JoinNextList(c);
+            } else if (ElementIs<TTextElement>(n)) {
                 // The run joins the last list item.
                 core.Move(core.IndexOf(n), core.IndexOf(c));
                 History().SetModified(true);
@@ -228,7 +230,9 @@ void TDeletion::DeleteChar()
                 DeleteCaretElement();
                 if (core.Live(c))
                     break;
-                if (ElementIs<TBulletEnd>(n) && core.Next(n)) {
+                if (ElementIs<TBulletEnd>(n) && ElementIs<TBulletStart>(core.Next(n))) {
+                    JoinNextList(n);
+                } else if (ElementIs<TBulletEnd>(n) && core.Next(n)) {
                     TREElement *e = core.Next(n);
                     core.Move(core.IndexOf(e), core.IndexOf(n));
                     History().SetModified(true);
@@ -249,6 +253,40 @@ void TDeletion::DeleteChar()
         core.PlaceCaret(core.Next(c), 1);
     FEditor.CaretToSelection();
     FEditor.RefreshContent();
+    FEditor.DoChange();
+}
+
+void TDeletion::JoinNextList(TREElement *AEnd)
+{
+    // Another list follows AEnd's right away. Its first item joins the last
+    // item of AEnd's list, as the paragraphs join; the rest stays a list of
+    // its own. Taking the end alone away would leave the next list's
+    // markers inside no list.
+    TContentCore &core = Core();
+    TREElement *start = core.Next(AEnd);
+    if (!FEditor.DoModified())
+        return;
+    if (TREElement *marker = core.Next(start); ElementIs<TBulletElement>(marker))
+        core.Destroy(marker);
+    TREElement *stop = core.Next(start);
+    while (stop && !ElementIs<TBulletElement>(stop) && !ElementIs<TBulletEnd>(stop))
+        stop = core.Next(stop);
+    TREElement *joined = core.Next(start) != stop ? core.Next(start) : nullptr;
+    if (joined && stop) {
+        core.Move(core.IndexOf(AEnd), core.IndexOf(stop) - 1);
+        core.Move(core.IndexOf(start), core.IndexOf(stop) - 1);
+    }
+    if (ElementIs<TBulletEnd>(core.Next(start))) {
+        // That was its only item: no list is left of it.
+        core.Destroy(core.Next(start));
+        core.Destroy(start);
+    } else {
+        FEditor.RenumberBulletList(start);
+    }
+    History().SetModified(true);
+    core.PlaceCaret(joined ? joined : AEnd, 0);
+    Caret().EOL = false;
+    FEditor.RenumberBulletList(AEnd);
     FEditor.DoChange();
 }
 
@@ -677,7 +715,16 @@ void TDeletion::PlaceCaretAfterRange(const TRange &ARange)
 {
     TContentCore &core = Core();
     TREElement *q = core.Live(ARange.CaretTarget);
-    core.PlaceCaret(q, q ? ARange.CaretChar : 0);
+    int at = q ? ARange.CaretChar : 0;
+    // The target went with the range (a list start, a picture): the caret
+    // stays where the range was, never at the start of the document.
+    if (!q) {
+        if ((q = core.Live(ARange.Before)))
+            at = endIndex(q);
+        else if ((q = core.Live(ARange.After)))
+            at = 0;
+    }
+    core.PlaceCaret(q, at);
     Caret().EOL = false;
     FEditor.UnSelect();
     if (!q)

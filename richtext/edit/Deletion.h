@@ -24,6 +24,9 @@ public:
     void TidyElements();
 
 private:
+    // Delete at the end of a list that another list follows right away.
+    void JoinNextList(TREElement *AEnd);
+
     // Where Backspace starts: the caret element, its index and the elements
     // on either side.
     struct TBackspace {

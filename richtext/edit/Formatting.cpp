@@ -549,10 +549,8 @@ void TFormatting::SetSelectionHyperlink(const QString &AURL)
 {
     if (!FEditor.HasSelection())
         return;
-    // A lone line break takes the link as well: the selection was explicit.
     applyFormat(FEditor, {.AskModified = true,
                         .Snapshot = TSnapshot::BeforeCollecting,
-                        .LineBreakIsSelection = true,
                         .OnElement = [&](TREElement &e) { e.URL = AURL; }});
 }
 

@@ -9,8 +9,10 @@
 #include "richtext/model/TabElement.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/DocumentPictures.h"
 #include "platform/core/Limits.h"
 #include "platform/core/PictureDecode.h"
+#include "platform/core/Progress.h"
 #include "platform/core/SafeFile.h"
 #include "platform/text/Rounding.h"
 
@@ -55,15 +57,15 @@ std::unique_ptr<TGraphicElement> newGraphic(const QString &AID, int AWidth, int 
     return graphic;
 }
 
-// A picture file is read whole (a regular file within the size limit) and
-// decoded under the pixel budget; one that cannot be read raises before
-// anything is inserted.
-QImage readPictureFile(const QString &AFileName)
-{
-    return qx::DecodePicture(qx::ReadWholeFile(AFileName, qx::limits::MaxPictureFileBytes));
-}
-
 } // namespace
+
+QImage TInsertion::ReadPictureFile(const QString &AFileName)
+{
+    qx::DocumentPictures pictures(FEditor.PicturesHeld());
+    const QImage picture = pictures.fromFile(AFileName);
+    FEditor.NotePictureSources(pictures.sources());
+    return picture;
+}
 
 // ---- appending ---------------------------------------------------------------
 
@@ -191,7 +193,7 @@ void TInsertion::AddBullet(TBulletType AType)
 
 TPictureElement *TInsertion::AddImage(const QString &FileName, int AWidth, int AHeight)
 {
-    return AddImage(readPictureFile(FileName), AWidth, AHeight);
+    return AddImage(ReadPictureFile(FileName), AWidth, AHeight);
 }
 
 TPictureElement *TInsertion::AddImage(const TPicture &Picture, int AWidth, int AHeight)
@@ -227,7 +229,11 @@ void TInsertion::AddMultiLineText(const QString &AValue)
             FEditor.AddText(pending);
         pending.clear();
     };
-    for (const QChar c : AValue) {
+    // A long text tells how far it has come every so many lines.
+    constexpr int ProgressLines = 4096;
+    int lines = 0;
+    for (qsizetype i = 0; i < AValue.size(); ++i) {
+        const QChar c = AValue[i];
         if (c == u'\n')
             continue;
         if (c == u'\t') {
@@ -239,6 +245,8 @@ void TInsertion::AddMultiLineText(const QString &AValue)
         } else if (c == u'\r') {
             flush();
             AddLineBreak();
+            if (++lines % ProgressLines == 0)
+                qx::ReportProgress(i, AValue.size());
         } else {
             pending += c;
         }
@@ -528,8 +536,11 @@ TTabElement *TInsertion::InsertTab()
 TPictureElement *TInsertion::InsertPicture(const TPicture &APicture, int AWidth, int AHeight)
 {
     // The picture is decoded before the selection goes, so that a bad file
-    // costs the user nothing.
-    TEditTransaction edit(FEditor, {.DeleteSelection = true});
+    // costs the user nothing. Adding it is an undo step of its own: the
+    // typing before it stays when Undo takes it away, and typing after it
+    // opens a step of its own again.
+    TEditTransaction edit(FEditor, {.Undo = TEditTransaction::TUndo::Snapshot, .DeleteSelection = true});
+    History().SetDoUndo(true);
     auto picture = std::make_unique<TPictureElement>();
     if (const TREElement *caretElement = Core().LiveCaretElement()) {
         picture->Font = caretElement->Font;
@@ -551,7 +562,7 @@ TPictureElement *TInsertion::InsertPicture(const TPicture &APicture, int AWidth,
 
 TPictureElement *TInsertion::InsertImage(const QString &FileName, int AWidth, int AHeight)
 {
-    return InsertPicture(readPictureFile(FileName), AWidth, AHeight);
+    return InsertPicture(ReadPictureFile(FileName), AWidth, AHeight);
 }
 
 TPictureElement *TInsertion::InsertImage(QIODevice &AStream)

@@ -80,6 +80,11 @@ private:
     void Inserted(TREElement *ALast);
     // A run in the editor defaults at the caret.
     TTextElement *InsertRunAtCaret(const QString &AValue);
+    // A picture file read for the document (a regular file within the
+    // size limit): bytes it holds the bitmap of already give that bitmap,
+    // others are decoded within what its budget has left. Raises before
+    // anything is inserted.
+    QImage ReadPictureFile(const QString &AFileName);
 };
 
 } // namespace qx::richtext

@@ -180,6 +180,15 @@ TBulletElement *TLists::FirstBulletOfList(TREElement *AElement) const
     return nearest ? nearest : ElementAs<TBulletElement>(FEditor.NextElement(e));
 }
 
+int TLists::IndentAfterList(const TREElement *AEnd) const
+{
+    int start = 0;
+    int end = 0;
+    if (!ElementIs<TBulletEnd>(AEnd) || !listAround(FEditor, FEditor.ElementIndex(AEnd), start, end))
+        return 0;
+    return ElementAs<TBulletStart>(FEditor.GetElement(start))->StartIndent;
+}
+
 void TLists::ClearIndents(TREElement *AElement)
 {
     if (FEditor.ElementIndex(AElement) < 0)
@@ -433,11 +442,11 @@ TBulletElement *TLists::MakeList(TBulletType AType, const QString &AFontName, in
 
     TREElement *after = FEditor.GetElement(ALast + 1);
     const int afterIndent = after ? after->Indent : 0;
-    TREElement *listStartElement = Core().Insert(AFirst, std::move(start));
+    // The selection stays on what the user selected: spanning the new list,
+    // it would hand the next key the whole paragraph, list start and all.
+    Core().Insert(AFirst, std::move(start));
     TBulletElement *lastMarker =
         static_cast<TBulletElement *>(Core().Insert(AFirst + 1, std::move(firstMarker)));
-    Selection().SetFromElement(listStartElement);
-    Selection().SetFromChar(0);
 
     std::vector<TREElement *> kept;
     for (TREElement *e : range) {
@@ -463,9 +472,7 @@ TBulletElement *TLists::MakeList(TBulletType AType, const QString &AFontName, in
             Core().Insert(FEditor.ElementIndex(kept[k]) + 1, newMarker(next ? *next : f)));
     }
     TREElement *last = kept.empty() ? lastMarker : kept.back();
-    TREElement *listEndElement = Core().Insert(FEditor.ElementIndex(last) + 1, std::move(end));
-    Selection().SetToElement(listEndElement);
-    Selection().SetToChar(1);
+    Core().Insert(FEditor.ElementIndex(last) + 1, std::move(end));
     return lastMarker;
 }
 

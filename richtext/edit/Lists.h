@@ -28,6 +28,9 @@ public:
     bool CanUnindent();
     TBulletElement *ListBulletOf(TREElement *AElement) const;
     TBulletElement *FirstBulletOfList(TREElement *AElement) const;
+    // The indent of a paragraph right after the list that AEnd closes: the
+    // one its paragraphs had before the list was made (0 without a start).
+    int IndentAfterList(const TREElement *AEnd) const;
 
     // ---- making, changing and removing lists ----------------------------------------
     void SetSelectionBullets(TBulletType AType, const QString &AFontName);

@@ -238,7 +238,8 @@ TLineBreakElement *TParagraphBreak::BreakAtListEnd(TREElement &AEnd, int AAt, co
     TContentCore &core = Core();
     auto lineBreak = NewBreak(AEnd, ARequest);
     if (AAt >= 1) {
-        lineBreak->Indent = AEnd.Indent;
+        // The new paragraph follows the list: the indent from before it.
+        lineBreak->Indent = FParts.Lists.IndentAfterList(&AEnd);
         auto *q = static_cast<TLineBreakElement *>(
             FEditor.InsertElementAt(core.IndexOf(&AEnd) + 1, std::move(lineBreak)));
         if (q)

@@ -26,7 +26,7 @@ void TTyping::InsertChar(const QString &AValue)
     TREElement *caretElement = Core().LiveCaretElement();
     if (!caretElement || s.FDefaultChanged) {
         const TAlignment alignment = caretElement ? caretElement->Alignment : s.FAlignment;
-        const int indent = caretElement ? caretElement->Indent : 0;
+        const int indent = caretElement ? IndentOfTyped(caretElement) : 0;
         if (TTextElement *run = FEditor.InsertText(AValue)) {
             Core().PlaceCaret(run, 1);
             run->Indent = indent;
@@ -109,7 +109,7 @@ void TTyping::TypeNextTo(TREElement *AElement, const QString &AValue)
         }
         Core().PlaceCaret(typed, 1);
         typed->Alignment = AElement->Alignment;
-        typed->Indent = AElement->Indent;
+        typed->Indent = IndentOfTyped(AElement);
         Core().Changed(typed);
         end = int(AValue.size());
     } else if (auto *previous = ElementAs<TTextElement>(Core().Previous(AElement))) {
@@ -132,6 +132,15 @@ void TTyping::TypeNextTo(TREElement *AElement, const QString &AValue)
     }
     bool urlRemoved = false;
     AfterTyping(typed, end, AValue, beforeWasWordEnd, urlRemoved);
+}
+
+int TTyping::IndentOfTyped(const TREElement *ACaretElement) const
+{
+    // Past a list's end the text is a paragraph of its own after the list,
+    // not an item: it takes the indent from before the list, not the list's.
+    if (ElementIs<TBulletEnd>(ACaretElement) && Caret().CharIndex() != 0)
+        return FParts.Lists.IndentAfterList(ACaretElement);
+    return ACaretElement->Indent;
 }
 
 TTextElement *TTyping::AfterTyping(TTextElement *ARun, int AEnd, const QString &AValue,

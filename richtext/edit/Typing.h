@@ -26,6 +26,8 @@ public:
 private:
     void TypeIntoRun(TTextElement *ARun, const QString &AValue);
     void TypeNextTo(TREElement *AElement, const QString &AValue);
+    // The indent of a run typed at the caret on ACaretElement.
+    int IndentOfTyped(const TREElement *ACaretElement) const;
     // Emoticon test and word-end steps after AValue went into ARun before
     // AEnd; ARun, or nullptr when a host event or the emoticon took it away.
     TTextElement *AfterTyping(TTextElement *ARun, int AEnd, const QString &AValue,

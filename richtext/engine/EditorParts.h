@@ -93,6 +93,15 @@ struct TEditorParts {
     // The pictures the last read left out (PicturesLeftOut): what the read
     // tells its caller, kept until the next read.
     int PicturesLeftOut = 0;
+    int PicturesDamaged = 0;
+    // The digest of the bytes the document's bitmaps came from or were
+    // written as, and the bitmap's cache key (NotePictureSources); keys
+    // the document no longer shows are dropped now and then.
+    QHash<QByteArray, qint64> PictureSources;
+    // The editor whose document this one is read beside, and whether it
+    // goes into it (ReadPicturesBeside).
+    const TQxRichEditorBase *PicturesBeside = nullptr;
+    bool PicturesInto = false;
 };
 
 inline TContentCore &TEditorPart::Core() const

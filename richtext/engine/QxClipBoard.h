@@ -48,9 +48,12 @@ struct TClipBoardFormatHooks {
     // The RTF (HTML) of the editor's selection.
     std::function<QByteArray(TQxRichEditorBase &)> BuildSelectionRTF;
     std::function<QString(TQxRichEditorBase &)> BuildSelectionHTML;
-    // Inserts RTF (HTML) at the caret; the selection is already gone.
-    std::function<void(TQxRichEditorBase &, const QByteArray &)> InsertAsRTF;
-    std::function<void(TQxRichEditorBase &, const QString &)> InsertAsHTML;
+    // Reads RTF (HTML) for the caret and hands back what inserts it there.
+    // A text the reader refuses raises here, before anything changes, so
+    // that a paste deletes its selection only once the read went through.
+    using TInsert = std::function<void()>;
+    std::function<TInsert(TQxRichEditorBase &, const QByteArray &)> ReadRTF;
+    std::function<TInsert(TQxRichEditorBase &, const QString &)> ReadHTML;
 };
 
 // Replaces the hooks every editor uses.

@@ -13,6 +13,7 @@
 // SelectionElements, DragCaret, FindPos) is non-owning, and an element of the
 // live document is freed only through DestroyElement, which clears all of
 // them.
+#include "platform/core/DocumentPictures.h"
 #include "platform/text/ByteOrderMark.h"
 #include "richtext/engine/AutoCorrect.h"
 #include "richtext/engine/LayoutLine.h"
@@ -274,6 +275,9 @@ public:
     // Splits the text runs at the selection ends and fills SelectionElements
     // with the whole elements in between, in document order.
     void CollectSelectionElements(TSelectionType ASelectionType);
+    // Fills SelectionElements with every element of the document, in order:
+    // the list a whole-document export walks, kept after it.
+    void CollectAllElements();
     bool IsSelectionBold() const;
     bool IsSelectionItalic() const;
     bool IsSelectionUnderline() const;
@@ -594,7 +598,30 @@ public:
     // MaxPicturePixels alone): a native stream or file read or inserted, an
     // RTF or HTML read, a paste. Each such read sets it; 0 when none.
     int PicturesLeftOut() const;
-    void SetPicturesLeftOut(int ACount);
+    // The pictures the last read left out because they cannot be read (the
+    // decoder takes their data for damaged); a read that says nothing of
+    // such pictures sets it to 0 with the count above.
+    int PicturesDamaged() const;
+    void SetPicturesLeftOut(int ACount, int ADamaged = 0);
+
+    // ---- the document's picture budget -------------------------------------------------------
+    // What a read into this document (or one read aside to go into it)
+    // starts from: the bitmaps its pictures show, by the digest of the
+    // bytes they were decoded from, which the read takes instead of
+    // decoding those bytes again; and, unless AReplacing (the read replaces
+    // the document), the pixels they take of its budget. A document read
+    // beside another (ReadPicturesBeside) takes that one's bitmaps too.
+    qx::HeldPictures PicturesHeld(bool AReplacing = false) const;
+    // Notes where the bitmaps of a read came from (qx::DocumentPictures::
+    // sources), or what bytes a written bitmap became, so that a later read
+    // of the same bytes takes the bitmap.
+    void NotePictureSources(const QHash<qint64, QByteArray> &ASources);
+    // This document is read aside to replace AEditor's (AInto false: a
+    // document opened) or to go in at its caret (AInto: a paste read
+    // apart): its reads take AEditor's bitmaps for the same bytes, and going
+    // in they keep to what AEditor's budget has left. AEditor must outlive
+    // the reads; nullptr ends it.
+    void ReadPicturesBeside(const TQxRichEditorBase *AEditor, bool AInto);
 
     // ---- plain text (io/PlainText) ---------------------------------------------------------------
     // CR LF is the only line separator. The text of the content: runs give
@@ -680,7 +707,7 @@ public:
     // The system clipboard unless another was set.
     void SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard);
     // Inserts an RTF document at the caret through the reader that
-    // richtext_formats registers (TClipBoardFormatHooks::InsertAsRTF; see
+    // richtext_formats registers (TClipBoardFormatHooks::ReadRTF; see
     // qx::formats::InsertAsRTF for what it does). The text is taken as
     // Windows-1252 bytes. Raises std::logic_error when no reader is registered.
     void InsertAsRTF(const QString &rtfstring);

@@ -4,6 +4,7 @@
 #include "richtext/engine/RichEditorBase.h"
 
 #include "richtext/engine/EditorParts.h"
+#include "richtext/model/GraphicElement.h"
 
 #include "platform/text/Windows1252.h"
 
@@ -76,11 +77,14 @@ void TQxRichEditorBase::SetContentAsRTE(const QString &AValue)
 void TQxRichEditorBase::TakeDocument(TQxRichEditorBase &ASource)
 {
     FParts->Stream.TakeDocument(ASource.FParts->Stream);
+    // Where the bitmaps of its pictures came from goes with the document.
+    FParts->PictureSources.insert(ASource.FParts->PictureSources);
 }
 
 void TQxRichEditorBase::InsertDocument(TQxRichEditorBase &ASource)
 {
     FParts->Stream.InsertDocument(ASource.FParts->Stream);
+    FParts->PictureSources.insert(ASource.FParts->PictureSources);
 }
 
 int TQxRichEditorBase::PicturesLeftOut() const
@@ -88,9 +92,71 @@ int TQxRichEditorBase::PicturesLeftOut() const
     return FParts->PicturesLeftOut;
 }
 
-void TQxRichEditorBase::SetPicturesLeftOut(int ACount)
+int TQxRichEditorBase::PicturesDamaged() const
+{
+    return FParts->PicturesDamaged;
+}
+
+void TQxRichEditorBase::SetPicturesLeftOut(int ACount, int ADamaged)
 {
     FParts->PicturesLeftOut = ACount;
+    FParts->PicturesDamaged = ADamaged;
+}
+
+namespace {
+
+// The distinct bitmaps a document's pictures show, by cache key.
+QHash<qint64, QImage> shownBitmaps(const TContext &AContext)
+{
+    QHash<qint64, QImage> shown;
+    for (const auto &element : AContext.Content())
+        if (const auto *picture = ElementAs<TPictureElement>(element.get()); picture && !picture->Picture().isNull())
+            shown.insert(picture->Picture().cacheKey(), picture->Picture());
+    return shown;
+}
+
+} // namespace
+
+qx::HeldPictures TQxRichEditorBase::PicturesHeld(bool AReplacing) const
+{
+    qx::HeldPictures held;
+    const auto take = [&held](const TEditorParts &AParts, bool ACounts) {
+        const QHash<qint64, QImage> shown = shownBitmaps(AParts.Core.Context());
+        if (ACounts)
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+                if (!held.Counted.contains(it.key())) {
+                    held.Counted.insert(it.key());
+                    held.CountedPixels += qint64(it->width()) * it->height();
+                }
+        for (auto it = AParts.PictureSources.cbegin(); it != AParts.PictureSources.cend(); ++it)
+            if (const auto bitmap = shown.constFind(it.value()); bitmap != shown.cend())
+                held.ByDigest.insert(it.key(), *bitmap);
+    };
+    take(*FParts, !AReplacing);
+    if (const TQxRichEditorBase *beside = FParts->PicturesBeside)
+        take(*beside->FParts, FParts->PicturesInto);
+    return held;
+}
+
+void TQxRichEditorBase::NotePictureSources(const QHash<qint64, QByteArray> &ASources)
+{
+    QHash<QByteArray, qint64> &sources = FParts->PictureSources;
+    for (auto it = ASources.cbegin(); it != ASources.cend(); ++it)
+        sources.insert(it.value(), it.key());
+    // What the document no longer shows is forgotten once there is much of
+    // it, so the notes stay about as many as the document's pictures.
+    constexpr qsizetype Few = 256;
+    if (sources.size() > Few) {
+        const QHash<qint64, QImage> shown = shownBitmaps(FParts->Core.Context());
+        if (sources.size() > 2 * shown.size() + Few)
+            sources.removeIf([&shown](const auto &AEntry) { return !shown.contains(AEntry.value()); });
+    }
+}
+
+void TQxRichEditorBase::ReadPicturesBeside(const TQxRichEditorBase *AEditor, bool AInto)
+{
+    FParts->PicturesBeside = AEditor;
+    FParts->PicturesInto = AInto;
 }
 
 // ---- plain text ------------------------------------------------------------------
@@ -170,10 +236,10 @@ void TQxRichEditorBase::SetClipBoard(std::unique_ptr<TQxClipBoard> AClipBoard)
 
 void TQxRichEditorBase::InsertAsRTF(const QString &rtfstring)
 {
-    const auto &insert = ClipBoardFormatHooks().InsertAsRTF;
-    if (!insert)
+    const auto &read = ClipBoardFormatHooks().ReadRTF;
+    if (!read)
         throw std::logic_error("No RTF reader is registered");
-    insert(*this, text::toWindows1252(rtfstring));
+    read(*this, text::toWindows1252(rtfstring))();
 }
 
 // ---- find and replace -----------------------------------------------------------------

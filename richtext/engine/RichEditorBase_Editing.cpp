@@ -380,6 +380,16 @@ void TQxRichEditorBase::CollectSelectionElements(TSelectionType ASelectionType)
     FParts->Formatting.CollectSelectionElements(ASelectionType);
 }
 
+void TQxRichEditorBase::CollectAllElements()
+{
+    TContentCore &core = FParts->Core;
+    std::vector<TREElement *> &elements = core.SelectionElements();
+    elements.clear();
+    elements.reserve(size_t(core.Count()));
+    for (int i = 0; i < core.Count(); ++i)
+        elements.push_back(core.Item(i));
+}
+
 bool TQxRichEditorBase::IsSelectionBold() const
 {
     return FParts->Formatting.IsSelectionBold();

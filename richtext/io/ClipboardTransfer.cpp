@@ -4,7 +4,9 @@
 #include "richtext/edit/EditTransaction.h"
 #include "richtext/engine/EditorParts.h"
 
+#include "platform/core/DocumentPictures.h"
 #include "platform/core/PictureDecode.h"
+#include "platform/core/PngEncoder.h"
 #include "platform/core/Progress.h"
 
 #include "platform/text/ByteOrderMark.h"
@@ -91,11 +93,16 @@ void TClipboardTransfer::CopyBitmapToClipboard(const TPicture &ABitmap)
     TQxClipBoard &clipboard = ClipBoard();
     clipboard.Clear();
     QByteArray png;
-    {
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        ABitmap.save(&buffer, "PNG");
+    if (!ABitmap.isNull()) {
+        try {
+            png = qx::EncodePng(ABitmap);
+        } catch (const qx::Error &) {
+            // The bitmap formats below still carry it.
+        }
     }
+    // Pasted here again, the bytes show the bitmap they were copied from.
+    if (!png.isEmpty())
+        FEditor.NotePictureSources({{ABitmap.cacheKey(), qx::pictureDigest(png)}});
     clipboard.SetData(cfBitmap, png);
     clipboard.SetData(cfBitmapWin, BitmapToDIB(ABitmap));
 }
@@ -117,29 +124,34 @@ void TClipboardTransfer::PasteFromClipboard()
         Paste([&] { FParts.Stream.InsertSelection(selection); });
         return;
     }
-    if (formats.InsertAsRTF && clipboard.HasFormat(cfRTF)) {
+    if (formats.ReadRTF && clipboard.HasFormat(cfRTF)) {
         const QByteArray rtf = withoutTerminator(clipboard.GetData(cfRTF));
-        if (!rtf.isEmpty())
-            Paste([&] {
-                if (FEditor.HasSelection())
-                    FEditor.DeleteSelection();
-                formats.InsertAsRTF(FEditor, rtf);
-            });
+        if (rtf.isEmpty())
+            return;
+        // A text the reader refuses leaves the selection where it is.
+        const TClipBoardFormatHooks::TInsert insert = formats.ReadRTF(FEditor, rtf);
+        Paste([&] {
+            if (FEditor.HasSelection())
+                FEditor.DeleteSelection();
+            insert();
+        });
         return;
     }
-    if (formats.InsertAsHTML && clipboard.HasFormat(cfHTML)) {
+    if (formats.ReadHTML && clipboard.HasFormat(cfHTML)) {
         const QString html = htmlClipboardText(clipboard.GetData(cfHTML));
         // A whole document may carry a description before it; everything
         // from "<HTML" on is the document. Without that tag the text is a
         // fragment, as browsers put on the clipboard here, and goes in whole.
         const qsizetype start = html.indexOf(QLatin1String("<HTML"), 0, Qt::CaseInsensitive);
         // The selection goes only when something replaces it.
-        if (!html.isEmpty())
-            Paste([&] {
-                if (FEditor.HasSelection())
-                    FEditor.DeleteSelection();
-                formats.InsertAsHTML(FEditor, start >= 0 ? html.mid(start) : html);
-            });
+        if (html.isEmpty())
+            return;
+        const TClipBoardFormatHooks::TInsert insert = formats.ReadHTML(FEditor, start >= 0 ? html.mid(start) : html);
+        Paste([&] {
+            if (FEditor.HasSelection())
+                FEditor.DeleteSelection();
+            insert();
+        });
         return;
     }
     if (clipboard.HasFormat(cfText)) {
@@ -149,19 +161,22 @@ void TClipboardTransfer::PasteFromClipboard()
             Paste([&] { FEditor.InsertMultiLineText(text); });
         return;
     }
+    // A picture keeps to what the document's pictures leave of their budget:
+    // one beyond it raises qx::PictureTooLarge, naming the bounds, and
+    // changes nothing.
+    qx::DocumentPictures pictures(FEditor.PicturesHeld());
+    QImage picture;
     if (clipboard.HasFormat(cfBitmap)) {
-        // Decoded under the pixel budget of every picture from outside.
-        QByteArray png = clipboard.GetData(cfBitmap);
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::ReadOnly);
-        const QImage picture = qx::DecodePicture(buffer);
-        Paste([&] { FEditor.InsertImage(picture, 0, 0); });
-        return;
+        // The same bytes pasted again show the bitmap the document holds.
+        picture = pictures.fromData(clipboard.GetData(cfBitmap));
+        FEditor.NotePictureSources(pictures.sources());
+    } else {
+        picture = clipboard.PlatformBitmap();
+        pictures.take(picture);
     }
-    const QImage bitmap = clipboard.PlatformBitmap();
-    if (!bitmap.isNull())
+    if (!picture.isNull())
         // Inserting fits the picture to the control.
-        Paste([&] { FEditor.InsertImage(bitmap, 0, 0); });
+        Paste([&] { FEditor.InsertImage(picture, 0, 0); });
 }
 
 void TClipboardTransfer::Paste(const std::function<void()> &AInsert)

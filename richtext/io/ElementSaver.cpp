@@ -33,6 +33,11 @@ constexpr QLatin1StringView kSaveElement("SaveElement.");
 constexpr QLatin1StringView kElementClass("ElementClass");
 const QString kPictureData = QStringLiteral("Picture.Data");
 
+QString versionNumber(int AMaj, int AMin, int ARel, int ABld)
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(AMaj).arg(AMin).arg(ARel).arg(ABld);
+}
+
 // One stored property of a payload class T: how it reads into a Value for
 // writing and how a Value read from a stream sets it. Set raises StreamError
 // (through Value's typed accessors) when the value does not fit.
@@ -368,6 +373,11 @@ bool readIf(TREElement &AElement, QStringView AName, const Value &AValue,
 
 // ---- TStateSaver -------------------------------------------------------------
 
+QString TStateSaver::GetVersionNumber(int AMaj, int AMin, int ARel, int ABld)
+{
+    return versionNumber(AMaj, AMin, ARel, ABld);
+}
+
 void TStateSaver::Write(ObjectWriter &AWriter) const
 {
     AWriter.beginRecord(ClassName);
@@ -384,6 +394,11 @@ void TStateSaver::Read(const Record &ARecord)
 }
 
 // ---- TElementClassSaver ------------------------------------------------------
+
+QString TElementClassSaver::GetVersionNumber(int AMaj, int AMin, int ARel, int ABld)
+{
+    return versionNumber(AMaj, AMin, ARel, ABld);
+}
 
 void TElementClassSaver::Write(ObjectWriter &AWriter) const
 {
@@ -404,6 +419,11 @@ void TElementClassSaver::Read(const Record &ARecord)
 }
 
 // ---- TElementSaver -------------------------------------------------------------
+
+QString TElementSaver::GetVersionNumber(int AMaj, int AMin, int ARel, int ABld)
+{
+    return versionNumber(AMaj, AMin, ARel, ABld);
+}
 
 void TElementSaver::Write(ObjectWriter &AWriter) const
 {

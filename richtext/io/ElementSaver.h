@@ -21,10 +21,14 @@ namespace qx::richtext {
 // cannot be written, an enumeration or set member that does not exist, a
 // value of the wrong kind, or picture data that is not a PNG image. Whatever
 // was set before the fault stays set; callers discard the payload.
+//
+// Each carrier also answers GetVersionNumber: the four parts of a version
+// joined by ".", as "1.0.2.15".
 
 class TStateSaver {
 public:
     static const QString ClassName;
+    static QString GetVersionNumber(int AMaj, int AMin, int ARel, int ABld);
 
     explicit TStateSaver(TMemoState &AState) : SaveState(AState) {}
 
@@ -37,6 +41,7 @@ public:
 class TElementClassSaver {
 public:
     static const QString ClassName;
+    static QString GetVersionNumber(int AMaj, int AMin, int ARel, int ABld);
 
     void Write(objectstream::ObjectWriter &AWriter) const;
     void Read(const objectstream::Record &ARecord);
@@ -47,6 +52,7 @@ public:
 class TElementSaver {
 public:
     static const QString ClassName;
+    static QString GetVersionNumber(int AMaj, int AMin, int ARel, int ABld);
 
     // APictures: the pictures of the whole stream the record belongs to;
     // without them the record's picture stands alone.

@@ -4,6 +4,7 @@
 #include "richtext/io/NativeStream.h"
 
 #include "richtext/edit/EditTransaction.h"
+#include "richtext/edit/EditingHelpers.h"
 #include "richtext/engine/EditorParts.h"
 #include "richtext/io/ElementSaver.h"
 #include "richtext/io/StreamPictures.h"
@@ -149,26 +150,72 @@ int scaledFontSize(int ASize, double AFactor)
     return text::roundToInt(std::clamp(ASize * AFactor, -kMax, kMax));
 }
 
-// The nearest list marker at or before AElement, walking back and giving up
-// at a list end; when there is none, the nearest one after it, walking
-// forward and giving up at a list end.
-TREElement *listBulletAround(const TQxRichEditorBase &AEditor, int AIndex)
+// AElements, going in outside any list after ABefore, with every marker
+// inside a list.
+void keepMarkersInLists(std::vector<std::unique_ptr<TREElement>> &AElements, const TREElement *ABefore)
 {
-    for (int i = AIndex; i >= 0; --i) {
-        TREElement *e = AEditor.GetElement(i);
-        if (ElementIs<TBulletElement>(e))
-            return e;
-        if (i < AIndex && ElementIs<TBulletEnd>(e))
-            break;
+    // A piece copied across list items holds markers without their list's
+    // start or end; outside a list each such marker opens a list of its own
+    // and every list opened is closed, as a marker never stands outside one.
+    // An end without its start is dropped, and text that came out of a list
+    // leaves it as an item taken out of its list does.
+    std::vector<std::unique_ptr<TREElement>> kept;
+    kept.reserve(AElements.size());
+    const TREElement *open = nullptr; // the list start in force
+    auto last = [&]() { return kept.empty() ? ABefore : kept.back().get(); };
+    auto close = [&] {
+        auto end = std::make_unique<TBulletEnd>();
+        end->Font = last()->Font;
+        end->Alignment = open->Alignment;
+        end->TextColor = open->TextColor;
+        end->Color = open->Color;
+        kept.push_back(std::move(end));
+        open = nullptr;
+    };
+    // A list begins a paragraph: in the middle of a line it is put on a
+    // line of its own.
+    auto startParagraph = [&] {
+        const TREElement *before = last();
+        if (!before || ElementIs<TLineBreakElement>(before) || ElementIs<TBulletEnd>(before))
+            return;
+        auto lineBreak = std::make_unique<TLineBreakElement>();
+        lineBreak->Font = before->Font;
+        lineBreak->Alignment = before->Alignment;
+        lineBreak->Indent = before->Indent;
+        kept.push_back(std::move(lineBreak));
+    };
+    for (std::unique_ptr<TREElement> &element : AElements) {
+        TREElement *e = element.get();
+        if (ElementIs<TBulletStart>(e)) {
+            if (open)
+                close();
+            startParagraph();
+            open = e;
+        } else if (ElementIs<TBulletEnd>(e)) {
+            if (!open)
+                continue;
+            open = nullptr;
+        } else if (ElementIs<TBulletElement>(e) && !open) {
+            startParagraph();
+            // A list adds 24 pixels to the indent its paragraphs had.
+            auto start = std::make_unique<TBulletStart>();
+            start->Font = e->Font;
+            start->Alignment = e->Alignment;
+            start->TextColor = e->TextColor;
+            start->Color = e->Color;
+            start->Indent = e->Indent;
+            start->StartIndent = std::max(0, e->Indent - 24);
+            open = kept.emplace_back(std::move(start)).get();
+        } else if (!open && e->BulletIndent > 0) {
+            if (e->Indent >= 24)
+                e->Indent -= 24;
+            e->BulletIndent = 0;
+        }
+        kept.push_back(std::move(element));
     }
-    for (int i = AIndex; i < AEditor.ElementCount(); ++i) {
-        TREElement *e = AEditor.GetElement(i);
-        if (ElementIs<TBulletElement>(e))
-            return e;
-        if (i > AIndex && ElementIs<TBulletEnd>(e))
-            break;
-    }
-    return nullptr;
+    if (open)
+        close();
+    AElements = std::move(kept);
 }
 
 } // namespace
@@ -262,13 +309,22 @@ void TNativeStream::WriteElementRecords(objectstream::ObjectWriter &AWriter,
                                         const std::vector<TREElement *> &AElements) const
 {
     TStreamPictures pictures;
-    for (TREElement *element : AElements) {
+    // A long document tells how far its writing has come every so many
+    // elements, and after each picture, whose encoding takes a while.
+    constexpr size_t ProgressElements = 1024;
+    for (size_t i = 0; i < AElements.size(); ++i) {
+        TREElement *element = AElements[i];
         TElementClassSaver classSaver;
         classSaver.ElementClass = element->CN();
         classSaver.Write(AWriter);
         element->WriteAccess = true;
         TElementSaver(*element, &pictures).Write(AWriter);
+        if (i % ProgressElements == ProgressElements - 1 || ElementIs<TPictureElement>(element))
+            qx::ReportProgress(qint64(i), qint64(AElements.size()));
     }
+    // The stream read again (the document reopened, the selection pasted)
+    // shows the bitmaps it was written from.
+    FEditor.NotePictureSources(pictures.Sources());
 }
 
 void TNativeStream::SaveSelectionToStream(QIODevice &AStream)
@@ -323,21 +379,22 @@ void TNativeStream::SetContentAsRTE(const QString &AValue)
 
 // ---- reading a document ---------------------------------------------------------------
 
-TNativeStream::TLoadedDocument TNativeStream::ReadDocument(objectstream::ObjectReader &AReader)
+TNativeStream::TLoadedDocument TNativeStream::ReadDocument(objectstream::ObjectReader &AReader, bool AReplacing)
 {
     TLoadedDocument document;
     document.State = readStateRecord(AReader);
     document.Content = std::make_unique<TContext>();
-    TStreamPictures pictures;
+    TStreamPictures pictures(FEditor.PicturesHeld(AReplacing));
     std::vector<std::unique_ptr<TREElement>> elements = readElementPairs(AReader, pictures);
     document.Content->InsertRange(0, elements);
     document.PicturesLeftOut = pictures.LeftOut();
+    FEditor.NotePictureSources(pictures.Sources());
     return document;
 }
 
 void TNativeStream::AppendDocument(TLoadedDocument &ADocument)
 {
-    FEditor.SetPicturesLeftOut(ADocument.PicturesLeftOut);
+    FEditor.SetPicturesLeftOut(ADocument.PicturesLeftOut, ADocument.PicturesDamaged);
     const int first = FEditor.ElementCount();
     Core().AppendDocument(std::move(ADocument.Content));
     FEditor.UpdateScrollRange();
@@ -370,13 +427,14 @@ void TNativeStream::LoadFromStream(QIODevice &AStream, bool Internal)
     edit.Close();
 }
 
-std::optional<TNativeStream::TLoadedDocument> TNativeStream::ReadDocumentFile(const QString &AFileName)
+std::optional<TNativeStream::TLoadedDocument> TNativeStream::ReadDocumentFile(const QString &AFileName,
+                                                                             bool AReplacing)
 {
     const QByteArray bytes = qx::ReadWholeFile(AFileName, qx::limits::MaxDocumentFileBytes);
     if (bytes.isEmpty())
         return std::nullopt;
     ObjectReader reader(bytes);
-    TLoadedDocument document = ReadDocument(reader);
+    TLoadedDocument document = ReadDocument(reader, AReplacing);
     // A file holds the document alone; anything after it means damage, and
     // loading the part before it would pass a loss off as success.
     if (!reader.atEnd())
@@ -402,13 +460,13 @@ void TNativeStream::LoadDocumentFile(std::optional<TLoadedDocument> &ADocument)
 
 void TNativeStream::AppendFile(const QString &FileName)
 {
-    std::optional<TLoadedDocument> document = ReadDocumentFile(FileName);
+    std::optional<TLoadedDocument> document = ReadDocumentFile(FileName, false);
     LoadDocumentFile(document);
 }
 
 void TNativeStream::LoadFromFile(const QString &FileName)
 {
-    std::optional<TLoadedDocument> document = ReadDocumentFile(FileName);
+    std::optional<TLoadedDocument> document = ReadDocumentFile(FileName, true);
     FEditor.Clear(); // also empties the undo list
     LoadDocumentFile(document);
 }
@@ -422,6 +480,7 @@ TNativeStream::TLoadedDocument TNativeStream::TakeFrom(TNativeStream &ASource)
     TLoadedDocument document;
     ASource.CaptureMemoState(document.State);
     document.PicturesLeftOut = ASource.FEditor.PicturesLeftOut();
+    document.PicturesDamaged = ASource.FEditor.PicturesDamaged();
     document.Content = ASource.Core().TakeContent();
     ASource.FEditor.Clear();
     return document;
@@ -452,7 +511,7 @@ void TNativeStream::InsertDocument(TNativeStream &ASource)
     TLoadedDocument document = TakeFrom(ASource);
     std::vector<std::unique_ptr<TREElement>> elements =
         document.Content->ExtractUnless([](const TREElement *) { return false; });
-    FEditor.SetPicturesLeftOut(document.PicturesLeftOut);
+    FEditor.SetPicturesLeftOut(document.PicturesLeftOut, document.PicturesDamaged);
     if (FEditor.HasSelection())
         FEditor.DeleteSelection();
     ApplyMemoState(document.State, true);
@@ -462,12 +521,13 @@ void TNativeStream::InsertDocument(TNativeStream &ASource)
 void TNativeStream::InsertFromStream(QIODevice &AStream, double f)
 {
     std::vector<std::unique_ptr<TREElement>> elements;
-    TStreamPictures pictures;
+    TStreamPictures pictures(FEditor.PicturesHeld());
     {
         DeviceInput input(AStream);
         elements = readElementPairs(input.Reader, pictures);
     }
     FEditor.SetPicturesLeftOut(pictures.LeftOut());
+    FEditor.NotePictureSources(pictures.Sources());
     InsertElements(elements, f);
 }
 
@@ -481,11 +541,12 @@ void TNativeStream::InsertSelectionFromStream(QIODevice &AStream)
 TNativeStream::TReadSelection TNativeStream::ReadSelectionStream(QIODevice &AStream)
 {
     TReadSelection selection;
-    TStreamPictures pictures;
+    TStreamPictures pictures(FEditor.PicturesHeld());
     DeviceInput input(AStream);
     selection.State = readStateRecord(input.Reader);
     selection.Elements = readElementPairs(input.Reader, pictures);
     selection.PicturesLeftOut = pictures.LeftOut();
+    FEditor.NotePictureSources(pictures.Sources());
     return selection;
 }
 
@@ -508,7 +569,6 @@ void TNativeStream::InsertElements(std::vector<std::unique_ptr<TREElement>> &AEl
     if (const int caretAt = FEditor.ElementIndex(caretElement); caretAt >= 0) {
         onBullet = ElementIs<TBulletElement>(caretElement);
         p = caretAt;
-        listBullet = listBulletAround(FEditor, caretAt);
         const int charIndex = Caret().CharIndex();
         if (ElementIs<TTextElement>(caretElement)) {
             const int length = int(caretElement->Text.size());
@@ -528,6 +588,14 @@ void TNativeStream::InsertElements(std::vector<std::unique_ptr<TREElement>> &AEl
         }
         onListEnd = ElementIs<TBulletEnd>(caretElement);
     }
+    // Into a list when the insertion point lies after a list start and not
+    // after its end: a paragraph before a list is no part of it.
+    int listStart = 0;
+    int listEnd = 0;
+    if (p > 0 && editing::listAround(FEditor, p - 1, listStart, listEnd) && p - 1 < listEnd)
+        listBullet = FEditor.GetElement(listStart);
+    else
+        keepMarkersInLists(AElements, FEditor.GetElement(p - 1));
 
     // The elements go in together at the insertion point, in one move of
     // the document after it; p ends on the last of them, or after it when
@@ -562,13 +630,20 @@ void TNativeStream::InsertElements(std::vector<std::unique_ptr<TREElement>> &AEl
             ++p;
     }
     AElements.clear();
+    const int inserted = int(batch.size());
     Core().InsertRange(at, batch);
 
     if (TREElement *at = FEditor.GetElement(p))
         Caret().Element = at;
     Caret().SetCharIndex(Caret().Element ? Caret().Element->IndexAtEnd() : 0);
-    if (listBullet)
+    if (listBullet) {
         FEditor.RenumberBulletList(listBullet);
+    } else {
+        // Each list that went in is numbered in its new place.
+        for (int i = at; i < at + inserted; ++i)
+            if (TREElement *start = FEditor.GetElement(i); ElementIs<TBulletStart>(start))
+                FEditor.RenumberBulletList(start);
+    }
     if (FEditor.IsEmpty()) {
         Caret().Element = nullptr;
         Caret().SetCharIndex(0);

@@ -75,13 +75,16 @@ private:
         TMemoState State;
         std::unique_ptr<TContext> Content;
         int PicturesLeftOut = 0;
+        int PicturesDamaged = 0; // of a document another reader read (TakeFrom)
     };
 
     void WriteStateRecord(objectstream::ObjectWriter &AWriter) const;
     void WriteElementRecords(objectstream::ObjectWriter &AWriter,
                              const std::vector<TREElement *> &AElements) const;
-    TLoadedDocument ReadDocument(objectstream::ObjectReader &AReader);
-    std::optional<TLoadedDocument> ReadDocumentFile(const QString &AFileName);
+    // AReplacing: the document read replaces the editor's, whose pictures
+    // then leave it the whole picture budget.
+    TLoadedDocument ReadDocument(objectstream::ObjectReader &AReader, bool AReplacing = false);
+    std::optional<TLoadedDocument> ReadDocumentFile(const QString &AFileName, bool AReplacing);
     void AppendDocument(TLoadedDocument &ADocument);
     void LoadDocumentFile(std::optional<TLoadedDocument> &ADocument);
     void InsertElements(std::vector<std::unique_ptr<TREElement>> &AElements, double f);

@@ -7,6 +7,7 @@
 #include "richtext/model/TextElement.h"
 
 #include "platform/core/Limits.h"
+#include "platform/core/Progress.h"
 #include "platform/core/SafeFile.h"
 #include "platform/text/Windows1252.h"
 
@@ -169,8 +170,12 @@ void TPlainText::LoadText(const QString &AText)
 
 void TPlainText::DetectURLs()
 {
-    // The list grows as runs go in before the one being cut.
+    // The list grows as runs go in before the one being cut. A long text
+    // tells how far it has come every so many elements.
+    constexpr int ProgressElements = 4096;
     for (int i = 0; i < FEditor.ElementCount() - 1; ++i) {
+        if (i % ProgressElements == ProgressElements - 1)
+            qx::ReportProgress(i, FEditor.ElementCount());
         auto *run = ElementAs<TTextElement>(FEditor.GetElement(i));
         if (!run || !FEditor.IsURL(run->Text))
             continue;

@@ -20,7 +20,15 @@ QByteArray TStreamPictures::Encode(const TGDIPPicture &APicture)
         throw qx::Error(QStringLiteral("Saving bitmap failed."));
     }
     FEncoded.insert(key, bytes);
+    FEncodedDigests.insert(key, qx::pictureDigest(bytes));
     return bytes;
+}
+
+QHash<qint64, QByteArray> TStreamPictures::Sources() const
+{
+    QHash<qint64, QByteArray> sources = FDecoded.sources();
+    sources.insert(FEncodedDigests);
+    return sources;
 }
 
 std::optional<TGDIPPicture> TStreamPictures::Decode(const QByteArray &ABytes)

@@ -16,6 +16,10 @@ namespace qx::richtext {
 
 class TStreamPictures {
 public:
+    TStreamPictures() = default;
+    // A read into a document that holds AHeld already.
+    explicit TStreamPictures(qx::HeldPictures AHeld) : FDecoded(std::move(AHeld)) {}
+
     // APicture as PNG, the same bytes for a bitmap encoded before. Raises
     // qx::Error ("Saving bitmap failed.") when it cannot be encoded.
     QByteArray Encode(const TGDIPPicture &APicture);
@@ -25,9 +29,13 @@ public:
     std::optional<TGDIPPicture> Decode(const QByteArray &ABytes);
     // The pictures Decode left out.
     int LeftOut() const { return FDecoded.leftOut(); }
+    // The digest of the bytes each bitmap was decoded from or encoded as,
+    // by its cache key (TQxRichEditorBase::NotePictureSources).
+    QHash<qint64, QByteArray> Sources() const;
 
 private:
     QHash<qint64, QByteArray> FEncoded; // by the bitmap's cache key
+    QHash<qint64, QByteArray> FEncodedDigests;
     qx::DocumentPictures FDecoded;
 };
 

@@ -197,7 +197,7 @@ int TLayoutEngine::MarkerWidth(const TBulletElement &ABullet, int ANumber) const
     case btNumber:
         return MarkerTextWidth(QString::number(qint64(ANumber) + 1) + QLatin1Char('.'), ABullet.Font);
     case btChar:
-        return MarkerTextWidth(QString(QChar(char16_t(97 + ANumber))), ABullet.Font);
+        return MarkerTextWidth(ListLetters(qint64(ANumber) + 1), ABullet.Font);
     case btCustom:
         return MarkerTextWidth(ABullet.Bullet, ABullet.Font);
     default: {

@@ -583,7 +583,7 @@ void TPainter::DrawBulletMarker(QPainter &ACanvas, const TBulletElement &ABullet
         glyph = at < 0 ? number : glyph.replace(at, 2, number);
         break;
     }
-    case btChar: glyph = QString(QChar(char16_t(97 + ABullet.Index))); break;
+    case btChar: glyph = ListLetters(qint64(ABullet.Index) + 1); break;
     case btCustom: glyph = ABullet.Bullet; break;
     case btNone: return;
     default:

@@ -22,6 +22,14 @@ std::unique_ptr<TREElement> TBulletElement::Create() const
     return std::make_unique<TBulletElement>();
 }
 
+QString ListLetters(qint64 ANumber)
+{
+    QString letters;
+    for (qint64 n = ANumber; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(char16_t(u'a' + (n - 1) % 26)));
+    return letters;
+}
+
 TBulletStart::TBulletStart() : TREElement(QStringLiteral("TBulletStart")) {}
 
 void TBulletStart::Assign(const TREElement *ASource)

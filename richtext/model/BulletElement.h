@@ -22,6 +22,11 @@ public:
     qint32 Spacing = 0;  // gap after the marker
 };
 
+// The letters a lettered list shows for its item numbered ANumber (from 1):
+// a to z, then aa, ab, ... as word processors and browsers go on; empty
+// below 1.
+QString ListLetters(qint64 ANumber);
+
 class TBulletStart : public TREElement {
 public:
     TBulletStart();

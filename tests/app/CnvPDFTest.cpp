@@ -4,6 +4,8 @@
 #include "AppFixture.h"
 
 #include "app/CnvPDF1.h"
+#include "app/Organize1.h"
+#include "app/tabs/Favorites.h"
 #include "platform/cloud/CloudConvert.h"
 #include "platform/core/SafeFile.h"
 #include "richtext/control/RichEditor.h"
@@ -14,6 +16,8 @@
 #include <QProgressBar>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
 
 using namespace qx::app;
 using qx::desktop::Answer;
@@ -167,6 +171,34 @@ TEST_F(PdfConversion, ClosingTheWindowStopsTheConversion)
     openPdf({Answer::Yes});
     EXPECT_EQ(text(), "converted text\r\n");
     EXPECT_EQ(documents().CurrentFile(), pdf);
+}
+
+// A document favorite that is a PDF (a conversion leaves the PDF as the
+// current file, which Favorite stores) opens as the Open button opens it:
+// converted, never read as the document's text, and the PDF stays.
+TEST_F(PdfConversion, APdfFavoriteIsConvertedAsTheOpenButtonConvertsIt)
+{
+    openPdf({Answer::Yes});
+    ASSERT_EQ(documents().CurrentFile(), pdf);
+    FavoritesOf(main()).DCMaintBtn->click();
+    forms->Organize1->close();
+    documents().RichEditor1->Clear();
+    const QByteArray pdfBytes = qx::ReadWholeFile(pdf, 1000);
+    mock.convertResult = "{\\rtf1 converted again\\par}";
+
+    QTreeWidget &tree = *FavoritesOf(main()).TreeView1;
+    const QList<QTreeWidgetItem *> nodes = tree.findItems(pdf, Qt::MatchExactly | Qt::MatchRecursive, 0);
+    ASSERT_EQ(nodes.size(), 1);
+    tree.setCurrentItem(nodes.front());
+    services.answers = {Answer::Yes, Answer::Yes};
+    FavoritesOf(main()).TreeView1DblClick();
+    ASSERT_TRUE(converter().isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !converter().isVisible(); }, 30000));
+    forms->Organize1->close();
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+    EXPECT_EQ(text(), "converted again\r\n");
+    EXPECT_EQ(documents().CurrentFile(), pdf);
+    EXPECT_EQ(qx::ReadWholeFile(pdf, 1000), pdfBytes);
 }
 
 TEST(PdfConversionOutput, TheRTFGoesBesideThePDF)

@@ -22,14 +22,19 @@
 #include "support/DeclaredPng.h"
 
 #include <QAction>
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QBuffer>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSplitter>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 using namespace qx::app;
 using qx::richtext::TQxRichEditor;
@@ -153,36 +158,38 @@ TEST_F(DocumentTab, SavesTheFormatTheNameOrFilterSaysWithANativeCompanionFirst)
     const struct {
         const char *name;
         int filterIndex;
+        const char *saved;
         QStringList files;
     } cases[] = {
-        {"letter.rtf", 0, {"letter.RTE", "letter.rtf"}},
-        {"notes.rte", 0, {"notes.rte"}},
-        {"notes", 4, {"notes", "notes.RTE"}},
-        {"report.pdf", 0, {"report.RTE", "report.pdf"}},
-        {"page.htm", 0, {"page.RTE", "page.htm"}},
-        {"x.doc", 0, {"x.RTE", "x.doc"}},
+        {"letter.rtf", 0, "letter.rtf", {"letter.RTE", "letter.rtf"}},
+        {"notes.rte", 0, "notes.rte", {"notes.rte"}},
+        {"notes", 4, "notes.TXT", {"notes.RTE", "notes.TXT"}},
+        {"report.pdf", 0, "report.pdf", {"report.RTE", "report.pdf"}},
+        {"page.htm", 0, "page.htm", {"page.RTE", "page.htm"}},
+        {"x.doc", 0, "x.doc", {"x.RTE", "x.doc"}},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         const QString folder = file(QStringLiteral("save-%1-%2").arg(QLatin1String(c.name)).arg(c.filterIndex));
         ASSERT_TRUE(QDir().mkpath(folder));
-        const QString full = folder + "/" + QLatin1String(c.name);
-        saveAs(full, c.filterIndex);
-        EXPECT_EQ(filesIn(folder), c.files) << c.name;
-        EXPECT_EQ(main().Controls().Label1->text(), full);
+        saveAs(folder + "/" + QLatin1String(c.name), c.filterIndex);
+        EXPECT_EQ(filesIn(folder), c.files);
+        // The document is the file saved now, as after an open.
+        const QString saved = folder + "/" + QLatin1String(c.saved);
+        EXPECT_EQ(main().Controls().Label1->text(), saved);
+        EXPECT_EQ(documents().CurrentFile(), saved);
         if (c.files.size() > 1) {
             EXPECT_EQ(readBack(folder + "/" + c.files.filter(".RTE").front(), TDocumentKind::Native),
-                      documentText)
-                << c.name;
+                      documentText);
         }
     }
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-    EXPECT_EQ(documents().CurrentFile(), QString()) << "a save leaves the current document alone";
 
     // Each format reads back: RTF and HTML in our readers, the PDF in the
     // PDF tools, plain text as Windows-1252 with CR LF.
     EXPECT_EQ(readBack(file("save-letter.rtf-0/letter.rtf"), TDocumentKind::StrictRTF).trimmed(), documentText);
     EXPECT_EQ(readBack(file("save-page.htm-0/page.htm"), TDocumentKind::HTML).trimmed(), documentText);
-    EXPECT_EQ(qx::ReadWholeFile(file("save-notes-4/notes"), 1000), "Gr\xFC\xDF" "e \x80 5\r\nsecond line");
+    EXPECT_EQ(qx::ReadWholeFile(file("save-notes-4/notes.TXT"), 1000), "Gr\xFC\xDF" "e \x80 5\r\nsecond line");
     EXPECT_EQ(qx::ReadWholeFile(file("save-x.doc-0/x.doc"), 1000), "Gr\xFC\xDF" "e \x80 5\r\nsecond line");
     const QString pdf = file("save-report.pdf-0/report.pdf");
     int status = -1;
@@ -202,19 +209,28 @@ TEST_F(DocumentTab, NamesOfUpTo255BytesSave)
     start();
     typeDocument();
     const QString e = QStringLiteral("\u00E9"); // two bytes in UTF-8
+    // A name typed without an extension takes the one of its format, cut to
+    // leave room for it as a companion's is.
     const struct {
         const char *what;
         QString name;
         int filterIndex;
+        QString saved;
         TDocumentKind written;
         QString companion;
     } cases[] = {
-        {"251 and .rtf", QString(251, u'n') + ".rtf", 0, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
-        {"252, RTF filter", QString(252, u'n'), 1, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
-        {"253, RTF filter", QString(253, u'n'), 1, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
-        {"255, RTF filter", QString(255, u'n'), 1, TDocumentKind::StrictRTF, QString(251, u'n') + ".RTE"},
-        {"255 and .md", QString(252, u'n') + ".md", 0, TDocumentKind::Text, QString(251, u'n') + ".RTE"},
-        {"253 in two-byte letters", e.repeated(126) + "n", 1, TDocumentKind::StrictRTF, e.repeated(125) + ".RTE"},
+        {"251 and .rtf", QString(251, u'n') + ".rtf", 0, QString(251, u'n') + ".rtf", TDocumentKind::StrictRTF,
+         QString(251, u'n') + ".RTE"},
+        {"251, RTF filter", QString(251, u'n'), 1, QString(251, u'n') + ".RTF", TDocumentKind::StrictRTF,
+         QString(251, u'n') + ".RTE"},
+        {"252, RTF filter", QString(252, u'n'), 1, QString(251, u'n') + ".RTF", TDocumentKind::StrictRTF,
+         QString(251, u'n') + ".RTE"},
+        {"255, RTF filter", QString(255, u'n'), 1, QString(251, u'n') + ".RTF", TDocumentKind::StrictRTF,
+         QString(251, u'n') + ".RTE"},
+        {"255 and .md", QString(252, u'n') + ".md", 0, QString(252, u'n') + ".md", TDocumentKind::Text,
+         QString(251, u'n') + ".RTE"},
+        {"253 in two-byte letters", e.repeated(126) + "n", 1, e.repeated(125) + ".RTF", TDocumentKind::StrictRTF,
+         e.repeated(125) + ".RTE"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -222,12 +238,107 @@ TEST_F(DocumentTab, NamesOfUpTo255BytesSave)
         ASSERT_TRUE(QDir().mkpath(folder));
         saveAs(folder + "/" + c.name, c.filterIndex);
         EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
-        QStringList expected{c.name, c.companion};
+        QStringList expected{c.saved, c.companion};
         expected.sort();
         EXPECT_EQ(filesIn(folder), expected);
-        EXPECT_EQ(readBack(folder + "/" + c.name, c.written).trimmed(), documentText);
+        EXPECT_EQ(readBack(folder + "/" + c.saved, c.written).trimmed(), documentText);
         EXPECT_EQ(readBack(folder + "/" + c.companion, TDocumentKind::Native), documentText);
         services.asked.clear();
+    }
+}
+
+// Whatever Save writes, Open opens: a name typed without an extension is
+// saved under the extension of its format, so the open dialog lists it and
+// the name typed again, or its whole path, finds it.
+TEST_F(DocumentTab, WhatSaveWritesOpenOpens)
+{
+    start();
+    const struct {
+        const char *typed;
+        int filterIndex;
+        const char *written;
+        TDocumentKind kind;
+    } cases[] = {
+        {"myletter", 2, "myletter.RTE", TDocumentKind::Native},
+        {"report", 1, "report.RTF", TDocumentKind::StrictRTF},
+        {"page", 3, "page.HTML", TDocumentKind::HTML},
+        {"notes", 4, "notes.TXT", TDocumentKind::Text},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        typeDocument();
+        const QString folder = file(QLatin1String(c.typed));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        saveAs(folder + "/" + c.typed, c.filterIndex);
+        const QString written = folder + "/" + c.written;
+        ASSERT_TRUE(QFileInfo::exists(written));
+        EXPECT_EQ(readBack(written, c.kind).trimmed(), documentText);
+
+        // Chosen in the open dialog's list, and typed again, which the
+        // dialog completes with its default extension.
+        editor().Clear();
+        open(written);
+        EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText);
+        const QString typedAgain = folder + "/" + c.typed + "." + services.dialogs.last().defaultExt;
+        editor().Clear();
+        open(typedAgain);
+        EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText) << typedAgain.toStdString();
+        const QStringList patterns = qx::desktop::qtNameFilters(services.dialogs.last().filter);
+        EXPECT_TRUE(std::any_of(patterns.begin(), patterns.end(), [&](const QString &AFilter) {
+            const QString inside = AFilter.section(u'(', 1).chopped(1);
+            return QDir::match(inside.split(u' '), QString::fromLatin1(c.written).toLower())
+                   || QDir::match(inside.split(u' '), QLatin1String(c.written));
+        })) << "listed by the open dialog";
+    }
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+
+    // A file of the completed name that is no file of the document's is
+    // replaced only after Yes.
+    qx::WriteFileAtomically(file("taken.RTE"), "someone else's");
+    services.asked.clear();
+    services.answers = {qx::desktop::Answer::No};
+    saveAs(file("taken"), 2);
+    EXPECT_EQ(qx::ReadWholeFile(file("taken.RTE"), 100), "someone else's");
+    EXPECT_FALSE(QFileInfo::exists(file("taken")));
+    ASSERT_EQ(services.asked.filter("yesno:").size(), 1);
+    EXPECT_TRUE(services.asked.filter("yesno:").front().contains(QDir::toNativeSeparators(file("taken.RTE"))));
+    services.answers = {qx::desktop::Answer::Yes};
+    saveAs(file("taken"), 2);
+    EXPECT_EQ(readBack(file("taken.RTE"), TDocumentKind::Native), documentText);
+}
+
+// A save whose document cannot be written leaves nothing behind: not the
+// native companion, and no file it would have replaced changes.
+TEST_F(DocumentTab, ASaveThatFailsLeavesNothingBehind)
+{
+    start();
+    typeDocument();
+    const QString tooLong = QString(252, u'n');
+    const struct {
+        const char *what;
+        QString name;
+        QString existing; // a file there before, which stays as it was
+    } cases[] = {
+        {"RTF, 256 bytes", tooLong + ".rtf", QString()},
+        {"HTML, 256 bytes", tooLong + ".htm", QString()},
+        {"text, 256 bytes", tooLong + ".txt", QString()},
+        {"RTF, old companion", tooLong + ".rtf", QString(251, u'n') + ".RTE"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = file(QLatin1String(c.what));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (!c.existing.isEmpty())
+            qx::WriteFileAtomically(folder + "/" + c.existing, "old copy");
+        services.asked.clear();
+        services.answers = {qx::desktop::Answer::Yes};
+        saveAs(folder + "/" + c.name);
+        ASSERT_EQ(services.warnings().size(), 1);
+        EXPECT_TRUE(services.warnings().front().startsWith("Cannot save")) << services.warnings().front().toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                  c.existing.isEmpty() ? QStringList() : QStringList{c.existing});
+        if (!c.existing.isEmpty())
+            EXPECT_EQ(qx::ReadWholeFile(folder + "/" + c.existing, 100), "old copy");
     }
 }
 
@@ -372,36 +483,105 @@ TEST_F(DocumentTab, PicturesLeftOutOfAnOpenAreNamed)
     EXPECT_EQ(documents().CurrentFile(), file("pictures.rte"));
 }
 
-// A read that takes longer than half a second shows its progress; a quick
-// one shows nothing. The clock moves on 300 ms at each reading.
-TEST_F(DocumentTab, ALongReadShowsItsProgress)
+// A picture whose data cannot be read is left out of an opened RTF file, and
+// named as a paste of it would be.
+TEST_F(DocumentTab, DamagedPicturesOfAnOpenAreNamed)
 {
     start();
-    typeDocument();
-    QImage picture(200, 1200, QImage::Format_RGB32);
-    picture.fill(0xFF336699u);
-    editor().AddImage(picture);
-    editor().SaveToFile(file("long.rte"));
+    qx::WriteFileAtomically(file("damaged.rtf"), "{\\rtf1\\ansi before {\\pict\\pngblip 89504e470d0a1a0a0000} after}");
+    open(file("damaged.rtf"));
+    EXPECT_EQ(editor().ContentAsPlainText(), "before  after");
+    ASSERT_EQ(services.warnings().size(), 1);
+    EXPECT_TRUE(services.warnings().front().contains("damaged.rtf"));
+    EXPECT_TRUE(services.warnings().front().contains("1 picture was left out because it cannot be read"))
+        << services.warnings().front().toStdString();
+}
 
-    struct ShowSpy : QObject {
-        int shown = 0;
-        bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+// A read that takes longer than half a second shows its progress; a quick
+// one shows nothing. The clock moves on 300 ms at each reading, and a
+// picture's decoder reports every 256 rows. A read the user stops (Cancel,
+// or closing the window) leaves the document as it was, however far it
+// came; the close goes on once the read has stopped, asking about the
+// document as it then is.
+TEST_F(DocumentTab, ALongReadShowsItsProgressAndStopsWithNothingChanged)
+{
+    enum TAction { kNone, kCancel, kClose };
+    const struct {
+        const char *name;
+        qint64 clockStepMs;
+        TAction action;
+        bool opened;
+    } cases[] = {
+        {"quick", 0, kNone, true},
+        {"long", 300, kNone, true},
+        {"cancelled", 300, kCancel, false},
+        {"window closed", 300, kClose, false},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        // A file of its own each round: a picture read before would be taken
+        // again without decoding it.
+        const QString name = file(QStringLiteral("long%1.rte").arg(++round));
         {
-            if (AEvent->type() == QEvent::Show && AWatched->objectName() == QLatin1String("ReadProgress"))
-                ++shown;
-            return false;
+            TQxRichEditor source;
+            QImage picture(200, 1200, QImage::Format_RGB32);
+            picture.fill(qRgb(50, 60, 10 * round));
+            source.AddText(QStringLiteral("read"));
+            source.AddImage(picture);
+            source.SaveToFile(name);
         }
-    } spy;
-    qApp->installEventFilter(&spy);
-    open(file("long.rte"));
-    EXPECT_EQ(spy.shown, 0);
-    services.clockStepMs = 300;
-    open(file("long.rte"));
-    qApp->removeEventFilter(&spy);
-    EXPECT_EQ(spy.shown, 1);
-    EXPECT_EQ(documents().findChildren<QProgressDialog *>().size(), 0) << "the dialog goes with the read";
-    EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText);
-    EXPECT_TRUE(services.warnings().isEmpty());
+        typeDocument();
+        services.asked.clear();
+        services.clockStepMs = c.clockStepMs;
+
+        struct ShowSpy : QObject {
+            std::function<void(QProgressDialog &)> onShow;
+            int shown = 0;
+            bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+            {
+                if (AEvent->type() == QEvent::Show && AWatched->objectName() == QLatin1String("ReadProgress")) {
+                    ++shown;
+                    // What the user does once the dialog is on screen.
+                    auto *dialog = qobject_cast<QProgressDialog *>(AWatched);
+                    QTimer::singleShot(0, dialog, [this, dialog] { onShow(*dialog); });
+                }
+                return false;
+            }
+        } spy;
+        spy.onShow = [&](QProgressDialog &ADialog) {
+            if (c.action == kCancel) {
+                auto *cancel = ADialog.findChild<QPushButton *>();
+                ASSERT_NE(cancel, nullptr);
+                cancel->click();
+            }
+            else if (c.action == kClose)
+                main().close();
+        };
+        qApp->installEventFilter(&spy);
+        open(name);
+        qApp->removeEventFilter(&spy);
+        QApplication::processEvents();
+
+        EXPECT_EQ(spy.shown, c.clockStepMs > 0 ? 1 : 0);
+        EXPECT_EQ(documents().findChildren<QProgressDialog *>().size(), 0) << "the dialog goes with the read";
+        EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join(' ').toStdString();
+        if (c.opened) {
+            EXPECT_EQ(editor().ContentAsPlainText().trimmed(), "read");
+            EXPECT_EQ(documents().CurrentFile(), name);
+        } else {
+            EXPECT_EQ(editor().ContentAsPlainText().trimmed(), documentText);
+            EXPECT_NE(documents().CurrentFile(), name);
+        }
+        // Asked before the open, and for a close only once the read ended,
+        // about the document as it was.
+        const QStringList questions = services.asked.filter(QStringLiteral("yesnocancel:"));
+        EXPECT_EQ(questions.size(), c.action == kClose ? 2 : 1) << services.asked.join('|').toStdString();
+        EXPECT_EQ(main().isVisible(), c.action != kClose);
+        stop();
+        services.clockStepMs = 0;
+    }
 }
 
 TEST_F(DocumentTab, ATypedWordIsLeftCorrectedOrMarked)

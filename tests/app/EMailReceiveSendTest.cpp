@@ -239,6 +239,9 @@ TEST_F(EMailReceiveSend, RefusedLoginsAndUntrustedServersAreReported)
         ASSERT_EQ(services.warnings().size(), 1) << c.name;
         EXPECT_TRUE(services.warnings()[0].startsWith("Server certificate not trusted: "))
             << c.name << ": " << services.warnings()[0].toStdString();
+        // And where an authority of one's own is named.
+        EXPECT_TRUE(services.warnings()[0].contains("CAFile in the [General] section of Sharing.ini"))
+            << c.name << ": " << services.warnings()[0].toStdString();
         EXPECT_EQ(mail().StringGrid4->rowCount(), 0) << c.name;
         EXPECT_EQ(mail().EMAIL_MODE, "N") << c.name;
     }

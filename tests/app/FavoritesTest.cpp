@@ -7,6 +7,7 @@
 #include "app/Organize1.h"
 #include "app/PictureView.h"
 #include "app/tabs/SpreadsheetsTab.h"
+#include "sharing/FTPFm.h"
 #include "platform/core/SafeFile.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataNavigator.h"
@@ -360,6 +361,83 @@ TEST_F(Favorites, ATabWithNoFileAddsNothing)
         forms->Organize1->close();
     }
     EXPECT_TRUE(onDisk("Favorites.cds").isEmpty());
+}
+
+// A favorite typed in by hand after "Nothing to add" is of the tab's kind,
+// and stored only once it names its file.
+TEST_F(Favorites, AFavoriteBegunByHandNeedsItsFile)
+{
+    start();
+    const QString letter = makeDocument("letter.rtf", "Dear Ann");
+    favoriteButton(0)->click();
+    ASSERT_TRUE(forms->Organize1->Label1->text().startsWith("Nothing to add"));
+    QToolButton *post = forms->Organize1->DBNavigator1->button(qx::dataset::DataNavigator::Post);
+
+    QTest::keyClicks(forms->Organize1->Edit1, "typed");
+    ASSERT_TRUE(post->isEnabled());
+    post->click();
+    EXPECT_TRUE(forms->Organize1->Label1->text().startsWith("Not stored")) << forms->Organize1->Label1->text().toStdString();
+    EXPECT_FALSE(post->isEnabled());
+    forms->Organize1->ClientDataSet1->saveToFile(forms->Organize1->ClientDataSet1->fileName());
+    EXPECT_TRUE(onDisk("Favorites.cds").isEmpty());
+
+    QTest::keyClicks(forms->Organize1->Edit1, "letter");
+    QTest::keyClicks(forms->Organize1->Edit3, letter);
+    post->click();
+    forms->Organize1->close();
+    const QList<Record> stored = onDisk("Favorites.cds");
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0]["RecordType"], "D");
+    EXPECT_EQ(stored[0]["Type"], "Documents");
+    EXPECT_EQ(stored[0]["Name"], "letter");
+    EXPECT_EQ(stored[0]["Path"], letter);
+    EXPECT_EQ(favoriteNodes(favorites().TreeView1), QStringList{"Associates/" + letter});
+}
+
+// The current file follows a save as it follows an open: the status bar,
+// the organizer's Favorite and the FTP window's UpLoad take the file saved.
+TEST_F(Favorites, TheCurrentFileFollowsASaveAs)
+{
+    start();
+    const QString opened = makeDocument("a.rtf", "Dear Ann");
+    const struct {
+        const char *what;
+        int tab;
+        QString open; // empty: a new document or picture
+        QString saveAs;
+    } cases[] = {
+        {"new document", 0, QString(), file("report.rtf")},
+        {"a.rtf", 0, opened, file("report2.rtf")},
+        {"new picture", 1, QString(), file("beach.png")},
+        {"a picture", 1, makePicture("sea.png"), file("sea2.png")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.open.isEmpty()) {
+            openInTab(c.tab, c.open);
+        } else {
+            main().Controls().TabControl1->setCurrentIndex(c.tab);
+            if (c.tab == 0)
+                documents().RichEditor1->AddText("new");
+            else
+                DrawingsOf(main()).DNewBtnClick();
+        }
+        services.fileChoices.push_back(FakeDesktopServices::FileChoice{c.saveAs});
+        if (c.tab == 0)
+            documents().DCSaveBtnClick();
+        else
+            DrawingsOf(main()).DSavePicBtnClick();
+        EXPECT_EQ(main().Controls().Label1->text(), c.saveAs);
+
+        favoriteButton(c.tab)->click();
+        EXPECT_EQ(forms->Organize1->Label1->text(), c.saveAs);
+        forms->Organize1->close();
+        EXPECT_EQ(fieldOf(onDisk("Favorites.cds"), "Path").count(c.saveAs), 1);
+
+        main().Controls().TabControl1->setCurrentWidget(main().Controls().TabShare);
+        EXPECT_EQ(main().FtpWindowHost().FtpCurrentFile(), c.saveAs);
+    }
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
 }
 
 TEST_F(Favorites, DoubleClickOpensTheFavoriteInItsTab)

@@ -3,7 +3,10 @@
 
 #include "app/About1.h"
 #include "app/CubeView.h"
+#include "app/Group1.h"
 #include "app/HelpWin1.h"
+#include "app/PrintFle1.h"
+#include "sharing/FTPFm.h"
 #include "platform/core/SafeFile.h"
 
 #include <QBuffer>
@@ -15,6 +18,8 @@
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QVariantAnimation>
+
+#include <functional>
 
 #include <sys/stat.h>
 #include <zlib.h>
@@ -110,6 +115,35 @@ TEST_F(HelpAndAbout, MissingPagesAndOutsideLinks)
     emit help().WebBrowser1->anchorClicked(QUrl("file:///bin/sh"));
     EXPECT_EQ(services.launched, QList<QUrl>{QUrl("https://example.org/")});
     EXPECT_TRUE(services.asked.last().startsWith("yesno: ")) << "asked first, answered No";
+}
+
+// Each Help button of the tabs and windows finds its page among those the
+// program ships.
+TEST_F(HelpAndAbout, EveryHelpButtonFindsAShippedPage)
+{
+    TQuillex1 &w = start();
+    const struct {
+        const char *button;
+        std::function<void()> click;
+    } buttons[] = {
+        {"document tab", [&] { DocumentsOf(w).DCHelpBtnClick(); }},
+        {"picture tab", [&] { DrawingsOf(w).DHelpBtnClick(); }},
+        {"spreadsheet tab", [&] { w.findChild<qx::app::TSpreadsheetsTab *>()->SPHelpBtnClick(); }},
+        {"e-mail", [&] { mail().EMHelpBtnClick(); }},
+        {"cloud", [&] { cloud().CldHelpBtnClick(); }},
+        {"LAN", [&] { lan().LANHelpBtnClick(); }},
+        {"FTP window", [&] { forms->FTPFM1->HelpBtnClick(); }},
+        {"group window", [&] { forms->Group1->Edit1DblClick(); }},
+        {"print window", [&] { forms->PrintFle1->HelpBtnClick(); }},
+    };
+    for (const auto &b : buttons) {
+        SCOPED_TRACE(b.button);
+        help().WebBrowser1->clear();
+        b.click();
+        const QString shown = help().WebBrowser1->toPlainText();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_FALSE(shown.contains("Help page not found")) << shown.toStdString();
+    }
 }
 
 // A page is shown only as far as its bounds allow: what it names is read

@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QtEndian>
 
@@ -248,9 +250,11 @@ TEST_F(ImageTab, SaveAddsTheFiltersExtension)
     services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("a.b/pic"), 5});
     w.DSavePicBtnClick();
     EXPECT_TRUE(QFileInfo::exists(file("a.b/pic.PNG")));
-    // The status and the current file stay with the picture opened.
-    EXPECT_EQ(w.CurrentFile(), QDir::toNativeSeparators(file("start.png")));
-    EXPECT_EQ(tabHost().statusTexts, QStringList{w.CurrentFile()});
+    // The status and the current file follow each save that worked.
+    EXPECT_EQ(w.CurrentFile(), file("a.b/pic.PNG"));
+    EXPECT_EQ(tabHost().statusTexts,
+              (QStringList{QDir::toNativeSeparators(file("start.png")), file("pic.JPG"), file("pic.TIF"), file("pic.BMP"),
+                           file("pic.ICO"), file("pic.PNG"), file("pic.GIF"), file("a.b/pic.PNG")}));
 }
 
 TEST_F(ImageTab, UndoReturnsToTheLastPictureOpenedOrSaved)
@@ -322,13 +326,60 @@ TEST_F(ImageTab, AddPutsTheFileIntoTheDocument)
     EXPECT_EQ(main().Controls().TabControl1->currentWidget(), main().Controls().TabDrawings);
 }
 
-// Add and Print take the picture on screen: its own file once it has one
-// (opened, saved as, shown from a mail), and a new picture as it is.
+// Each Add is an undo step of its own: Ctrl+Z takes back the last picture
+// alone, and the typing before it stays for the next Undo.
+TEST_F(ImageTab, EachAddIsAnUndoStepOfItsOwn)
+{
+    TDrawingsTab &w = startOnImageTab();
+    qx::richtext::TQxRichEditor &editor = *DocumentsOf(main()).RichEditor1;
+    const auto pictures = [&editor] {
+        int count = 0;
+        for (int i = 0; i < editor.ElementCount(); ++i)
+            count += dynamic_cast<qx::richtext::TPictureElement *>(editor.GetElement(i)) ? 1 : 0;
+        return count;
+    };
+    const auto typed = [&editor] { return editor.ContentAsPlainText().startsWith("a line"); };
+    const auto addOnImageTab = [&] {
+        main().Controls().TabControl1->setCurrentWidget(main().Controls().TabDrawings);
+        w.DAddBtnClick();
+    };
+    openPicture(solid(QSize(30, 20), 0xFF336699), "added.png");
+    main().Controls().TabControl1->setCurrentWidget(main().Controls().TabDocuments);
+    QTest::keyClicks(&editor, "a line");
+    addOnImageTab();
+    addOnImageTab();
+    ASSERT_EQ(pictures(), 2);
+
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pictures(), 1);
+    EXPECT_TRUE(typed());
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pictures(), 0);
+    EXPECT_TRUE(typed());
+    QTest::keyClick(&editor, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(pictures(), 1);
+
+    // Typing after a picture is a step of its own as well.
+    addOnImageTab();
+    QTest::keyClicks(&editor, "b");
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pictures(), 2);
+    EXPECT_TRUE(typed());
+}
+
+// Add and Print take the picture on screen: its own file while it shows
+// what the file holds (opened, saved as, shown from a mail, undone), and
+// otherwise the picture as it is (new, filtered).
 TEST_F(ImageTab, AddAndPrintTakeThePictureOnScreen)
 {
     TDrawingsTab &w = startOnImageTab();
     qx::richtext::TQxRichEditor &editor = *DocumentsOf(main()).RichEditor1;
-    constexpr QRgb red = 0xFFC00000, black = 0xFF000000, green = 0xFF00A000;
+    constexpr QRgb red = 0xFFC00000, black = 0xFF000000, green = 0xFF00A000, cyan = 0xFF3FFFFF;
+    const auto invert = [&] {
+        w.DInvertBtnClick();
+        forms->PictPrmt1->OKBtn->click();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !forms->PictPrmt1->isVisible(); }, 60000));
+    };
     ASSERT_TRUE(solid(QSize(30, 20), green).save(file("mail.png")));
     const struct {
         const char *what;
@@ -346,6 +397,20 @@ TEST_F(ImageTab, AddAndPrintTakeThePictureOnScreen)
          },
          file("saved.png"), black},
         {"a mail's picture shown", [&] { main().ShowPictureInImageTab(file("mail.png")); }, file("mail.png"), green},
+        {"inverted", invert, file("a.jpg"), cyan},
+        {"inverted, then undone",
+         [&] {
+             invert();
+             w.DUndoBtnClick();
+         },
+         file("opened.png"), red},
+        {"a mail's picture shown, inverted, undone",
+         [&] {
+             main().ShowPictureInImageTab(file("mail.png"));
+             invert();
+             w.DUndoBtnClick();
+         },
+         file("mail.png"), green},
     };
     const auto near = [](QRgb A, QRgb B) {
         return qAbs(qRed(A) - qRed(B)) < 8 && qAbs(qGreen(A) - qGreen(B)) < 8 && qAbs(qBlue(A) - qBlue(B)) < 8;
@@ -371,6 +436,39 @@ TEST_F(ImageTab, AddAndPrintTakeThePictureOnScreen)
         ASSERT_FALSE(printed.isNull());
         EXPECT_TRUE(near(printed.pixel(0, 0), c.colour)) << std::hex << printed.pixel(0, 0);
         forms->PrintFle1->close();
+    }
+    EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
+}
+
+// The status bar, the organizer and the FTP window take the file of the
+// picture on screen, whatever put it there; a new picture has none.
+TEST_F(ImageTab, TheCurrentFileIsThatOfThePictureOnScreen)
+{
+    TDrawingsTab &w = startOnImageTab();
+    ASSERT_TRUE(solid(QSize(30, 20), 0xFF00A000).save(file("mail.png")));
+    const struct {
+        const char *what;
+        std::function<void()> act;
+        QString current;
+    } cases[] = {
+        {"opened", [&] { openPicture(photo(QSize(10, 10)), "beach.png"); }, QDir::toNativeSeparators(file("beach.png"))},
+        {"new", [&] { w.DNewBtnClick(); }, QString()},
+        {"saved as",
+         [&] {
+             services.fileChoices.push_back(FakeDesktopServices::FileChoice{file("drawn.png")});
+             w.DSavePicBtnClick();
+         },
+         file("drawn.png")},
+        {"a mail's picture shown", [&] { main().ShowPictureInImageTab(file("mail.png")); }, file("mail.png")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_EQ(w.CurrentFile(), c.current);
+        EXPECT_EQ(main().Controls().Label1->text(), c.current);
+        main().Controls().TabControl1->setCurrentWidget(main().Controls().TabDocuments);
+        main().Controls().TabControl1->setCurrentWidget(main().Controls().TabDrawings);
+        EXPECT_EQ(main().Controls().Label1->text(), c.current);
     }
     EXPECT_TRUE(services.warnings().isEmpty()) << services.warnings().join('\n').toStdString();
 }

@@ -280,7 +280,7 @@ TEST_F(LanSharing, APictureArrivesOnlyWhenTheReceiverSaysYes)
     ASSERT_TRUE(waitUntil([&] { return b->photos().Image14->hasBitmap(); }));
     EXPECT_EQ(b->photos().Image14->bitmap().convertToFormat(QImage::Format_ARGB32),
               first.convertToFormat(QImage::Format_ARGB32));
-    EXPECT_EQ(b->w().Controls().Label1->text(), "Text Received from Computer or Mobile Device.");
+    EXPECT_EQ(b->w().Controls().Label1->text(), "Photo Received from Computer or Mobile Device.");
     ASSERT_EQ(b->services.asked.size(), 1);
     EXPECT_TRUE(b->services.asked[0].startsWith("yesno: Accept a photo (")) << b->services.asked[0].toStdString();
     EXPECT_TRUE(b->services.asked[0].endsWith(" from MirelleApp1:1?"));
@@ -334,7 +334,7 @@ TEST_F(LanSharing, ADocumentAndTheTextLinesArriveAndReplaceWhatWasThere)
     DocumentsOf(a->w()).RichEditor1->AddText(" refused");
     a->lan().SendTextToPeer("R");
     ASSERT_TRUE(waitUntil([&] { return !a->services.warnings().isEmpty(); }));
-    EXPECT_EQ(a->services.warnings(), QStringList{"Text did not Send.\nThe receiver declined the resource."});
+    EXPECT_EQ(a->services.warnings(), QStringList{"Document did not Send.\nThe receiver declined the resource."});
     EXPECT_EQ(a->w().Controls().Label1->text(), "Preparing to Send Text.");
     EXPECT_EQ(b->elements(), kept);
 }
@@ -413,12 +413,13 @@ TEST_F(LanSharing, ConnectTellsWhyAPeerThatAnsweredWasNotPaired)
     Program &a = start(1);
     ASSERT_TRUE(waitUntil([&] { return a.listings > 0; }));
     // A companion on whose network someone guesses the code: one failure
-    // makes it refuse every pairing for ten minutes.
+    // makes it refuse every pairing from an address that has not paired
+    // with it for ten minutes.
     Companion &guarded = companion("Mirelle", {"MirelleApp1:guarded"});
     TLanSettings strict = guarded.manager->Settings();
     strict.PairingThrottle.sharedFreeFailures = 0;
-    strict.PairingThrottle.sharedBackoffMs = 600000;
-    strict.PairingThrottle.sharedMaxWaitMs = 600000;
+    strict.PairingThrottle.sharedReserveFailures = 0;
+    strict.PairingThrottle.sharedIntervalMs = 600000;
     guarded.manager->SetSettings(strict);
     Companion &guesser = companion("Other", {"MirelleApp1:guesser"}, "1234");
     guesser.manager->DiscoverManagers();
@@ -430,9 +431,9 @@ TEST_F(LanSharing, ConnectTellsWhyAPeerThatAnsweredWasNotPaired)
     EXPECT_TRUE(a.peers().isEmpty());
     EXPECT_EQ(a.services.warnings(),
               QStringList{"No other computer or device running Quillex could be paired with on the LAN.\n"
-                          "The computer at 127.0.0.1: It accepts no pairing for 10 minutes, because pairings with a "
-                          "wrong LAN code failed there lately; someone on the network may be guessing the code. "
-                          "Try again then."});
+                          "The computer at 127.0.0.1: The other computer refused to pair for now. It says pairings "
+                          "with a wrong LAN code failed there lately; someone on its network may be guessing the "
+                          "code. Try again later."});
 }
 
 TEST_F(LanSharing, ResourcesFromACompanionFollowTheReceiveRules)
@@ -511,9 +512,9 @@ TEST_F(LanSharing, OnlyMirelleManagersThatKnowTheCodeArePairedAndOnlyProfilesOfT
     EXPECT_EQ(a.peers(), (QStringList{"MirelleApp1:x", "MirelleApp1", "MirelleApp12"}));
     EXPECT_EQ(a.lan().TethMangr1->PairedManagers().size(), 1);
 
-    // The first entry stands for the first matching profile. A description
-    // names the picture tab's or the document tab's file, whatever the
-    // status bar shows.
+    // The first entry stands for the first matching profile. A picture's
+    // description names the picture tab's file, whatever the status bar
+    // shows; a document's carries the sending status and never the path.
     const QString picture = QDir(a.root.path()).filePath("shown.png");
     ASSERT_TRUE(testPicture(4, 4, 9).save(picture));
     a.services.fileChoices.push_back(FakeDesktopServices::FileChoice{picture});
@@ -533,7 +534,8 @@ TEST_F(LanSharing, OnlyMirelleManagersThatKnowTheCodeArePairedAndOnlyProfilesOfT
     ASSERT_TRUE(DocumentsOf(a.w()).LoadDocument(document));
     a.lan().SendTextToPeer("R");
     ASSERT_TRUE(waitUntil([&] { return listed.received.size() == 2; }));
-    EXPECT_EQ(listed.received[1].Hint, "TextRMirelleApp1:x|" + document);
+    EXPECT_EQ(listed.received[1].Hint, "TextRMirelleApp1:x|Preparing to Send Text.");
+    EXPECT_FALSE(listed.received[1].Hint.contains(a.root.path()));
 }
 
 TEST_F(LanSharing, ASendGoesToTheChosenEntryWhichConnectsFirst)

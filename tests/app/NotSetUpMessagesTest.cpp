@@ -3,7 +3,10 @@
 // failing on an empty host name or doing nothing.
 #include "AppFixture.h"
 
+#include "app/tabs/SpreadsheetsTab.h"
+#include "platform/core/SafeFile.h"
 #include "richtext/control/RichEditor.h"
+#include "support/FakeClipBoard.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -63,6 +66,49 @@ TEST_F(NotSetUp, EachActionSaysWhatIsMissingAndWhatToDo)
         for (const QString &part : c.says)
             EXPECT_TRUE(warnings.front().contains(part)) << warnings.front().toStdString();
         EXPECT_TRUE(services.asked.filter("open:").isEmpty()) << "no file is asked for";
+        services.asked.clear();
+        stop();
+    }
+}
+
+// Refusals name what to do about them: the text a refusal always had first,
+// then the next step.
+TEST_F(NotSetUp, RefusalsSayWhatToDoNext)
+{
+    const struct {
+        const char *what;
+        std::function<void(TQuillex1 &)> act;
+        QStringList says;
+    } cases[] = {
+        {"a damaged document pasted",
+         [](TQuillex1 &w) {
+             auto clipboard = std::make_unique<qx::test::FakeClipBoard>();
+             clipboard->Formats[qx::richtext::cfRichTextStream] = "no document at all";
+             DocumentsOf(w).RichEditor1->AddText("kept");
+             DocumentsOf(w).RichEditor1->SetClipBoard(std::move(clipboard));
+             DocumentsOf(w).QxRichEditorEditToolBar1Paste();
+             EXPECT_EQ(DocumentsOf(w).RichEditor1->ContentAsPlainText(), "kept");
+         },
+         {"Invalid stream format", "Copy it again"}},
+        {"a database file no driver reads",
+         [this](TQuillex1 &w) {
+             qx::WriteFileAtomically(file("old.dbf"), "not a database");
+             w.findChild<TSpreadsheetsTab *>()->OpenDatabaseFile(file("old.dbf"));
+         },
+         {"no database driver reads \".DBF\" files", ".CDS, .XLS and .XLSX", ".SDB", ".MDB", ".FDB", ".GDB", ".SQL"}},
+        {"Dropbox without its registration", [this](TQuillex1 &) { cloud().DBConnectBtn->click(); },
+         {"Dropbox is not set up", "ClientId", "[Dropbox]", "Sharing.ini"}},
+        {"Google Photos without its registration", [this](TQuillex1 &) { cloud().GConnectBtn->click(); },
+         {"Google Photos is not set up", "ClientId", "[GooglePhotos]", "Sharing.ini"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TQuillex1 &w = start();
+        c.act(w);
+        const QStringList warnings = services.warnings();
+        ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+        for (const QString &part : c.says)
+            EXPECT_TRUE(warnings.front().contains(part)) << warnings.front().toStdString();
         services.asked.clear();
         stop();
     }

@@ -385,6 +385,46 @@ TEST_F(Options, FolderChooserAndColourBoxes)
     EXPECT_EQ(helpPage(), "setting_quillex_options.htm");
 }
 
+// Esc in the inline colour chooser closes the window, as anywhere in it,
+// and the chooser is there when the window shows again; the window, frame
+// and title bar included, lies on the screen wherever it was left.
+TEST_F(Options, TheChooserOutlivesEscAndTheTitleBarStaysOnTheScreen)
+{
+    TQuillex1 &w = start();
+    TSetOptions1 &o = options();
+    const QRect area = o.screen()->availableGeometry();
+    const struct {
+        const char *what;
+        QPoint at; // where the window's frame was left
+    } places[] = {
+        {"where it opens", QPoint()},
+        {"above the screen", QPoint(area.left() + 10, area.top() - 20)},
+        {"off to the right and below", QPoint(area.right() - 40, area.bottom() - 40)},
+    };
+    for (const auto &p : places) {
+        SCOPED_TRACE(p.what);
+        if (!p.at.isNull())
+            o.move(p.at);
+        DocumentsOf(w).DOptionsBtnClick();
+        ASSERT_TRUE(o.isVisible());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(o.ColorPanel4->isVisible());
+        // The title bar with its close button; all of the window where the
+        // screen is large enough for it.
+        const QRect frame = o.frameGeometry();
+        EXPECT_GE(frame.top(), area.top());
+        EXPECT_GE(frame.left(), area.left());
+        if (frame.width() <= area.width())
+            EXPECT_LE(frame.right(), area.right());
+        if (frame.height() <= area.height())
+            EXPECT_LE(frame.bottom(), area.bottom());
+
+        QTest::keyClick(o.ColorPanel4, Qt::Key_Escape);
+        EXPECT_FALSE(o.isVisible());
+        EXPECT_TRUE(o.ColorPanel4->isVisibleTo(&o));
+    }
+}
+
 TEST_F(Options, ValuesLongerThanTheirFieldAreRefusedNotCut)
 {
     start();

@@ -36,7 +36,6 @@ public:
         ADD_FAILURE() << "document read";
         return false;
     }
-    QString DocumentFile() const override { return {}; }
     QString PictureFile() const override { return {}; }
     QString TextToSend() const override { return {}; }
     void SetReceivedText(const QString &) override { ADD_FAILURE() << "text replaced"; }

@@ -109,6 +109,18 @@ QString plainCaption(QString AText)
     return AText.replace(QLatin1String("&&"), QLatin1String("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
 }
 
+// The width a line edit draws its text, and its hint, in.
+int placeholderRoom(const QLineEdit *ALine)
+{
+    QStyleOptionFrame option;
+    option.initFrom(ALine);
+    option.lineWidth = ALine->hasFrame() ? ALine->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, ALine) : 0;
+    const QRect contents = ALine->style()->subElementRect(QStyle::SE_LineEditContents, &option, ALine);
+    const QMargins margins = ALine->textMargins();
+    // Qt keeps two pixels free on each side of the text.
+    return contents.width() - margins.left() - margins.right() - 4;
+}
+
 // What is wrong with the caption of AWidget, or nothing.
 QString captionProblem(const QWidget *AWidget)
 {
@@ -136,7 +148,24 @@ QString captionProblem(const QWidget *AWidget)
     } else if (const auto *group = qobject_cast<const QGroupBox *>(AWidget)) {
         text = group->title();
         room = group->width() - 8;
+    } else if (const auto *line = qobject_cast<const QLineEdit *>(AWidget)) {
+        // An empty box shows its hint, which must be read whole.
+        if (!line->text().isEmpty())
+            return {};
+        text = line->placeholderText();
+        room = placeholderRoom(line);
     } else if (const auto *combo = qobject_cast<const QComboBox *>(AWidget)) {
+        if (combo->isEditable() && combo->currentText().isEmpty()) {
+            text = combo->lineEdit()->placeholderText();
+            room = placeholderRoom(combo->lineEdit());
+            const QString line = text.section(QLatin1Char('\n'), 0, 0);
+            if (!line.isEmpty() && metrics.horizontalAdvance(line) > room)
+                return QStringLiteral("hint \"%1\" needs %2 pixels and has %3")
+                    .arg(line)
+                    .arg(metrics.horizontalAdvance(line))
+                    .arg(room);
+            return {};
+        }
         // The choice shown, in the part of the box left of its arrow.
         QStyleOptionComboBox option;
         option.initFrom(combo);

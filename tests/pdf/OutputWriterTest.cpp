@@ -143,6 +143,87 @@ TEST(OutputWriter, TextRecordsUsedCharactersAndMapsGlyphsInHexForm)
     EXPECT_EQ(w.writer.GetFontCharWidth(text, 0), 600);
 }
 
+// The string forms on their own, the current stream's position, the cap
+// height in pixels and a stream made of text.
+TEST(OutputWriter, StringFormsPositionTextHeightAndTextStreams)
+{
+    TQxPDFGraphicsLibFontCharArray chars;
+    chars.Insert(u'A');
+    chars.Insert(u'B');
+    chars.Insert(0x20AC);
+    const auto table = std::make_shared<TQxPDFGraphicsLibFontCharTable>(
+        chars, TQxPDFGraphicsLibFontCharWidths{{667, 36, 0}, {667, 37, 0}, {556, 0x1234, 0}});
+    const struct {
+        const char *What;
+        QString Text;
+        QString Literal;
+        QString Hex;
+        std::vector<int32_t> Used;
+    } cases[] = {
+        {"mapped letters", QStringLiteral("AB"), QStringLiteral("AB"), QStringLiteral("00240025"), {'A', 'B'}},
+        {"delimiters and the backslash", QStringLiteral("a(b)\\c"), QStringLiteral("a\\(b\\)\\\\c"), QString(),
+         {'(', ')', '\\', 'a', 'b', 'c'}},
+        {"control characters", QStringLiteral("\f\b\n\r\t\x01"), QStringLiteral("\\f\\b\\n\\r\\t\x01"), QString(), {}},
+        {"beyond ASCII", QStringLiteral("A€"), QStringLiteral("A€"), QStringLiteral("00241234"), {'A', 0x20AC}},
+        {"a character the font lacks", QStringLiteral("Z"), QStringLiteral("Z"), QString(), {'Z'}},
+        {"nothing", QString(), QString(), QString(), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TQxPDFGraphicsLibOutputWriter writer;
+        writer.FontCharTable = table;
+        writer.FontCharWidthsValid = true;
+        TQxPDFGraphicsLibUsedFontCharArray literalUsed;
+        writer.FontUsedCharArray = &literalUsed;
+        EXPECT_EQ(writer.EscapeString(c.Text), c.Literal);
+        EXPECT_EQ(literalUsed.Values(), c.Used);
+        TQxPDFGraphicsLibUsedFontCharArray hexUsed;
+        writer.FontUsedCharArray = &hexUsed;
+        EXPECT_EQ(writer.ConvertStringToHex(c.Text), c.Hex);
+        EXPECT_EQ(hexUsed.Values(), c.Used);
+        EXPECT_EQ(writer.Stream(), nullptr) << "neither writes anything";
+    }
+
+    TQxPDFGraphicsLibOutputWriter writer;
+    EXPECT_EQ(writer.StreamPosition(), 0);
+    writer.SetStreamPosition(5);
+    EXPECT_EQ(writer.StreamPosition(), 0);
+    writer.StartNewStream();
+    writer.WriteString(QStringLiteral("abcdef"));
+    EXPECT_EQ(writer.StreamPosition(), 6);
+    writer.SetStreamPosition(2);
+    writer.WriteString(QStringLiteral("XY"));
+    EXPECT_EQ(writer.Stream()->Bytes(), QByteArray("abXYef"));
+    EXPECT_EQ(writer.StreamPosition(), 4);
+    writer.SetStreamPosition(100);
+    EXPECT_EQ(writer.StreamPosition(), 6);
+    writer.SetStreamPosition(-1);
+    EXPECT_EQ(writer.StreamPosition(), 0);
+
+    const struct {
+        int32_t CapHeight;
+        float Size;
+        int32_t UnitsPerEm;
+        float Pixels;
+    } heights[] = {
+        {1409, 12, 2048, 1409.0f * 12 * 96 / (2048 * 72)},
+        {700, 10, 1000, 700.0f * 10 * 96 / (1000 * 72)},
+        {700, 10, 0, 0},
+        {0, 12, 2048, 0},
+    };
+    for (const auto &h : heights) {
+        writer.FontCapHeight = h.CapHeight;
+        writer.FontSize = h.Size;
+        writer.FontUnitsPerEm = h.UnitsPerEm;
+        EXPECT_FLOAT_EQ(writer.TextHeight(), h.Pixels) << h.CapHeight << " " << h.UnitsPerEm;
+    }
+
+    const auto stream = CreateOutputWriterStream(QStringLiteral("\u00E9t\u00E9 (x)"));
+    EXPECT_EQ(stream->Bytes(), QByteArray("\xE9t\xE9 (x)"));
+    EXPECT_EQ(stream->Position(), 0);
+    EXPECT_EQ(CreateOutputWriterStream(QString())->Size(), 0);
+}
+
 TEST(OutputWriter, PlaceholdersAreReplacedEverywhereInTheOpenStream)
 {
     WriterWithStream w;

@@ -187,6 +187,10 @@ public:
     {
         return FSystem->matchFace(ARequest);
     }
+    std::optional<QString> substituteFamily(const QString &AFamily) const override
+    {
+        return FSystem->substituteFamily(AFamily);
+    }
     std::optional<qx::fonts::FontFaceMetrics> faceMetrics(const qx::fonts::FontFaceLocation &AFace) const override
     {
         return FSystem->faceMetrics(AFace);

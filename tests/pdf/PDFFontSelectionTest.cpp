@@ -161,7 +161,12 @@ TEST(PDFFontFallBack, TextNoFontHasStaysInTheFontAskedFor)
     const QString unmapped = QStringLiteral("\U0010FFFD");
     w.Draw(unmapped);
     EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple", "Tahoma simple inactive", "SimSun simple inactive",
-                                      "Tahoma simple inactive", "Arial composite"}));
+                                      "Arial composite"}));
+    // Walked again for every such text (a long word measured line by line),
+    // the list makes no font more.
+    for (int i = 0; i < 10; ++i)
+        w.Draw(unmapped, 72, 680 - 12 * i);
+    EXPECT_EQ(w.writer->FontList().size(), 4u) << w.Fonts().join(u'|').toStdString();
     EXPECT_EQ(w.graphics->Font().Name(), QStringLiteral("Arial"));
     // Nothing maps the character: no glyph is written and it measures 600.
     EXPECT_EQ(w.Out().GetFontCharWidth(unmapped, 1), 600);
@@ -225,6 +230,62 @@ TEST(PDFFontFallBack, TextNoOneFontMapsIsDrawnInPieces)
     for (const QString &expected : {QStringLiteral("\u0395\u03BB\u03BB"), QStringLiteral("\u4E2D\u6587"),
                                     QStringLiteral("\u4E2D\U0001F600\u6587")})
         EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+}
+
+// Every text that walks the list tries the same fall-backs: those an earlier
+// text set aside are not made again, so a long document's fonts stay few.
+TEST(PDFFontFallBack, TextsThatWalkTheListMakeItsFontsOnce)
+{
+    FontWriter w;
+    w.Begin();
+    for (int i = 0; i < 50; ++i) {
+        w.SelectFont(QStringLiteral("Arial"));
+        w.Draw(QStringLiteral("line %1 \u4E2D\u6587").arg(i));
+    }
+    EXPECT_EQ(w.Fonts(), (QStringList{"Arial simple inactive", "Tahoma simple inactive", "SimSun simple inactive",
+                                      "SimSun composite"}))
+        << w.Fonts().join(u',').toStdString();
+    CheckPdfWithTools(w.End());
+}
+
+// A letter no face of the text's style has is drawn in the nearest style
+// that has it, before it is given up: Arabic in italic in the upright Tahoma
+// (DejaVu Sans, whose oblique faces have no Arabic), in bold italic in its
+// bold face. Text made only of such letters is drawn in that face, the
+// graphics font keeping its style; the Latin beside it keeps its own.
+TEST(PDFFontFallBack, ALetterNoFaceOfTheStyleHasIsDrawnInTheNearestStyle)
+{
+    const QString arabic = QStringLiteral("\u0646\u0635");
+    const struct {
+        TFontStyles Style;
+        const char *Drawn;
+    } cases[] = {
+        {fsItalic, "Tahoma"},
+        {fsBold | fsItalic, "Tahoma,Bold"},
+        {fsBold | fsItalic | fsUnderline, "Tahoma,Bold"},
+    };
+    for (const auto &c : cases) {
+        FontWriter w;
+        w.Begin();
+        w.SelectFont(QStringLiteral("Arial"), c.Style);
+        w.Draw(arabic + QStringLiteral(" x"));
+        const TQxGeneralPDFLibFont *drawn = w.writer->FindFont(QString::fromLatin1(c.Drawn), true);
+        ASSERT_NE(drawn, nullptr) << c.Drawn << " in " << w.Fonts().join(u',').toStdString();
+        ASSERT_EQ(w.Out().FontFallBacks.size(), 1u) << c.Drawn;
+        EXPECT_EQ(w.Out().FontFallBacks.front().RefName, drawn->ResourceName()) << c.Drawn;
+        EXPECT_NE(w.Out().GetFontCharWidth(arabic, 1), 600) << c.Drawn;
+
+        w.Draw(arabic, 72, 680);
+        EXPECT_EQ(w.writer->ActiveFont(), drawn) << c.Drawn;
+        EXPECT_TRUE(w.Out().FontFallBacks.empty()) << c.Drawn;
+        EXPECT_EQ(w.graphics->Font().Name(), QStringLiteral("Tahoma")) << c.Drawn;
+        EXPECT_EQ(w.graphics->Font().Style(), c.Style) << c.Drawn;
+
+        const QByteArray pdf = w.End();
+        CheckPdfWithTools(pdf);
+        const QString text = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
+        EXPECT_EQ(text.count(arabic), 2) << c.Drawn << ": " << text.toStdString();
+    }
 }
 
 TEST(PDFFontFallBack, NothingHappensWithoutAFont)

@@ -1,8 +1,9 @@
 // Files with Latin, accented and Chinese text meet the real tools: qpdf
 // checks them, pdffonts finds every font embedded and with its ToUnicode
 // map, and pdftotext reads back the text drawn. Once with
-// the test fonts, once with what the system has, where the Linux entries of
-// the fall-back list must find the glyphs.
+// the test fonts, once with what the system has, where fontconfig's
+// substitute for Arial and the Linux entries of the fall-back list must find
+// the glyphs.
 #include "PDFFontTest.h"
 #include "PDFToolCheck.h"
 
@@ -47,7 +48,8 @@ TEST(PDFFontTools, LatinAccentedAndChineseTextReadBack)
     } cases[] = {
         {"test fonts", std::make_shared<qx::fonts::testing::FakeFontProvider>(),
          {"Arial", "Arial", "SimSun"}},
-        {"system fonts", qx::fonts::systemFontProvider(), {"DejaVuSans", "DejaVuSans", "WenQuanYiMicroHei"}},
+        // Arial is drawn in the family fontconfig shows for it.
+        {"system fonts", qx::fonts::systemFontProvider(), {"LiberationSans", "LiberationSans", "WenQuanYiMicroHei"}},
     };
     for (const auto &c : cases) {
         FontWriter w(c.provider);

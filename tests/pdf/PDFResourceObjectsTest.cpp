@@ -5,6 +5,9 @@
 
 #include "pdf/writer/GeneralPDFLibAnnotation.h"
 
+#include <QBuffer>
+#include <QImageWriter>
+#include <QPainter>
 #include <QScopeGuard>
 
 #include <gtest/gtest.h>
@@ -172,6 +175,8 @@ TEST(PDFResources, RepeatedPictureIsStoredOnceUnlessQualityBackgroundOrPixelsDif
     } cases[] = {
         {"same picture", picture, 1, 0xFFFFFFFFu, itOriginal, "/IM0", "/IM0 6 0 R"},
         {"equal copy, other image type", picture.copy(), 1, 0xFFFFFFFFu, itJPG, "/IM0", "/IM0 6 0 R"},
+        {"same pixels, other format", picture.convertToFormat(QImage::Format_RGB32), 1, 0xFFFFFFFFu, itOriginal,
+         "/IM0", "/IM0 6 0 R"},
         {"other quality", picture, 0.5f, 0xFFFFFFFFu, itOriginal, "/IM1", "/IM1 9 0 R"},
         {"other background", picture, 1, 0xFF000000u, itOriginal, "/IM1", "/IM1 9 0 R"},
         {"one pixel differs", onePixelOff, 1, 0xFFFFFFFFu, itOriginal, "/IM1", "/IM1 9 0 R"},
@@ -187,6 +192,57 @@ TEST(PDFResources, RepeatedPictureIsStoredOnceUnlessQualityBackgroundOrPixelsDif
         EXPECT_EQ(PageResource(pdf, 4, QStringLiteral("/XObject")), QStringLiteral("/IM0 6 0 R")) << c.name;
         EXPECT_EQ(PageResource(pdf, 7, QStringLiteral("/XObject")), QLatin1String(c.secondPageXObject)) << c.name;
         EXPECT_EQ(ImageCount(pdf), QLatin1String(c.reference) == QLatin1String("/IM0") ? 1 : 2) << c.name;
+    }
+}
+
+// An image's picture and the bytes it is recognised by are set apart: the
+// picture decides what is written, the bytes which later picture reuses it.
+TEST(PDFResources, ImageTakesCopiesOfANewPictureAndOfTheBytesItIsKnownBy)
+{
+    const QImage red = Picture(3, 2, Qt::red);
+    const QImage blue = Picture(5, 4, Qt::blue);
+    const struct {
+        const char *What;
+        bool SetBitmap;
+        bool SetStream;
+        QImage DrawnNext;
+        const char *Reference;
+        QSize Written;
+    } cases[] = {
+        {"picture and bytes", true, true, blue.copy(), "/IM0", {5, 4}},
+        {"picture only", true, false, red.copy(), "/IM0", {5, 4}},
+        {"bytes only", false, true, red.copy(), "/IM1", {3, 2}},
+        {"bytes only, the new picture drawn", false, true, blue.copy(), "/IM0", {3, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        ResourceWriter w;
+        w.Begin();
+        ASSERT_EQ(w.Image(red), QStringLiteral("/IM0"));
+        TQxGeneralPDFLibBitmap *image = nullptr;
+        for (int i = 0; i < w.writer->XRefObjects().Count() && !image; ++i)
+            image = dynamic_cast<TQxGeneralPDFLibBitmap *>(w.writer->XRefObjects()[i].FXRefObject.get());
+        ASSERT_NE(image, nullptr);
+
+        QImage picture = blue.copy();
+        QByteArray stream = SaveBitmapToStream(blue);
+        if (c.SetBitmap)
+            image->SetBitmap(picture);
+        if (c.SetStream)
+            image->SetStream(stream);
+        picture.fill(Qt::green);
+        stream.fill('x');
+
+        EXPECT_EQ(w.Image(c.DrawnNext), QLatin1String(c.Reference));
+        const QByteArray pdf = w.End();
+        const QByteArray jpeg = ConvertBitmapToJPEGStream(c.Written == red.size() ? red : blue, 0xFFFFFFFFu, 1);
+        EXPECT_EQ(ObjectText(pdf, kFirstResource),
+                  QStringLiteral("<</Type/XObject/Subtype/Image/Filter/DCTDecode/Width %1/Height %2"
+                                 "/ColorSpace/DeviceRGB/BitsPerComponent 8/Length %3>>\r\nstream\r\n")
+                          .arg(c.Written.width())
+                          .arg(c.Written.height())
+                          .arg(jpeg.size())
+                      + Latin1(jpeg) + QStringLiteral("\r\nendstream\r\n"));
     }
 }
 
@@ -207,6 +263,39 @@ TEST(PDFResources, JpegIsDrawnOverItsBackgroundColour)
         EXPECT_TRUE(Near(decoded.pixel(2, 8), expected)) << std::hex << background << " " << decoded.pixel(2, 8);
         EXPECT_TRUE(Near(decoded.pixel(13, 8), qRgb(0, 255, 0))) << std::hex << decoded.pixel(13, 8);
     }
+}
+
+// An opaque picture is encoded where it lies, not from a copy drawn over
+// the background: the bytes are the copy's all the same, whatever the
+// picture's format, resolution or texts.
+TEST(PDFResources, JpegOfAnOpaquePictureIsThatOfItsCopyOverTheBackground)
+{
+    const auto overBackground = [](const QImage &APicture, TAlphaColor ABackground) {
+        QImage canvas(APicture.size(), QImage::Format_RGB32);
+        canvas.fill(QColor(qRed(ABackground), qGreen(ABackground), qBlue(ABackground)));
+        QPainter(&canvas).drawImage(0, 0, APicture);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(80);
+        EXPECT_TRUE(writer.write(canvas));
+        return jpeg;
+    };
+    QImage described = DetailedPicture().convertToFormat(QImage::Format_RGB32);
+    described.setDotsPerMeterX(2835);
+    described.setDotsPerMeterY(2835);
+    described.setText(QStringLiteral("Description"), QStringLiteral("a photo"));
+    const std::pair<const char *, QImage> cases[] = {
+        {"RGB32", DetailedPicture().convertToFormat(QImage::Format_RGB32)},
+        {"ARGB32, opaque", DetailedPicture()},
+        {"premultiplied, opaque", DetailedPicture().convertToFormat(QImage::Format_ARGB32_Premultiplied)},
+        {"its own resolution and texts", described},
+        {"half transparent", Picture(16, 16, Qt::green, true)},
+        {"8-bit", DetailedPicture().convertToFormat(QImage::Format_Indexed8)},
+    };
+    for (const auto &[name, picture] : cases)
+        EXPECT_EQ(ConvertBitmapToJPEGStream(picture, 0xFF102030u, 0.8f), overBackground(picture, 0xFF102030u)) << name;
 }
 
 TEST(PDFResources, JpegQualityIsAFractionRoundedToWholePercent)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qx::pdf;
 using namespace qx::pdf::test;
 
@@ -236,4 +238,41 @@ TEST(GraphicsState, FontSizesAndChangeNotifications)
     EXPECT_EQ(copy.Name(), QStringLiteral("Times New Roman"));
     EXPECT_FLOAT_EQ(copy.Size(), 10.7f);
     EXPECT_EQ(copy.Style(), TFontStyles(fsBold));
+}
+
+TEST(GraphicsState, EachFontPropertyIsStoredTellsOnceAndIsCopied)
+{
+    using Font = TQxPDFGraphicsLibFont;
+    const QString file = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+    const struct {
+        const char *Name;
+        std::function<void(Font &)> Set;
+        std::function<bool(const Font &)> Holds;
+    } cases[] = {
+        {"Name", [](Font &f) { f.SetName(QStringLiteral("Courier New")); },
+         [](const Font &f) { return f.Name() == QStringLiteral("Courier New"); }},
+        {"FileName", [&](Font &f) { f.SetFileName(file); }, [&](const Font &f) { return f.FileName() == file; }},
+        {"Size", [](Font &f) { f.SetSize(9.9f); }, [](const Font &f) { return f.Size() == 9; }},
+        {"SizeNoScale", [](Font &f) { f.SetSizeNoScale(9.9f); }, [](const Font &f) { return f.Size() == 9.9f; }},
+        {"Color", [](Font &f) { f.SetColor(0xFF0000FFu); }, [](const Font &f) { return f.Color() == 0xFF0000FFu; }},
+        {"Style", [](Font &f) { f.SetStyle(fsItalic); },
+         [](const Font &f) { return f.Style() == TFontStyles(fsItalic); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Font font;
+        EXPECT_FALSE(c.Holds(font));
+        int changes = 0;
+        font.SetOnChanged([&](Font *ASender) {
+            EXPECT_EQ(ASender, &font);
+            ++changes;
+        });
+        c.Set(font);
+        EXPECT_TRUE(c.Holds(font));
+        EXPECT_EQ(changes, 1);
+        Font copy;
+        copy.Assign(font);
+        EXPECT_TRUE(c.Holds(copy));
+    }
+    EXPECT_TRUE(Font().FileName().isEmpty());
 }

@@ -1,10 +1,12 @@
 // The rich-editor export: the mini-HTML of each kind of element, and whole
 // documents as the real PDF tools read them.
 #include "PDFExportTest.h"
+#include "PDFFontTest.h"
 #include "support/QtPrinters.h"
 
 #include "pdf/minihtml/PDFGraphicsLibHTMLEngine.h"
 #include "pdf/writer/PDFGraphicsLibOutputWriter.h"
+#include "pdf/writer/VisualText.h"
 #include "pdf/QxRichEditorPDFIO.h"
 #include "platform/core/Error.h"
 #include "platform/core/Limits.h"
@@ -473,6 +475,15 @@ TEST_F(RichEditorPDFIO, EveryCharacterAnInstalledFontHasReadsBack)
     }
 }
 
+// pdftotext's lines, without the direction marks it puts around
+// right-to-left text.
+QStringList TextLines(const QByteArray &APdf)
+{
+    QString text = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, APdf);
+    text.remove(QRegularExpression(QStringLiteral("[\u200E\u200F\u202A-\u202E]")));
+    return text.split(u'\n');
+}
+
 // Right-to-left script is drawn as it is seen: Hebrew and Arabic lines read
 // back in the order they were typed, Arabic letters joined (their joined
 // forms read back as the letters), and a Hebrew word within a left-to-right
@@ -489,13 +500,18 @@ TEST_F(RichEditorPDFIO, RightToLeftTextIsDrawnAsSeen)
     const QByteArray pdf = Export(io);
     CheckPdfWithTools(pdf);
 
-    const QString raw = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
-    EXPECT_TRUE(raw.contains(QChar(0xFEE3))) << "the Arabic is drawn joined: an initial meem";
-    QString text = raw.normalized(QString::NormalizationForm_KC);
-    text.remove(QRegularExpression(QStringLiteral("[\u200E\u200F\u202A-\u202E]")));
-    const QStringList readLines = text.split(u'\n');
+    const QStringList readLines = TextLines(pdf);
     for (const QString &line : {hebrew, arabic})
-        EXPECT_TRUE(readLines.contains(line)) << line.toStdString() << " in\n" << text.toStdString();
+        EXPECT_TRUE(readLines.contains(line)) << line.toStdString() << " in\n" << readLines.join(u'\n').toStdString();
+    // The meem is drawn in two joined forms (initial and final), each of
+    // which the map names as the letter.
+    int meems = 0;
+    for (int object = 1; object < 64; ++object) {
+        const QByteArray data = StreamData(pdf, object);
+        if (data.contains("beginbfchar"))
+            meems += int(data.count("><0645>"));
+    }
+    EXPECT_EQ(meems, 2);
 
     // The words of the mixed line from left to right, each as drawn.
     const std::vector<PlacedPage> pages = PlacedWords(pdf);
@@ -509,6 +525,147 @@ TEST_F(RichEditorPDFIO, RightToLeftTextIsDrawnAsSeen)
     for (const PlacedWord &w : words)
         line << w.Text;
     EXPECT_EQ(line, QStringList({QStringLiteral("Hello"), QStringLiteral("\u05DD\u05D5\u05DC\u05E9"), QStringLiteral("world")}));
+}
+
+// Every word of a line whose style changes from word to word reads back,
+// Arabic in italic and bold italic included: where no face of the run's
+// style has a letter, the nearest style of the families that has it draws
+// it (DejaVu Sans has Arabic upright and bold, not oblique).
+TEST_F(RichEditorPDFIO, ArabicIsDrawnInEveryStyle)
+{
+    const rt::TFontStyles bold(rt::fsBold);
+    const rt::TFontStyles italic(rt::fsItalic);
+    const struct {
+        QString Text;
+        rt::TFontStyles Style;
+    } runs[] = {
+        {QStringLiteral("plain \u0646\u0635 "), {}},
+        {QStringLiteral("italic \u0646\u0635 \u0645\u0627\u0626\u0644 "), italic},
+        {QStringLiteral("bolditalic \u0646\u0635 "), bold | italic},
+        {QStringLiteral("bold \u0646\u0635 "), bold},
+        {QStringLiteral("end"), {}},
+    };
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    QStringList words;
+    for (const auto &run : runs) {
+        doc.T(run.Text, [&](rt::TTextElement &e) { e.Font.Style = run.Style; });
+        words += run.Text.split(u' ', Qt::SkipEmptyParts);
+    }
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    CheckPdfWithTools(pdf);
+    // pdftotext sets the Arabic within direction marks, the blank after it
+    // inside them: the marks part words too.
+    QString text = RunPdfTool(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8")}, pdf);
+    text.replace(QRegularExpression(QStringLiteral("[\u200E\u200F\u202A-\u202E\n]")), QStringLiteral(" "));
+    const QStringList read = text.split(u' ', Qt::SkipEmptyParts);
+    for (const QString &word : std::as_const(words))
+        EXPECT_EQ(read.count(word), words.count(word)) << word.toStdString() << " in " << read.join(u' ').toStdString();
+}
+
+// A right-to-left paragraph is ordered line by line as a whole: a word in
+// bold or in a larger size stands where it stands in the plain sentence,
+// and the blanks between the words stay.
+TEST_F(RichEditorPDFIO, ARightToLeftSentenceKeepsItsOrderWhateverItsFormat)
+{
+    const QStringList words{QStringLiteral("\u05E9\u05DC\u05D5\u05DD"), QStringLiteral("\u05E2\u05D5\u05DC\u05DD"),
+                            QStringLiteral("\u05D9\u05E4\u05D4"), QStringLiteral("\u05DE\u05D0\u05D5\u05D3")};
+    const std::function<void(rt::TTextElement &)> formats[] = {
+        [](rt::TTextElement &) {},
+        [](rt::TTextElement &e) { e.Font.Style = rt::fsBold; },
+        [](rt::TTextElement &e) { e.Font.Size = 20; },
+    };
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    for (const auto &format : formats) {
+        // The second word in the format, as a word processor writes it: the
+        // blanks beside it belong to the plain runs.
+        doc.T(words[0] + u' ').T(words[1], format).T(u' ' + words.mid(2).join(u' ')).LB();
+    }
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    CheckPdfWithTools(pdf);
+
+    // Words whose heights overlap stand on one line; from left to right
+    // they are the sentence's words from last to first, each turned.
+    const std::vector<PlacedPage> pages = PlacedWords(pdf);
+    ASSERT_FALSE(pages.empty());
+    std::vector<std::vector<PlacedWord>> lines;
+    for (const PlacedWord &word : pages.front().Words) {
+        if (word.Text.isEmpty() || !IsRightToLeftAt(word.Text, 0))
+            continue;
+        if (lines.empty() || word.Top > lines.back().front().Bottom || word.Bottom < lines.back().front().Top)
+            lines.emplace_back();
+        lines.back().push_back(word);
+    }
+    QStringList expected;
+    for (auto word = words.rbegin(); word != words.rend(); ++word) {
+        QString turned = *word;
+        std::reverse(turned.begin(), turned.end());
+        expected << turned;
+    }
+    ASSERT_EQ(lines.size(), std::size(formats));
+    for (std::vector<PlacedWord> &line : lines) {
+        std::sort(line.begin(), line.end(), [](const PlacedWord &A, const PlacedWord &B) { return A.Left < B.Left; });
+        QStringList drawn;
+        for (const PlacedWord &word : line)
+            drawn << word.Text;
+        EXPECT_EQ(drawn, expected);
+    }
+}
+
+// What is copied out of the PDF is what was typed: Arabic letters, drawn
+// joined, come back as the letters, a ligature as its two letters in their
+// order, and brackets drawn mirrored as the brackets typed, while the same
+// brackets in left-to-right text stay as they are.
+TEST_F(RichEditorPDFIO, CopiedTextIsWhatWasTyped)
+{
+    const QStringList lines{
+        QStringLiteral("(\u0645\u0631\u062D\u0628\u0627) [\u0627\u0644\u0633\u0644\u0627\u0645 \u0639\u0644\u064A\u0643\u0645]"),
+        QStringLiteral("(\u05E9\u05DC\u05D5\u05DD) \u05E2\u05D5\u05DC\u05DD"),
+        QStringLiteral("a (b) [c] d"),
+    };
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    for (const QString &line : lines)
+        doc.T(line).LB();
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    CheckPdfWithTools(pdf);
+    const QStringList read = TextLines(pdf);
+    for (const QString &line : lines)
+        EXPECT_TRUE(read.contains(line)) << line.toStdString() << " in\n" << read.join(u'\n').toStdString();
+}
+
+// A family that is not installed is drawn in the family the editor shows
+// for it, fontconfig's substitute, so monospace text keeps its columns.
+TEST_F(RichEditorPDFIO, FamiliesNotInstalledAreDrawnAsTheEditorShowsThem)
+{
+    const struct {
+        QString Family;
+        QString Shown;
+    } cases[] = {
+        {QStringLiteral("Courier New"), QStringLiteral("LiberationMono")},
+        {QStringLiteral("Times New Roman"), QStringLiteral("LiberationSerif")},
+        {QStringLiteral("Arial"), QStringLiteral("LiberationSans")},
+    };
+    ExportEditor editor;
+    qx::test::DocBuilder doc(editor);
+    for (const auto &c : cases)
+        doc.T(QStringLiteral("columns 0123"), [&](rt::TTextElement &e) { e.Font.Family = c.Family; }).LB();
+    TQxRichEditorPDFIO io;
+    io.SetRichEditor(&editor);
+    const QByteArray pdf = Export(io);
+    CheckPdfWithTools(pdf);
+    const QString fonts = RunPdfTool(QStringLiteral("pdffonts"), {}, pdf);
+    for (const auto &c : cases)
+        EXPECT_TRUE(fonts.contains(QRegularExpression(u'^' + c.Shown + u' ', QRegularExpression::MultilineOption)))
+            << c.Family.toStdString() << " in\n" << fonts.toStdString();
+    EXPECT_FALSE(fonts.contains(QStringLiteral("DejaVu"))) << fonts.toStdString();
 }
 
 // An empty document is one page with its header, footer and number; a long

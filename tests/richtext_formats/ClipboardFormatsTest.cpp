@@ -74,7 +74,7 @@ TEST(ClipboardFormats, HTMLAloneKeepsTheFormattingAndPictures)
     e.source.SelectAll();
     e.source.CopyToClipboard();
     const QString html = QString::fromUtf8(systemClipboard().mimeData()->data("text/html"));
-    EXPECT_TRUE(html.startsWith("<HTML><BODY")) << html.toStdString();
+    EXPECT_TRUE(html.startsWith("<!DOCTYPE html><HTML><HEAD>")) << html.toStdString();
     // Pictures travel inline; a copy writes no picture files.
     EXPECT_TRUE(html.contains("<IMG src=\"data:image/png;base64,")) << html.toStdString();
     EXPECT_EQ(e.source.HTMLImages(), igFile);
@@ -136,4 +136,21 @@ TEST(ClipboardFormats, APasteThroughAReaderIsOneUndoStep)
             EXPECT_EQ(e.target.ContentAsPlainText(), before);
         }
     }
+}
+
+// Pasted RTF leaves a picture whose data cannot be read out and says so, as
+// a paste of the picture itself would.
+TEST(ClipboardFormats, DamagedPicturesOfPastedRTFAreNamed)
+{
+    Services services;
+    TQxRichEditor target;
+    QStringList shown;
+    target.SetErrorDisplay([&](QWidget *, const QString &AMessage) { shown << AMessage; });
+    auto *data = new QMimeData; // the clipboard takes it
+    data->setData(QStringLiteral("text/rtf"), "{\\rtf1 x{\\pict\\pngblip 89504e470d0a1a0a0000}y}");
+    systemClipboard().setMimeData(data);
+    target.PasteFromClipboard();
+    EXPECT_EQ(target.ContentAsPlainText(), "xy");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.front().startsWith("1 picture was left out because it cannot be read")) << shown.front().toStdString();
 }

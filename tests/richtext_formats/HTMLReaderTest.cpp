@@ -2,7 +2,9 @@
 // text, white space, references, tags, colours, lists, links and pictures,
 // and that odd input only ever ends the scan early.
 #include "richtext_formats/HTMLColors.h"
+#include "richtext_formats/DocumentToRTF.h"
 #include "richtext_formats/HTMLReader.h"
+#include "richtext_formats/RTFReader.h"
 
 #include "FormatDump.h"
 #include "support/DeclaredPng.h"
@@ -228,17 +230,20 @@ TEST(HTMLReader, ItemsKeepTheirListsMarkerWhateverTheyHold)
          {{btNumber, 0}, {btNumber, 1}, {btNumber, 2}}},
         {"a paragraph in each bulleted item", "<ul><li><p>a</p></li><li><p>b</p></li></ul>",
          {{btCircle, 0}, {btCircle, 1}}},
+        // The number after the inner list, which the editor's count by place
+        // in its one list would not give, is kept as the page shows it.
         {"a list in a list", "<ol><li>a<ul><li>x</li></ul></li><li>b</li></ol>",
-         {{btNumber, 0}, {btCircle, 0}, {btNumber, 1}}},
+         {{btNumber, 0}, {btCircle, 0}, {btCustom, 2}},
+         {"2."}},
         {"an item outside any list", "<p>x</p><li>y", {{btCircle, 0}}},
         // The office suite's ordered lists of letters and roman numbers, the
         // numbers going on after them.
         {"letters and roman numbers by TYPE",
          "<ol><li>a<ol type=\"i\"><li>x</li><li>y</li></ol></li><li>b<ol type=\"a\"><li>z</li></ol>"
          "<ol type=\"I\"><li>p</li><li>q</li><li>r</li><li>s</li></ol><ol type=A><li>t</li></ol></li></ol>",
-         {{btNumber, 0}, {btCustom, 0}, {btCustom, 1}, {btNumber, 1}, {btChar, 0}, {btCustom, 0}, {btCustom, 1},
-          {btCustom, 2}, {btCustom, 3}, {btCustom, 0}},
-         {"i.", "ii.", "I.", "II.", "III.", "IV.", "A."}},
+         {{btNumber, 0}, {btCustom, 1}, {btCustom, 2}, {btCustom, 3}, {btCustom, 4}, {btCustom, 5}, {btCustom, 6},
+          {btCustom, 7}, {btCustom, 8}, {btCustom, 9}},
+         {"i.", "ii.", "2.", "a.", "I.", "II.", "III.", "IV.", "A."}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
@@ -266,6 +271,44 @@ TEST(HTMLReader, ItemsKeepTheirListsMarkerWhateverTheyHold)
         EXPECT_EQ(labels, c.Labels);
         EXPECT_LE(deepest, 1) << FormatDump(ed).toStdString();
         EXPECT_EQ(depth, 0) << FormatDump(ed).toStdString();
+    }
+}
+
+// An ordered list numbers as a browser shows it: from its START, on from
+// an item's VALUE, in its TYPE, letters with their stop and past z; and it
+// is written so into RTF.
+TEST(HTMLReader, OrderedListsNumberAsThePageShows)
+{
+    auto shown = [](const TQxRichEditorBase &AEditor) {
+        QStringList markers;
+        for (int i = 0; i < AEditor.ElementCount(); ++i)
+            if (const auto *marker = ElementAs<TBulletElement>(AEditor.GetElement(i)))
+                markers << (marker->Type == btNumber ? QString::number(marker->Index + 1) + "." : marker->Bullet);
+        return markers;
+    };
+    QStringList alphabet;
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        alphabet << QString(QChar(c)) + ".";
+    const struct {
+        const char *Name;
+        QString HTML;
+        QStringList Shown;
+    } cases[] = {
+        {"numbers", "<ol><li>a<li>b</ol>", {"1.", "2."}},
+        {"from START", "<ol start=5><li>a<li>b</ol>", {"5.", "6."}},
+        {"on from VALUE", "<ol><li>a<li value=\"7\">b<li>c</ol>", {"1.", "7.", "8."}},
+        {"letters from START", "<ol type=\"a\" start=\"3\"><li>a<li>b</ol>", {"c.", "d."}},
+        {"letters past z", "<ol type=a>" + QStringLiteral("<li>x").repeated(29) + "</ol>",
+         alphabet + QStringList{"aa.", "ab.", "ac."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FakeRichEditor ed;
+        InsertAsHTML(ed, c.HTML);
+        EXPECT_EQ(shown(ed), c.Shown);
+        FakeRichEditor again;
+        InsertAsRTF(again, ContentAsRTF(ed).toLatin1());
+        EXPECT_EQ(shown(again), c.Shown);
     }
 }
 
@@ -300,8 +343,9 @@ TEST(HTMLReader, Pictures)
     };
     const std::vector<Case> cases = {
         {"<IMG src=\"file://" + file + "\" width=\"12\" height=\"8\">", "PIC12x8", {}},
-        {"<IMG src=\"" + file + "\" width=\"12\" height=\"8\">", "PIC6x4", {}}, // a plain path keeps its size
-        {"<IMG src=\"p.png\">", "PIC6x4", {}},                                  // beside the HTML
+        {"<IMG src=\"" + file + "\" width=\"12\" height=\"8\">", "PIC12x8", {}},
+        {"<IMG src=\"p.png\">", "PIC6x4", {}}, // beside the HTML
+        {"<IMG src=\"p.png\" width=188 height=118>", "PIC188x118", {}},
         {"<IMG src=\"file://" + file + "\" width=\"abc\" height=\"8\">", "PIC6x4", {}},
         {"<IMG src=\"data:image/png;base64," + inline64 + "\" width=\"3\" height=\"2\" >", "PIC3x2", {}},
         {"<IMG src=\"data:image/png;base64,AAAA\">", "", {}},
@@ -321,7 +365,8 @@ TEST(HTMLReader, Pictures)
     }
 
     // A picture named again and again is decoded once: every element shows
-    // the one bitmap, whatever the path or the data block names it by.
+    // the one bitmap, whatever the path or the data block names it by (the
+    // file and the data block hold the same bytes).
     {
         RecordingEditor ed;
         InsertAsHTML(ed,
@@ -333,7 +378,7 @@ TEST(HTMLReader, Pictures)
             if (auto *picture = dynamic_cast<TPictureElement *>(ed.GetElement(i)))
                 bitmaps << picture->Picture().cacheKey();
         EXPECT_EQ(ed.ElementCount(), 9);
-        EXPECT_EQ(bitmaps.size(), 2);
+        EXPECT_EQ(bitmaps.size(), 1);
         EXPECT_EQ(ed.PicturesLeftOut(), 0);
     }
 

@@ -2,11 +2,13 @@
 // document, the escaping of text and attributes, and HTML that a real parser
 // reads back to the document's text.
 #include "richtext_formats/HTMLMarkup.h"
+#include "richtext_formats/HTMLReader.h"
 #include "richtext_formats/HTMLWriter.h"
 #include "richtext_formats/RichEditorIO.h"
 
 #include "support/DocBuilder.h"
 #include "support/QtPrinters.h"
+#include "support/XmlLint.h"
 
 #include <QBuffer>
 #include <algorithm>
@@ -87,7 +89,11 @@ TEST(HTMLWriter, WorkedExampleByteForByte)
 {
     Editor e;
     DocBuilder(e.ed).T("Hello ").T("world", Bold);
-    const QString expected = "<HTML>" "<BODY style='font-family:" + Q + "Arial" + Q
+    // A page as others expect one: its type and a head that names the
+    // character set.
+    const QString expected = "<!DOCTYPE html><HTML><HEAD><META http-equiv=" + Q + "Content-Type" + Q + " content="
+                             + Q + "text/html; charset=utf-8" + Q + "></HEAD>"
+                             "<BODY style='font-family:" + Q + "Arial" + Q
                              + ";font-style:normal;font-weight:normal;font-size:12pt'>"
                                "<FONT color=" + Q + "#000000" + Q + ">Hello&nbsp;"
                                "</FONT><B><FONT color=" + Q + "#000000" + Q + ">world"
@@ -103,7 +109,7 @@ TEST(HTMLWriter, WorkedExampleByteForByte)
     // The control font decides the BODY style.
     e.ed.SetFont(TFont{QStringLiteral("Times New Roman"), 14.4f, fsBold | fsItalic});
     EXPECT_TRUE(ContentAsHTML(e.ed, QString())
-                    .startsWith("<HTML><BODY style='font-family:" + Q + "Times New Roman" + Q
+                    .contains("</HEAD><BODY style='font-family:" + Q + "Times New Roman" + Q
                                 + ";font-style:italic;font-weight:bold;font-size:14pt'>"));
 }
 
@@ -165,22 +171,28 @@ TEST(HTMLWriter, FormatsAlignmentIndentsAndLists)
         .T("sq")
         .LB()
         .BE();
+    // Numbered as the editor numbers them.
+    int number = 0;
+    for (int i = 0; i < e.ed.ElementCount(); ++i)
+        if (auto *marker = ElementAs<TBulletElement>(e.ed.GetElement(i)); marker && marker->Type == btNumber)
+            marker->Index = number++;
     const QString c = "<FONT color=" + Q + "#000000" + Q + ">";
     const QString html = ContentAsPlainHTML(e.ed, QString());
     // A line break writes no BR where the next paragraph's alignment differs
-    // (its P starts a block) or a list item follows.
+    // (its P starts a block) or a list item follows. Every block closes the
+    // formats open in it, and the next run opens them again.
     EXPECT_EQ(html,
               "<FONT style='font-size:20pt' color=" + Q + "#000000" + Q + ">big"
               "</FONT><FONT face=" + Q + "Courier New" + Q + " style='font-size:12pt' color=" + Q + "#FF0000" + Q + ">mono"
               "</FONT><SUP>" + c + "sup"
-              "</SUP></FONT><SPAN style=" + Q + "background-color:#FFFF00;display:inline-block" + Q + ">" + c + "hi"
+              "</FONT></SUP><SPAN style=" + Q + "background-color:#FFFF00;display:inline-block" + Q + ">" + c + "hi"
               "</FONT></SPAN>" + c + "white"
-              "<P align=" + Q + "center" + Q + "></FONT>" + c + "mid"
-              "<DIV style=" + Q + "margin-left: 24px" + Q + "></P></FONT>" + c + "in<BR>"
-              "</DIV><OL><LI></FONT>" + c + "one"
-              "</LI><LI></FONT>" + c + "two<BR>"
-              "</LI></OL><UL><LI style=" + Q + "list-style-type:square" + Q + "></FONT>" + c + "sq<BR>"
-              "</LI></UL></FONT>");
+              "</FONT><P align=" + Q + "center" + Q + ">" + c + "mid"
+              "</FONT></P><DIV style=" + Q + "margin-left: 24px" + Q + ">" + c + "in<BR>"
+              "</FONT></DIV><OL><LI>" + c + "one"
+              "</FONT></LI><LI>" + c + "two<BR>"
+              "</FONT></LI></OL><UL><LI style=" + Q + "list-style-type:square" + Q + ">" + c + "sq<BR>"
+              "</FONT></LI></UL>");
 }
 
 TEST(HTMLWriter, LinksAreEscapedAndScriptLinksStayText)
@@ -198,6 +210,8 @@ TEST(HTMLWriter, LinksAreEscapedAndScriptLinksStayText)
         {"VBScript:x", ""},
         {"data:text/html,<b>", ""},
         {"mailto:a@b.c", "<A href=\"mailto:a@b.c\">"},
+        // The page is ASCII, whatever a reader takes it for.
+        {QStringLiteral(u"http://x.org/caf\u00E9"), "<A href=\"http://x.org/caf&#233;\">"},
     };
     for (const Case &c : cases) {
         Editor e;
@@ -208,7 +222,7 @@ TEST(HTMLWriter, LinksAreEscapedAndScriptLinksStayText)
             EXPECT_FALSE(html.contains("</A>")) << html.toStdString();
         } else {
             EXPECT_TRUE(html.startsWith(c.tag + "<FONT")) << html.toStdString();
-            EXPECT_TRUE(html.contains(">go</A></FONT><FONT")) << html.toStdString();
+            EXPECT_TRUE(html.contains(">go</FONT></A><FONT")) << html.toStdString();
         }
         EXPECT_TRUE(html.contains(">go")) << html.toStdString();
     }
@@ -366,4 +380,179 @@ TEST(HTMLWriter, ASavedPageIsASCIIAndReadsTheSameWhateverTheReaderAssumes)
     if (parsed.isNull())
         GTEST_SKIP() << "no /usr/bin/python3";
     EXPECT_EQ(parsed.trimmed(), text);
+}
+
+// Tags nest whatever the formats, links, alignments, indents and lists do
+// from run to run, so that a strict parser (and the word processors that
+// refuse a page it rejects) finds every end tag where it belongs.
+TEST(HTMLWriter, TagsNestForAStrictParser)
+{
+    auto format = [](TFontStyles AStyle, TAlphaColor AColor = 0xFF000000u) {
+        return [=](TTextElement &E) {
+            E.Font.Style = AStyle;
+            E.TextColor = AColor;
+        };
+    };
+    auto aligned = [](TAlignment AAlignment, int AIndent = 0) {
+        return [=](TTextElement &E) {
+            E.Alignment = AAlignment;
+            E.Indent = AIndent;
+        };
+    };
+    auto lineBreak = [](TAlignment AAlignment, int AIndent = 0) {
+        auto lb = std::make_unique<TLineBreakElement>();
+        lb->Alignment = AAlignment;
+        lb->Indent = AIndent;
+        return lb;
+    };
+    const struct {
+        const char *Name;
+        std::function<void(DocBuilder &)> Build;
+    } cases[] = {
+        {"a formatted list",
+         [&](DocBuilder &b) {
+             b.BS().Bullet(btNumber).T("one", [](TTextElement &E) { E.Font = TFont{"Courier New", 14, fsBold}; });
+             b.LB().Bullet(btNumber).T("two", format(fsItalic, 0xFFFF0000u)).LB().BE().T("after");
+         }},
+        {"styles that overlap",
+         [&](DocBuilder &b) {
+             b.T("bi", format(fsBold | fsItalic)).T("i", format(fsItalic)).T("bu", format(fsBold | fsUnderline));
+             b.T("up", [](TTextElement &E) {
+                  E.Font.Style = fsStrikeOut;
+                  E.Baseline = tbSuperScript;
+              }).T("plain");
+         }},
+        {"a link over formatted runs",
+         [&](DocBuilder &b) {
+             b.T("go", [](TTextElement &E) {
+                  E.Font.Style = fsBold;
+                  E.URL = "http://x.org/";
+              }).T(" on", [](TTextElement &E) { E.URL = "http://x.org/"; });
+             b.T("back", format(fsBold)).Pic(2, 2);
+         }},
+        {"backgrounds",
+         [&](DocBuilder &b) {
+             b.T("yellow", [](TTextElement &E) {
+                  E.Color = 0xFFFFFF00u;
+                  E.Font.Style = fsBold;
+              }).T("green", [](TTextElement &E) { E.Color = 0xFF00FF00u; }).T("none", format(fsBold));
+         }},
+        {"aligned paragraphs in an indented block and a list",
+         [&](DocBuilder &b) {
+             b.T("centred", aligned(taCenter, 24)).Add(lineBreak(taCenter, 24)).T("right", aligned(taRightJustify, 24));
+             b.Add(lineBreak(taRightJustify, 24)).BS().Bullet().T("item", aligned(taCenter)).LB().Bullet();
+             b.T("left", format(fsBold)).LB().BE().T("end", aligned(taRightJustify));
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor e;
+        DocBuilder b(e.ed);
+        c.Build(b);
+        const QString html = ContentAsHTML(e.ed, QString(), [](const QString &AName, const QByteArray &) { return AName; });
+        EXPECT_TRUE(html.startsWith("<!DOCTYPE html><HTML><HEAD><META")) << html.toStdString();
+        EXPECT_EQ(htmllintComplaint(html.toLatin1()), QString()) << html.toStdString();
+    }
+}
+
+// A tab typed into an indented line, or into a centred one, has neither the
+// line's indent nor its alignment; the line's first element decides both,
+// as in the editor, so the line is not cut in two.
+TEST(HTMLWriter, ATabLineStaysOneLine)
+{
+    Editor e;
+    auto indented = [](TTextElement &E) { E.Indent = 48; };
+    auto centred = [](TTextElement &E) { E.Alignment = taCenter; };
+    DocBuilder(e.ed)
+        .T("Name", indented)
+        .Tab()
+        .T("Value", indented)
+        .Tab()
+        .T("Other", indented)
+        .LB()
+        .T("A", centred)
+        .Tab()
+        .T("B", centred)
+        .LB()
+        .T("next");
+    const QString html = ContentAsHTML(e.ed, QString());
+    for (const auto &[from, to] : {std::pair{"Name", "Other"}, std::pair{">A&", ">B<"}}) {
+        const qsizetype start = html.indexOf(from);
+        const QString line = html.mid(start, html.indexOf(to, start) - start);
+        EXPECT_FALSE(line.contains(QRegularExpression("<BR>|</?DIV|</?P"))) << html.toStdString();
+    }
+    EXPECT_EQ(htmllintComplaint(html.toLatin1()), QString()) << html.toStdString();
+
+    FakeRichEditor back;
+    InsertAsHTML(back, html);
+    EXPECT_EQ(back.ContentAsPlainText(), "Name Value Other\r\nA B\r\nnext") << html.toStdString();
+}
+
+// The editor's lists do not nest; the HTML shows what the document shows:
+// a run of another kind of marker is a list inside the item before it, the
+// kind of number and the first number are the list's, and a number the
+// list would not give next is its item's.
+TEST(HTMLWriter, ListsAsTheDocumentShowsThem)
+{
+    struct Marker {
+        TBulletType Type;
+        int Index;
+        QString Text = {};
+    };
+    auto letters = [](int ACount) {
+        std::vector<Marker> markers;
+        for (int i = 0; i < ACount; ++i)
+            markers.push_back({btChar, i});
+        return markers;
+    };
+    auto items = [](int ACount) {
+        QString tags;
+        for (int i = 0; i < ACount; ++i)
+            tags += "<LI></LI>";
+        return tags;
+    };
+    const struct {
+        const char *Name;
+        std::vector<Marker> Markers;
+        QString Lists;
+    } cases[] = {
+        {"numbers around a bulleted sub-list",
+         {{btNumber, 0}, {btNumber, 1}, {btCircle, 2}, {btSquare, 3}, {btCustom, 4, "3."}},
+         R"(<OL><LI></LI><LI><UL><LI></LI><LI style="list-style-type:square"></LI></UL></LI><LI></LI></OL>)"},
+        {"numbers from 5", {{btCustom, 0, "5."}, {btCustom, 1, "6."}}, R"(<OL start="5"><LI></LI><LI></LI></OL>)"},
+        {"roman numbers", {{btCustom, 0, "i."}, {btCustom, 1, "ii."}}, R"(<OL type="i"><LI></LI><LI></LI></OL>)"},
+        {"the editor's letters, past z", letters(29), R"(<OL type="a">)" + items(29) + "</OL>"},
+        {"letters as another program wrote them", {{btCustom, 0, "a)"}, {btCustom, 1, "b)"}},
+         R"(<OL type="a"><LI></LI><LI></LI></OL>)"},
+        {"an i after an h is a letter",
+         {{btCustom, 0, "g."}, {btCustom, 1, "h."}, {btCustom, 2, "i."}, {btCustom, 3, "j."}},
+         R"(<OL type="a" start="7"><LI></LI><LI></LI><LI></LI><LI></LI></OL>)"},
+        {"kinds inside kinds",
+         {{btNumber, 0}, {btCustom, 1, "A."}, {btCustom, 2, "B."}, {btCustom, 3, "2."}, {btCustom, 4, "I."}},
+         R"(<OL><LI><OL type="A"><LI></LI><LI></LI></OL></LI><LI><OL type="I"><LI></LI></OL></LI></OL>)"},
+        {"a number the list does not give next", {{btNumber, 0}, {btNumber, 1}, {btNumber, 4}},
+         R"(<OL><LI></LI><LI></LI><LI value="5"></LI></OL>)"},
+        {"bullets", {{btCircle, 0}, {btStar, 1}, {btCustom, 2, QStringLiteral(u"\u27A4")}},
+         "<UL><LI></LI><LI></LI><LI></LI></UL>"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        Editor e;
+        DocBuilder b(e.ed);
+        b.BS();
+        for (const Marker &m : c.Markers) {
+            b.Bullet(m.Type);
+            auto *marker = ElementAs<TBulletElement>(b.Last());
+            marker->Index = m.Index;
+            marker->Bullet = m.Text;
+            b.T("item").LB();
+        }
+        b.BE().T("after");
+        const QString html = ContentAsHTML(e.ed, QString());
+        QString lists;
+        for (const auto &match : QRegularExpression("</?(OL|UL|LI)[^>]*>").globalMatch(html))
+            lists += match.captured();
+        EXPECT_EQ(lists, c.Lists) << html.toStdString();
+        EXPECT_EQ(htmllintComplaint(html.toLatin1()), QString()) << html.toStdString();
+    }
 }

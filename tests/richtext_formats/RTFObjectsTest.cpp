@@ -97,7 +97,11 @@ TEST(RTFObjects, DeepNestingStaysWithinTheDepthLimitAndKeepsItsText)
     TQxRTFDocument document;
     document.ParseRTF(rtf);
     ASSERT_EQ(document.Objects().size(), size_t(qx::limits::MaxRtfGroupDepth) + 2);
-    EXPECT_EQ(document.Objects()[size_t(qx::limits::MaxRtfGroupDepth)].FRTFData, "x");
+    // The groups nested deeper stay in the deepest one made, with their
+    // braces, which the scan follows.
+    const int deeper = depth - qx::limits::MaxRtfGroupDepth;
+    EXPECT_EQ(document.Objects()[size_t(qx::limits::MaxRtfGroupDepth)].FRTFData,
+              QByteArray(deeper, '{') + "x" + QByteArray(deeper, '}'));
     EXPECT_EQ(document.Objects().back().FRTFData, " after");
     EXPECT_EQ(document.Objects().back().FDepth, 0);
 }

@@ -247,7 +247,7 @@ QStringList ShownMarkers(const TQxRichEditorBase &AEditor)
             continue;
         switch (marker->Type) {
         case btNumber: shown << QString::number(marker->Index + 1) + "."; break;
-        case btChar: shown << QString(QChar(u'a' + marker->Index)); break;
+        case btChar: shown << ListLetters(qint64(marker->Index) + 1); break;
         case btCustom: shown << marker->Bullet; break;
         default: shown << QStringLiteral("•"); break;
         }
@@ -374,7 +374,7 @@ TEST(RTFReader, OfficeSuiteOutlineHeadingsAndNestedLists)
               R"(T"Heading" LB T"Body" LB BS BUL T"one" LB BUL T"two" LB BUL T"bullet a" LB BUL T"bullet b" LB )"
               R"(BUL T"three" LB BE BS BUL T"roman one" LB BUL T"roman two" LB BE BS BUL T"letter one" LB )"
               R"(BUL T"letter two" LB BE T"Sub-heading" LB)");
-    const QStringList shown{"1.", "2.", "•", "•", "3.", "i.", "ii.", "a", "b"};
+    const QStringList shown{"1.", "2.", "•", "•", "3.", "i.", "ii.", "a.", "b."};
     EXPECT_EQ(ShownMarkers(ed), shown);
     EXPECT_TRUE(ListsArePaired(ed));
     EXPECT_EQ(RunOf(ed, "Heading")->Font.Size, 16.0f);
@@ -434,6 +434,107 @@ TEST(RTFReader, NestedNumberKindsCountByLevel)
     const QStringList expected{"1.", "2.", QStringLiteral(u"\u2022"), "i.", "ii.", "3.", "I)", "II)", "4.", "I)"};
     EXPECT_EQ(markers, expected);
     EXPECT_TRUE(ListsArePaired(ed));
+}
+
+// Lists number as their writers show them: separate lists one right after
+// the other each from its start, an empty marker from its paragraph's list
+// level when no "\pn" gives it, and markers with their stop or bracket.
+TEST(RTFReader, ListsNumberAsTheirWritersShowThem)
+{
+    const QByteArray header = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}}\n";
+    // One word processor: an empty marker group, the numbering in "\pn" and
+    // the list after it.
+    const auto emptyMarkerItem = [](int AList, const char *AText) {
+        return "{\\listtext\\pard\\fi-431\\li720  \t}\\pard\\plain{\\ltrpar\\ql\\fi-431\\li720{\\*\\pn\\pnql\\pnstart1"
+               "\\pnlvlbody\\pndec{\\pntxtb }{\\pntxta .}}\\ls" + QByteArray::number(AList) + "\\ilvl0{\\f0\\fs24 "
+               + AText + "}{\\f0\\fs24\\par}\n}";
+    };
+    // Numbering by the list table alone: a decimal level and a lettered one.
+    const QByteArray listTables =
+        "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc0\\levelnfcn0\\levelstartat1{\\leveltext"
+        "\\leveltemplateid1\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}\\listid1}\n"
+        "{\\list\\listtemplateid2{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext \\'02\\'00);}{\\levelnumbers\\'01;}"
+        "}\\listid2}}\n{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+        "{\\listoverride\\listid2\\listoverridecount0\\ls2}}\n";
+    const auto levelItem = [](int AList, const char *AText) {
+        return "\\pard\\plain {\\listtext\\pard\\plain \\tab}\\ls" + QByteArray::number(AList) + "\\ilvl0\\li720\\fi-360 "
+               + AText + "\\par\n";
+    };
+    // The office suite: the markers' text, and the list after them.
+    const auto markedItem = [](int AList, const char *AMarker, const char *AText) {
+        return "\\pard\\plain {\\listtext\\pard\\plain  " + QByteArray(AMarker) + "\\tab}\\ilvl0\\ls"
+               + QByteArray::number(AList) + " \\li709\\fi-283{\\loch\n" + AText + "}\n\\par ";
+    };
+    const struct {
+        const char *Name;
+        QByteArray RTF;
+        QString Dump;
+        QStringList Shown;
+    } cases[] = {
+        {"two lists of empty markers, one right after the other",
+         header + emptyMarkerItem(1, "one") + emptyMarkerItem(1, "two") + emptyMarkerItem(2, "uno")
+             + emptyMarkerItem(2, "dos") + "\\pard\\plain{\\f0\\fs24 After}}",
+         R"(BS BUL T"one" LB BUL T"two" LB BE BS BUL T"uno" LB BUL T"dos" LB BE T"After")",
+         {"1.", "2.", "1.", "2."}},
+        {"empty markers numbered by their list level",
+         header + listTables + levelItem(1, "one") + levelItem(1, "two") + levelItem(2, "x") + levelItem(2, "y")
+             + "\\pard\\plain After}",
+         R"(BS BUL T"one" LB BUL T"two" LB BE BS BUL T"x" LB BUL T"y" LB BE T"After")",
+         {"1.", "2.", "a)", "b)"}},
+        {"roman numbers, then a list from 5",
+         header + markedItem(3, "i.", "r1") + markedItem(3, "ii.", "r2") + markedItem(4, "5.", "five")
+             + markedItem(4, "6.", "six") + "\\pard\\plain After}",
+         R"(BS BUL T"r1" LB BUL T"r2" LB BE BS BUL T"five" LB BUL T"six" LB BE T"After")",
+         {"i.", "ii.", "5.", "6."}},
+        {"letters with their bracket and stop",
+         header + markedItem(5, "a)", "x") + markedItem(5, "b)", "y") + markedItem(6, "a.", "p") + "}",
+         R"(BS BUL T"x" LB BUL T"y" LB BE BS BUL T"p" LB BE)",
+         {"a)", "b)", "a."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FakeRichEditor ed;
+        InsertAsRTF(ed, c.RTF);
+        EXPECT_EQ(DumpElements(*ed.Context()), c.Dump);
+        EXPECT_EQ(ShownMarkers(ed), c.Shown);
+        EXPECT_TRUE(ListsArePaired(ed));
+    }
+}
+
+// Formatting set in a group nested deeper than the reader makes groups for
+// ends with that group.
+TEST(RTFReader, FormattingOfGroupsNestedTooDeepEndsWithThem)
+{
+    for (const int depth : {600, 100'000}) {
+        SCOPED_TRACE(depth);
+        FakeRichEditor ed;
+        InsertAsRTF(ed, "{\\rtf1 " + QByteArray(depth, '{') + "{\\b\\fs200 bold}plain" + QByteArray(depth, '}')
+                            + " after}");
+        // Past twice the depth the reader makes groups for, the formatting
+        // ends with the group at that depth.
+        const TTextElement *bold = RunOf(ed, depth < 1000 ? "bold" : "boldplain");
+        EXPECT_EQ(bold->Font.Style, TFontStyles(fsBold));
+        EXPECT_EQ(bold->Font.Size, 100.0f);
+        const TTextElement *after = RunOf(ed, depth < 1000 ? "plain after" : " after");
+        EXPECT_EQ(after->Font.Style, TFontStyles());
+        EXPECT_EQ(after->Font.Size, ed.GetDefaultFontSize());
+    }
+}
+
+// A picture the decoder takes for damaged is left out, and counted so that
+// the reader's caller can say so.
+TEST(RTFReader, DamagedPicturesAreLeftOutAndCounted)
+{
+    FakeRichEditor ed;
+    InsertAsRTF(ed, "{\\rtf1 a{\\pict\\pngblip 89504e470d0a1a0a0000000d49484452}b{\\pict\\jpegblip ffd8ffe000}c"
+                    "{\\pict\\pngblip " + PngHex(2, 2) + "}}");
+    EXPECT_EQ(qx::test::FormatDump(ed), R"(T"abc" PIC2x2)");
+    EXPECT_EQ(ed.PicturesDamaged(), 2);
+    EXPECT_EQ(ed.PicturesLeftOut(), 0);
+
+    // The next read that finds none says so.
+    InsertAsRTF(ed, QByteArray("{\\rtf1 d}"));
+    EXPECT_EQ(ed.PicturesDamaged(), 0);
 }
 
 // The office suite wraps each link in a group of its own and follows it with
@@ -645,18 +746,31 @@ TEST(RTFReader, TablesNamedAfterTheTextTheyFormatAreReadFirst)
 TEST(RTFReader, AReadThatRaisesLeavesTheDocumentAsItWas)
 {
     // Text and a list come first, then more groups than the reader takes.
-    FakeRichEditor ed;
-    DocBuilder(ed).T("Hello world").LB().T("end");
-    ed.Caret()->Element = ed.FirstElement();
-    ed.Caret()->SetCharIndex(6);
-    const QString before = DumpDocument(ed);
-    const int pushes = ed.UndoPushes;
     const QByteArray rtf = "{\\rtf1 {\\b bold}\\par{\\listtext 1.\\tab}item\\par\\pard "
                            + QByteArray("{}").repeated(int(qx::limits::MaxRtfObjects / 2) + 1) + "}";
-    EXPECT_THROW(InsertAsRTF(ed, rtf), qx::Error);
-    EXPECT_EQ(DumpDocument(ed), before);
-    EXPECT_EQ(ed.UndoPushes, pushes);
-    EXPECT_EQ(ed.UpdateCount(), 0);
+    // Read at the caret, and pasted over a selection, which stays.
+    for (const bool paste : {false, true}) {
+        SCOPED_TRACE(paste ? "pasted over a selection" : "read at the caret");
+        FakeRichEditor ed;
+        DocBuilder(ed).T("Hello world").SelFrom(6).SelTo(11).LB().T("end");
+        ed.Caret()->Element = ed.FirstElement();
+        ed.Caret()->SetCharIndex(6);
+        if (!paste)
+            ed.ClearSelection();
+        auto clip = std::make_unique<FakeClipBoard>();
+        clip->SetData(cfRTF, rtf);
+        ed.SetClipBoard(std::move(clip));
+        const QString before = DumpDocument(ed);
+        const int pushes = ed.UndoPushes;
+        if (paste)
+            EXPECT_THROW(ed.PasteFromClipboard(), qx::Error);
+        else
+            EXPECT_THROW(InsertAsRTF(ed, rtf), qx::Error);
+        EXPECT_EQ(DumpDocument(ed), before);
+        EXPECT_EQ(ed.UndoPushes, pushes);
+        EXPECT_EQ(ed.UpdateCount(), 0);
+        EXPECT_FALSE(ed.Modified());
+    }
 }
 
 TEST(RTFReader, ClipboardCopiesAndPastesRTF)
@@ -700,7 +814,7 @@ TEST(RTFReader, ScaledPicturesKeepTheirProportions)
         FakeRichEditor ed;
         InsertAsRTF(ed, "{\\rtf1 before " + picture + " after}");
         EXPECT_EQ(qx::test::FormatDump(ed), R"(T"before " PIC188x118 T" after")");
-        const QString html = ContentAsHTML(ed, QString(), [](const QString &, const QByteArray &) {});
+        const QString html = ContentAsHTML(ed, QString(), [](const QString &AName, const QByteArray &) { return AName; });
         EXPECT_TRUE(html.contains(R"(width="188" height="118")")) << html.toStdString();
     }
 }
@@ -726,10 +840,12 @@ TEST(RTFReader, PictureShapesShowTheirPictureOnce)
          "{\\field{\\*\\fldinst SHAPE }{\\fldrslt{\\shp{\\*\\shpinst\\shpleft0\\shptop-901\\shpright1800\\shpbottom-1"
              + properties + "}}}}",
          "T\"before \" PIC120x60 T\" after\""},
-        {"its own size kept",
-         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1800\\shpbottom900{\\sp{\\sn pib}{\\sv {\\pict\\pngblip"
-             "\\picwgoal300\\pichgoal150\n" + PngHex(8, 4) + "}}}}}",
-         "T\"before \" PIC20x10 T\" after\""},
+        // The picture's goal and scale say how it fills the shape.
+        {"the shape's size, not the picture's goal and scale",
+         "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright3600\\shpbottom2250{\\sp{\\sn pib}{\\sv {\\pict"
+         "\\picscalex45\\picscaley45\\picw6350\\pich3969\\picwgoal3600\\pichgoal2250\\pngblip\n" + PngHex(8, 4)
+             + "}}}}}",
+         "T\"before \" PIC240x150 T\" after\""},
         {"with a stand-in",
          "{\\shp{\\*\\shpinst\\shpleft0\\shptop0\\shpright1800\\shpbottom900" + properties
              + "}{\\shprslt{\\pict\\pngblip\n" + PngHex(8, 4) + "}}}",
@@ -762,6 +878,36 @@ TEST(RTFReader, NumbersAtTheEndsOfTheirRangeAreClamped)
         FakeRichEditor ed;
         InsertAsRTF(ed, c.RTF);
         EXPECT_EQ(qx::test::FormatDump(ed), c.Dump) << c.Name;
+    }
+}
+
+// \u words carry UTF-16 code units one at a time (negative above 32767); a
+// pair makes one character, and a half without its other is no character.
+TEST(RTFReader, UnicodeWordsPairUpAndLoneSurrogatesBecomeReplacementCharacters)
+{
+    const QString grin = QStringLiteral("\U0001F600");
+    const struct {
+        const char *Name;
+        QByteArray RTF;
+        QString Text;
+    } cases[] = {
+        {"pair with fallbacks", "{\\rtf1 a\\u-10179?\\u-8704?b}", QLatin1Char('a') + grin + QLatin1Char('b')},
+        {"pair as positive units", "{\\rtf1 \\u55357?\\u56832?}", grin},
+        {"lone high", "{\\rtf1 a\\u-10240?b}", QStringLiteral("a\uFFFDb")},
+        {"lone low", "{\\rtf1 \\u-8704?b}", QStringLiteral("\uFFFDb")},
+        {"high at the end", "{\\rtf1 a\\u-10240?}", QStringLiteral("a\uFFFD")},
+        {"two highs, then a low", "{\\rtf1 \\u-10179?\\u-10179?\\u-8704?}", QStringLiteral("\uFFFD") + grin},
+        {"halves in other formats", "{\\rtf1 \\u-10179?{\\b \\u-8704?}}", QStringLiteral("\uFFFD\uFFFD")},
+        {"a word of lone highs", "{\\rtf1 " + QByteArray("\\u-10240?").repeated(3) + "}", QString(3, QChar(0xFFFD))},
+    };
+    for (const auto &c : cases) {
+        FakeRichEditor ed;
+        InsertAsRTF(ed, c.RTF);
+        QString text;
+        for (int i = 0; i < ed.ElementCount(); ++i)
+            if (const auto *run = ElementAs<TTextElement>(ed.GetElement(i)))
+                text += run->Text;
+        EXPECT_EQ(text, c.Text) << c.Name;
     }
 }
 

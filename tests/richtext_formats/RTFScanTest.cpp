@@ -127,6 +127,55 @@ TEST(RTFScan, EscapesUnicodeAndCodePages)
     EXPECT_EQ(Read("no groups at all"), QString());
 }
 
+// The word-level forms of a Unicode escape: which words are one, where
+// their fallback letter stands, the character and what follows it.
+TEST(RTFScan, UnicodeEscapeWords)
+{
+    const QChar untouched = u'#';
+    const struct {
+        const char *Word;
+        bool IsUnicode;
+        int Len;   // -1: left as it was
+        int Count; // the fallback count the word leaves; -1: unchanged
+        QString Parsed;
+        QChar NextRep;
+    } cases[] = {
+        {"u8364", true, -1, -1, QStringLiteral("€"), u'\\'},
+        {"u8364G", true, 6, -1, QStringLiteral("€"), u'G'},
+        {"U8364g", true, 6, -1, QStringLiteral("€"), u'g'},
+        {"u8364?x", true, 6, -1, QStringLiteral("€x"), u'?'},
+        {"u233e", true, -1, -1, QStringLiteral("é"), u'e'},
+        {"u65601?", true, 7, -1, QStringLiteral("A"), u'?'}, // the low 16 bits
+        {"u18446744073709551681", true, -1, -1, QStringLiteral("A"), u'\\'}, // 2^64 + 65
+        {"uc1", false, -1, 1, QString(), untouched},
+        {"UC2", false, -1, 2, QString(), untouched},
+        {"uc", false, -1, 0, QString(), untouched},
+        {"uc2x", false, -1, 0, QString(), untouched},
+        {"up0", false, -1, -1, QString(), untouched},
+        {"ulnone", false, -1, -1, QString(), untouched},
+        {"u-3937", false, -1, -1, QString(), untouched},
+        {"u", false, -1, -1, QString(), untouched},
+        {"b8364", false, -1, -1, QString(), untouched},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Word);
+        TQxRTFDocument document;
+        document.Attributes().reuc = 7;
+        int len = -1;
+        EXPECT_EQ(document.IsUnicodeChar(c.Word, len), c.IsUnicode);
+        EXPECT_EQ(len, c.Len);
+        EXPECT_EQ(document.Attributes().reuc, c.Count < 0 ? 7 : c.Count);
+        QChar nextrep = untouched;
+        EXPECT_EQ(document.ParseUnicodeChar(c.Word, nextrep), c.Parsed);
+        EXPECT_EQ(nextrep, c.NextRep);
+    }
+    // What follows the fallback is text in the code page in force.
+    TQxRTFDocument document;
+    document.Attributes().recp = 1251;
+    QChar nextrep;
+    EXPECT_EQ(document.ParseUnicodeChar("u8364?\xc0", nextrep), QStringLiteral("€А"));
+}
+
 TEST(RTFScan, FontAndColourTablesInTheirCommonForms)
 {
     TQxRTFDocument document;

@@ -1,11 +1,14 @@
 // Walking an editor's document or selection into RTF through the engine the
 // editor owns.
 #include "richtext_formats/DocumentToRTF.h"
+#include "richtext_formats/HTMLWriter.h"
 #include "richtext_formats/RTFEngine.h"
 
 #include "support/DocBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qx::richtext;
 using namespace qx::formats;
@@ -208,13 +211,17 @@ TEST(RTFWriterDocument, EveryKindOfMarkerInOneList)
             marker->Bullet = "iv.";
         b.T("item").LB();
     }
+    // A letter past z.
+    b.Bullet(btChar);
+    ElementAs<TBulletElement>(b.Last())->Index = 28;
+    b.T("item").LB();
     b.BE();
     const QString rtf = ContentAsRTF(ed);
     EXPECT_TRUE(OneBalancedGroup(rtf));
     const std::string body = Body(rtf);
     EXPECT_EQ(body.find("\\'00\\tab"), std::string::npos) << body;
     for (const char *marker : {"{\\listtext\\f1 1.\\tab}", "\\ls2{\\listtext\\f1 \\'B7\\tab}", "\\ls1{\\listtext d.\\tab}",
-                               "{\\listtext iv.\\tab}", "{\\listtext\\f1 7.\\tab}"})
+                               "{\\listtext iv.\\tab}", "{\\listtext\\f1 7.\\tab}", "{\\listtext ac.\\tab}"})
         EXPECT_NE(body.find(marker), std::string::npos) << marker << " in " << body;
 }
 
@@ -266,6 +273,33 @@ TEST(RTFWriterDocument, SelectionExportsOnlyTheSelectedCharacters)
     EXPECT_EQ(Body(rtf), R"(\f0\cf0\f0\fs24 llo w)");
     ASSERT_EQ(ed.SelectionElements().size(), 1u);
     EXPECT_EQ(ed.SelectionElements()[0]->Text, "llo w");
+}
+
+// A whole-document export, RTF or HTML, leaves every element of the
+// (tidied) document in the selection-element list, in order, whatever a
+// selection had collected before.
+TEST(RTFWriterDocument, WholeDocumentExportsKeepEveryElementInTheSelectionList)
+{
+    const struct {
+        const char *Name;
+        std::function<void(FakeRichEditor &)> Export;
+    } cases[] = {
+        {"ContentAsRTF", [](FakeRichEditor &e) { ContentAsRTF(e); }},
+        {"ContentAsHTML", [](FakeRichEditor &e) { ContentAsHTML(e, QString()); }},
+        {"ContentAsPlainHTML", [](FakeRichEditor &e) { ContentAsPlainHTML(e, QString()); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        FakeRichEditor ed;
+        DocBuilder(ed).T("ab").T("cd").SelFrom(1).LB().Tab().T("ef", Bold).SelTo(1).Bullet().T("g");
+        ed.CollectSelectionElements(stDefault);
+        ASSERT_FALSE(ed.SelectionElements().empty());
+        c.Export(ed);
+        std::vector<TREElement *> every;
+        for (int i = 0; i < ed.ElementCount(); ++i)
+            every.push_back(ed.GetElement(i));
+        EXPECT_EQ(ed.SelectionElements(), every);
+    }
 }
 
 TEST(RTFWriterDocument, TablesGrowAcrossExportsOfOneEditor)

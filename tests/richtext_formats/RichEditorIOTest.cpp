@@ -12,6 +12,7 @@
 #include "support/QtPrinters.h"
 
 #include "platform/core/Error.h"
+#include "richtext/model/GraphicElement.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -149,6 +150,9 @@ TEST(RichEditorIO, RTFLoadTakesBinaryDataAsItStands)
          QByteArray("{\\rtf1 a{\\*\\blob\\bin6 x\r\ny\r\\}\r\nb\\bin2 \n\\\r\nc\nd}"), "abcd"},
         {"with a line that ends with a backslash", QByteArray("{\\rtf1 a\\bin3 \r\n\\\\\r\nb}"), "a\r\nb"},
         {"an escaped backslash before \"bin\" is text", QByteArray("{\\rtf1 a\\\\bin3 x\r\ny}"), "a\\bin3 xy"},
+        // Data that holds UTF-8 sequences is no text to decode.
+        {"after a UTF-8 byte-order mark",
+         QByteArray("\xEF\xBB\xBF{\\rtf1\\ansi before {\\*\\blob\\bin4 \xC3\xA9\xC3\xA9} after}"), "before  after"},
     };
     QTemporaryDir dir;
     for (const auto &c : cases) {
@@ -368,9 +372,64 @@ TEST(RichEditorIO, FailedHTMLSaveLeavesEveryFileAsItWas)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"doc.htm", "image0.PNG"}));
     }
 
+    // "old picture" is none the page names: it stays, and the page's first
+    // picture goes beside it.
     io.Save(page, QString());
+    EXPECT_EQ(ReadFile(dir.filePath("image0.PNG")), "old picture");
+    EXPECT_EQ(QImage(dir.filePath("image0_1.PNG")).size(), QSize(3, 2));
     EXPECT_EQ(QImage(dir.filePath("image1.PNG")).size(), QSize(4, 4));
-    EXPECT_EQ(ReadFile(page), ReadFile(scratch.filePath("doc.htm")).replace(scratch.path().toUtf8(), dir.path().toUtf8()));
+    EXPECT_EQ(ReadFile(page), ReadFile(scratch.filePath("doc.htm"))
+                                  .replace(scratch.path().toUtf8(), dir.path().toUtf8())
+                                  .replace("/image0.PNG", "/image0_1.PNG"));
+}
+
+// Pages saved into one folder keep their own pictures: a picture file that
+// the page being replaced does not name (another page's, a user's own) is
+// never replaced, and a page saved again replaces only its own.
+TEST(RichEditorIO, HTMLSaveReplacesNoPictureOfAnotherPage)
+{
+    QTemporaryDir dir;
+    const auto pictureSizes = [&](const QString &APage) {
+        FakeRichEditor read;
+        TQxRichEditorHTMLIO io;
+        io.SetRichEditor(&read);
+        io.Load(dir.filePath(APage));
+        QList<QSize> sizes;
+        for (const auto &element : read.Context()->Content())
+            if (const auto *picture = ElementAs<TPictureElement>(element.get()))
+                sizes << picture->Picture().size();
+        return sizes;
+    };
+    const auto save = [&](const QString &APage, const QList<QSize> &APictures) {
+        FakeRichEditor ed;
+        DocBuilder doc(ed);
+        for (const QSize &size : APictures)
+            doc.T("x").Pic(size.width(), size.height());
+        TQxRichEditorHTMLIO io;
+        io.SetRichEditor(&ed);
+        io.Save(dir.filePath(APage), QString());
+    };
+    const QList<QSize> first{{3, 2}, {4, 4}};
+    const QList<QSize> second{{5, 1}, {6, 2}, {7, 3}};
+    save("first.htm", first);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"first.htm", "image0.PNG", "image1.PNG"}));
+    WriteFile(dir.filePath("image2.PNG"), "mine");
+
+    const struct {
+        const char *page;
+        QList<QSize> pictures;
+    } saves[] = {{"second.htm", second}, {"second.htm", {{8, 8}, {6, 2}, {7, 3}}}, {"first.htm", {{9, 9}, {4, 4}}}};
+    for (const auto &c : saves) {
+        SCOPED_TRACE(c.page);
+        save(c.page, c.pictures);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+                  QStringList({"first.htm", "image0.PNG", "image0_1.PNG", "image1.PNG", "image1_1.PNG", "image2.PNG",
+                               "image2_1.PNG", "second.htm"}));
+        EXPECT_EQ(ReadFile(dir.filePath("image2.PNG")), "mine");
+        EXPECT_EQ(pictureSizes(c.page), c.pictures);
+    }
+    EXPECT_EQ(pictureSizes("second.htm"), (QList<QSize>{{8, 8}, {6, 2}, {7, 3}}));
+    EXPECT_EQ(pictureSizes("first.htm"), (QList<QSize>{{9, 9}, {4, 4}}));
 }
 
 TEST(RichEditorIO, ImageEventOutlivesNoComponent)

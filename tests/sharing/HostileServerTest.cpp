@@ -1,7 +1,8 @@
 // Mail and FTP sessions against servers that misbehave on purpose
 // (tests/support/net/hostile_server.py): servers without UIDL or STARTTLS,
-// with a header beyond the limit, that drip or trickle their answers or never
-// answer QUIT.
+// with a header beyond the limit, that show another mailbox on a new
+// connection, hold the mailbox locked, leave a step unanswered, drip or
+// trickle their answers (after a burst, too) or never answer QUIT.
 #include "platform/net/NetError.h"
 #include "sharing/FtpClient.h"
 #include "sharing/MailDraft.h"
@@ -13,6 +14,7 @@
 #include "support/net/NetServers.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <functional>
 #include <memory>
@@ -176,18 +178,134 @@ TEST(HostileServerTest, MailboxesListWithoutUidlAndPastAnOversizedHeader)
 
 TEST(HostileServerTest, AFailedCommandIsNamedByItsOwnReply)
 {
-    for (const char *verb : {"STAT", "LIST", "TOP"}) {
-        SCOPED_TRACE(verb);
-        HostileServer server({"pop3", "--refuse", verb});
+    const struct {
+        QStringList args;
+        QString says;
+    } cases[] = {
+        {{"pop3", "--refuse", "STAT"}, "-ERR STAT refused here"},
+        {{"pop3", "--refuse", "LIST"}, "-ERR LIST refused here"},
+        {{"pop3", "--refuse", "TOP"}, "-ERR TOP refused here"},
+        // The password was right; another session holds the mailbox.
+        {{"pop3", "--in-use"}, "The mailbox on 127.0.0.1 is locked: another session"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        HostileServer server(c.args);
         ASSERT_TRUE(server.ok());
         Pop3Session session(quick());
         Listing listing(session);
         session.Receive(box(server), 10);
         ASSERT_TRUE(WaitUntil([&] { return listing.idle(); }));
         ASSERT_EQ(listing.failures.size(), 1);
-        EXPECT_TRUE(listing.failures[0].contains(QStringLiteral("-ERR %1 refused here").arg(QLatin1String(verb))))
-            << listing.failures[0].toStdString();
+        EXPECT_TRUE(listing.failures[0].contains(c.says)) << listing.failures[0].toStdString();
         EXPECT_FALSE(listing.failures[0].contains(QLatin1String("bye"))) << "not the goodbye after it";
+        EXPECT_FALSE(listing.failures[0].contains(QLatin1String("login failed")));
+    }
+}
+
+TEST(HostileServerTest, WithoutUidlANewConnectionIsTrustedOnlyWhenItShowsTheListedMailbox)
+{
+    // The header of Big is too large to read past, so the listing goes on
+    // over a new connection, where the server may show another mailbox.
+    qx::net::SharingSettings settings = quick();
+    settings.maxMessageBytes = 2 << 20;
+    const QString changed = QStringLiteral("The mailbox changed while it was listed; receive again.");
+    const QString big = QStringLiteral("!The header of this message is larger than 1 MB and is not shown.");
+    const struct {
+        const char *name;
+        QStringList args;
+        QStringList listed;
+        QString failure; // of the receive
+        QStringList deleted; // by the server, after rows 0 and 1 were deleted
+    } cases[] = {
+        {"the same mailbox",
+         {"--messages", "3"},
+         {"Message 1 of 3", big, "Message 3 of 3"},
+         {},
+         {"DELETED Message 1 of 3", "DELETED Message 2 of 3"}},
+        {"[A, Big, C, D] becomes [Big, C, D, E]",
+         {"--messages", "4", "--later-box", "2,3,4,5"},
+         {"Message 1 of 4"},
+         changed,
+         {}},
+        {"the first message replaced by one of the same size",
+         {"--messages", "3", "--later-box", "9,2,3"},
+         {"Message 1 of 3"},
+         changed,
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        HostileServer server(QStringList{"pop3", "--no-uidl", "--big-header", "2", "--big-header-mb", "3"} + c.args);
+        ASSERT_TRUE(server.ok());
+        auto session = std::make_unique<Pop3Session>(settings);
+        Listing listing(*session);
+        session->Receive(box(server), 10);
+        ASSERT_TRUE(WaitUntil([&] { return listing.idle(); }));
+        EXPECT_EQ(listing.subjects(), c.listed) << "no row names another message";
+        EXPECT_EQ(listing.failures, c.failure.isEmpty() ? QStringList() : QStringList{c.failure});
+
+        // The user deletes the first two rows (those there are), then the
+        // session ends, and with it the server's session.
+        listing.failures.clear();
+        for (int row = 0; row < std::min<qsizetype>(2, listing.rows.size()); ++row)
+            session->MarkDeleted(row);
+        ASSERT_TRUE(WaitUntil([&] { return listing.idle(); }));
+        if (c.failure.isEmpty())
+            EXPECT_TRUE(listing.failures.isEmpty()) << listing.failures.join('\n').toStdString();
+        else
+            EXPECT_EQ(listing.failures,
+                      QStringList{QStringLiteral("The mailbox changed since it was listed; receive again.")});
+        session.reset();
+        ASSERT_TRUE(WaitUntil([&] { return server.told(QStringLiteral("QUIT")); }));
+        QStringList deleted = server.commands().filter(QRegularExpression(QStringLiteral("^DELETED ")));
+        EXPECT_EQ(deleted, c.deleted);
+    }
+}
+
+TEST(HostileServerTest, StopEndsEveryPhaseOfAPop3ExchangeAtOnce)
+{
+    // A server that never answers one step. Without a stop each would take
+    // minutes: the greeting, the login, a command and a delete each wait for
+    // a reply that does not come.
+    HostileServer good({"pop3"});
+    ASSERT_TRUE(good.ok());
+    const struct {
+        const char *stall;
+        bool receiveAgain; // the user receives (from a good server) instead of stopping
+    } cases[] = {{"GREETING", false}, {"PASS", false}, {"STAT", false}, {"DELE", false}, {"GREETING", true},
+                 {"PASS", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.stall) + (c.receiveAgain ? ", receive again" : ", stop"));
+        HostileServer server({"pop3", "--stall", QLatin1String(c.stall)});
+        ASSERT_TRUE(server.ok());
+        Pop3Session session(qx::net::SharingSettings{});
+        Listing listing(session);
+        int stopped = 0;
+        QObject::connect(&session, &Pop3Session::Stopped, [&] { ++stopped; });
+        session.Receive(box(server), 10);
+        if (QLatin1String(c.stall) == QLatin1String("DELE")) {
+            ASSERT_TRUE(WaitUntil([&] { return listing.idle(); }));
+            ASSERT_EQ(listing.rows.size(), 3);
+            session.MarkDeleted(0);
+        }
+        const QString step = QLatin1String(c.stall) == QLatin1String("GREETING") ? QStringLiteral("CONNECTED")
+                                                                                  : QLatin1String(c.stall);
+        ASSERT_TRUE(WaitUntil([&] { return server.told(step); }));
+        qx::test::settle(300);
+        ASSERT_TRUE(session.IsBusy()) << "the server holds it";
+        if (c.receiveAgain)
+            session.Receive(box(good), 10);
+        else
+            session.Cancel();
+        EXPECT_TRUE(WaitUntil([&] { return listing.idle(); }, 10000)) << "ended at once";
+        EXPECT_TRUE(listing.failures.isEmpty()) << listing.failures.join('\n').toStdString();
+        if (c.receiveAgain) {
+            EXPECT_EQ(stopped, 0) << "the replaced receive reports nothing";
+            EXPECT_EQ(listing.received, 3);
+        } else {
+            EXPECT_EQ(stopped, 1);
+        }
     }
 }
 
@@ -309,15 +427,14 @@ TEST(HostileServerTest, AnFtpSignOnThatDripsEndsInTimeOrWhenTheUserDisconnects)
 TEST(HostileServerTest, ATricklingServerIsStoppedAtItsLimitOrAtOnceByTheUser)
 {
     // 6 KiB/s without end: the POP3 list, an FTP folder listing, a 20 MB
-    // message taken that slowly.
+    // message taken that slowly (what the kernel's buffers hold of it does
+    // not count as taken).
     const struct {
         const char *protocol;
         const char *underWay; // the command after which the trickle runs
     } cases[] = {{"pop3", "LIST"}, {"ftp", "LIST"}, {"smtp", "DATA"}};
-    // A second, and more only at the pace of 1 MiB/s.
-    qx::net::SharingSettings small;
-    small.exchangeTimeoutMs = 1000;
-    small.exchangeMinimumRate = 1 << 20;
+    // Two seconds, and more at the pace of 16 KiB/s: 6 KiB/s runs out after
+    // about three (the buffers' megabytes would have bought minutes).
     for (const auto &c : cases) {
         SCOPED_TRACE(c.protocol);
         HostileServer server({QLatin1String(c.protocol), "--rate", "6144"});
@@ -331,11 +448,26 @@ TEST(HostileServerTest, ATricklingServerIsStoppedAtItsLimitOrAtOnceByTheUser)
             EXPECT_TRUE(exchange->failures.isEmpty()) << exchange->failures.join('\n').toStdString();
             EXPECT_EQ(exchange->stopped, 1);
         }
-        auto exchange = startExchange(QLatin1String(c.protocol), server, small);
+        auto exchange = startExchange(QLatin1String(c.protocol), server, quick());
         ASSERT_TRUE(WaitUntil([&] { return !exchange->busy(); }));
         ASSERT_EQ(exchange->failures.size(), 1);
         EXPECT_TRUE(exchange->failures[0].contains(QLatin1String("took longer than")))
             << exchange->failures[0].toStdString();
         EXPECT_EQ(exchange->stopped, 0);
     }
+}
+
+TEST(HostileServerTest, BytesThatCameAtOnceDoNotPayForADripAfterThem)
+{
+    // The first header (49 MB, read past) comes at once; the next one drips.
+    // Its 49 MB bought no more than the exchange's own two seconds ahead.
+    HostileServer server({"pop3", "--big-header", "1", "--big-header-mb", "49", "--drip-from", "2"});
+    ASSERT_TRUE(server.ok());
+    Pop3Session session(quick());
+    Listing listing(session);
+    session.Receive(box(server), 10);
+    ASSERT_TRUE(WaitUntil([&] { return listing.idle(); }));
+    ASSERT_EQ(listing.failures.size(), 1);
+    EXPECT_TRUE(listing.failures[0].contains(QLatin1String("took longer than"))) << listing.failures[0].toStdString();
+    EXPECT_EQ(listing.rows.size(), 1) << "the first message was listed";
 }

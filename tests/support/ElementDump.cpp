@@ -1,5 +1,6 @@
 #include "support/ElementDump.h"
 
+#include "richtext/model/BulletElement.h"
 #include "richtext/model/GraphicElement.h"
 #include "richtext/model/TextElement.h"
 
@@ -95,6 +96,38 @@ QString DumpElement(const TREElement &AElement)
 QString DumpElements(const TContext &AContext)
 {
     return dump(AContext, {});
+}
+
+QString ListShape(const TContext &AContext)
+{
+    QStringList lists;
+    QStringList items;
+    bool open = false;
+    const auto &content = AContext.Content();
+    for (size_t i = 0; i < content.size(); ++i) {
+        const TREElement *e = content[i].get();
+        const QString at = QStringLiteral(" at %1").arg(i);
+        if (ElementIs<TBulletStart>(e)) {
+            if (open)
+                return "start inside a list" + at;
+            if (i + 1 >= content.size() || !ElementIs<TBulletElement>(content[i + 1].get()))
+                return "start without a marker after it" + at;
+            open = true;
+        } else if (ElementIs<TBulletEnd>(e)) {
+            if (!open)
+                return "end without its start" + at;
+            lists << items.join(' ');
+            items.clear();
+            open = false;
+        } else if (const auto *marker = ElementAs<TBulletElement>(e)) {
+            if (!open)
+                return "marker outside any list" + at;
+            items << QString::number(marker->Index + 1) + '.';
+        }
+    }
+    if (open)
+        return QStringLiteral("start without its end");
+    return lists.join(QStringLiteral(" | "));
 }
 
 QString DumpDocument(const TQxRichEditorBase &AEditor)

@@ -14,5 +14,10 @@ namespace qx::test {
 QString DumpElement(const richtext::TREElement &AElement);
 QString DumpElements(const richtext::TContext &AContext);
 QString DumpDocument(const richtext::TQxRichEditorBase &AEditor);
+// The lists of a document as each item numbers ("1. 2. | 1.", a list a
+// group), or where they are broken: a marker outside any list, a start
+// without its end or inside another list, an end without its start, a start
+// not followed by a marker.
+QString ListShape(const richtext::TContext &AContext);
 
 } // namespace qx::test

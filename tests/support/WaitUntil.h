@@ -7,7 +7,10 @@
 
 namespace qx::test {
 
-inline constexpr int kWaitMs = 30000;
+// A bound for failures, not a pace: a wait ends as soon as what it waits for
+// holds, and a two-core machine running the sanitizer build alongside other
+// tests may take minutes over what a quiet one does in seconds.
+inline constexpr int kWaitMs = 120000;
 
 // Runs a real event loop (which sleeps only until the next event, so data
 // flows as fast as it would in the program) until APred holds or AMs pass;

@@ -48,7 +48,8 @@ TEST(DocumentPictures, EachPictureIsDecodedOnceAndShared)
 {
     QTemporaryDir dir;
     writeFile(dir.filePath("a.png"), png(4, 3, 0xFF112233));
-    writeFile(dir.filePath("b.png"), png(4, 3, 0xFF112233)); // a copy: another file
+    writeFile(dir.filePath("b.png"), png(4, 3, 0xFF112233)); // a copy: the same bytes
+    writeFile(dir.filePath("c.png"), png(4, 3, 0xFF112234));
     ASSERT_TRUE(QFile::link(dir.filePath("a.png"), dir.filePath("link.png")));
 
     qx::DocumentPictures pictures;
@@ -56,7 +57,9 @@ TEST(DocumentPictures, EachPictureIsDecodedOnceAndShared)
     // The same file by another path is the same picture.
     for (const QString &name : {QStringLiteral("a.png"), QStringLiteral("./a.png"), QStringLiteral("link.png")})
         EXPECT_EQ(pictures.fromFile(QDir(dir.path()).filePath(name)).cacheKey(), first.cacheKey()) << name.toStdString();
-    EXPECT_NE(pictures.fromFile(dir.filePath("b.png")).cacheKey(), first.cacheKey());
+    // Another file of the same bytes shows the same bitmap too.
+    EXPECT_EQ(pictures.fromFile(dir.filePath("b.png")).cacheKey(), first.cacheKey());
+    EXPECT_NE(pictures.fromFile(dir.filePath("c.png")).cacheKey(), first.cacheKey());
     EXPECT_EQ(pictures.pixels(), 2 * 12);
 
     const QByteArray data = png(2, 2, 0xFF445566);
@@ -96,6 +99,60 @@ TEST(DocumentPictures, ThePicturesTogetherStayWithinTheirBudget)
     EXPECT_THROW(pictures.fromData(fifty), qx::PictureTooLarge);
     EXPECT_THROW(pictures.fromData(QByteArray("no picture")), qx::Error);
     EXPECT_EQ(pictures.leftOut(), 2);
+}
+
+// A read into a document that holds pictures already: their bytes give the
+// bitmaps the document holds, and what they take of its budget is gone.
+// Bitmaps of a document read beside (not counted) cost what a decode would.
+TEST(DocumentPictures, ReadsTakeThePicturesTheDocumentHoldsAndWhatTheyLeaveOfTheBudget)
+{
+    const QByteArray shownBytes = png(10, 6, 0xFF0000FF);
+    const QByteArray besideBytes = png(10, 3, 0xFF00FF00);
+    const QImage shown = qx::DecodePicture(shownBytes);
+    const QImage beside = qx::DecodePicture(besideBytes);
+    qx::HeldPictures held;
+    held.ByDigest.insert(qx::pictureDigest(shownBytes), shown);
+    held.ByDigest.insert(qx::pictureDigest(besideBytes), beside);
+    held.Counted.insert(shown.cacheKey());
+    held.CountedPixels = 60;
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        qint64 pixelsAfter; // of the read's own
+        bool refused;
+        qint64 sameAs;      // the cache key it shows, 0 for a new bitmap
+    } cases[] = {
+        {"shown already: nothing more", shownBytes, 0, false, shown.cacheKey()},
+        {"beside: its pixels", besideBytes, 30, false, beside.cacheKey()},
+        {"new, fits what is left", png(2, 5, 0xFF000000), 40, false, 0},
+        {"new, beyond what is left", png(1, 1, 0xFF000000), 40, true, 0},
+    };
+    qx::DocumentPictures pictures(held, 100);
+    EXPECT_EQ(pictures.pixelsLeft(), 40);
+    for (const auto &c : cases) {
+        QImage picture;
+        if (c.refused) {
+            EXPECT_THROW(pictures.fromData(c.bytes), qx::PictureTooLarge) << c.name;
+        } else {
+            picture = pictures.fromData(c.bytes);
+            if (c.sameAs)
+                EXPECT_EQ(picture.cacheKey(), c.sameAs) << c.name;
+            EXPECT_EQ(pictures.sources().value(picture.cacheKey()), qx::pictureDigest(c.bytes)) << c.name;
+        }
+        EXPECT_EQ(pictures.pixels(), c.pixelsAfter) << c.name;
+    }
+    EXPECT_EQ(pictures.leftOut(), 1);
+
+    // A bitmap made elsewhere: within the budget or refused, once each.
+    qx::DocumentPictures taking(held, 100);
+    taking.take(shown);
+    QImage forty(8, 5, QImage::Format_RGB32);
+    taking.take(forty);
+    taking.take(forty);
+    EXPECT_EQ(taking.pixels(), 40);
+    EXPECT_THROW(taking.take(QImage(1, 1, QImage::Format_RGB32)), qx::PictureTooLarge);
+    EXPECT_EQ(taking.leftOut(), 1);
 }
 
 TEST(DocumentPictures, TheMessageNamesHowManyWereLeftOutAndTheLimits)

@@ -49,3 +49,41 @@ TEST(FamilySubstitutes, LookingUpAheadAnswersAsAlone)
     for (qsizetype i = 0; i < names.size(); ++i)
         EXPECT_EQ(substitutedLikeAnyName(names[i]), alone[size_t(i)]) << names[i].toStdString();
 }
+
+// Spellings that differ in letter case or blanks are one family to
+// fontconfig, and answer alike.
+TEST(FamilySubstitutes, SpellingsOfAFamilyAnswerAlike)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"ARIAL", "Arial"}, {"ari al", "Arial"}, {"TimesNewRoman", "Times New Roman"},
+        {"QUILLEX TEST FACE 1", "Quillex Test Face 1"},
+    };
+    for (const auto &[spelling, family] : cases) {
+        EXPECT_EQ(fontconfigKey(spelling), fontconfigKey(family)) << spelling.toStdString();
+        EXPECT_EQ(substitutedLikeAnyName(spelling), substitutedLikeAnyName(family)) << spelling.toStdString();
+    }
+    // Only ASCII letters are folded.
+    EXPECT_NE(fontconfigKey(QStringLiteral("\u00C9cole")), fontconfigKey(QStringLiteral("\u00E9cole")));
+}
+
+TEST(FamilySubstitutes, NamesAreReadAsTheToolkitReadsThem)
+{
+    const struct {
+        const char *name;
+        QStringList families;
+        QStringList foundries;
+    } cases[] = {
+        {"Arial", {"Arial"}, {""}},
+        {" Arial , \"Times New Roman\",'Courier'", {"Arial", "Times New Roman", "Courier"}, {"", "", ""}},
+        {"Helvetica [Adobe], Nowhere[x]", {"Helvetica", "Nowhere"}, {"Adobe", "x"}},
+        {"\"Half quoted, a [b", {"\"Half quoted", "a [b"}, {"", ""}},
+        {"a,,b", {"a", "", "b"}, {"", "", ""}},
+        {"\"", {""}, {""}},
+        {"", {}, {}},
+    };
+    for (const auto &c : cases) {
+        QStringList foundries;
+        EXPECT_EQ(toolkitFamiliesOf(QString::fromUtf8(c.name), &foundries), c.families) << c.name;
+        EXPECT_EQ(foundries, c.foundries) << c.name;
+    }
+}

@@ -84,6 +84,28 @@ TEST(FontconfigFontProvider, MatchesFamilyWeightAndSlant)
     EXPECT_TRUE(provider.matchFace({"No Such Family", 400, false})) << "a default face stands in";
 }
 
+// A family that is not installed is shown as fontconfig's rules have it:
+// the metric-compatible family where one is installed, otherwise the
+// configuration's default, the same for every name no rule mentions.
+TEST(FontconfigFontProvider, SubstitutesWhatTheDesktopShows)
+{
+    FontconfigFontProvider provider;
+    const struct {
+        const char *family;
+        const char *shown;
+    } cases[] = {
+        {"Courier New", "Liberation Mono"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Arial", "Liberation Sans"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(provider.substituteFamily(c.family), QString::fromLatin1(c.shown)) << c.family;
+    const std::optional<QString> unknown = provider.substituteFamily("No Such Family");
+    ASSERT_TRUE(unknown);
+    EXPECT_TRUE(provider.isFamilyInstalled(*unknown)) << unknown->toStdString();
+    EXPECT_EQ(provider.substituteFamily("Another Family Nobody Has"), unknown);
+}
+
 TEST(FreeTypeMetrics, ReadsOutlineMetricsInThousandths)
 {
     struct Case

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace qx::net;
 using qx::testing::NetServers;
 
@@ -32,7 +34,7 @@ std::optional<NetError> exchange(const CurlTarget &ATarget)
         CurlEasy curl(ATarget);
         curl.Begin({});
         curl.Set(CURLOPT_NOBODY, 1L);
-        curl.Perform();
+        curl.Perform({});
         return std::nullopt;
     } catch (const NetError &e) {
         return e;
@@ -102,24 +104,39 @@ TEST(CurlEasyTest, HostTextsThatWouldChangeTheUrlAreRefused)
               QByteArray("pop3s://mail.example.test:995/"));
 }
 
-TEST(CurlEasyTest, AnExchangeEarnsTimeOnlyAtThePaceOfARealLink)
+TEST(CurlEasyTest, AnExchangeEarnsTimeOnlyAtThePaceOfARealLinkAndNotInAdvance)
 {
-    // 120 s, and more only for what a link of at least 16 KiB/s moves.
-    constexpr int timeout = 120000;
+    // A second at a time, on a clock of the test's own: ABytesAt(s) is what
+    // the peer has moved after s seconds. A 16 KiB/s link earns its time.
     constexpr qint64 rate = 16 << 10;
+    constexpr qint64 MB = 1 << 20;
     const struct {
         const char *name;
-        qint64 bytesPerSecond;
-        int seconds;
-        bool overdue;
+        int timeoutMs;
+        std::function<qint64(qint64)> bytesAt;
+        qint64 endsAtLeast, endsAtMost; // seconds; -1: never within the hour
     } cases[] = {
-        {"silence", 0, 121, true},
-        {"a trickle of 6 KiB/s, three minutes on", 6 << 10, 200, true},
-        {"a slow link moving 50 MB in 52 minutes", 16 << 10, 3200, false},
-        {"a fast link, long after the base time", 1 << 20, 900, false},
+        {"silence", 120000, [](qint64) { return 0; }, 120, 121},
+        {"a server taking a 20 MB mail at 6 KiB/s, limit 10 s", 10000, [](qint64 s) { return std::min(s * 6144, 20 * MB); }, 15, 17},
+        {"49 MB at once, then a byte a second", 120000, [](qint64 s) { return 49 * MB + s; }, 120, 122},
+        {"a slow link moving 50 MB in 52 minutes", 120000, [](qint64 s) { return std::min(s * rate, 50 * MB); }, 3200 + 120, 3200 + 121},
+        {"a fast link, long after the base time", 120000, [](qint64 s) { return s << 20; }, -1, -1},
     };
     for (const auto &c : cases) {
-        const qint64 moved = c.bytesPerSecond * c.seconds;
-        EXPECT_EQ(qint64(c.seconds) * 1000 > ExchangeAllowanceMs(timeout, rate, moved), c.overdue) << c.name;
+        SCOPED_TRACE(c.name);
+        ExchangePace pace(c.timeoutMs, rate);
+        qint64 ended = -1;
+        for (qint64 s = 0; s <= 3600 && ended < 0; ++s) {
+            pace.Moved(s * 1000, c.bytesAt(s));
+            if (pace.Overdue(s * 1000))
+                ended = s;
+        }
+        if (c.endsAtLeast < 0) {
+            EXPECT_EQ(ended, -1);
+        } else {
+            EXPECT_GE(ended, c.endsAtLeast);
+            EXPECT_LE(ended, c.endsAtMost);
+        }
     }
+    EXPECT_FALSE(ExchangePace(0, rate).Overdue(1'000'000'000)) << "no time-out, no bound";
 }

@@ -23,7 +23,9 @@ public:
 
     // Connects and pairs with ACode; false when the manager closes first.
     // AHello tells whether the manager answered the greeting at all.
-    bool pair(quint16 APort, const QString &ACode, bool *AHello = nullptr)
+    // ARoundTripMs: how long a slow link takes to bring the manager's hello
+    // here and the proof back.
+    bool pair(quint16 APort, const QString &ACode, bool *AHello = nullptr, int ARoundTripMs = 0)
     {
         if (AHello)
             *AHello = false;
@@ -40,6 +42,8 @@ public:
             return false;
         if (AHello)
             *AHello = true;
+        if (ARoundTripMs > 0)
+            QThread::msleep(ARoundTripMs);
         send(LanFrameType::Proof, lanProof(LanProofSide::Client, ACode, nonce, server->nonce, kId, server->identifier));
         const auto proof = frame();
         const auto profiles = frame();
@@ -99,7 +103,8 @@ int pairingPlaces(TTetheringManager &AManager)
 // peer from pairing without knowing the code.
 class IdleHolders {
 public:
-    IdleHolders(quint16 APort, int AAddresses, int AEach)
+    // AAgainMs: how soon a closed connection is opened again.
+    IdleHolders(quint16 APort, int AAddresses, int AEach, int AAgainMs = 20)
         : m_port(APort)
     {
         for (int address = 1; address <= AAddresses; ++address)
@@ -108,9 +113,9 @@ public:
                 QTcpSocket *held = socket.get();
                 const QHostAddress from(QStringLiteral("127.0.1.%1").arg(address));
                 QObject::connect(held, &QAbstractSocket::stateChanged, held,
-                                 [this, held, from](QAbstractSocket::SocketState AState) {
+                                 [this, held, from, AAgainMs](QAbstractSocket::SocketState AState) {
                                      if (AState == QAbstractSocket::UnconnectedState)
-                                         QTimer::singleShot(20, held, [this, held, from] { open(*held, from); });
+                                         QTimer::singleShot(AAgainMs, held, [this, held, from] { open(*held, from); });
                                  });
                 m_sockets.push_back(std::move(socket));
                 open(*held, from);
@@ -443,31 +448,82 @@ TEST_F(HostilePeerTest, IdleConnectionsFromManyAddressesLockNoPeerOut)
     EXPECT_EQ(a->sendResult(toB, QStringLiteral("PictureMirelleApp1:b|"), "picture"), srDelivered);
 }
 
-TEST_F(HostilePeerTest, APeerThatKnowsTheCodeIsToldWhyItWaitsWhileGuessesFail)
+TEST_F(HostilePeerTest, AChurnFromManyAddressesEvictsNoPeerInTheMiddleOfPairing)
 {
-    // A victim on which three failures from anywhere stop every pairing for
-    // ten minutes.
+    // More addresses than places, each holding one idle connection and
+    // opening another as soon as it is closed; a peer that knows the code
+    // sits behind a link of 20 ms each way.
+    for (const int addresses : {24, 64}) {
+        SCOPED_TRACE(addresses);
+        IdleHolders holders(b->manager->SessionPort(), addresses, 1, 1);
+        ASSERT_TRUE(waitUntil([&] { return pairingPlaces(*b->manager) == qx::limits::MaxLanPairingSessions; }));
+        // The peer says hello the moment it is connected, from a thread of
+        // its own, as a peer on the network would.
+        std::atomic<int> paired{0};
+        const quint16 port = b->manager->SessionPort();
+        const QString code = settings().LanCode;
+        AttackThread peer([&] {
+            for (int round = 0; round < 10; ++round)
+                paired += BlockingPeer().pair(port, code, nullptr, 40) ? 1 : 0;
+        });
+        ASSERT_TRUE(waitUntil([&] { return peer.done(); }, 120000));
+        EXPECT_EQ(paired.load(), 10);
+        EXPECT_GT(holders.renewed, addresses + 10) << "the holders were closed and came back";
+    }
+}
+
+TEST_F(HostilePeerTest, GuessersDoNotKeepOutAPeerThatKnowsTheCode)
+{
+    // A victim on which two failures from anywhere make addresses that have
+    // failed wait ten minutes, and four make every address that has not
+    // paired before wait too.
     TLanSettings guarded = victimSettings;
     guarded.PairingThrottle = {};
     guarded.PairingThrottle.sharedFreeFailures = 2;
-    guarded.PairingThrottle.sharedBackoffMs = 600000;
-    guarded.PairingThrottle.sharedMaxWaitMs = 600000;
+    guarded.PairingThrottle.sharedReserveFailures = 2;
+    guarded.PairingThrottle.sharedIntervalMs = 600000;
     Instance &c = instance(QStringLiteral("c"), QStringLiteral("Mirelle"), guarded);
-    for (int i = 1; i <= 3; ++i) {
+    const quint16 port = c.manager->SessionPort();
+    const auto from = [](int AHost) { return QHostAddress(QStringLiteral("127.0.2.%1").arg(AHost)); };
+    const auto guess = [&](int AHost) {
         RawPeer guesser;
-        ASSERT_TRUE(guesser.connectTo(c.manager->SessionPort(), QHostAddress(QStringLiteral("127.0.2.%1").arg(i))));
+        EXPECT_TRUE(guesser.connectTo(port, from(AHost)));
         EXPECT_FALSE(guesser.pairAsClient(QStringLiteral("0000")));
-    }
-    RawPeer refused;
-    ASSERT_TRUE(refused.connectTo(c.manager->SessionPort(), QHostAddress(QStringLiteral("127.0.2.4"))));
-    refused.send(LanFrameType::Hello, encodeHello({kLanVersion, RawPeer::kId, QStringLiteral("Mirelle"),
-                                                   QByteArray(kLanNonceBytes, 'n')}));
-    const auto refusal = refused.readFrame();
-    ASSERT_TRUE(refusal && refusal->type == LanFrameType::Refused) << "no proof to be judged, no hello";
-    EXPECT_EQ(parseRefusal(refusal->payload)->reason, LanRefusalReason::AllWait);
-    EXPECT_TRUE(refused.waitClosed());
+    };
+    // What the manager answers a hello from AHost: its hello, or its refusal.
+    const auto answerTo = [&](int AHost) {
+        RawPeer peer;
+        EXPECT_TRUE(peer.connectTo(port, from(AHost)));
+        peer.send(LanFrameType::Hello, encodeHello({kLanVersion, RawPeer::kId, QStringLiteral("Mirelle"),
+                                                    QByteArray(kLanNonceBytes, 'n')}));
+        return peer.readFrame();
+    };
+    const auto pairs = [&](int AHost) {
+        RawPeer peer;
+        EXPECT_TRUE(peer.connectTo(port, from(AHost)));
+        return peer.pairAsClient(settings().LanCode);
+    };
 
-    // a pairs again with everyone: b pairs, c tells why it does not.
+    for (int host = 1; host <= 3; ++host)
+        guess(host);
+    // The guessers wait, unjudged, and are not told for how long.
+    const auto refusal = answerTo(1);
+    ASSERT_TRUE(refusal && refusal->type == LanFrameType::Refused);
+    EXPECT_EQ(parseRefusal(refusal->payload)->reason, LanRefusalReason::AllWait);
+    EXPECT_EQ(parseRefusal(refusal->payload)->retryAfterMs, 0u);
+    // A peer that knows the code, from an address that has not failed, pairs.
+    EXPECT_TRUE(pairs(10));
+
+    // Guessers from new addresses use up the rest: then only a peer that
+    // paired before gets through.
+    guess(4);
+    guess(5);
+    const auto newcomer = answerTo(11);
+    ASSERT_TRUE(newcomer && newcomer->type == LanFrameType::Refused);
+    EXPECT_EQ(parseRefusal(newcomer->payload)->retryAfterMs, 0u);
+    EXPECT_TRUE(pairs(10));
+
+    // a, which never paired with c, is told why c does not pair.
     for (const TTetheringManagerInfo &info : a->manager->PairedManagers())
         a->manager->UnPairManager(info);
     ASSERT_TRUE(a->discoverAndPair());
@@ -476,9 +532,51 @@ TEST_F(HostilePeerTest, APeerThatKnowsTheCodeIsToldWhyItWaitsWhileGuessesFail)
     const auto failures = a->manager->PairingFailures();
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures[0].Manager.ManagerIdentifier, c.manager->Identifier());
-    EXPECT_TRUE(failures[0].Reason.contains(QLatin1String("for 10 minutes, because pairings with a wrong LAN code "
-                                                          "failed there lately")))
+    EXPECT_TRUE(failures[0].Reason.startsWith(QLatin1String("The other computer refused to pair for now. It says "
+                                                            "pairings with a wrong LAN code failed there lately")))
         << failures[0].Reason.toStdString();
+}
+
+TEST_F(LanTest, AForgedRefusalIsReadWithAClampedWaitAndBlamesNoOne)
+{
+    // Anything that answers discovery can refuse; the user reads its words.
+    const struct {
+        quint8 reason;
+        quint32 waitMs;
+        const char *reads;
+    } rows[] = {
+        {1, 0xFFFFFFFFu, "The other computer refused to pair for an hour. It says pairings from this address did "
+                         "not match its LAN code"},
+        {2, 0xFFFFFFFFu, "The other computer refused to pair for an hour. It says pairings with a wrong LAN code"},
+        {1, 0, "The other computer refused to pair for now."},
+        {3, 30000, "The other computer refused to pair for 30 seconds: it is busy"},
+        {2, 600000, "The other computer refused to pair for 10 minutes."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.reads);
+        QTcpServer server;
+        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+        TTetheringManagerInfo info;
+        info.ManagerIdentifier = RawPeer::kId;
+        info.ManagerText = QStringLiteral("Mirelle");
+        info.Address = QHostAddress::LocalHost;
+        info.Port = server.serverPort();
+        Instance &a = instance(QStringLiteral("a"));
+        a.manager->PairManager(info);
+        RawPeer peer;
+        ASSERT_TRUE(peer.accept(server));
+        ASSERT_TRUE(peer.readFrame());
+        QByteArray refusal(5, '\0');
+        refusal[0] = char(row.reason);
+        qToBigEndian<quint32>(row.waitMs, refusal.data() + 1);
+        peer.send(LanFrameType::Refused, refusal);
+        ASSERT_TRUE(waitUntil([&] { return a.endProfiles.has_value(); }));
+        const auto failures = a.manager->PairingFailures();
+        ASSERT_EQ(failures.size(), 1);
+        EXPECT_TRUE(failures[0].Reason.startsWith(QLatin1String(row.reads))) << failures[0].Reason.toStdString();
+        for (const char *blame : {"this computer", "from here", "for 0 seconds"})
+            EXPECT_FALSE(failures[0].Reason.contains(QLatin1String(blame))) << blame;
+    }
 }
 
 TEST_F(HostilePeerTest, NoQuestionStartsWhileAReceivedResourceIsHandedOver)

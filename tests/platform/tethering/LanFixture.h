@@ -146,7 +146,7 @@ protected:
         // Every instance here shares 127.0.0.1: a wrong code tried by one
         // must not hold up the pairings of the others.
         s.PairingThrottle.backoffMs = 0;
-        s.PairingThrottle.sharedBackoffMs = 0;
+        s.PairingThrottle.sharedIntervalMs = 0;
         return s;
     }
 

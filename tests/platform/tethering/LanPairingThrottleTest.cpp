@@ -88,38 +88,111 @@ TEST(LanPairingThrottle, WaitsGrowThenLockOutAndOnlyTheFailingAddress)
     EXPECT_FALSE(t.throttle.MayTry(kGuesser)) << "the first wait again";
 }
 
-TEST(LanPairingThrottle, FailuresFromManyAddressesMakeEveryoneWaitUntilTheyAreForgotten)
+TEST(LanPairingThrottle, FailuresFromManyAddressesMakeGuessersWaitUntilTheyAreForgotten)
 {
     Throttle t;
-    // Ten failures anywhere cost nothing: a few mistaken peers hold up no one.
+    // Ten failures anywhere cost nothing: a few mistaken peers hold up no one
+    // (beyond each one's own second).
     for (int i = 0; i < 10; ++i)
         t.throttle.Failed(address(i));
-    EXPECT_TRUE(t.throttle.MayTry(kFriend));
+    t.now += 1000;
+    EXPECT_TRUE(t.throttle.MayTry(address(0)));
 
-    // Each further one makes every pairing wait, from a second growing to a
-    // minute, never longer; the friend's own success changes nothing of it.
-    qint64 last = 0;
-    for (int i = 0; i < 12; ++i) {
+    // One more, and addresses that failed wait until one is forgotten, a
+    // minute after the first; addresses that did not still have room, ten
+    // more failures' worth, and no more.
+    t.throttle.Failed(address(10));
+    const auto wait = t.throttle.WaitFor(address(0));
+    EXPECT_TRUE(wait.shared);
+    EXPECT_EQ(wait.ms, 59'000);
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(t.throttle.MayTry(address(100 + i))) << i;
         t.throttle.Failed(address(100 + i));
-        const auto wait = t.throttle.WaitFor(kFriend);
-        EXPECT_TRUE(wait.shared);
-        EXPECT_EQ(wait.ms, i == 0 ? 1000 : std::clamp<qint64>(wait.ms, last, 60'000)) << i;
-        t.throttle.Succeeded(kFriend);
-        EXPECT_EQ(t.throttle.WaitFor(kFriend).ms, wait.ms);
-        t.now += wait.ms;
-        EXPECT_TRUE(t.throttle.MayTry(kFriend));
-        last = wait.ms;
     }
-    EXPECT_EQ(last, 60'000);
-
-    // Once the guessing stops, one failure is forgotten a minute: after 22
-    // minutes ten more cost nothing again.
-    t.now += 22 * 60'000;
-    for (int i = 0; i < 10; ++i)
-        t.throttle.Failed(address(200 + i));
-    EXPECT_TRUE(t.throttle.MayTry(kFriend));
-    t.throttle.Failed(address(300));
     EXPECT_FALSE(t.throttle.MayTry(kFriend));
+    EXPECT_TRUE(t.throttle.WaitFor(kFriend).shared);
+    EXPECT_EQ(t.throttle.WaitFor(kFriend).ms, 59'000);
+
+    // More failures than that are not remembered. Once the guessing stops,
+    // one failure is forgotten a minute: after 21 minutes ten more cost
+    // nothing again.
+    for (int i = 0; i < 100; ++i)
+        t.throttle.Failed(address(200 + i));
+    t.now += 21 * 60'000;
+    for (int i = 0; i < 10; ++i)
+        t.throttle.Failed(address(400 + i));
+    t.now += 1000;
+    EXPECT_TRUE(t.throttle.MayTry(address(0)));
+    t.throttle.Failed(address(500));
+    EXPECT_FALSE(t.throttle.MayTry(address(0)));
+}
+
+TEST(LanPairingThrottle, GuessersCannotKeepOutAPeerThatKnowsTheCode)
+{
+    // Two hours of guessing, a second at a time. Every 7 minutes from the
+    // tenth on, a friend that knows the code tries to pair every 20 s: from a
+    // new address, or from one that paired before the attack. It must be
+    // judged (and so paired) within a minute.
+    const struct {
+        const char *name;
+        int addresses;
+        // Judged guesses the attacker makes a minute at most once it has
+        // used up what was free in the first ten minutes (0: as many as
+        // judged throughout).
+        int perMinute;
+        bool pairedBefore;
+    } rows[] = {
+        {"one guess a minute from 20 addresses", 20, 1, false},
+        {"as many as judged from 20 addresses", 20, 0, false},
+        {"as many as judged from 10,000 addresses", 10000, 0, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        Throttle t;
+        if (row.pairedBefore)
+            t.throttle.Succeeded(kFriend);
+        QStringList addresses;
+        for (int i = 0; i < row.addresses; ++i)
+            addresses.append(address(i));
+        int next = 0; // the attacker's next address
+        int judgedThisMinute = 0;
+        int trials = 0;
+        int paired = 0;
+        qint64 trialStart = -1; // the friend's trial under way
+        for (qint64 second = 0; second < 2 * 3600; ++second) {
+            t.now = second * 1000;
+            if (second % 60 == 0)
+                judgedThisMinute = 0;
+            // The attacker goes first: every address that may guess now
+            // does, up to the attacker's pace.
+            for (int tried = 0; tried < std::min(row.addresses, 50); ++tried) {
+                if (row.perMinute > 0 && second >= 600 && judgedThisMinute >= row.perMinute)
+                    break;
+                const QString &from = addresses[next];
+                next = (next + 1) % row.addresses;
+                if (t.throttle.MayTry(from)) {
+                    t.throttle.Failed(from);
+                    ++judgedThisMinute;
+                }
+            }
+            if (second >= 600 && (second - 600) % 420 == 0) {
+                ++trials;
+                trialStart = second;
+            }
+            if (trialStart >= 0 && (second - trialStart) % 20 == 0) {
+                const QString self = row.pairedBefore ? kFriend : QStringLiteral("192.168.7.%1").arg(trials);
+                if (t.throttle.MayTry(self)) {
+                    t.throttle.Succeeded(self);
+                    ++paired;
+                    trialStart = -1;
+                } else if (second - trialStart >= 60) {
+                    trialStart = -1; // not within the minute
+                }
+            }
+        }
+        EXPECT_EQ(paired, trials);
+        EXPECT_GT(trials, 10);
+    }
 }
 
 TEST(LanPairingThrottle, RecordsStayBoundedAndAreDroppedOnlyWhenTheyHoldNothingBack)

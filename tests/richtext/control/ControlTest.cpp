@@ -1,6 +1,7 @@
 // The editor control with Qt's events: mouse selection, picture resizing,
 // the context menu, typing, input-method composition, the caret blink,
 // links and what the control draws, on real fonts (DejaVu Sans).
+#include "platform/fonts/FamilySubstitutes.h"
 #include "richtext/control/RichEditor.h"
 
 #include "richtext/model/GraphicElement.h"
@@ -762,7 +763,8 @@ TEST(Control, FamiliesTheSystemLacksShareOneNameAndResolveAsBefore)
     const QStringList families = {
         "Font 0000001 Regular", "Nowhere Sans", "Arial", "Times New Roman", "Courier New", "Helvetica",
         "Calibri", "Georgia", "sans-serif", "monospace", installed.first(), installed.first().toUpper(),
-        installed.last(), "Nowhere, Arial", "\"Arial\"", "",
+        installed.last(), "Nowhere, Arial", "\"Arial\"", "", "ARIAL", "Times  NewRoman", "'Nowhere'",
+        "Nowhere [Foundry]", "Nowhere,, Arial", "\"", QString(installed.first()).remove(u' ') + ", Nowhere",
     };
     for (const QString &family : families) {
         SCOPED_TRACE(family.toStdString());
@@ -775,9 +777,27 @@ TEST(Control, FamiliesTheSystemLacksShareOneNameAndResolveAsBefore)
         EXPECT_EQ(now.styleName(), was.styleName());
         EXPECT_EQ(now.bold(), was.bold());
     }
-    EXPECT_EQ(TQxRichEditor::ToolkitFamily("Font 0000001 Regular"), TQxRichEditor::ToolkitFamily("Nowhere Sans"));
-    for (const QString &own : {QStringLiteral("Arial"), QStringLiteral("Nowhere, Arial"), installed.first()})
-        EXPECT_EQ(TQxRichEditor::ToolkitFamily(own), own);
+    EXPECT_EQ(TQxRichEditor::ToolkitFamily(installed.first()), installed.first());
+    // A family the rules speak of goes as the first spelling of it met.
+    for (const QString &ruled : {QStringLiteral("Arial"), QStringLiteral("Times New Roman")})
+        EXPECT_EQ(qx::fonts::fontconfigKey(TQxRichEditor::ToolkitFamily(ruled)), qx::fonts::fontconfigKey(ruled));
+    // Names that resolve alike reach the toolkit as one: spellings of a
+    // family that differ in letter case or blanks, and names the toolkit
+    // reads as families that resolve alike.
+    const std::pair<QString, QString> alike[] = {
+        {"Font 0000001 Regular", "Nowhere Sans"},
+        {"Font 0000001, Regular", "Nowhere Sans"},
+        {"\"Font 0000001\"", "Nowhere Sans"},
+        {"Font 0000001 [Foundry]", "Nowhere Sans"},
+        {"ARIAL", "Arial"},
+        {"ari al", "Arial"},
+        {"TimesNewRoman", "Times New Roman"},
+        {installed.first().toUpper(), installed.first()},
+        {QString(installed.first()).remove(u' ').toLower(), installed.first()},
+        {"Nowhere, ARIAL", "Elsewhere, Arial"},
+    };
+    for (const auto &[name, like] : alike)
+        EXPECT_EQ(TQxRichEditor::ToolkitFamily(name), TQxRichEditor::ToolkitFamily(like)) << name.toStdString();
     EXPECT_EQ(TQxRichEditor::ToolkitFamily("Wingdings"), TQxRichEditor::SymbolFamily);
 
     // The widths of families that share a name are measured once.

@@ -494,6 +494,35 @@ TEST(SelectionAttributes, HyperlinkWithoutASelectionChangesNothingAndDoesNotRepa
     EXPECT_EQ(ed.ModifiedAsked, 0);
 }
 
+// A selection of one lone line break (an empty paragraph) counts as nothing
+// selected; a line break with text after it takes the link with the text.
+TEST(SelectionAttributes, HyperlinkSkipsALoneLineBreak)
+{
+    const struct {
+        const char *What;
+        std::function<void(DocBuilder &)> Doc;
+        const char *Linked;
+    } cases[] = {
+        {"a lone line break", [](auto &b) { b.T("ab").LB().SelFrom(0).Caret(1).SelTo(1).T("cd"); }, ""},
+        {"a line break and the text after it",
+         [](auto &b) { b.T("ab").LB().SelFrom(0).T("cd").Caret(2).SelTo(2); }, "LB T\"cd\""},
+        {"a line break and the text before it",
+         [](auto &b) { b.T("ab").SelFrom(0).LB().Caret(1).SelTo(1).T("cd"); }, "T\"ab\" LB"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        AttrEditor ed;
+        DocBuilder b(ed);
+        c.Doc(b);
+        ed.SetSelectionHyperlink("http://x");
+        QStringList linked;
+        for (int i = 0; i < ed.ElementCount(); ++i)
+            if (ed.GetElement(i)->URL == "http://x")
+                linked << DumpElement(*ed.GetElement(i));
+        EXPECT_EQ(linked.join(' '), q(c.Linked));
+    }
+}
+
 TEST(SelectionAttributes, FontFormFormatsOnlyTheSelectedCharacters)
 {
     const TFont courier{QStringLiteral("Courier"), 20, fsItalic};

@@ -17,6 +17,7 @@ using qx::test::DumpAfter;
 using qx::test::DumpDocument;
 using qx::test::DumpElements;
 using qx::test::FakeRichEditor;
+using qx::test::ListShape;
 
 namespace {
 
@@ -99,13 +100,13 @@ TEST(SetSelectionBullets, ElementShapes)
          }, "LB BS BUL T\"ab\" T\"c|d\" BE LB"},
         {"a selection over three paragraphs", [](DocBuilder &b) {
              b.T("a").SelFrom(0).Caret(0).LB().T("b").LB().T("c").SelTo(1).LB();
-         }, "[BS BUL T\"|a\" LB BUL T\"b\" LB BUL T\"c\" BE] LB"},
+         }, "BS BUL T\"[|a\" LB BUL T\"b\" LB BUL T\"c]\" BE LB"},
         {"a selection inside a run makes its whole paragraph an item", [](DocBuilder &b) {
              b.T("abc").SelFrom(1).Caret(1).SelTo(2);
-         }, "[BS BUL T\"a\" T\"|b\" T\"c\" BE]"},
+         }, "BS BUL T\"a\" T\"[|b]\" T\"c\" BE"},
         {"a list the selection reaches into joins whole", [](DocBuilder &b) {
              b.T("a").SelFrom(0).Caret(0).LB().BS().Bullet().T("b").SelTo(1).LB().Bullet().T("c").BE().LB();
-         }, "[BS BUL T\"|a\" LB BUL T\"b\" LB BUL T\"c\" BE] LB"},
+         }, "BS BUL T\"[|a\" LB BUL T\"b]\" LB BUL T\"c\" BE LB"},
         {"same type inside a list takes the item out", [](DocBuilder &b) {
              b.BS().Bullet().T("a").Caret(1).BE().LB();
          }, "T\"a|\" LB"},
@@ -116,6 +117,102 @@ TEST(SetSelectionBullets, ElementShapes)
             EXPECT_EQ(ed.UndoPushes, 1) << c.What;
         };
         EXPECT_EQ(DumpAfter(c.Doc, toggle), QString::fromUtf8(c.Expected)) << c.What;
+    }
+}
+
+// After Bullets over a selection the selection is still what the user
+// selected: the next key replaces that, where it was, and never the list.
+TEST(SetSelectionBullets, AKeyAfterwardsActsOnWhatWasSelected)
+{
+    struct Case {
+        const char *What;
+        std::function<void(FakeRichEditor &)> Key;
+        const char *Expected;
+        const char *Lists;
+    };
+    const Case cases[] = {
+        {"a letter", [](FakeRichEditor &ed) { ed.KeyDown(0, u'x', {}); },
+         "T\"first\" LB BS BUL T\"hello x|\" BE LB T\"last\"", "1."},
+        {"Enter", [](FakeRichEditor &ed) { ed.KeyDown(vk::Return, QChar(), {}); },
+         "T\"first\" LB BS BUL T\"hello \" LB BUL| BE LB T\"last\"", "1. 2."},
+        {"Backspace", [](FakeRichEditor &ed) { ed.KeyDown(vk::Back, QChar(), {}); },
+         "T\"first\" LB BS BUL T\"hello |\" BE LB T\"last\"", "1."},
+    };
+    for (const Case &c : cases) {
+        FakeRichEditor ed;
+        DocBuilder(ed).T("first").LB().T("hello world").SelFrom(6).SelTo(11).LB().T("last");
+        ed.SetSelectionBullets(btCircle);
+        ASSERT_EQ(DumpDocument(ed), "T\"first\" LB BS BUL T\"hello \" T\"[|world]\" BE LB T\"last\"")
+            << c.What;
+        c.Key(ed);
+        EXPECT_EQ(DumpDocument(ed), QString::fromUtf8(c.Expected)) << c.What;
+        EXPECT_EQ(ListShape(*ed.Context()), c.Lists) << c.What;
+    }
+}
+
+// What follows a list's end is a paragraph of its own at the indent the
+// list's paragraphs had before it, however the caret got there.
+TEST(Bullets, TextAfterAListIsAPlainParagraph)
+{
+    struct Case {
+        const char *What;
+        std::function<void(FakeRichEditor &)> Edit;
+        const char *Expected;
+        int Indent;
+    };
+    auto type = [](FakeRichEditor &ed, const QString &AText) {
+        for (const QChar c : AText)
+            ed.KeyDown(0, c, {});
+    };
+    auto key = [](FakeRichEditor &ed, int AKey, TShiftState AShift = {}) { ed.KeyDown(AKey, QChar(), AShift); };
+    const Case cases[] = {
+        {"Ctrl+End after a list, then a letter",
+         [&](FakeRichEditor &ed) {
+             type(ed, "a");
+             ed.SetSelectionBullets(btCircle);
+             key(ed, vk::End, ssCtrl);
+             type(ed, "x");
+         },
+         "BS BUL T\"a\" BE T\"x|\"", 0},
+        {"Ctrl+End after a list, then Enter and a letter",
+         [&](FakeRichEditor &ed) {
+             type(ed, "a");
+             ed.SetSelectionBullets(btNumber);
+             key(ed, vk::End, ssCtrl);
+             key(ed, vk::Return);
+             type(ed, "x");
+         },
+         "BS BUL T\"a\" BE LB T\"x|\"", 0},
+        {"a list ended with Bullets, then two paragraphs",
+         [&](FakeRichEditor &ed) {
+             type(ed, "a");
+             ed.SetSelectionBullets(btCircle);
+             key(ed, vk::Return);
+             ed.SetSelectionBullets(btCircle);
+             type(ed, "b");
+             key(ed, vk::Return);
+             type(ed, "c");
+         },
+         "BS BUL T\"a\" LB BE T\"b\" LB T\"c|\"", 0},
+        {"a list made of an indented paragraph",
+         [&](FakeRichEditor &ed) {
+             DocBuilder(ed).T("a", [](TTextElement &r) { r.Indent = 40; }).Caret(1);
+             ed.SetSelectionBullets(btCircle);
+             key(ed, vk::End, ssCtrl);
+             type(ed, "x");
+         },
+         "BS BUL T\"a\" BE T\"x|\"", 40},
+    };
+    for (const Case &c : cases) {
+        FakeRichEditor ed;
+        c.Edit(ed);
+        EXPECT_EQ(DumpDocument(ed), QString::fromUtf8(c.Expected)) << c.What;
+        int i = ed.ElementCount() - 1;
+        for (; i >= 0 && !ElementIs<TBulletEnd>(ed.GetElement(i)); --i) {
+            EXPECT_EQ(ed.GetElement(i)->Indent, c.Indent) << c.What << " element " << i;
+            EXPECT_EQ(ed.GetElement(i)->BulletIndent, 0) << c.What << " element " << i;
+        }
+        EXPECT_EQ(ed.GetSelectionBullet(), btNone) << c.What;
     }
 }
 

@@ -16,6 +16,7 @@ using qx::test::DumpAfter;
 using qx::test::DumpDocument;
 using qx::test::DumpElements;
 using qx::test::FakeRichEditor;
+using qx::test::ListShape;
 
 namespace {
 
@@ -174,6 +175,62 @@ TEST(DeleteChar, ByCaretPosition)
             << c.What;
 }
 
+// Delete at the end of a list that another list follows: the next list's
+// first item joins the last item, and every marker stays inside a list.
+TEST(DeleteChar, AtTheEndOfAListFollowedByAnotherJoinsItsFirstItem)
+{
+    struct Case {
+        const char *What;
+        Build Doc;
+        const char *Expected;
+        const char *Lists;
+    };
+    const Case cases[] = {
+        {"one-item lists, the first ending with its line break",
+         [](DocBuilder &b) { b.BS().Bullet().T("a").Caret(1).LB().BE().BS().Bullet().T("b").BE(); },
+         "BS BUL T\"a\" T\"|b\" BE", "1."},
+        {"the caret on the list end; the next list keeps its other items",
+         [](DocBuilder &b) {
+             b.BS().Bullet().T("a").BE().Caret(0).BS().Bullet().T("b").LB().Bullet().T("c").BE().LB().T("x");
+         },
+         "BS BUL T\"a\" T\"|b\" LB BE BS BUL T\"c\" BE LB T\"x\"", "1. | 1."},
+        {"the next list's only item is empty",
+         [](DocBuilder &b) { b.BS().Bullet().T("a").Caret(1).LB().BE().BS().Bullet().BE().T("x"); },
+         "BS BUL T\"a\" |BE T\"x\"", "1."},
+        {"an empty first item of a longer list",
+         [](DocBuilder &b) {
+             b.BS().Bullet().T("a").Caret(1).LB().BE().BS().Bullet().Bullet().T("c").BE();
+         },
+         "BS BUL T\"a\" |BE BS BUL T\"c\" BE", "1. | 1."},
+    };
+    for (const auto &c : cases) {
+        FakeRichEditor ed;
+        DocBuilder b(ed);
+        c.Doc(b);
+        ed.KeyDown(vk::Delete, QChar(), {});
+        EXPECT_EQ(DumpDocument(ed), QString::fromUtf8(c.Expected)) << c.What;
+        EXPECT_EQ(ListShape(*ed.Context()), c.Lists) << c.What;
+    }
+
+    // Typed as a user would: two one-item numbered lists, Delete twice at
+    // the end of the first item, then Enter.
+    FakeRichEditor ed;
+    ed.KeyDown(0, u'a', {});
+    ed.SetSelectionBullets(btNumber);
+    ed.KeyDown(vk::Return, QChar(), {});
+    ed.KeyDown(vk::Return, QChar(), {});
+    ed.SetSelectionBullets(btNumber);
+    ed.KeyDown(0, u'b', {});
+    ASSERT_EQ(ListShape(*ed.Context()), "1. | 1.");
+    ed.KeyDown(vk::Home, QChar(), ssCtrl);
+    ed.KeyDown(vk::End, QChar(), {});
+    ed.KeyDown(vk::Delete, QChar(), {});
+    ed.KeyDown(vk::Delete, QChar(), {});
+    ed.KeyDown(vk::Return, QChar(), {});
+    EXPECT_EQ(DumpDocument(ed), "BS BUL T\"a\" LB BUL| BE");
+    EXPECT_EQ(ListShape(*ed.Context()), "1. 2.");
+}
+
 TEST(DeleteChar, JoiningParagraphsCarriesTheIndent)
 {
     FakeRichEditor ed;
@@ -224,6 +281,11 @@ TEST(DeleteSelection, CaretTargetByCaretPosition)
          "T\"a|\" T\"d\""},
         {"everything", [](DocBuilder &b) { b.T("ab").SelFrom(0).Caret(0).LB().T("c").SelTo(1); },
          ""},
+        {"the range takes the element the caret would go to: it stays where the range was",
+         [](DocBuilder &b) {
+             b.T("x").LB().BS().SelFrom(0).Bullet().T("ab").Caret(1).BE().SelTo(1).LB().T("y");
+         },
+         "T\"x\" LB| LB T\"y\""},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DumpAfter(c.Doc, [](FakeRichEditor &ed) { ed.DeleteSelection(); }),

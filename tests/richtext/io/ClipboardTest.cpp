@@ -4,6 +4,9 @@
 #include "richtext/engine/RichEditorBase.h"
 #include "richtext/model/TextElement.h"
 
+#include "platform/core/DocumentPictures.h"
+#include "platform/core/Error.h"
+#include "platform/core/PictureDecode.h"
 #include "platform/objectstream/StreamError.h"
 
 #include "support/DocBuilder.h"
@@ -11,15 +14,22 @@
 #include "support/FakeRichEditor.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QtEndian>
+#include <functional>
 #include <map>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
 using namespace qx::richtext;
 using qx::test::DocBuilder;
 using qx::test::DumpDocument;
+using qx::test::DumpElements;
 using qx::test::FakeRichEditor;
+using qx::test::ListShape;
 
 namespace {
 
@@ -75,13 +85,23 @@ struct FormatHooks {
         hooks.BuildSelectionHTML = [](TQxRichEditorBase &AEditor) {
             return "<b>" + AEditor.SelectedText() + "</b>";
         };
-        hooks.InsertAsRTF = [this](TQxRichEditorBase &AEditor, const QByteArray &ARTF) {
-            rtfIn = ARTF;
-            AEditor.InsertText(QStringLiteral("<rtf>"));
+        // Text holding "broken" is refused as the readers refuse what is
+        // beyond their limits: while it is read, before it goes in.
+        hooks.ReadRTF = [this](TQxRichEditorBase &AEditor, const QByteArray &ARTF) {
+            if (ARTF.contains("broken"))
+                throw qx::Error(QStringLiteral("refused"));
+            return TClipBoardFormatHooks::TInsert([this, &AEditor, ARTF] {
+                rtfIn = ARTF;
+                AEditor.InsertText(QStringLiteral("<rtf>"));
+            });
         };
-        hooks.InsertAsHTML = [this](TQxRichEditorBase &AEditor, const QString &AHTML) {
-            htmlIn = AHTML;
-            AEditor.InsertText(QStringLiteral("<html>"));
+        hooks.ReadHTML = [this](TQxRichEditorBase &AEditor, const QString &AHTML) {
+            if (AHTML.contains(QLatin1String("broken")))
+                throw qx::Error(QStringLiteral("refused"));
+            return TClipBoardFormatHooks::TInsert([this, &AEditor, AHTML] {
+                htmlIn = AHTML;
+                AEditor.InsertText(QStringLiteral("<html>"));
+            });
         };
         RegisterClipBoardFormatHooks(std::move(hooks));
     }
@@ -109,6 +129,19 @@ QByteArray selectionStream(const QString &AText)
 {
     FakeRichEditor source;
     DocBuilder(source).T(AText).SelFrom(0).SelTo(int(AText.size()));
+    QByteArray stream;
+    QBuffer buffer(&stream);
+    buffer.open(QIODevice::WriteOnly);
+    source.SaveSelectionToStream(buffer);
+    return stream;
+}
+
+// The editor's own format for the selection of a document ABuild makes.
+QByteArray selectionStream(const std::function<void(DocBuilder &)> &ABuild)
+{
+    FakeRichEditor source;
+    DocBuilder b(source);
+    ABuild(b);
     QByteArray stream;
     QBuffer buffer(&stream);
     buffer.open(QIODevice::WriteOnly);
@@ -286,6 +319,71 @@ TEST(ClipboardPaste, TheRichestFormatPresentWins)
     }
 }
 
+// A piece of a list, pasted where no list is, brings its markers in a list
+// of their own; pasted into a list, its items join that list.
+TEST(ClipboardPaste, APieceOfAListKeepsEveryMarkerInsideAList)
+{
+    using Build = std::function<void(DocBuilder &)>;
+    // Item text as a list made of plain paragraphs has it: 24 pixels more
+    // indent, and the marker column.
+    const auto inList = [](TTextElement &ARun) {
+        ARun.Indent = 24;
+        ARun.BulletIndent = 27;
+    };
+    const Build acrossTwoItems = [&](DocBuilder &b) {
+        b.BS().Bullet().T("ab", inList).SelFrom(1).LB().Bullet().T("cd", inList).SelTo(1).BE();
+    };
+    const Build plainParagraph = [](DocBuilder &b) { b.T("plain").Caret(5); };
+    const struct {
+        const char *What;
+        Build Source;
+        Build Target;
+        const char *Expected;
+        const char *Lists;
+    } cases[] = {
+        {"across two items, to the end of a plain paragraph", acrossTwoItems, plainParagraph,
+         "T\"plain\" T\"b\" LB BS BUL T\"c\" BE|", "1."},
+        {"across two items, into the middle of a paragraph", acrossTwoItems,
+         [](DocBuilder &b) { b.T("plain").Caret(2); }, "T\"pl\" T\"b\" LB BS BUL T\"c\" BE| T\"ain\"",
+         "1."},
+        {"from an item's marker on, into the middle of a line",
+         [](DocBuilder &b) { b.BS().Bullet().SelFrom(0).T("ab").LB().Bullet().T("cd").SelTo(2).BE(); },
+         [](DocBuilder &b) { b.T("plain").Caret(2); },
+         "T\"pl\" LB BS BUL T\"ab\" LB BUL T\"cd\" BE| T\"ain\"", "1. 2."},
+        {"the end of one list and the start of the next",
+         [](DocBuilder &b) { b.BS().Bullet().T("a").SelFrom(0).BE().LB().BS().Bullet().T("b").SelTo(1).BE(); },
+         plainParagraph, "T\"plain\" T\"a\" LB BS BUL T\"b\" BE|", "1."},
+        {"a whole list, to a paragraph before another list",
+         [](DocBuilder &b) { b.BS().SelFrom(0).Bullet().T("a").BE().SelTo(1); },
+         [](DocBuilder &b) { b.T("plain").Caret(5).LB().BS().Bullet().T("y").BE(); },
+         "T\"plain\" LB BS BUL T\"a\" BE| LB BS BUL T\"y\" BE", "1. | 1."},
+        {"across two items, into a list item", acrossTwoItems,
+         [](DocBuilder &b) { b.BS().Bullet().T("xy").Caret(1).BE(); },
+         "BS BUL T\"x\" T\"b\" LB BUL T\"c|\" T\"y\" BE", "1. 2."},
+    };
+    for (const auto &c : cases) {
+        Editor e;
+        DocBuilder b(e.ed);
+        c.Target(b);
+        e.clip->SetData(cfRichTextStream, selectionStream(c.Source));
+        e.ed.PasteFromClipboard();
+        EXPECT_EQ(DumpDocument(e.ed), QString::fromUtf8(c.Expected)) << c.What;
+        EXPECT_EQ(ListShape(*e.ed.Context()), c.Lists) << c.What;
+    }
+
+    // Text out of a list that lands outside one leaves the list's indent
+    // behind, as an item taken out of its list does; the item keeps it.
+    Editor e;
+    DocBuilder b(e.ed);
+    plainParagraph(b);
+    e.clip->SetData(cfRichTextStream, selectionStream(acrossTwoItems));
+    e.ed.PasteFromClipboard();
+    ASSERT_EQ(DumpElements(*e.ed.Context()), "T\"plain\" T\"b\" LB BS BUL T\"c\" BE");
+    EXPECT_EQ(e.ed.GetElement(1)->Indent, 0);
+    EXPECT_EQ(e.ed.GetElement(1)->BulletIndent, 0);
+    EXPECT_EQ(e.ed.GetElement(5)->Indent, 24);
+}
+
 TEST(ClipboardPaste, PicturesFromPNGAndFromThePlatformBitmap)
 {
     struct Case {
@@ -447,8 +545,10 @@ TEST(ClipboardPaste, ARefusedGatePastesNothing)
 
 TEST(ClipboardPaste, DamagedDataChangesNothingAndLeavesNoUndoStep)
 {
-    for (TQxClipBoardFormat format : {cfRichTextStream, cfBitmap}) {
+    // The selection stays too: it goes only once what replaces it is read.
+    for (TQxClipBoardFormat format : {cfRichTextStream, cfRTF, cfHTML, cfBitmap}) {
         SCOPED_TRACE(int(format));
+        FormatHooks hooks;
         Editor e;
         DocBuilder(e.ed).T("ab").SelFrom(0).SelTo(1);
         const QString before = DumpDocument(e.ed);
@@ -457,5 +557,94 @@ TEST(ClipboardPaste, DamagedDataChangesNothingAndLeavesNoUndoStep)
         EXPECT_EQ(DumpDocument(e.ed), before);
         EXPECT_FALSE(e.ed.Modified());
         EXPECT_FALSE(e.ed.CanUndo());
+    }
+}
+
+// A picture that goes in again (pasted again, copied from the document, in
+// a selection copied, its file inserted) shows the bitmap the document
+// holds. The picture budget is the document's: one at it takes no new
+// picture by any way, and counts or names what it left out.
+TEST(ClipboardPaste, APictureGoingInAgainIsOneBitmapAndTheBudgetIsTheDocuments)
+{
+    Editor e;
+    QTemporaryDir dir;
+    const QByteArray bytes = png(solid(40, 30, 0xFF102030u));
+    const QString file = dir.filePath(QStringLiteral("a.png"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    const auto bitmaps = [&] {
+        QSet<qint64> keys;
+        for (const auto &element : e.ed.Context()->Content())
+            if (const auto *picture = ElementAs<TPictureElement>(element.get()))
+                keys << picture->Picture().cacheKey();
+        return keys;
+    };
+    const auto pastePng = [&] {
+        e.clip->Clear();
+        e.clip->SetData(cfBitmap, bytes);
+        e.ed.PasteFromClipboard();
+    };
+    const auto firstPicture = [&]() -> const TPictureElement & {
+        for (const auto &element : e.ed.Context()->Content())
+            if (const auto *picture = ElementAs<TPictureElement>(element.get()))
+                return *picture;
+        throw std::logic_error("no picture");
+    };
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"pasted as PNG", pastePng},
+        {"pasted again", pastePng},
+        {"copied from the document",
+         [&] {
+             e.ed.CopyBitmapToClipboard(firstPicture().Picture());
+             e.ed.PasteFromClipboard();
+         }},
+        {"in a selection copied",
+         [&] {
+             e.ed.SelectAll();
+             e.ed.CopyToClipboard();
+             e.ed.SetCaret(int(e.ed.ContentAsPlainText().size()));
+             e.ed.PasteFromClipboard();
+         }},
+        {"its file inserted", [&] { e.ed.InsertImage(file, 0, 0); }},
+    };
+    int pictures = 0;
+    for (const auto &[name, way] : ways) {
+        way();
+        EXPECT_GT(e.ed.ElementCount(), pictures) << name;
+        pictures = e.ed.ElementCount();
+        EXPECT_EQ(bitmaps().size(), 1) << name;
+        EXPECT_EQ(e.ed.PicturesLeftOut(), 0) << name;
+    }
+
+    // At the budget (one picture of all its pixels, made elsewhere): no new
+    // picture goes in by any way, and the refusal names the budget.
+    Editor full;
+    full.ed.AddImage(QImage(16000, 16000, QImage::Format_RGB32));
+    const std::pair<const char *, std::function<void()>> refused[] = {
+        {"PNG pasted",
+         [&] {
+             full.clip->Clear();
+             full.clip->SetData(cfBitmap, bytes);
+             full.ed.PasteFromClipboard();
+         }},
+        {"bitmap pasted",
+         [&] {
+             full.clip->Clear();
+             full.clip->Platform = solid(4, 4, 0xFF000000u);
+             full.ed.PasteFromClipboard();
+         }},
+        {"file inserted", [&] { full.ed.InsertImage(file, 0, 0); }},
+    };
+    for (const auto &[name, way] : refused) {
+        try {
+            way();
+            ADD_FAILURE() << name << " beyond the budget";
+        } catch (const qx::PictureTooLarge &error) {
+            EXPECT_EQ(error.message(), qx::PicturesLeftOutMessage(1)) << name;
+        }
+        EXPECT_EQ(full.ed.ElementCount(), 1) << name;
     }
 }

@@ -297,6 +297,25 @@ TEST(StreamGolden, ElementRecordOfATextRunInDeclarationOrder)
     EXPECT_EQ(w.data(), expected);
 }
 
+TEST(StreamCarriers, EveryCarrierJoinsTheFourVersionPartsWithDots)
+{
+    const struct {
+        int Maj, Min, Rel, Bld;
+        const char *Expected;
+    } cases[] = {
+        {1, 0, 2, 15, "1.0.2.15"},
+        {0, 0, 0, 0, "0.0.0.0"},
+        {12, 345, 6789, 2147483647, "12.345.6789.2147483647"},
+        {-1, 2, -3, 4, "-1.2.-3.4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Expected);
+        EXPECT_EQ(TStateSaver::GetVersionNumber(c.Maj, c.Min, c.Rel, c.Bld), c.Expected);
+        EXPECT_EQ(TElementClassSaver::GetVersionNumber(c.Maj, c.Min, c.Rel, c.Bld), c.Expected);
+        EXPECT_EQ(TElementSaver::GetVersionNumber(c.Maj, c.Min, c.Rel, c.Bld), c.Expected);
+    }
+}
+
 TEST(StreamRoundTrip, EveryElementKindAndTheStateSurvive)
 {
     FakeRichEditor a;

@@ -441,3 +441,14 @@ TEST(Element, DumpNamesEveryClass)
     EXPECT_EQ(dumped.join(' '),
               QStringLiteral("EL T\"\" LB TAB TBL PIC NPIC\"\" EMO\"\" GR\"\" BUL HR BS BE"));
 }
+
+// A lettered list goes on after z as word processors and browsers do.
+TEST(Element, ListLettersGoOnAfterZ)
+{
+    const std::pair<qint64, const char *> cases[] = {
+        {1, "a"}, {26, "z"}, {27, "aa"}, {28, "ab"}, {29, "ac"}, {52, "az"},
+        {53, "ba"}, {702, "zz"}, {703, "aaa"}, {0, ""}, {-5, ""},
+    };
+    for (const auto &[number, letters] : cases)
+        EXPECT_EQ(ListLetters(number), QLatin1String(letters)) << number;
+}

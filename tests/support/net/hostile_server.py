@@ -10,14 +10,25 @@ command line a client sends is printed as "<connection> <line>", and
 server was told (a login, a QUIT) without trusting the client. Runs until it
 is killed, or for --lifetime seconds at most.
 
-pop3: a mailbox of --messages messages (header "Subject: Message i of n").
+pop3: a mailbox of --messages messages (header "Subject: Message i of n",
+  unique id "uid-i"). DELE marks a message; QUIT removes the marked ones
+  and reports each as "<connection> DELETED Message i of n".
   --no-uidl        UIDL is an unknown command
   --big-header I   message I's header is --big-header-mb MiB long (2 unless
                    told), made as it is sent
+  --later-box L    every connection after the first finds the messages of
+                   the comma-separated list L instead (e.g. "2,3,4,5": the
+                   first is gone, a fifth came), as if the mailbox changed
   --silent-quit    QUIT is never answered, and the connection stays open
   --refuse VERB    VERB is answered "-ERR VERB refused here"
+  --in-use         PASS is answered "-ERR [IN-USE] ...": the mailbox is locked
+  --stall WHAT     WHAT (GREETING, or a command such as PASS, STAT or DELE)
+                   is never answered; "<connection> CONNECTED" is reported
+                   for every connection
   --drip           the answers to LIST, UIDL, TOP and RETR come one byte per
                    --drip-seconds and never end
+  --drip-from I    only the answers to TOP and RETR of message I and later
+                   drip, the others come at once
   --rate N         the answers to LIST, UIDL, TOP and RETR come at N bytes a
                    second and never end
 smtp: answers EHLO without STARTTLS, takes AUTH and any message.
@@ -102,7 +113,8 @@ class Handler(socketserver.StreamRequestHandler):
     PAD = "X-Padding: " + "x" * 70 + "\r\n"
 
     def message(self, i):
-        """The message's header lines, its padding lines and its body."""
+        """The header lines, padding lines and body of message i (by its
+        identity, not its number in the session)."""
         header = ("From: Sender %d <s%d@example.test>\r\nTo: box@example.test\r\n"
                   "Subject: Message %d of %d\r\nDate: Tue, 14 Nov 2023 22:13:20 +0000\r\n"
                   % (i, i, i, ARGS.messages))
@@ -126,17 +138,43 @@ class Handler(socketserver.StreamRequestHandler):
     def multi(self, lines):
         self.send("+OK\r\n" + "".join(l + "\r\n" for l in lines) + ".\r\n")
 
+    def stall(self):
+        """Answers nothing more; reads until the client leaves."""
+        for _ in self.lines():
+            pass
+
     def handle_pop3(self):
+        report(self.number, "CONNECTED")
+        if ARGS.stall == "GREETING":
+            return self.stall()
+        box = list(range(1, ARGS.messages + 1))
+        if ARGS.later_box and self.number > 1:
+            box = [int(i) for i in ARGS.later_box.split(",")]
+        marked = set()
+
+        def live():
+            return [(n, i) for n, i in enumerate(box, 1) if n not in marked]
+
+        def identity(words):
+            """The message a command names, or None."""
+            if len(words) > 1 and words[1].isdigit():
+                n = int(words[1])
+                if 1 <= n <= len(box) and n not in marked:
+                    return box[n - 1]
+            return None
+
         self.send("+OK hostile POP3 ready\r\n")
         logged_in = False
         for line in self.lines():
             words = line.split()
             verb = words[0].upper() if words else ""
+            if verb == ARGS.stall:
+                return self.stall()
             if verb == "QUIT":
                 if ARGS.silent_quit:
-                    for _ in self.lines():
-                        pass
-                    return
+                    return self.stall()
+                for n in sorted(marked):
+                    report(self.number, "DELETED Message %d of %d" % (box[n - 1], ARGS.messages))
                 self.send("+OK bye\r\n")
                 return
             if verb == "CAPA":
@@ -145,6 +183,9 @@ class Handler(socketserver.StreamRequestHandler):
             elif verb == "USER":
                 self.send("+OK\r\n")
             elif verb == "PASS":
+                if ARGS.in_use:
+                    self.send("-ERR [IN-USE] Mailbox is locked by another session\r\n")
+                    continue
                 logged_in = True
                 self.send("+OK logged in\r\n")
             elif not logged_in:
@@ -153,17 +194,25 @@ class Handler(socketserver.StreamRequestHandler):
                 self.send("-ERR %s refused here\r\n" % verb)
             elif (ARGS.drip or ARGS.rate) and verb in ("LIST", "UIDL", "TOP", "RETR"):
                 self.drip_forever("+OK\r\n" + "1 1\r\n" * 1000000)
+            elif ARGS.drip_from and verb in ("TOP", "RETR") and len(words) > 1 and words[1].isdigit() \
+                    and int(words[1]) >= ARGS.drip_from:
+                self.drip_forever("+OK\r\n" + "X-Drip: x\r\n" * 1000000)
             elif verb == "STAT":
-                total = sum(self.size(i) for i in range(1, ARGS.messages + 1))
-                self.send("+OK %d %d\r\n" % (ARGS.messages, total))
+                total = sum(self.size(i) for _, i in live())
+                self.send("+OK %d %d\r\n" % (len(live()), total))
             elif verb == "LIST":
-                self.multi("%d %d" % (i, self.size(i)) for i in range(1, ARGS.messages + 1))
+                self.multi("%d %d" % (n, self.size(i)) for n, i in live())
             elif verb == "UIDL" and not ARGS.no_uidl:
-                self.multi("%d uid-%d" % (i, i) for i in range(1, ARGS.messages + 1))
-            elif verb in ("TOP", "RETR") and len(words) > 1 and words[1].isdigit() \
-                    and 1 <= int(words[1]) <= ARGS.messages:
-                self.send_message(int(words[1]), verb == "RETR")
-            elif verb in ("NOOP", "RSET", "DELE"):
+                self.multi("%d uid-%d" % (n, i) for n, i in live())
+            elif verb in ("TOP", "RETR") and identity(words):
+                self.send_message(identity(words), verb == "RETR")
+            elif verb == "DELE" and identity(words):
+                marked.add(int(words[1]))
+                self.send("+OK marked\r\n")
+            elif verb == "RSET":
+                marked.clear()
+                self.send("+OK\r\n")
+            elif verb == "NOOP":
                 self.send("+OK\r\n")
             else:
                 self.send("-ERR unknown command\r\n")
@@ -260,7 +309,11 @@ def main():
     parser.add_argument("--no-uidl", action="store_true")
     parser.add_argument("--big-header", type=int, default=0)
     parser.add_argument("--big-header-mb", type=int, default=2)
+    parser.add_argument("--later-box", default="")
     parser.add_argument("--silent-quit", action="store_true")
+    parser.add_argument("--in-use", action="store_true")
+    parser.add_argument("--stall", default="")
+    parser.add_argument("--drip-from", type=int, default=0)
     parser.add_argument("--refuse", default="")
     parser.add_argument("--drip", action="store_true")
     parser.add_argument("--drip-seconds", type=float, default=1.0)
