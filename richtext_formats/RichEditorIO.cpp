@@ -308,10 +308,24 @@ class TPictureNames {
 public:
     explicit TPictureNames(const QString &APageFile)
     {
+        QByteArray page;
         try {
-            FPreviousPage = qx::ReadWholeFile(APageFile, limits::MaxDocumentFileBytes);
+            page = qx::ReadWholeFile(APageFile, limits::MaxDocumentFileBytes);
         } catch (const qx::Error &) {
             // No page there yet, or none that can be read: it names nothing.
+        }
+        // Every attribute value of the page, read once: a page of many
+        // pictures asks about each of them.
+        for (qsizetype at = page.indexOf("=\""); at >= 0; at = page.indexOf("=\"", at)) {
+            at += 2;
+            const qsizetype end = page.indexOf('"', at);
+            if (end < 0)
+                break;
+            QByteArray value = page.mid(at, end - at);
+            if (value.startsWith("file://"))
+                value.remove(0, 7);
+            FPreviousNames.insert(value);
+            at = end + 1;
         }
     }
 
@@ -337,11 +351,10 @@ private:
     {
         QString quoted = AFile;
         quoted.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('"'), QLatin1String("&quot;"));
-        const QByteArray bytes = text::toWindows1252(quoted) + '"';
-        return FPreviousPage.contains("\"" + bytes) || FPreviousPage.contains("\"file://" + bytes);
+        return FPreviousNames.contains(text::toWindows1252(quoted));
     }
 
-    QByteArray FPreviousPage;
+    QSet<QByteArray> FPreviousNames;
     QSet<QString> FChosen;
 };
 
