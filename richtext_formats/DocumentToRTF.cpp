@@ -210,6 +210,10 @@ QString BuildRTF(TQxRichEditorBase &AEditor, bool AsSelection)
         engine = local.get();
     }
     engine->Clear();
+    // Every list of the export is made anew, numbered from 1: lists an
+    // earlier export made would be written again, unused, so that each
+    // save of an unchanged document came out larger than the last.
+    engine->Header().ListTable().Clear();
     engine->AddFont(AEditor.GetFont());
     engine->AddForeColor(AEditor.FontColor());
 

@@ -78,6 +78,7 @@ public:
     int AddList(const QString &ABullet);
     QString GetText() const;
     int Count() const { return int(FLists.size()); }
+    void Clear() { FLists.clear(); }
 
 private:
     QStringList FLists;

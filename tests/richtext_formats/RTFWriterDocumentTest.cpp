@@ -302,7 +302,10 @@ TEST(RTFWriterDocument, WholeDocumentExportsKeepEveryElementInTheSelectionList)
     }
 }
 
-TEST(RTFWriterDocument, TablesGrowAcrossExportsOfOneEditor)
+// Fonts and colours an editor once exported stay in its tables; its lists
+// are each export's own, so saving an unchanged document again writes the
+// same file.
+TEST(RTFWriterDocument, FontAndColourTablesGrowAcrossExportsOfOneEditorListsDoNot)
 {
     FakeRichEditor ed;
     ed.SetColor(claWhite);
@@ -316,4 +319,10 @@ TEST(RTFWriterDocument, TablesGrowAcrossExportsOfOneEditor)
     EXPECT_EQ(ContentAsRTF(ed).toStdString(),
               kHead + R"({\fonttbl{\f0\fnil Arial;}{\f1\fnil Times;}})"
                       R"({\colortbl \red0\green0\blue0;\red0\green0\blue255;}\viewkind4\uc1\f0\cf0\f0\fs24 y\par})");
+
+    ed.Clear();
+    DocBuilder(ed).BS().Bullet().T("one").LB().BE().T("after");
+    const QString first = ContentAsRTF(ed);
+    EXPECT_EQ(first.count(QStringLiteral("\\listtemplateid")), 1);
+    EXPECT_EQ(ContentAsRTF(ed), first);
 }
