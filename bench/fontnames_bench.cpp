@@ -12,7 +12,6 @@
 //
 // bench-link: qx_app Qt6::Widgets
 #include "app/tabs/DocumentsTab.h"
-#include "platform/core/ProcessMemory.h"
 #include "richtext/control/RichEditor.h"
 
 #include "BenchMain.h"
@@ -108,7 +107,5 @@ BENCHMARK(BM_OpenManyFontNames)
 
 int main(int argc, char **argv)
 {
-    // The heap as the program's own start prepares it.
-    qx::PrepareHeapForDocuments();
     return qx::bench::runWithWidgets(argc, argv);
 }

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
 
 #include <algorithm>
 #include <cerrno>
@@ -174,44 +175,121 @@ QByteArray TemporaryNameTemplate(const QString &AFileName)
     return folder + '/' + '.' + name + ".XXXXXX";
 }
 
+namespace {
+
+// Writes to a descriptor, gathering small writes into pieces of up to a
+// mebibyte, and keeps the errno of the first write that failed; later
+// writes are refused.
+class DescriptorDevice final : public QIODevice {
+public:
+    explicit DescriptorDevice(int AFd) : FFd(AFd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    // Writes what is still held; the errno of the failure, or 0.
+    int finish()
+    {
+        writeHeld();
+        return FErrno;
+    }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *AData, qint64 ASize) override
+    {
+        if (FErrno != 0)
+            return -1;
+        if (FHeld.size() + ASize < HeldBytes) {
+            FHeld.append(AData, ASize);
+            return ASize;
+        }
+        writeHeld();
+        writeAll(AData, ASize);
+        return FErrno != 0 ? -1 : ASize;
+    }
+
+private:
+    static constexpr qsizetype HeldBytes = qsizetype(1) << 20;
+
+    void writeHeld()
+    {
+        writeAll(FHeld.constData(), FHeld.size());
+        FHeld.clear();
+    }
+
+    void writeAll(const char *AData, qint64 ASize)
+    {
+        while (ASize > 0 && FErrno == 0) {
+            const ssize_t n = ::write(FFd, AData, size_t(ASize));
+            if (n < 0) {
+                if (errno != EINTR)
+                    FErrno = errno;
+                continue;
+            }
+            AData += n;
+            ASize -= n;
+        }
+    }
+
+    int FFd;
+    int FErrno = 0;
+    QByteArray FHeld;
+};
+
+} // namespace
+
 StagedFile::StagedFile(const QString &AFileName, const QByteArray &ABytes, int APermissions)
-    : FFileName(AFileName), FTempName(TemporaryNameTemplate(AFileName))
+    : FFileName(AFileName)
 {
+    Stage(APermissions, [&](QIODevice &ADevice) { ADevice.write(ABytes); });
+}
+
+StagedFile::StagedFile(const QString &AFileName, const std::function<void(QIODevice &)> &AWrite, int APermissions)
+    : FFileName(AFileName)
+{
+    Stage(APermissions, AWrite);
+}
+
+void StagedFile::Stage(int APermissions, const std::function<void(QIODevice &)> &AWrite)
+{
+    FTempName = TemporaryNameTemplate(FFileName);
     FileDescriptor fd(::mkostemp(FTempName.data(), O_CLOEXEC));
     if (!fd.valid()) {
         FTempName.clear();
-        fileError("Cannot create file", AFileName, FileErrorReason(errno));
+        fileError("Cannot create file", FFileName, FileErrorReason(errno));
     }
     // The destructor of an object whose constructor throws never runs.
-    auto fail = [&](int AErrno) {
+    auto removeTemporary = [&] {
         ::unlink(FTempName.constData());
         FTempName.clear();
-        fileError("Cannot create file", AFileName, FileErrorReason(AErrno));
+    };
+    auto fail = [&](int AErrno) {
+        removeTemporary();
+        fileError("Cannot create file", FFileName, FileErrorReason(AErrno));
     };
 
     // The new file keeps the mode of the one it replaces, or gets the usual
     // mode for new files; credentials files ask for their own.
     mode_t mode = 0666 & ~currentUmask();
     struct stat old {};
-    if (::stat(encoded(AFileName).constData(), &old) == 0)
+    if (::stat(encoded(FFileName).constData(), &old) == 0)
         mode = old.st_mode & 07777;
     if (APermissions != -1)
         mode = mode_t(APermissions);
     if (::fchmod(fd.get(), mode) != 0)
         fail(errno);
 
-    const char *data = ABytes.constData();
-    qsizetype left = ABytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd.get(), data, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            fail(errno);
-        }
-        data += n;
-        left -= n;
+    DescriptorDevice device(fd.get());
+    try {
+        AWrite(device);
+    } catch (...) {
+        // A writer that gave up because the file refused its bytes is told
+        // by the file's own reason (disk full, file too large).
+        if (const int failed = device.finish(); failed != 0)
+            fail(failed);
+        removeTemporary();
+        throw;
     }
+    if (const int failed = device.finish(); failed != 0)
+        fail(failed);
     if (::fsync(fd.get()) != 0)
         fail(errno);
     if (fd.close() != 0)
@@ -253,6 +331,12 @@ void StagedFile::commit()
 void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes, int APermissions)
 {
     StagedFile(AFileName, ABytes, APermissions).commit();
+}
+
+void WriteFileAtomically(const QString &AFileName, const std::function<void(QIODevice &)> &AWrite,
+                         int APermissions)
+{
+    StagedFile(AFileName, AWrite, APermissions).commit();
 }
 
 } // namespace qx

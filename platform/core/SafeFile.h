@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QIODevice;
+
 namespace qx {
 
 // A file written in full beside its target and synced, waiting to be put in
@@ -22,6 +26,11 @@ public:
     // (0600 for files holding credentials); otherwise the file keeps the mode
     // of the one it replaces.
     StagedFile(const QString &AFileName, const QByteArray &ABytes, int APermissions = -1);
+    // The same with the bytes AWrite writes to the device it is given, which
+    // puts them in the temporary file as they come (a large document is
+    // never whole in memory). An exception from AWrite leaves nothing behind
+    // and goes on.
+    StagedFile(const QString &AFileName, const std::function<void(QIODevice &)> &AWrite, int APermissions = -1);
     ~StagedFile();
     StagedFile(StagedFile &&AOther) noexcept;
     StagedFile &operator=(StagedFile &&) = delete;
@@ -35,6 +44,8 @@ public:
     QString fileName() const { return FFileName; }
 
 private:
+    void Stage(int APermissions, const std::function<void(QIODevice &)> &AWrite);
+
     QString FFileName;
     QByteArray FTempName; // empty once committed or moved from
 };
@@ -52,6 +63,9 @@ QByteArray ReadWholeFile(const QString &AFileName, qint64 AMaxBytes);
 // previous AFileName as it was. APermissions, when not -1, are the new file's
 // mode bits (0600 for files holding credentials).
 void WriteFileAtomically(const QString &AFileName, const QByteArray &ABytes, int APermissions = -1);
+// The same with the bytes AWrite writes to the device it is given.
+void WriteFileAtomically(const QString &AFileName, const std::function<void(QIODevice &)> &AWrite,
+                         int APermissions = -1);
 
 // The longest file name (UTF-8 bytes) WriteFileAtomically can write: its
 // temporary file's name is ".", the name and ".XXXXXX", and file systems

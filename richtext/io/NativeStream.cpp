@@ -353,10 +353,9 @@ void TNativeStream::SaveToStream(QIODevice &AStream)
 
 void TNativeStream::SaveToFile(const QString &FileName)
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    SaveToStream(buffer);
-    qx::WriteFileAtomically(FileName, buffer.data());
+    // Straight into the file being staged: a long document is never whole
+    // in memory a second time.
+    qx::WriteFileAtomically(FileName, [this](QIODevice &ADevice) { SaveToStream(ADevice); });
 }
 
 QString TNativeStream::ContentAsRTE()

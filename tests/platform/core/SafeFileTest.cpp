@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -108,6 +109,26 @@ TEST(SafeFile, FailedWriteNamesTheReasonAndKeepsTheOldFile)
              staged.commit();
          },
          "disk is full"},
+        // Written as it is made: small pieces gathered, then refused.
+        {"written in pieces",
+         [&] {
+             qx::test::FileSizeLimit limit(2);
+             qx::WriteFileAtomically(path, [](QIODevice &ADevice) {
+                 for (int i = 0; i < 100; ++i)
+                     ADevice.write("piece ");
+             });
+         },
+         "too large"},
+        // A writer that gives up when the file refuses its bytes.
+        {"a large piece refused",
+         [&] {
+             qx::test::FileSizeLimit limit(2);
+             qx::WriteFileAtomically(path, [](QIODevice &ADevice) {
+                 if (ADevice.write(QByteArray(4 << 20, 'x')) < 0)
+                     throw qx::Error(QStringLiteral("Stream write error"));
+             });
+         },
+         "too large"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -117,6 +138,24 @@ TEST(SafeFile, FailedWriteNamesTheReasonAndKeepsTheOldFile)
         EXPECT_EQ(qx::ReadWholeFile(path, 100), QByteArray("old"));
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left";
     }
+
+    // The writer's own failure goes on as it is, and leaves nothing.
+    EXPECT_EQ(errorOf([&] {
+                  qx::WriteFileAtomically(path, [](QIODevice &ADevice) {
+                      ADevice.write("half");
+                      throw qx::Error(QStringLiteral("The picture cannot be encoded."));
+                  });
+              }),
+              QStringLiteral("The picture cannot be encoded."));
+    EXPECT_EQ(qx::ReadWholeFile(path, 100), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // Pieces large and small arrive whole and in order.
+    qx::WriteFileAtomically(path, [](QIODevice &ADevice) {
+        ADevice.write("a");
+        ADevice.write(QByteArray(2 << 20, 'b'));
+        ADevice.write("c");
+    });
+    EXPECT_EQ(qx::ReadWholeFile(path, 4 << 20), "a" + QByteArray(2 << 20, 'b') + "c");
 
     // A folder that does not exist.
     const QString nowhere = dir.filePath(QStringLiteral("no/such/folder/x.txt"));
