@@ -44,6 +44,9 @@ public:
 
     const QByteArray &data() const { return m_data; }
     QByteArray takeData();
+    // Forgets the bytes built so far, keeping the room they took, once the
+    // caller has written them out; records go on where they were.
+    void dropData() { m_data.resize(0); }
 
 private:
     void writeTag(TValueType tag);

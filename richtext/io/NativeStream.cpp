@@ -75,6 +75,9 @@ public:
     ObjectReader Reader;
 };
 
+// How much of a stream written as it is built is held before it goes out.
+constexpr qsizetype FlushBytes = qsizetype(1) << 20;
+
 void writeAll(QIODevice &AStream, const QByteArray &ABytes)
 {
     if (AStream.write(ABytes) != ABytes.size())
@@ -306,7 +309,7 @@ void TNativeStream::WriteStateRecord(objectstream::ObjectWriter &AWriter) const
 }
 
 void TNativeStream::WriteElementRecords(objectstream::ObjectWriter &AWriter,
-                                        const std::vector<TREElement *> &AElements) const
+                                        const std::vector<TREElement *> &AElements, QIODevice *AFlushTo) const
 {
     TStreamPictures pictures;
     // A long document tells how far its writing has come every so many
@@ -321,6 +324,10 @@ void TNativeStream::WriteElementRecords(objectstream::ObjectWriter &AWriter,
         TElementSaver(*element, &pictures).Write(AWriter);
         if (i % ProgressElements == ProgressElements - 1 || ElementIs<TPictureElement>(element))
             qx::ReportProgress(qint64(i), qint64(AElements.size()));
+        if (AFlushTo && AWriter.data().size() >= FlushBytes) {
+            writeAll(*AFlushTo, AWriter.data());
+            AWriter.dropData();
+        }
     }
     // The stream read again (the document reopened, the selection pasted)
     // shows the bitmaps it was written from.
@@ -337,25 +344,31 @@ void TNativeStream::SaveSelectionToStream(QIODevice &AStream)
     writeAll(AStream, writer.data());
 }
 
-void TNativeStream::SaveToStream(QIODevice &AStream)
+void TNativeStream::WriteDocument(QIODevice &AStream, bool AAsBuilt)
 {
     FEditor.TidyElements();
     std::vector<TREElement *> elements;
     for (const auto &element : Core().Context().Content())
         elements.push_back(element.get());
-    // Built whole before anything is written, so that a picture that cannot
-    // be encoded leaves the stream as it was.
     ObjectWriter writer;
     WriteStateRecord(writer);
-    WriteElementRecords(writer, elements);
+    WriteElementRecords(writer, elements, AAsBuilt ? &AStream : nullptr);
     writeAll(AStream, writer.data());
+}
+
+void TNativeStream::SaveToStream(QIODevice &AStream)
+{
+    // Built whole before anything is written, so that a picture that cannot
+    // be encoded leaves the stream as it was.
+    WriteDocument(AStream, false);
 }
 
 void TNativeStream::SaveToFile(const QString &FileName)
 {
-    // Straight into the file being staged: a long document is never whole
-    // in memory a second time.
-    qx::WriteFileAtomically(FileName, [this](QIODevice &ADevice) { SaveToStream(ADevice); });
+    // Into the file being staged as it is built, a mebibyte at a time: a
+    // long document is never whole in memory, and a failure leaves the
+    // staged file unused.
+    qx::WriteFileAtomically(FileName, [this](QIODevice &ADevice) { WriteDocument(ADevice, true); });
 }
 
 QString TNativeStream::ContentAsRTE()

@@ -79,8 +79,13 @@ private:
     };
 
     void WriteStateRecord(objectstream::ObjectWriter &AWriter) const;
-    void WriteElementRecords(objectstream::ObjectWriter &AWriter,
-                             const std::vector<TREElement *> &AElements) const;
+    // AFlushTo, when given, takes the bytes built so far whenever they have
+    // grown past a mebibyte.
+    void WriteElementRecords(objectstream::ObjectWriter &AWriter, const std::vector<TREElement *> &AElements,
+                             QIODevice *AFlushTo = nullptr) const;
+    // The whole document; AAsBuilt: written to AStream as it is built (a
+    // staged file, which a failure leaves unused), else once complete.
+    void WriteDocument(QIODevice &AStream, bool AAsBuilt);
     // AReplacing: the document read replaces the editor's, whose pictures
     // then leave it the whole picture budget.
     TLoadedDocument ReadDocument(objectstream::ObjectReader &AReader, bool AReplacing = false);

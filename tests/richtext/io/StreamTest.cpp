@@ -10,6 +10,7 @@
 #include "richtext/model/TextElement.h"
 
 #include "platform/core/Limits.h"
+#include "platform/core/SafeFile.h"
 #include "platform/objectstream/ObjectReader.h"
 #include "platform/objectstream/ObjectWriter.h"
 #include "platform/objectstream/StreamError.h"
@@ -704,6 +705,19 @@ TEST(StreamFile, SaveAndOpenReplaceTheDocument)
     empty.SaveToFile(path);
     b.LoadFromFile(path);
     EXPECT_TRUE(b.IsEmpty());
+
+    // A document of several mebibytes goes to the file as it is built: the
+    // same bytes as the stream built whole.
+    FakeRichEditor large;
+    DocBuilder builder(large);
+    for (int i = 0; i < 40000; ++i)
+        builder.T(QStringLiteral("paragraph %1 of a long document, ").arg(i)).LB();
+    large.SaveToFile(path);
+    QBuffer whole;
+    whole.open(QIODevice::WriteOnly);
+    large.SaveToStream(whole);
+    EXPECT_GT(whole.data().size(), 3 << 20);
+    EXPECT_EQ(qx::ReadWholeFile(path, 64 << 20), whole.data());
 }
 
 TEST(StreamFile, DamagedOrMissingFilesRaiseAndKeepTheDocument)
