@@ -249,7 +249,27 @@ QByteArray ansiFromUtf8RTF(QByteArrayView ABytes)
 // Every line followed by CR LF, in the ANSI code page.
 QByteArray ansiLines(const QString &AText)
 {
-    return text::toWindows1252(splitLines(AText).join(QLatin1String("\r\n")) + QLatin1String("\r\n"));
+    // The lines as splitLines cuts them, each ended by CR LF, in one pass: a
+    // long page is copied once, not a string per line.
+    QString lines;
+    lines.reserve(AText.size() + AText.size() / 32 + 2);
+    const QStringView text(AText);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r') && c != QLatin1Char('\n'))
+            continue;
+        lines.append(text.sliced(start, i - start));
+        lines.append(QLatin1String("\r\n"));
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size() || text.isEmpty()) {
+        lines.append(text.sliced(start));
+        lines.append(QLatin1String("\r\n"));
+    }
+    return text::toWindows1252(lines);
 }
 
 // The character set a page names in its head ('<meta charset="utf-8">' or
