@@ -27,9 +27,6 @@ TScratchDocument::TScratchDocument(const TQxRichEditorBase &ALike) : FLike(ALike
     // It is read to replace ALike's document: pictures of the same bytes
     // take the bitmaps ALike holds, rather than both being held at once.
     ReadPicturesBeside(&ALike, false);
-    // Never shown: the editor that takes the document lays it out, so it is
-    // read inside an update bracket that does not end.
-    BeginUpdate();
 }
 
 QRectF TScratchDocument::MeasureText(const QString &AText, const richtext::TFont &AFont, const QSizeF &ABox) const

@@ -209,11 +209,10 @@ QString BuildRTF(TQxRichEditorBase &AEditor, bool AsSelection)
         local = std::make_unique<TRTFEngine>();
         engine = local.get();
     }
-    engine->Clear();
     // Every list of the export is made anew, numbered from 1: lists an
     // earlier export made would be written again, unused, so that each
     // save of an unchanged document came out larger than the last.
-    engine->Header().ListTable().Clear();
+    engine->StartExport();
     engine->AddFont(AEditor.GetFont());
     engine->AddForeColor(AEditor.FontColor());
 

@@ -59,15 +59,6 @@ QString asciiText(const QString &AText)
     return s;
 }
 
-// A value inside a double-quoted attribute.
-QString attributeText(const QString &AValue)
-{
-    QString s = AValue;
-    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
-    s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
-    return asciiText(s);
-}
-
 // A font face as text, but with plain blanks: "&nbsp;" would make a
 // different name of it.
 QString faceText(const QString &AFamily)
@@ -467,7 +458,7 @@ private:
                 qx::WriteFileAtomically(name, pngBytes(E.Picture()));
             const bool relative = FImgPath.isEmpty() || FImgPath == QLatin1String("./");
             const QString src = relative ? name : QLatin1String("file://") + name;
-            FBody += QLatin1String("<IMG src=\"") + attributeText(src) + QLatin1Char('"') + size
+            FBody += QLatin1String("<IMG src=\"") + HTMLAttributeText(src) + QLatin1Char('"') + size
                      + QLatin1Char('>');
             break;
         }
@@ -565,6 +556,14 @@ private:
 };
 
 } // namespace
+
+QString HTMLAttributeText(const QString &AValue)
+{
+    QString s = AValue;
+    s.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    s.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    return asciiText(s);
+}
 
 void BuildHTML(TQxRichEditorBase &AEditor, bool AsSelection, const QString &ImgPath, QString &HTML,
                bool Plain, const THTMLPictureFileSink &APictureFiles)

@@ -40,4 +40,8 @@ QString ContentAsHTML(TQxRichEditorBase &AEditor, const QString &ImgPath, const 
 QString ContentAsPlainHTML(TQxRichEditorBase &AEditor, const QString &ImgPath);
 QString SelectionAsHTML(TQxRichEditorBase &AEditor);
 
+// A value as the writer puts it inside a double-quoted attribute: "&" and
+// '"' as references, and so every character from U+0080 on.
+QString HTMLAttributeText(const QString &AValue);
+
 } // namespace qx::formats

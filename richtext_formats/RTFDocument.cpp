@@ -1007,6 +1007,12 @@ void TQxRTFDocument::ReadLists()
             auto place = places.constFind(piece.FGroup);
             if (place == places.constEnd()) {
                 std::vector<TListLevel> &list = lists[piece.FParent];
+                // A list has nine levels (\ilvl 0 to 8): the levels a file
+                // names past them are never used, and would only cost room
+                // and time for every marker of the list.
+                constexpr size_t MaxListLevels = 9;
+                if (list.size() >= MaxListLevels)
+                    continue;
                 place = places.insert(piece.FGroup, {piece.FParent, list.size()});
                 list.emplace_back();
             }

@@ -21,6 +21,16 @@ public:
 
     // Empties the body; tables and every remembered value stay.
     void Clear() { FText.clear(); }
+    // Clear for a new export: its lists are made anew, so the list table is
+    // emptied and no list an earlier export left open (a selection ending
+    // inside one, a cancelled walk) goes on. Fonts and colours stay.
+    void StartExport()
+    {
+        Clear();
+        FRTFHeader.ListTable().Clear();
+        FStartBullet = false;
+        FList = FOtherList = FItemList = 0;
+    }
 
     void AddText(const QString &T) { WriteBodyItem(T, kText); }
     void AddNewLine();

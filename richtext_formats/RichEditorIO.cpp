@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -326,28 +327,7 @@ QString folderOf(const QString &AFileName)
 // goes under "image<n>_<k>.PNG", the first such name that is free.
 class TPictureNames {
 public:
-    explicit TPictureNames(const QString &APageFile)
-    {
-        QByteArray page;
-        try {
-            page = qx::ReadWholeFile(APageFile, limits::MaxDocumentFileBytes);
-        } catch (const qx::Error &) {
-            // No page there yet, or none that can be read: it names nothing.
-        }
-        // Every attribute value of the page, read once: a page of many
-        // pictures asks about each of them.
-        for (qsizetype at = page.indexOf("=\""); at >= 0; at = page.indexOf("=\"", at)) {
-            at += 2;
-            const qsizetype end = page.indexOf('"', at);
-            if (end < 0)
-                break;
-            QByteArray value = page.mid(at, end - at);
-            if (value.startsWith("file://"))
-                value.remove(0, 7);
-            FPreviousNames.insert(value);
-            at = end + 1;
-        }
-    }
+    explicit TPictureNames(const QString &APageFile) : FPageFile(APageFile) {}
 
     QString Choose(const QString &AProposed)
     {
@@ -366,15 +346,45 @@ public:
 
 private:
     // Whether the page being replaced names AFile in an attribute, as the
-    // writer writes a picture's name: whole, or after "file://".
-    bool PreviousPageNames(const QString &AFile) const
+    // writer writes a picture's name: whole, or after "file://" (characters
+    // beyond ASCII as references, or, on pages of older writers, as bytes).
+    bool PreviousPageNames(const QString &AFile)
     {
+        ReadPreviousNames();
         QString quoted = AFile;
         quoted.replace(QLatin1Char('&'), QLatin1String("&amp;")).replace(QLatin1Char('"'), QLatin1String("&quot;"));
-        return FPreviousNames.contains(text::toWindows1252(quoted));
+        return FPreviousNames->contains(HTMLAttributeText(AFile).toLatin1())
+               || FPreviousNames->contains(text::toWindows1252(quoted));
     }
 
-    QSet<QByteArray> FPreviousNames;
+    // Every attribute value of the page being replaced, read the first time
+    // a picture's name is taken: a page of many pictures asks about each.
+    void ReadPreviousNames()
+    {
+        if (FPreviousNames)
+            return;
+        FPreviousNames.emplace();
+        QByteArray page;
+        try {
+            page = qx::ReadWholeFile(FPageFile, limits::MaxDocumentFileBytes);
+        } catch (const qx::Error &) {
+            // No page there yet, or none that can be read: it names nothing.
+        }
+        for (qsizetype at = page.indexOf("=\""); at >= 0; at = page.indexOf("=\"", at)) {
+            at += 2;
+            const qsizetype end = page.indexOf('"', at);
+            if (end < 0)
+                break;
+            QByteArray value = page.mid(at, end - at);
+            if (value.startsWith("file://"))
+                value.remove(0, 7);
+            FPreviousNames->insert(value);
+            at = end + 1;
+        }
+    }
+
+    QString FPageFile;
+    std::optional<QSet<QByteArray>> FPreviousNames;
     QSet<QString> FChosen;
 };
 

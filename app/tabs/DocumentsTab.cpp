@@ -21,7 +21,6 @@
 #include "richtext_formats/RichEditorIO.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -466,12 +465,8 @@ bool TDocumentsTab::SaveDocument(const QString &AStartName)
                                TReadProgress::TWork::Save);
         const TBusy saving(*this, progress);
         std::optional<StagedFile> stagedCompanion;
-        if (writeCompanion) {
-            QBuffer native;
-            native.open(QIODevice::WriteOnly);
-            RichEditor1->SaveToStream(native);
-            stagedCompanion.emplace(companion, native.data());
-        }
+        if (writeCompanion)
+            stagedCompanion.emplace(companion, [this](QIODevice &ADevice) { RichEditor1->SaveToStream(ADevice); });
         if (ext == QLatin1String(".RTF"))
             QxRichEditorRTFIO1->Save(full);
         else if (ext == QLatin1String(".PDF"))

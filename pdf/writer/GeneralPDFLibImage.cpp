@@ -176,9 +176,7 @@ void TQxGeneralPDFLibBitmap::SetBitmap(const QImage &AValue)
 
 void TQxGeneralPDFLibBitmap::SetStream(const QByteArray &AValue)
 {
-    qx::Sha256 digest;
-    digest.add(AValue);
-    FDigest = digest.result();
+    FDigest = qx::sha256(AValue);
     FCacheKey = 0;
 }
 

@@ -182,8 +182,14 @@ namespace {
 // writes are refused.
 class DescriptorDevice final : public QIODevice {
 public:
-    explicit DescriptorDevice(int AFd) : FFd(AFd) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    explicit DescriptorDevice(int AFd) : FFd(AFd)
+    {
+        FHeld.reserve(HeldBytes);
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    }
 
+    // The errno of the first write that failed, or 0.
+    int error() const { return FErrno; }
     // Writes what is still held; the errno of the failure, or 0.
     int finish()
     {
@@ -212,7 +218,7 @@ private:
     void writeHeld()
     {
         writeAll(FHeld.constData(), FHeld.size());
-        FHeld.clear();
+        FHeld.resize(0); // keeps its room
     }
 
     void writeAll(const char *AData, qint64 ASize)
@@ -282,8 +288,9 @@ void StagedFile::Stage(int APermissions, const std::function<void(QIODevice &)> 
         AWrite(device);
     } catch (...) {
         // A writer that gave up because the file refused its bytes is told
-        // by the file's own reason (disk full, file too large).
-        if (const int failed = device.finish(); failed != 0)
+        // by the file's own reason (disk full, file too large); any other
+        // failure (a cancel) goes on as it is, nothing more written.
+        if (const int failed = device.error(); failed != 0)
             fail(failed);
         removeTemporary();
         throw;

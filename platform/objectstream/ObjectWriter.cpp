@@ -142,16 +142,6 @@ void ObjectWriter::writeLength(qsizetype length)
     appendLittleEndian(m_data, static_cast<qint32>(length));
 }
 
-TValueType ObjectWriter::stringTag(QStringView s)
-{
-    const QByteArray u = s.toUtf8();
-    if (u.size() >= 2 * s.size())
-        return TValueType::vaWString;
-    if (!isAscii(u))
-        return TValueType::vaUTF8String;
-    return u.size() <= 255 ? TValueType::vaString : TValueType::vaLString;
-}
-
 void ObjectWriter::writeString(const QString &s)
 {
     // Most strings are ASCII, which takes the short or long string tag with

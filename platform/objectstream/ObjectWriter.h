@@ -38,10 +38,6 @@ public:
     // A bare tagged value, in or out of a record.
     void writeValue(const Value &value);
 
-    // The tag a string value is written with: 06 or 0C for ASCII, 14 when
-    // UTF-8 is shorter than UTF-16, 12 (UTF-16LE) otherwise.
-    static TValueType stringTag(QStringView s);
-
     const QByteArray &data() const { return m_data; }
     QByteArray takeData();
     // Forgets the bytes built so far, keeping the room they took, once the
@@ -54,6 +50,8 @@ private:
     // Appends characters known to be ASCII, a byte each.
     void appendAscii(QStringView s);
     void writeLength(qsizetype length);
+    // A string value with its tag: 06 or 0C for ASCII, 14 when UTF-8 is
+    // shorter than UTF-16, 12 (UTF-16LE) otherwise.
     void writeString(const QString &s);
 
     QByteArray m_data;

@@ -430,6 +430,15 @@ TEST(RichEditorIO, HTMLSaveReplacesNoPictureOfAnotherPage)
     }
     EXPECT_EQ(pictureSizes("second.htm"), (QList<QSize>{{8, 8}, {6, 2}, {7, 3}}));
     EXPECT_EQ(pictureSizes("first.htm"), (QList<QSize>{{9, 9}, {4, 4}}));
+
+    // A folder named beyond ASCII: the page names it with references, and a
+    // page saved again still replaces its own pictures.
+    QDir(dir.path()).mkdir(QStringLiteral("Jos\u00E9"));
+    const QString accented = QStringLiteral("Jos\u00E9/page.htm");
+    save(accented, first);
+    save(accented, first);
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Jos\u00E9"))).entryList(QDir::Files),
+              QStringList({"image0.PNG", "image1.PNG", "page.htm"}));
 }
 
 TEST(RichEditorIO, ImageEventOutlivesNoComponent)
