@@ -93,6 +93,8 @@ TQxGeneralPDFLib::~TQxGeneralPDFLib()
 {
     FOutput->ClearStreams();
     FXRefObjects.Clear();
+    FImagesByKey.clear();
+    FImagesByDigest.clear();
 }
 
 void TQxGeneralPDFLib::SetBitmapContainer(TQxBitmapContainer *AValue)
@@ -378,6 +380,8 @@ void TQxGeneralPDFLib::ResetDocument()
     FOutput->ClearStreams();
     FOutput->ClearProperties();
     FXRefObjects.Clear();
+    FImagesByKey.clear();
+    FImagesByDigest.clear();
     FDocumentStarted = false;
     FPageStarted = false;
     FPageCount = 0;

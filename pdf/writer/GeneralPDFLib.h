@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <memory>
+#include <vector>
 
 namespace qx::fonts {
 class FontProvider;
@@ -22,6 +23,7 @@ class TQxGeneralPDFLibPage;
 class TQxGeneralPDFLibFont;
 class TQxGeneralPDFLibInitializer;
 class TQxGeneralPDFLibShading;
+class TQxGeneralPDFLibBitmap;
 
 class TQxGeneralPDFLib : public IQxCustomPDFLib {
 public:
@@ -192,6 +194,11 @@ public:
 
     // Object model, for the objects and for the font, image and link code.
     TQxGeneralPDFLibXRefObjects &XRefObjects() { return FXRefObjects; }
+    // AImage is known by ADigest from now on (its SetStream).
+    void NoteImageDigest(TQxGeneralPDFLibBitmap *AImage, const QByteArray &ADigest)
+    {
+        FImagesByDigest[ADigest].push_back(AImage);
+    }
     TQxPDFGraphicsLibOutputWriter &Output() { return *FOutput; }
     TQxGeneralPDFLibPage *ActivePage() const { return FActivePage; }
     // The page objects in page-tree order, and their references 'n 0 R'.
@@ -295,6 +302,12 @@ private:
 
     // Objects.
     TQxGeneralPDFLibXRefObjects FXRefObjects;
+    // The images made, in their order, by the cache key of the bitmap each
+    // was made from and by its digest: a picture drawn again looks only at
+    // images it may be, each still asked (IsBitmap, Matches). Emptied with
+    // FXRefObjects, which owns them.
+    QHash<qint64, std::vector<TQxGeneralPDFLibBitmap *>> FImagesByKey;
+    QHash<QByteArray, std::vector<TQxGeneralPDFLibBitmap *>> FImagesByDigest;
     std::vector<TQxGeneralPDFLibFont *> FFontList;
     TQxGeneralPDFLibObject *FInfo = nullptr;
     TQxGeneralPDFLibObject *FOutputIntent = nullptr;

@@ -1,5 +1,6 @@
 #include "pdf/writer/GeneralPDFLibImage.h"
 
+#include "pdf/writer/GeneralPDFLib.h"
 #include "pdf/writer/PDFGraphicsLibOutputWriter.h"
 #include "platform/core/Digest.h"
 #include "platform/core/Limits.h"
@@ -178,6 +179,8 @@ void TQxGeneralPDFLibBitmap::SetStream(const QByteArray &AValue)
 {
     FDigest = qx::sha256(AValue);
     FCacheKey = 0;
+    if (PDFLib())
+        PDFLib()->NoteImageDigest(this, FDigest);
 }
 
 bool TQxGeneralPDFLibBitmap::IsBitmap(qint64 AKey, float AQuality, TAlphaColor ABackgroundColor) const

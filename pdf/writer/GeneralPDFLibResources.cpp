@@ -38,11 +38,11 @@ void TQxGeneralPDFLib::DoNotifyBitmap(const QImage &AValue, TQxPDFGraphicsLibIma
     // The same bitmap drawn again (the pictures of a document share theirs)
     // is known by its key, without a look at its pixels.
     TQxGeneralPDFLibBitmap *image = nullptr;
-    for (int i = 0; i < FXRefObjects.Count() && !image; ++i) {
-        auto *candidate = dynamic_cast<TQxGeneralPDFLibBitmap *>(FXRefObjects[i].FXRefObject.get());
-        if (candidate && candidate->IsBitmap(AValue.cacheKey(), AQuality, ABackgroundColor))
+    for (TQxGeneralPDFLibBitmap *candidate : FImagesByKey.value(AValue.cacheKey()))
+        if (candidate->IsBitmap(AValue.cacheKey(), AQuality, ABackgroundColor)) {
             image = candidate;
-    }
+            break;
+        }
     if (!image) {
         // Other bitmaps of the same pixels are known by their digest, which
         // is all an image keeps of them. Empty for a picture beyond the
@@ -52,11 +52,11 @@ void TQxGeneralPDFLib::DoNotifyBitmap(const QImage &AValue, TQxPDFGraphicsLibIma
             leftOut();
             return;
         }
-        for (int i = 0; i < FXRefObjects.Count() && !image; ++i) {
-            auto *candidate = dynamic_cast<TQxGeneralPDFLibBitmap *>(FXRefObjects[i].FXRefObject.get());
-            if (candidate && candidate->Matches(digest, AQuality, ABackgroundColor))
+        for (TQxGeneralPDFLibBitmap *candidate : FImagesByDigest.value(digest))
+            if (candidate->Matches(digest, AQuality, ABackgroundColor)) {
                 image = candidate;
-        }
+                break;
+            }
         if (!image) {
             if (!BitmapFitsJPEG(AValue)) {
                 leftOut();
@@ -81,6 +81,8 @@ void TQxGeneralPDFLib::DoNotifyBitmap(const QImage &AValue, TQxPDFGraphicsLibIma
                 image = FXRefObjects.AddObjectClass<TQxGeneralPDFLibBitmap>(this, AValue, digest, AImageType,
                                                                             AQuality, ABackgroundColor, jpeg);
             }
+            FImagesByKey[AValue.cacheKey()].push_back(image);
+            FImagesByDigest[digest].push_back(image);
             // Digesting and encoding a large picture take a while.
             qx::NoteProgress();
         }
