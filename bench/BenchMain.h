@@ -1,10 +1,8 @@
 #pragma once
-// The main of a benchmark program that needs the toolkit's widgets: the
-// heap set up as the program's main sets it, an application on the
-// offscreen platform (unless the environment names another), ASetup once it
-// exists, the benchmarks, then ATearDown while it still exists.
-#include "platform/core/ProcessMemory.h"
-
+// The main of a benchmark program that needs the toolkit's widgets: an
+// application on the offscreen platform (unless the environment names
+// another), ASetup once it exists, the benchmarks, then ATearDown while it
+// still exists.
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -16,7 +14,6 @@ namespace qx::bench {
 inline int runWithWidgets(int argc, char **argv, const std::function<void()> &ASetup = {},
                           const std::function<void()> &ATearDown = {})
 {
-    qx::PrepareHeapForDocuments();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -13,6 +13,7 @@
 #include "pdf/PDFCoreModules.h"
 #include "pdf/QxRichEditorPDFIO.h"
 
+#include "platform/core/ProcessMemory.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext_formats/DocumentToRTF.h"
 #include "richtext_formats/FormatServices.h"
@@ -201,7 +202,9 @@ BENCHMARK(BM_Save)
 
 int main(int argc, char **argv)
 {
-    // As at the program's start: every editor owns an RTF engine.
+    // As at the program's start: the heap set up, and every editor owns an
+    // RTF engine.
+    qx::PrepareHeapForDocuments();
     return qx::bench::runWithWidgets(
         argc, argv,
         [] {

@@ -757,9 +757,10 @@ BENCHMARK(BM_RefuseManyGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it up.
+    qx::PrepareHeapForDocuments();
     if (argc == 3 && qstrcmp(argv[1], FirstOpenArgument) == 0) {
         // As the program starts.
-        qx::PrepareHeapForDocuments();
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
         qx::UsePictureAllocationLimit();

@@ -26,6 +26,7 @@
 #include "BenchDocument.h"
 #include "BenchMemory.h"
 
+#include "platform/core/ProcessMemory.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext/engine/NavigationTypes.h"
 #include "richtext/engine/QxClipBoard.h"
@@ -927,5 +928,8 @@ BENCHMARK(BM_KeyTogglesHorizontalScrollBar)
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it up: long edits meet what its memory
+    // settings make of them.
+    qx::PrepareHeapForDocuments();
     return qx::bench::runWithWidgets(argc, argv);
 }

@@ -12,6 +12,7 @@
 //
 // bench-link: qx_app Qt6::Widgets
 #include "app/tabs/DocumentsTab.h"
+#include "platform/core/ProcessMemory.h"
 #include "richtext/control/RichEditor.h"
 
 #include "BenchMain.h"
@@ -107,5 +108,7 @@ BENCHMARK(BM_OpenManyFontNames)
 
 int main(int argc, char **argv)
 {
+    // The heap as the program's own start prepares it.
+    qx::PrepareHeapForDocuments();
     return qx::bench::runWithWidgets(argc, argv);
 }

@@ -7,6 +7,7 @@
 // bench-link: qx_richtext_control Qt6::Widgets
 #include "BenchDocument.h"
 
+#include "platform/core/ProcessMemory.h"
 #include "richtext/control/RichEditor.h"
 #include "richtext/control/RichEditorSpellCheck.h"
 
@@ -178,5 +179,8 @@ BENCHMARK(BM_WordEndInEditor)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
+    // The heap as the program sets it up: long edits meet what its memory
+    // settings make of them.
+    qx::PrepareHeapForDocuments();
     return qx::bench::runWithWidgets(argc, argv);
 }
