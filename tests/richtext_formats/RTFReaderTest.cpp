@@ -476,6 +476,14 @@ TEST(RTFReader, ListsNumberAsTheirWritersShowThem)
              + emptyMarkerItem(2, "dos") + "\\pard\\plain{\\f0\\fs24 After}}",
          R"(BS BUL T"one" LB BUL T"two" LB BE BS BUL T"uno" LB BUL T"dos" LB BE T"After")",
          {"1.", "2.", "1.", "2."}},
+        {"a list has nine levels: a tenth level the file names numbers nothing",
+         header + "{\\*\\listtable{\\list\\listtemplateid5"
+             + QByteArray("{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext \\'02\\'00.;}}").repeated(10)
+             + "\\listid5}}\n{\\*\\listoverridetable{\\listoverride\\listid5\\listoverridecount0\\ls5}}\n"
+             + "\\pard\\plain {\\listtext\\pard\\plain \\tab}\\ls5\\ilvl8 eighth\\par\n"
+             + "\\pard\\plain {\\listtext\\pard\\plain \\tab}\\ls5\\ilvl9 tenth\\par\n\\pard\\plain After}",
+         R"(BS BUL T"eighth" LB BUL T"tenth" LB BE T"After")",
+         {"1.", "•"}},
         {"empty markers numbered by their list level",
          header + listTables + levelItem(1, "one") + levelItem(1, "two") + levelItem(2, "x") + levelItem(2, "y")
              + "\\pard\\plain After}",
